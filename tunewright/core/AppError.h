@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// Numbers of the failures the program raises itself, and of the platform-style ones it maps to.
+namespace ErrorNumbers {
+constexpr int32_t CustomBase = static_cast<int32_t>(0x80040000u);  // -2147221504
+constexpr int32_t NotImplemented = static_cast<int32_t>(0x80004001u);
+constexpr int32_t NotInitialized = CustomBase + 1512;
+constexpr int32_t StringBuilder = CustomBase + 512;
+constexpr int32_t OutOfMemory = 7;
+constexpr int32_t SubscriptOutOfRange = 9;
+constexpr int32_t DuplicateKey = 457;
+constexpr int32_t InvalidCall = 5;
+}  // namespace ErrorNumbers
+
+// The one exception of the program: number, source and description, as the error record keeps them.
+class AppError : public std::exception {
+public:
+    AppError(int32_t number, QString source, QString description);
+
+    int32_t Number;
+    QString Source;
+    QString Description;
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+[[noreturn]] void raiseError(int32_t number, const QString& source, const QString& description);
+
+// The three fields of any caught exception; foreign exceptions get a platform-style number and the
+// application's title as source.
+AppError errorFrom(std::exception_ptr error);
+
+// "Not implemented" for contract members a page does not support.
+[[noreturn]] void raiseNotImplemented(const QString& source);
