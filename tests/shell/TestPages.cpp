@@ -1,0 +1,1 @@
+#include "TestPages.h"
