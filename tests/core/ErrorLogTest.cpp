@@ -1,0 +1,109 @@
+#include "ScriptedPrompt.h"
+#include "TempDir.h"
+
+#include "core/AppPaths.h"
+#include "core/ErrorBranches.h"
+#include "core/LogWriter.h"
+#include "core/basUtilities.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace PromptTypes;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Points the program folder at a fresh temporary folder for one test.
+class ErrorLog : public ::testing::Test {
+protected:
+    void SetUp() override { AppPaths::setProgramFolder(QString::fromStdString(dir.path().string())); }
+    void TearDown() override
+    {
+        AppPaths::setProgramFolder(QString());
+        EXPECT_TRUE(scripted.unexpected.isEmpty()) << scripted.unexpected.join(u'\n').toStdString();
+    }
+    QString logFile() const { return basUtilities::ErrorLogFile(); }
+
+    TempDir dir;
+    ScriptedPrompt scripted;
+};
+
+AppError findError()
+{
+    return AppError(ErrorNumbers::CustomBase, QStringLiteral("Find"), QStringLiteral("x"));
+}
+
+} // namespace
+
+TEST_F(ErrorLog, LogLineIsDateTimeAndTheRecordsLine)
+{
+    EXPECT_TRUE(logFile().endsWith(QStringLiteral("/err_test_core.log"))) << logFile().toStdString();
+    cError r;
+    r.CopyError(findError());
+    basUtilities::LogError(r);
+    basUtilities::LogError(r);
+
+    const QString text = QString::fromUtf8(readAll(logFile()));
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    ASSERT_TRUE(text.startsWith(date + u' ')) << text.toStdString();
+    static const QRegularExpression rest(QStringLiteral("^(\\S.*) - -2147221504, Find, x\\r\\n"));
+    const auto match = rest.match(text.mid(date.size() + 1));
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    const QString line = date + u' ' + match.captured(0);
+    EXPECT_EQ(text, line + line) << "appended, one line per error";
+}
+
+TEST_F(ErrorLog, DescriptionWithLineBreakSpreadsOverTwoLinesInUtf8)
+{
+    cError r;
+    r.CopyError(AppError(1, QStringLiteral("Tag"), QStringLiteral("Fehler in „Ärger“\r\nzweite Zeile")));
+    basUtilities::LogError(r);
+    const QByteArray bytes = readAll(logFile());
+    EXPECT_TRUE(bytes.endsWith("1, Tag, Fehler in \xe2\x80\x9e\xc3\x84rger\xe2\x80\x9c\r\nzweite Zeile\r\n"))
+        << bytes.toStdString();
+    EXPECT_EQ(bytes.count("\r\n"), 2);
+}
+
+TEST_F(ErrorLog, UnwritableLogIsDroppedQuietlyAndTheWriterKeepsTheReason)
+{
+    // A regular file in place of the folder: fails even for root.
+    const std::string blocker = dir.file("blocker");
+    std::ofstream(blocker) << "x";
+    AppPaths::setProgramFolder(QString::fromStdString(blocker));
+
+    cError r;
+    r.CopyError(findError());
+    basUtilities::LogError(r);
+    EXPECT_EQ(r.Stream(), QStringLiteral("-2147221504, Find, x"));
+    EXPECT_TRUE(scripted.requests.empty());
+
+    LogWriter writer;
+    writer.setFileName(logFile());
+    EXPECT_FALSE(writer.WriteLog(QStringLiteral("line")));
+    EXPECT_TRUE(writer.LastError().Description.startsWith(QStringLiteral("Es konnte nicht ins LogFile '") + logFile() +
+                                                          QStringLiteral("' geschrieben werden.\r\n")));
+    EXPECT_EQ(writer.LastError().Mode, 2);
+}
+
+TEST_F(ErrorLog, CheckInitializedRaisesOnlyWhenNotInitialised)
+{
+    EXPECT_NO_THROW(basUtilities::CheckInitialized(true, QStringLiteral("XMLIniFile::getSectionValue()")));
+    try {
+        basUtilities::CheckInitialized(false, QStringLiteral("XMLIniFile::getSectionValue()"));
+        FAIL() << "no error raised";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, -2147219992);
+        EXPECT_EQ(e.Source, QStringLiteral("XMLIniFile::getSectionValue()"));
+        EXPECT_EQ(e.Description, QStringLiteral("Instance not initialized"));
+    }
+}
