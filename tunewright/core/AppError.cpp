@@ -20,6 +20,11 @@ void raiseNotImplemented(const QString& source)
     throw AppError(ErrorNumbers::NotImplemented, source, QStringLiteral("Not implemented"));
 }
 
+void raiseObjectNotSet(const QString& source)
+{
+    throw AppError(ErrorNumbers::ObjectNotSet, source, QStringLiteral("Object variable or With block variable not set"));
+}
+
 AppError errorFrom(std::exception_ptr error)
 {
     const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")

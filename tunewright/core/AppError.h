@@ -15,6 +15,8 @@ constexpr int32_t OutOfMemory = 7;
 constexpr int32_t SubscriptOutOfRange = 9;
 constexpr int32_t DuplicateKey = 457;
 constexpr int32_t InvalidCall = 5;
+constexpr int32_t TypeMismatch = 13;
+constexpr int32_t ObjectNotSet = 91;
 }  // namespace ErrorNumbers
 
 // The one exception of the program: number, source and description, as the error record keeps them.
@@ -40,3 +42,6 @@ AppError errorFrom(std::exception_ptr error);
 
 // "Not implemented" for contract members a page does not support.
 [[noreturn]] void raiseNotImplemented(const QString& source);
+
+// "Object variable or With block variable not set" for a null object where one is required.
+[[noreturn]] void raiseObjectNotSet(const QString& source);

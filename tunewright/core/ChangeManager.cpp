@@ -10,19 +10,17 @@ std::unique_ptr<ChangeManager> g_pChangeManager;
 
 namespace {
 
-constexpr int32_t ObjectNotSet = 91;
-
 QString keyOf(const std::shared_ptr<ISubject>& subject, const QString& source)
 {
     if (!subject)
-        raiseError(ObjectNotSet, source, QStringLiteral("Object variable or With block variable not set"));
+        raiseObjectNotSet(source);
     return subject->Key();
 }
 
 QString keyOf(const IObserver* observer, const QString& source)
 {
     if (!observer)
-        raiseError(ObjectNotSet, source, QStringLiteral("Object variable or With block variable not set"));
+        raiseObjectNotSet(source);
     return observer->Key();
 }
 

@@ -1,6 +1,7 @@
 #include "core/ServiceManager.h"
 
 #include "core/AppError.h"
+#include "core/ErrorBranches.h"
 #include "core/GenericService.h"
 #include "core/IServiceCaller.h"
 #include "core/IServicePublisher.h"
@@ -9,24 +10,6 @@
 #include <algorithm>
 
 std::unique_ptr<ServiceManager> g_pServiceManager;
-
-namespace {
-
-constexpr int32_t TypeMismatch = 13;
-constexpr int32_t ObjectNotSet = 91;
-
-QString platformSource()
-{
-    const QString app = QCoreApplication::applicationName();
-    return app.isEmpty() ? QStringLiteral("Tunewright") : app;
-}
-
-[[noreturn]] void raiseObjectNotSet(const QString& source)
-{
-    raiseError(ObjectNotSet, source, QStringLiteral("Object variable or With block variable not set"));
-}
-
-} // namespace
 
 void ServiceManager::AttachService(IServicePublisher* thePublisher, const std::shared_ptr<IService>& theService)
 {
@@ -59,28 +42,24 @@ void ServiceManager::RegisterServiceCaller(IServiceCaller* theCaller)
 
 void ServiceManager::CallService(const QString& ServiceKey, const QVariant& Parameter)
 {
-    try {
-        if (ServiceKey.isEmpty())
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("ServiceKey test"),
-                       QStringLiteral("The ServiceKey '") + ServiceKey + QStringLiteral("' is invalid!"));
-        auto service = std::make_shared<GenericService>();
-        service->setID(GetIDFromKey(ServiceKey));
-        service->setPublisherName(GetPublisherFromKey(ServiceKey));
-        service->setParameter(Parameter);
+    passOnBranch(QStringLiteral("ServiceManager::CallService"), ErrorNumbers::CustomBase,
+                 ErrorBranches::PassOnForm::NumberSourceDescription, [&] {
+                     if (ServiceKey.isEmpty())
+                         raiseError(ErrorNumbers::CustomBase, QStringLiteral("ServiceKey test"),
+                                    QStringLiteral("The ServiceKey '") + ServiceKey + QStringLiteral("' is invalid!"));
+                     auto service = std::make_shared<GenericService>();
+                     service->setID(GetIDFromKey(ServiceKey));
+                     service->setPublisherName(GetPublisherFromKey(ServiceKey));
+                     service->setParameter(Parameter);
 
-        const QString key = service->PublisherName();
-        auto entry =
-            std::find_if(m_publishers.begin(), m_publishers.end(), [&](const Publisher& p) { return p.key == key; });
-        if (entry == m_publishers.end())
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Find"),
-                       QStringLiteral("Publisher '") + key + QStringLiteral("' not found!"));
-        entry->publisher->CallService(service);
-    } catch (...) {
-        const AppError e = errorFrom(std::current_exception());
-        raiseError(ErrorNumbers::CustomBase, QStringLiteral("ServiceManager::CallService"),
-                   QString::number(e.Number) + QStringLiteral(" - ") + e.Source + QStringLiteral(" - ") +
-                       e.Description);
-    }
+                     const QString key = service->PublisherName();
+                     auto entry = std::find_if(m_publishers.begin(), m_publishers.end(),
+                                               [&](const Publisher& p) { return p.key == key; });
+                     if (entry == m_publishers.end())
+                         raiseError(ErrorNumbers::CustomBase, QStringLiteral("Find"),
+                                    QStringLiteral("Publisher '") + key + QStringLiteral("' not found!"));
+                     entry->publisher->CallService(service);
+                 });
 }
 
 QString ServiceManager::GetPublisherFromKey(const QString& ServiceKey) const
@@ -91,21 +70,20 @@ QString ServiceManager::GetPublisherFromKey(const QString& ServiceKey) const
 
 int32_t ServiceManager::GetIDFromKey(const QString& ServiceKey) const
 {
-    try {
-        const qsizetype split = ServiceKey.indexOf(QLatin1Char('_'));
-        if (split < 0)
-            raiseError(ErrorNumbers::InvalidCall, platformSource(),
-                       QStringLiteral("Invalid procedure call or argument"));
-        bool ok = false;
-        const int32_t id = ServiceKey.left(split).trimmed().toInt(&ok);
-        if (!ok)
-            raiseError(TypeMismatch, platformSource(), QStringLiteral("Type mismatch"));
-        return id;
-    } catch (...) {
-        const AppError e = errorFrom(std::current_exception());
-        raiseError(e.Number, QStringLiteral("ServiceManager::GetIDFromKey"),
-                   e.Source + QStringLiteral(" - ") + e.Description);
-    }
+    return passOnBranch(QStringLiteral("ServiceManager::GetIDFromKey"), std::nullopt,
+                        ErrorBranches::PassOnForm::SourceDescription, [&] {
+                            // These are platform-style failures, so their source is the application's name.
+                            const qsizetype split = ServiceKey.indexOf(QLatin1Char('_'));
+                            if (split < 0)
+                                raiseError(ErrorNumbers::InvalidCall, QCoreApplication::applicationName(),
+                                           QStringLiteral("Invalid procedure call or argument"));
+                            bool ok = false;
+                            const int32_t id = ServiceKey.left(split).trimmed().toInt(&ok);
+                            if (!ok)
+                                raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(),
+                                           QStringLiteral("Type mismatch"));
+                            return id;
+                        });
 }
 
 void ServiceManager::Notify()
