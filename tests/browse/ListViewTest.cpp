@@ -1,0 +1,214 @@
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "core/AppError.h"
+
+#include <QMimeData>
+#include <QApplication>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QStringList texts(const ListView& list, int column = 0)
+{
+    QStringList out;
+    for (int i = 1; i <= list.count(); ++i)
+        out << list.item(i)->text(column);
+    return out;
+}
+
+TEST(ListView, StartsWithoutColumnHeadersAndCountsRowsFromOne)
+{
+    ListView list;
+    EXPECT_EQ(list.columnHeaderCount(), 0);
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    EXPECT_EQ(list.columnHeaderCount(), 2);
+    EXPECT_EQ(list.columnHeaderText(2), "Size");
+    EXPECT_THROW(list.columnHeaderText(3), AppError);
+
+    ListViewItem* a = list.addItem("/a", "a", "MP3File");
+    ListViewItem* c = list.addItem("", "c");
+    ListViewItem* b = list.addItem("/b", "b", QString(), 2);
+    ListView::setSubItem(b, 1, "12");
+    ListView::setTag(b, 42);
+    EXPECT_EQ(texts(list), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(list.indexOf(b), 2);
+    EXPECT_EQ(list.item(1), a);
+    EXPECT_EQ(list.item(0), nullptr);
+    EXPECT_EQ(list.item(4), nullptr);
+    EXPECT_THROW(list.row(4), AppError);
+    EXPECT_EQ(ListView::subItem(b, 1), "12");
+    EXPECT_EQ(ListView::tag(b).toInt(), 42);
+    EXPECT_EQ(ListView::smallIcon(a), "MP3File");
+    EXPECT_EQ(ListView::key(c), "");
+    EXPECT_EQ(list.findKey(""), nullptr);
+}
+
+TEST(ListView, KeysAreUniqueAndFollowTheRowsHoweverTheyGo)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addItem("/a", "a");
+    list.addItem("/b", "b");
+    try {
+        list.addItem("/a", "again");
+        FAIL() << "a duplicate key was accepted";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.Number, ListView::DuplicateKeyError);
+    }
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_THROW(list.setKey(list.item(2), "/a"), AppError);
+
+    list.removeItem(1);
+    EXPECT_FALSE(list.containsKey("/a"));
+    EXPECT_NO_THROW(list.addItem("/a", "a"));
+
+    // Rows deleted through Qt's own calls drop their keys too.
+    delete list.takeTopLevelItem(0);
+    EXPECT_EQ(list.findKey("/b"), nullptr);
+    list.clear();
+    EXPECT_FALSE(list.containsKey("/a"));
+    EXPECT_THROW(list.removeItem(1), AppError);
+
+    ListViewItem* row = list.addItem("/x", "x");
+    list.setKey(row, "/y");
+    EXPECT_EQ(list.findKey("/y"), row);
+    EXPECT_EQ(list.findKey("/x"), nullptr);
+}
+
+TEST(ListView, SortedListSortsWithoutCaseAndPlacesNewRows)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Other");
+    for (const char* name : {"beta", "Alpha", "delta", "Charlie"})
+        list.addItem(QString(), name);
+    EXPECT_FALSE(list.isSortingEnabled());
+
+    list.sortBy(0, 0);
+    EXPECT_EQ(texts(list), QStringList({"Alpha", "beta", "Charlie", "delta"}));
+    list.addItem(QString(), "bravo");
+    EXPECT_EQ(texts(list), QStringList({"Alpha", "beta", "bravo", "Charlie", "delta"}));
+
+    list.setSortOrder(1);
+    EXPECT_EQ(texts(list), QStringList({"delta", "Charlie", "bravo", "beta", "Alpha"}));
+    list.addItem(QString(), "Cat");
+    EXPECT_EQ(texts(list), QStringList({"delta", "Charlie", "Cat", "bravo", "beta", "Alpha"}));
+
+    // Unsorted again: rows stay where they are and new ones go to the end.
+    list.setSorted(false);
+    list.addItem(QString(), "aaa");
+    EXPECT_EQ(list.item(list.count())->text(0), "aaa");
+    EXPECT_FALSE(list.isSortingEnabled());
+}
+
+TEST(ListView, FillHidesTheViewAndSortsOnceAtTheEnd)
+{
+    QWidget window;
+    auto* list = new ListView(&window);
+    list->addColumnHeader("Name");
+    window.show();
+    list->sortBy(0, 0);
+
+    list->beginFill();
+    list->beginFill();  // nests
+    EXPECT_TRUE(list->isHidden());
+    for (const char* name : {"c", "a", "b"})
+        list->addItem(QString(), name);
+    EXPECT_EQ(texts(*list), QStringList({"c", "a", "b"}));
+    list->endFill();
+    EXPECT_TRUE(list->isHidden());
+    list->endFill();
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(texts(*list), QStringList({"a", "b", "c"}));
+
+    // A list its owner hid stays hidden.
+    list->hide();
+    list->beginFill();
+    list->endFill();
+    EXPECT_TRUE(list->isHidden());
+}
+
+TEST(ListView, ColumnImagesStandLeftOrRightAndKeepTheText)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    list.setHeaderImage(6, QIcon(pixmap));
+
+    list.setColumnImage(1, 6, true, true);
+    EXPECT_TRUE(list.columnImage(1).Shown);
+    EXPECT_EQ(list.columnImage(1).Image, 6);
+    EXPECT_TRUE(list.columnImage(1).OnRight);
+    EXPECT_TRUE(list.headerItem()->icon(1).isNull());  // painted by the header, right of the text
+
+    list.setColumnImage(1, 6, true, false);
+    EXPECT_FALSE(list.columnImage(1).OnRight);
+    EXPECT_FALSE(list.headerItem()->icon(1).isNull());
+
+    list.setColumnImage(1, 6, false, false);
+    EXPECT_FALSE(list.columnImage(1).Shown);
+    EXPECT_TRUE(list.headerItem()->icon(1).isNull());
+    EXPECT_EQ(list.columnHeaderText(2), "Size");
+    EXPECT_FALSE(list.columnImage(0).Shown);
+}
+
+TEST(ListView, HeaderClickIsReportedAndDoesNotSort)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    list.addItem(QString(), "b");
+    list.addItem(QString(), "a");
+    QList<int> clicks;
+    QObject::connect(&list, &ListView::ColumnClick, [&](int index) { clicks << index; });
+    emit list.header()->sectionClicked(1);
+    EXPECT_EQ(clicks, QList<int>({2}));
+    EXPECT_EQ(texts(list), QStringList({"b", "a"}));
+}
+
+TEST(ListView, DragCarriesTheHookTextOfTheSelectionInListOrderAndOffersCopyOnly)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    for (const char* name : {"a", "b", "c"})
+        list.addItem(QString("/") + name, name);
+    EXPECT_EQ(list.dragData(), nullptr);
+    list.setDragTextHook([](const QList<QTreeWidgetItem*>& rows) {
+        QString text;
+        for (const QTreeWidgetItem* row : rows)
+            text += ListView::key(row) + ";";
+        return text;
+    });
+    list.item(3)->setSelected(true);
+    list.item(1)->setSelected(true);
+    std::unique_ptr<QMimeData> data(list.dragData());
+    EXPECT_EQ(data->text(), "/a;/c;");
+    EXPECT_EQ(data->formats(), QStringList({"text/plain"}));
+    EXPECT_EQ(list.model()->supportedDragActions(), Qt::CopyAction);
+    EXPECT_EQ(list.dragDropMode(), QAbstractItemView::DragOnly);
+}
+
+TEST(ListView, SelectedItemIsTheCurrentSelectedRowOrTheFirstSelected)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    for (const char* name : {"a", "b", "c"})
+        list.addItem(QString(), name);
+    EXPECT_EQ(list.selectedItem(), nullptr);
+    list.setSelectedItem(list.item(2));
+    EXPECT_EQ(list.selectedItem(), list.item(2));
+    EXPECT_EQ(list.selectedRows().size(), 1);
+    list.item(2)->setSelected(false);
+    list.item(3)->setSelected(true);
+    list.item(1)->setSelected(true);
+    EXPECT_EQ(list.selectedItem(), list.item(1));
+    list.setSelectedItem(nullptr);
+    EXPECT_TRUE(list.selectedRows().isEmpty());
+}
+
+}  // namespace

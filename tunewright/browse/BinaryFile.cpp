@@ -1,0 +1,69 @@
+#include "browse/BinaryFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+BinaryFile::~BinaryFile()
+{
+    close();
+}
+
+bool BinaryFile::open(const QString& path)
+{
+    close();
+    m_errno = 0;
+    m_error.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_errno = errno;
+        m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
+void BinaryFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+bool BinaryFile::read(int64_t offset, int64_t count, QByteArray& bytes)
+{
+    bytes.clear();
+    if (m_fd < 0 || offset < 0 || count <= 0)
+        return m_fd >= 0;
+    bytes.resize(static_cast<qsizetype>(count));
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, bytes.data() + done, static_cast<size_t>(count - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_errno = errno;
+            m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.resize(static_cast<qsizetype>(done));
+    return true;
+}

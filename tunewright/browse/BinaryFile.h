@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// A regular file opened for reading only, closed with the object. Other kinds of file are refused
+// without blocking: opening a FIFO named *.mp3 would otherwise wait for a writer forever.
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+
+    // Opens the file; false with `errorText()` set when it is missing, not a regular file or unreadable.
+    bool open(const QString& path);
+    bool isOpen() const { return m_fd >= 0; }
+    void close();
+    // The file's length in bytes, taken when it was opened.
+    int64_t size() const { return m_size; }
+    // Up to `count` bytes from the 0-based `offset`; fewer at the end of the file. False on a read
+    // failure, with `errorText()` set.
+    bool read(int64_t offset, int64_t count, QByteArray& bytes);
+    const QString& errorText() const { return m_error; }
+    int errorNumber() const { return m_errno; }
+
+private:
+    int m_fd = -1;
+    int64_t m_size = 0;
+    int m_errno = 0;
+    QString m_error;
+};

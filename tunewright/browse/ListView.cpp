@@ -1,0 +1,426 @@
+#include "browse/ListView.h"
+
+#include "browse/ListViewHeader.h"
+#include "browse/ListViewItem.h"
+#include "core/AppError.h"
+
+#include <QCollator>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace {
+
+const QString kSource = QStringLiteral("ListView");
+
+[[noreturn]] void raiseOutOfBounds()
+{
+    raiseError(ListView::IndexOutOfBoundsError, kSource, QStringLiteral("Index out of bounds"));
+}
+
+ListViewItem* asRow(QTreeWidgetItem* item)
+{
+    return item && item->type() == ListViewItem::Type ? static_cast<ListViewItem*>(item) : nullptr;
+}
+
+const ListViewItem* asRow(const QTreeWidgetItem* item)
+{
+    return item && item->type() == ListViewItem::Type ? static_cast<const ListViewItem*>(item) : nullptr;
+}
+
+}  // namespace
+
+ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_header(new ListViewHeader(this))
+{
+    setHeader(m_header);
+    setColumnCount(0);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortingEnabled(false);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit ColumnClick(section + 1); });
+}
+
+ListView::~ListView()
+{
+    // Rows tell the view when they go; let them go while the view is still whole.
+    m_keys.clear();
+    clear();
+}
+
+void ListView::addColumnHeader(const QString& text)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    headerItem()->setText(column, text);
+    headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ListView::clearColumnHeaders()
+{
+    for (int column = 0; column < columnCount(); ++column)
+        m_header->setRightIcon(column, QIcon());
+    m_columnImages.clear();
+    setColumnCount(0);
+}
+
+QString ListView::columnHeaderText(int index) const
+{
+    if (index < 1 || index > columnCount())
+        raiseOutOfBounds();
+    return headerItem()->text(index - 1);
+}
+
+ListViewItem* ListView::addItem(const QString& key, const QString& text, const QString& smallIcon, int index)
+{
+    if (!key.isEmpty() && m_keys.contains(key))
+        raiseError(DuplicateKeyError, kSource, QStringLiteral("Key is not unique in collection"));
+    if (index < 0 || index > count() + 1)
+        raiseOutOfBounds();
+    auto* row = new ListViewItem(this);
+    row->setText(0, text);
+    row->m_smallIcon = smallIcon;
+    applyIcon(row);
+    int position = index == 0 ? count() : index - 1;
+    if (index == 0 && m_sorted && !filling())
+        position = sortedPosition(row);
+    insertTopLevelItem(position, row);
+    if (!key.isEmpty()) {
+        row->m_key = key;
+        m_keys.insert(key, row);
+    }
+    return row;
+}
+
+ListViewItem* ListView::item(int index) const
+{
+    if (index < 1 || index > count())
+        return nullptr;
+    return asRow(topLevelItem(index - 1));
+}
+
+ListViewItem* ListView::row(int index) const
+{
+    ListViewItem* found = item(index);
+    if (!found)
+        raiseOutOfBounds();
+    return found;
+}
+
+int ListView::indexOf(const QTreeWidgetItem* row) const
+{
+    if (!row || row->treeWidget() != this || row->parent())
+        return 0;
+    return indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
+}
+
+ListViewItem* ListView::findKey(const QString& key) const
+{
+    return key.isEmpty() ? nullptr : m_keys.value(key);
+}
+
+void ListView::removeItem(int index)
+{
+    if (index < 1 || index > count())
+        raiseOutOfBounds();
+    delete takeTopLevelItem(index - 1);
+}
+
+void ListView::clearItems()
+{
+    m_keys.clear();
+    clear();
+}
+
+QString ListView::key(const QTreeWidgetItem* row)
+{
+    const ListViewItem* item = asRow(row);
+    return item ? item->key() : QString();
+}
+
+void ListView::setKey(QTreeWidgetItem* row, const QString& key)
+{
+    ListViewItem* item = asRow(row);
+    if (!item || item->m_key == key)
+        return;
+    if (!key.isEmpty() && m_keys.contains(key))
+        raiseError(DuplicateKeyError, kSource, QStringLiteral("Key is not unique in collection"));
+    forgetKey(item);
+    item->m_key = key;
+    if (!key.isEmpty())
+        m_keys.insert(key, item);
+}
+
+QString ListView::subItem(const QTreeWidgetItem* row, int index)
+{
+    return row ? row->text(index) : QString();
+}
+
+void ListView::setSubItem(QTreeWidgetItem* row, int index, const QString& text)
+{
+    if (row)
+        row->setText(index, text);
+}
+
+QVariant ListView::tag(const QTreeWidgetItem* row)
+{
+    return row ? row->data(0, Qt::UserRole) : QVariant();
+}
+
+void ListView::setTag(QTreeWidgetItem* row, const QVariant& value)
+{
+    if (row)
+        row->setData(0, Qt::UserRole, value);
+}
+
+QString ListView::smallIcon(const QTreeWidgetItem* row)
+{
+    const ListViewItem* item = asRow(row);
+    return item ? item->smallIcon() : QString();
+}
+
+void ListView::setSmallIcon(QTreeWidgetItem* row, const QString& key)
+{
+    ListViewItem* item = asRow(row);
+    if (!item)
+        return;
+    item->m_smallIcon = key;
+    applyIcon(item);
+}
+
+void ListView::fitColumn(int column, bool withHeader)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    if (withHeader)
+        resizeColumnToContents(column);
+    else
+        setColumnWidth(column, qMax(header()->minimumSectionSize(), sizeHintForColumn(column)));
+}
+
+void ListView::setSmallImage(const QString& key, const QIcon& icon)
+{
+    m_smallImages.insert(key, icon);
+    for (int i = 0; i < count(); ++i) {
+        ListViewItem* row = asRow(topLevelItem(i));
+        if (row && row->m_smallIcon == key)
+            applyIcon(row);
+    }
+}
+
+void ListView::setHeaderImage(int index, const QIcon& icon)
+{
+    m_headerImages.insert(index, icon);
+    for (auto it = m_columnImages.cbegin(); it != m_columnImages.cend(); ++it) {
+        if (it->Shown && it->Image == index)
+            setColumnImage(it.key(), it->Image, true, it->OnRight);
+    }
+}
+
+void ListView::setColumnImage(int column, int image, bool show, bool onRight)
+{
+    if (column < 0 || column >= columnCount())
+        raiseOutOfBounds();
+    m_columnImages.insert(column, ColumnImage{show, image, show && onRight});
+    const QIcon icon = show ? m_headerImages.value(image) : QIcon();
+    headerItem()->setIcon(column, onRight ? QIcon() : icon);
+    headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setRightIcon(column, onRight ? icon : QIcon());
+}
+
+void ListView::setSorted(bool value)
+{
+    m_sorted = value;
+    applySort();
+}
+
+void ListView::setSortKey(int column)
+{
+    m_sortKey = column;
+    applySort();
+}
+
+void ListView::setSortOrder(int order)
+{
+    m_sortOrder = order;
+    applySort();
+}
+
+void ListView::sortBy(int column, int order)
+{
+    m_sortKey = column;
+    m_sortOrder = order;
+    m_sorted = true;
+    applySort();
+}
+
+int ListView::compareTexts(const QString& a, const QString& b)
+{
+    static thread_local QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b);
+}
+
+void ListView::beginFill()
+{
+    if (m_fillDepth++ > 0)
+        return;
+    // Hidden, not just frozen: a visible tree view pays for every insert, and a frozen one nearly so.
+    m_hiddenByFill = !isHidden();
+    if (m_hiddenByFill)
+        hide();
+}
+
+void ListView::endFill()
+{
+    if (m_fillDepth == 0 || --m_fillDepth > 0)
+        return;
+    applySort();
+    if (m_hiddenByFill)
+        show();
+    m_hiddenByFill = false;
+}
+
+ListViewItem* ListView::selectedItem() const
+{
+    QTreeWidgetItem* current = currentItem();
+    if (current && current->isSelected())
+        return asRow(current);
+    const QList<QTreeWidgetItem*> rows = selectedItems();
+    if (rows.isEmpty())
+        return nullptr;
+    // selectedItems() follows the order of selection; the first in the list is the one meant.
+    QTreeWidgetItem* first = rows.first();
+    for (QTreeWidgetItem* row : rows) {
+        if (indexOfTopLevelItem(row) < indexOfTopLevelItem(first))
+            first = row;
+    }
+    return asRow(first);
+}
+
+void ListView::setSelectedItem(QTreeWidgetItem* row)
+{
+    if (!row) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QList<QTreeWidgetItem*> ListView::selectedRows() const
+{
+    QList<QTreeWidgetItem*> rows;
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* row = topLevelItem(i);
+        if (row->isSelected())
+            rows.append(row);
+    }
+    return rows;
+}
+
+QRect ListView::cellRect(int row, int column, int kind) const
+{
+    if (row < 0 || row >= count() || column < 0 || column >= columnCount())
+        return QRect();
+    const QModelIndex index = model()->index(row, column);
+    const QRect cell = visualRect(index);
+    if (kind == 0 || !cell.isValid())
+        return cell;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    option.index = index;
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icon.isNull()) {
+        option.icon = icon;
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    }
+    const QStyle::SubElement element = kind == 1 ? QStyle::SE_ItemViewItemDecoration : QStyle::SE_ItemViewItemText;
+    return style()->subElementRect(element, &option, this);
+}
+
+QMimeData* ListView::dragData() const
+{
+    if (!m_dragText)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(m_dragText(selectedRows()));
+    return data;
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(event->key(), event->modifiers());
+    QTreeWidget::keyPressEvent(event);
+}
+
+QStringList ListView::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* ListView::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    Q_UNUSED(items);  // the hook wants the selection in list order, not in the order it was made
+    return dragData();
+}
+
+Qt::DropActions ListView::supportedDropActions() const
+{
+    // Copy only: on a "move" drop Qt removes the dragged rows from the list.
+    return Qt::CopyAction;
+}
+
+void ListView::startDrag(Qt::DropActions supportedActions)
+{
+    QTreeWidget::startDrag(supportedActions & Qt::CopyAction);
+}
+
+void ListView::forgetKey(ListViewItem* row)
+{
+    auto it = m_keys.find(row->m_key);
+    if (it != m_keys.end() && it.value() == row)
+        m_keys.erase(it);
+}
+
+void ListView::applySort()
+{
+    if (!m_sorted || filling() || count() < 2)
+        return;
+    sortItems(m_sortKey, m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int ListView::sortedPosition(const QTreeWidgetItem* row) const
+{
+    // After the equal rows, as a stable sort would place it.
+    const QString text = row->text(m_sortKey);
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int order = compareTexts(text, topLevelItem(middle)->text(m_sortKey));
+        const bool before = m_sortOrder == 1 ? order > 0 : order < 0;
+        if (before)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void ListView::applyIcon(QTreeWidgetItem* row)
+{
+    const QString key = smallIcon(row);
+    row->setIcon(0, key.isEmpty() ? QIcon() : m_smallImages.value(key));
+}
