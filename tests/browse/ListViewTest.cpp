@@ -5,18 +5,12 @@
 #include <QMimeData>
 #include <QApplication>
 #include <QHeaderView>
+#include "ListTexts.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-QStringList texts(const ListView& list, int column = 0)
-{
-    QStringList out;
-    for (int i = 1; i <= list.count(); ++i)
-        out << list.item(i)->text(column);
-    return out;
-}
 
 TEST(ListView, StartsWithoutColumnHeadersAndCountsRowsFromOne)
 {
@@ -33,7 +27,7 @@ TEST(ListView, StartsWithoutColumnHeadersAndCountsRowsFromOne)
     ListViewItem* b = list.addItem("/b", "b", QString(), 2);
     ListView::setSubItem(b, 1, "12");
     ListView::setTag(b, 42);
-    EXPECT_EQ(texts(list), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(listTexts(list), QStringList({"a", "b", "c"}));
     EXPECT_EQ(list.indexOf(b), 2);
     EXPECT_EQ(list.item(1), a);
     EXPECT_EQ(list.item(0), nullptr);
@@ -88,14 +82,14 @@ TEST(ListView, SortedListSortsWithoutCaseAndPlacesNewRows)
     EXPECT_FALSE(list.isSortingEnabled());
 
     list.sortBy(0, 0);
-    EXPECT_EQ(texts(list), QStringList({"Alpha", "beta", "Charlie", "delta"}));
+    EXPECT_EQ(listTexts(list), QStringList({"Alpha", "beta", "Charlie", "delta"}));
     list.addItem(QString(), "bravo");
-    EXPECT_EQ(texts(list), QStringList({"Alpha", "beta", "bravo", "Charlie", "delta"}));
+    EXPECT_EQ(listTexts(list), QStringList({"Alpha", "beta", "bravo", "Charlie", "delta"}));
 
     list.setSortOrder(1);
-    EXPECT_EQ(texts(list), QStringList({"delta", "Charlie", "bravo", "beta", "Alpha"}));
+    EXPECT_EQ(listTexts(list), QStringList({"delta", "Charlie", "bravo", "beta", "Alpha"}));
     list.addItem(QString(), "Cat");
-    EXPECT_EQ(texts(list), QStringList({"delta", "Charlie", "Cat", "bravo", "beta", "Alpha"}));
+    EXPECT_EQ(listTexts(list), QStringList({"delta", "Charlie", "Cat", "bravo", "beta", "Alpha"}));
 
     // Unsorted again: rows stay where they are and new ones go to the end.
     list.setSorted(false);
@@ -117,12 +111,12 @@ TEST(ListView, FillHidesTheViewAndSortsOnceAtTheEnd)
     EXPECT_TRUE(list->isHidden());
     for (const char* name : {"c", "a", "b"})
         list->addItem(QString(), name);
-    EXPECT_EQ(texts(*list), QStringList({"c", "a", "b"}));
+    EXPECT_EQ(listTexts(*list), QStringList({"c", "a", "b"}));
     list->endFill();
     EXPECT_TRUE(list->isHidden());
     list->endFill();
     EXPECT_FALSE(list->isHidden());
-    EXPECT_EQ(texts(*list), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(listTexts(*list), QStringList({"a", "b", "c"}));
 
     // A list its owner hid stays hidden.
     list->hide();
@@ -168,7 +162,7 @@ TEST(ListView, HeaderClickIsReportedAndDoesNotSort)
     QObject::connect(&list, &ListView::ColumnClick, [&](int index) { clicks << index; });
     emit list.header()->sectionClicked(1);
     EXPECT_EQ(clicks, QList<int>({2}));
-    EXPECT_EQ(texts(list), QStringList({"b", "a"}));
+    EXPECT_EQ(listTexts(list), QStringList({"b", "a"}));
 }
 
 TEST(ListView, DragCarriesTheHookTextOfTheSelectionInListOrderAndOffersCopyOnly)

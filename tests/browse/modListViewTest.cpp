@@ -2,6 +2,8 @@
 #include "browse/ListViewItem.h"
 #include "browse/modListView.h"
 
+#include "ListTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,13 +23,6 @@ void fill(ListView& list, const QStringList& names)
     }
 }
 
-QStringList texts(const ListView& list, int column = 0)
-{
-    QStringList out;
-    for (int i = 1; i <= list.count(); ++i)
-        out << list.item(i)->text(column);
-    return out;
-}
 
 TEST(modListView, SortListViewModes)
 {
@@ -39,10 +34,10 @@ TEST(modListView, SortListViewModes)
     EXPECT_TRUE(list.sorted());
     EXPECT_EQ(list.sortKey(), 0);
     EXPECT_EQ(list.sortOrder(), 0);
-    EXPECT_EQ(texts(list), QStringList({"a", "b", "C"}));
+    EXPECT_EQ(listTexts(list), QStringList({"a", "b", "C"}));
     SortListView(list, 1, SortToggle, SortText);
     EXPECT_EQ(list.sortOrder(), 1);
-    EXPECT_EQ(texts(list), QStringList({"C", "b", "a"}));
+    EXPECT_EQ(listTexts(list), QStringList({"C", "b", "a"}));
     SortListView(list, 1, SortToggle, SortText);
     EXPECT_EQ(list.sortOrder(), 0);
 
@@ -53,7 +48,7 @@ TEST(modListView, SortListViewModes)
     EXPECT_FALSE(list.columnImage(0).Shown);
     EXPECT_EQ(list.sortKey(), 1);
     EXPECT_EQ(list.sortOrder(), 0);
-    EXPECT_EQ(texts(list, 1), QStringList({"sa", "sb", "sC"}));
+    EXPECT_EQ(listTexts(list, 1), QStringList({"sa", "sb", "sC"}));
 
     SortListView(list, 1, SortDescending, SortText);
     EXPECT_EQ(list.sortKey(), 0);
@@ -65,10 +60,10 @@ TEST(modListView, SortListViewModes)
     // Any other mode stops sorting and keeps the order.
     for (int mode : {0, 4}) {
         SortListView(list, 1, SortDescending, SortText);
-        const QStringList before = texts(list);
+        const QStringList before = listTexts(list);
         SortListView(list, 2, mode, SortText);
         EXPECT_FALSE(list.sorted()) << mode;
-        EXPECT_EQ(texts(list), before) << mode;
+        EXPECT_EQ(listTexts(list), before) << mode;
     }
 }
 
@@ -77,10 +72,10 @@ TEST(modListView, TypedSortOrdersByValueAndLeavesTheSortState)
     ListView list;
     fill(list, {"10", "9", "x", "100"});
     SortListView(list, 1, SortAscending, SortNumber);
-    EXPECT_EQ(texts(list), QStringList({"x", "9", "10", "100"}));
+    EXPECT_EQ(listTexts(list), QStringList({"x", "9", "10", "100"}));
     EXPECT_FALSE(list.sorted());
     SortListView(list, 1, SortDescending, SortDouble);
-    EXPECT_EQ(texts(list), QStringList({"100", "10", "9", "x"}));
+    EXPECT_EQ(listTexts(list), QStringList({"100", "10", "9", "x"}));
     EXPECT_NE(list.findKey("/9"), nullptr);  // keys travel with their rows
 
     EXPECT_EQ(CompareListItems("2", "10", SortNumber), -1);
@@ -113,7 +108,7 @@ TEST(modListView, MoveListItemTable)
         ListView list;
         fill(list, {"r1", "r2", "r3", "r4", "r5"});
         MoveListItem(list, c.from, c.to);
-        EXPECT_EQ(texts(list), c.order) << c.from << "->" << c.to;
+        EXPECT_EQ(listTexts(list), c.order) << c.from << "->" << c.to;
         EXPECT_EQ(list.indexOf(list.selectedItem()), c.selected) << c.from << "->" << c.to;
         for (int i = 1; i <= list.count(); ++i) {
             const QTreeWidgetItem* row = list.item(i);
@@ -134,7 +129,7 @@ TEST(modListView, CopyListItem)
     ListView list;
     fill(list, {"r1", "r2", "r3"});
     EXPECT_TRUE(CopyListItem(list, 3, 1));
-    EXPECT_EQ(texts(list), QStringList({"r3", "r1", "r2", "r3"}));
+    EXPECT_EQ(listTexts(list), QStringList({"r3", "r1", "r2", "r3"}));
     EXPECT_EQ(ListView::key(list.item(4)), "/r3");
     EXPECT_EQ(list.item(1)->text(1), "sr3");
     EXPECT_FALSE(CopyListItem(list, 3, 3));
