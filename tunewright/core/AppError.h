@@ -17,6 +17,9 @@ constexpr int32_t DuplicateKey = 457;
 constexpr int32_t InvalidCall = 5;
 constexpr int32_t TypeMismatch = 13;
 constexpr int32_t ObjectNotSet = 91;
+constexpr int32_t Overflow = 6;
+constexpr int32_t FileAccess = 75;
+constexpr int32_t InvalidPropertyValue = 380;
 }  // namespace ErrorNumbers
 
 // The one exception of the program: number, source and description, as the error record keeps them.

@@ -36,8 +36,7 @@ bool LogWriter::WriteLog(const QString& text)
     if (written)
         return true;
 
-    // 75 is the platform's "Path/File access error".
-    m_lastError.CopyError(AppError(75, QCoreApplication::applicationName(), file.errorString()));
+    m_lastError.CopyError(AppError(ErrorNumbers::FileAccess, QCoreApplication::applicationName(), file.errorString()));
     m_lastError.Description = QStringLiteral("Es konnte nicht ins LogFile '") + m_fileName +
                               QStringLiteral("' geschrieben werden.") + QStringLiteral("\r\n") +
                               m_lastError.Description;

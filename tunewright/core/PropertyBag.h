@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+// Named values kept in the order they were first written, and their contents as bytes, so that an
+// object can save its state and read it back (IPersist).
+class PropertyBag {
+public:
+    // Stores the value under the name; a value equal to its default is not stored.
+    void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = QVariant());
+    // The value stored under the name, else the default.
+    QVariant ReadProperty(const QString& name, const QVariant& defaultValue = QVariant()) const;
+
+    // The bag as bytes; empty contents are an empty bag.
+    QByteArray Contents() const;
+    // Replaces the bag with contents that Contents() gave; raises 380 "Invalid property value" when
+    // they cannot be read.
+    void setContents(const QByteArray& contents);
+
+private:
+    std::vector<std::pair<QString, QVariant>> m_values;
+};
