@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLocale>
+#include <clocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tunewright"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tunewright"));
+    // As the program does: numbers in the C locale whatever the environment says.
+    std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     return RUN_ALL_TESTS();
 }
