@@ -1,5 +1,7 @@
-#include "core/ChangeManager.h"
+#include "RaisedError.h"
+
 #include "core/AppError.h"
+#include "core/ChangeManager.h"
 #include "core/IObserver.h"
 #include "core/ISubject.h"
 
@@ -39,17 +41,6 @@ private:
     QString m_key;
     QStringList& m_log;
 };
-
-AppError caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return AppError(0, QString(), QString());
-}
 
 class ChangeManagerTest : public ::testing::Test {
 protected:
@@ -106,14 +97,14 @@ TEST_F(ChangeManagerTest, UnRegisterOfAnUnknownObserverOrSubjectRaises)
     registerAllThree();
     Observer batch(QStringLiteral("ucBatch"), log);
 
-    AppError e = caught([&] { manager.UnRegister(audioFile, &batch); });
+    AppError e = raisedBy([&] { manager.UnRegister(audioFile, &batch); });
     EXPECT_EQ(e.Number, -2147221504);
     EXPECT_EQ(e.Source, QStringLiteral("ChangeManager::IChangeManager_UnRegister"));
     EXPECT_EQ(
         e.Description,
         QStringLiteral("Couldn't unregister the subject 'AudioFile' from the observer 'ucBatch'. Observer not found."));
 
-    e = caught([&] { manager.UnRegister(tagFormats, &player); });
+    e = raisedBy([&] { manager.UnRegister(tagFormats, &player); });
     EXPECT_EQ(e.Description,
               QStringLiteral(
                   "Couldn't unregister the subject 'TagFormats' from the observer 'ucPlayer'. Subject not found."));
@@ -162,13 +153,13 @@ TEST_F(ChangeManagerTest, DuplicateKeysAreRefusedAndChangeNothing)
     Observer namedLikeTheSubject(QStringLiteral("AudioFile"), log);
 
     for (Observer* duplicate : {&secondPlayer, &namedLikeTheSubject, &player}) {
-        const AppError e = caught([&] { manager.Register(audioFile, duplicate); });
+        const AppError e = raisedBy([&] { manager.Register(audioFile, duplicate); });
         EXPECT_EQ(e.Number, 457);
         EXPECT_EQ(e.Description, QStringLiteral("This key is already associated with an element of this collection"));
     }
     // A subject key that is new must not be left behind by a refused observer either.
     Observer tagFormatsObserver(QStringLiteral("TagFormats"), log);
-    caught([&] { manager.Register(tagFormats, &tagFormatsObserver); });
+    raisedBy([&] { manager.Register(tagFormats, &tagFormatsObserver); });
     EXPECT_FALSE(manager.Exists(tagFormats));
 
     manager.Notify(audioFile);
@@ -197,7 +188,7 @@ TEST_F(ChangeManagerTest, AFailingUpdateEndsTheNotificationAndReachesTheCaller)
 {
     registerAllThree();
     playlist.onUpdate = [] { raiseError(-2147221504, QStringLiteral("ucPlaylistEditor"), QStringLiteral("broken")); };
-    const AppError e = caught([&] { manager.Notify(audioFile); });
+    const AppError e = raisedBy([&] { manager.Notify(audioFile); });
     EXPECT_EQ(e.Description, QStringLiteral("broken"));
     EXPECT_EQ(log, QStringList({"ucPlaylistEditor:AudioFile"}));
 }

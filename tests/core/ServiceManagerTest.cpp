@@ -1,8 +1,10 @@
-#include "core/ServiceManager.h"
+#include "RaisedError.h"
+
 #include "core/AppError.h"
 #include "core/GenericService.h"
 #include "core/IServiceCaller.h"
 #include "core/IServicePublisher.h"
+#include "core/ServiceManager.h"
 
 #include <QStringList>
 #include <functional>
@@ -57,17 +59,6 @@ std::shared_ptr<IService> service(int32_t id, const QString& name, bool hasImple
     s->setPublisherName(QStringLiteral("Tag Editor"));
     s->setHasImplementation(hasImplementation);
     return s;
-}
-
-AppError caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return AppError(0, QString(), QString());
 }
 
 class ServiceManagerTest : public ::testing::Test {
@@ -174,7 +165,7 @@ TEST_F(ServiceManagerTest, CallServiceFailuresArePassedOnWithTheirHistory)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const AppError e = caught([&] { manager.CallService(QString::fromUtf8(c.key), 1); });
+        const AppError e = raisedBy([&] { manager.CallService(QString::fromUtf8(c.key), 1); });
         EXPECT_EQ(e.Number, -2147221504);
         EXPECT_EQ(e.Source, QStringLiteral("ServiceManager::CallService"));
         EXPECT_EQ(e.Description, QString::fromUtf8(c.description));
@@ -199,7 +190,7 @@ TEST_F(ServiceManagerTest, GetPublisherFromKeyTakesEverythingAfterTheFirstUnders
 TEST_F(ServiceManagerTest, ADuplicateIdUnderOnePublisherIsRefused)
 {
     publishTheTagEditor();
-    const AppError e = caught([&] { manager.AttachService(&tagEditor, service(2, QStringLiteral("Again"), true)); });
+    const AppError e = raisedBy([&] { manager.AttachService(&tagEditor, service(2, QStringLiteral("Again"), true)); });
     EXPECT_EQ(e.Number, 457);
 
     // The same ID under another publisher is a different service.
