@@ -228,3 +228,21 @@ TEST_F(ChangeManagerTest, SubjectsForwardToTheProgramWideManager)
     audioFile->Detach(&player);
     EXPECT_EQ(log, QStringList({"ucPlayer:AudioFile"}));
 }
+
+TEST_F(ChangeManagerTest, ThePageCreatedFirstOwnsTheSharedObject)
+{
+    g_pChangeManager = std::make_unique<ChangeManager>();
+    const auto first = std::make_shared<Subject>(QStringLiteral("AudioFile"));
+    const auto second = std::make_shared<Subject>(QStringLiteral("AudioFile"));
+
+    EXPECT_EQ(followSubject(first, &playlist), first);
+    EXPECT_EQ(log, QStringList({"ucPlaylistEditor:AudioFile"}));
+    EXPECT_EQ(playlist.received.at(0), first);
+    // A later page drops its own object and is not notified at once.
+    EXPECT_EQ(followSubject(second, &player), first);
+    EXPECT_EQ(log.size(), 1);
+    EXPECT_EQ(g_pChangeManager->Count(second), 2);
+    g_pChangeManager.reset();
+
+    EXPECT_EQ(followSubject(second, &player), second);
+}

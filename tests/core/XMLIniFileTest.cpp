@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -390,6 +391,17 @@ TEST_F(XMLIniFileTest, AnUnwritableFileFailsTheWriteAndKeepsItsContent)
     ASSERT_TRUE(elsewhere.Initialize(QString::fromStdString(dir.file("missing/Settings_x.xml"))));
     EXPECT_FALSE(elsewhere.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), 2));
     EXPECT_EQ(logLines().size(), 2);
+}
+
+TEST_F(XMLIniFileTest, SavingKeepsTheFilesPermissions)
+{
+    ASSERT_TRUE(open()->writeSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), 1));
+    namespace fs = std::filesystem;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(path.toStdString(), ownerOnly);
+    ASSERT_TRUE(open()->writeSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), 2));
+    EXPECT_EQ(fs::status(path.toStdString()).permissions(), ownerOnly);
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("2"));
 }
 
 TEST_F(XMLIniFileTest, AnInvalidNameFailsALookupWithoutHarm)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IChangeManager.h"
+#include "core/ISubject.h"
 
 #include <QString>
 #include <cstdint>
@@ -45,3 +46,20 @@ private:
 // Created by the start-up code before the main window and destroyed after it; null in between
 // means the program runs without change notification.
 extern std::unique_ptr<ChangeManager> g_pChangeManager;
+
+// How a page starts to follow a shared subject: it takes the object registered under own's key and
+// attaches to it, or, when none is, attaches to own and notifies at once so that it receives its own
+// object. Gives the object the page shares from then on; without a change manager, own untouched.
+template <class Subject>
+std::shared_ptr<Subject> followSubject(const std::shared_ptr<Subject>& own, IObserver* observer)
+{
+    if (!g_pChangeManager)
+        return own;
+    if (auto registered = std::dynamic_pointer_cast<Subject>(g_pChangeManager->GetSubject(own))) {
+        registered->Attach(observer);
+        return registered;
+    }
+    own->Attach(observer);
+    own->Notify();
+    return own;
+}
