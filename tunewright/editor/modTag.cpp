@@ -1,6 +1,6 @@
 #include "editor/modTag.h"
 
-#include "browse/BinaryFile.h"
+#include "core/BinaryFile.h"
 #include "browse/ListView.h"
 
 namespace modTag {

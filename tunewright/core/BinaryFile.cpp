@@ -1,4 +1,4 @@
-#include "browse/BinaryFile.h"
+#include "core/BinaryFile.h"
 
 #include <QFile>
 #include <cerrno>

@@ -16,6 +16,8 @@ public:
     // Opens the file; false with `errorText()` set when it is missing, not a regular file or unreadable.
     bool open(const QString& path);
     bool isOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when closed); it stays owned by this object.
+    int handle() const { return m_fd; }
     void close();
     // The file's length in bytes, taken when it was opened.
     int64_t size() const { return m_size; }
