@@ -71,7 +71,7 @@ TEST(frmProgress, CancelHidesAndRaisesOnceClosingRaisesAgain)
     EXPECT_EQ(raised, 3);
 
     window.show();
-    window.reject();  // Escape
+    window.reject(); // Escape
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(raised, 4);
 }
@@ -91,4 +91,4 @@ TEST(frmProgress, FixedToolWindowOnTopWithCentredCancel)
     window.close();
 }
 
-}  // namespace
+} // namespace

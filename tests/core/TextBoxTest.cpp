@@ -130,7 +130,7 @@ TEST(cTextBox, WithoutATextBoxEveryCommandFails)
         commands.Delete(true);
         FAIL() << "a destroyed text box must fail";
     } catch (const AppError& error) {
-        EXPECT_EQ(error.Number, 91);
+        EXPECT_EQ(error.Number, ErrorNumbers::ObjectNotSet);
     }
 }
 
@@ -164,4 +164,4 @@ TEST(modTextBox, SelectAllTextSelectsEverything)
     EXPECT_EQ(box.selectedText(), QStringLiteral("Café"));
 }
 
-}  // namespace
+} // namespace

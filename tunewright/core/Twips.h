@@ -16,4 +16,4 @@ constexpr int fromPixels(int pixels)
     return pixels * PerPixel;
 }
 
-}  // namespace Twips
+} // namespace Twips

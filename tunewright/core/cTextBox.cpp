@@ -11,10 +11,6 @@
 #include <QMenu>
 #include <QMimeData>
 
-namespace {
-constexpr int32_t ObjectNotSet = 91;
-}
-
 cTextBox::cTextBox(QObject* parent) : QObject(parent) {}
 
 void cTextBox::setTextBox(QLineEdit* textBox)
@@ -25,7 +21,7 @@ void cTextBox::setTextBox(QLineEdit* textBox)
 QLineEdit& cTextBox::box() const
 {
     if (!m_textBox)
-        raiseError(ObjectNotSet, QStringLiteral("cTextBox"), QStringLiteral("Object variable or With block variable not set"));
+        raiseObjectNotSet(QStringLiteral("cTextBox"));
     return *m_textBox;
 }
 

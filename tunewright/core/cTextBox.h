@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-
 // The commands of an edit menu for one text box, and the tests that tell which of them can run now.
 // Every member fails with an AppError while no text box is set or after it was destroyed.
 class cTextBox : public QObject {

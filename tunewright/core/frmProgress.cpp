@@ -52,7 +52,7 @@ void rule(QWidget* parent, const char* name, int top)
     place(frame, 120, top, 4455, 120);
 }
 
-}  // namespace
+} // namespace
 
 frmProgress::frmProgress(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

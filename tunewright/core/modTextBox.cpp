@@ -9,4 +9,4 @@ void SelectAllText(QLineEdit* textBox)
     textBox->setSelection(0, int(textBox->text().size()));
 }
 
-}  // namespace modTextBox
+} // namespace modTextBox

@@ -7,4 +7,4 @@ namespace modTextBox {
 // Selects the whole text of the box.
 void SelectAllText(QLineEdit* textBox);
 
-}  // namespace modTextBox
+} // namespace modTextBox
