@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+
+// A one-line caption bar with a read-only caption and a close button at its right end.
+class ucPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucPanel(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    QString Caption() const;
+    // The bar face's top and height in twips; hosts place their content below the bar with them.
+    int32_t PanelTop() const;
+    int32_t PanelHeight() const;
+
+signals:
+    void CloseClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutParts();
+
+    QFrame* m_barFace = nullptr;
+    QLabel* m_caption = nullptr;
+    QToolButton* m_closeButton = nullptr;
+};
