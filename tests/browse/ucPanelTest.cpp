@@ -1,4 +1,5 @@
 #include "browse/ucPanel.h"
+#include "core/PropertyBag.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -37,6 +38,25 @@ TEST(ucPanel, CaptionIsPlainReadOnlyText)
     ASSERT_NE(parts.caption, nullptr);
     EXPECT_EQ(parts.caption->textFormat(), Qt::PlainText);
     EXPECT_FALSE(parts.caption->textInteractionFlags().testFlag(Qt::TextEditable));
+}
+
+TEST(ucPanel, CaptionPersistsUnderPOnlyWhenNotEmpty)
+{
+    ucPanel panel;
+    PropertyBag empty;
+    panel.WriteProperties(empty);
+    EXPECT_EQ(empty.ReadProperty(QStringLiteral("p"), QStringLiteral("none")).toString(), QStringLiteral("none"));
+
+    panel.setCaption(QStringLiteral("Café.mp3"));
+    PropertyBag saved;
+    panel.WriteProperties(saved);
+    EXPECT_EQ(saved.ReadProperty(QStringLiteral("p")).toString(), QStringLiteral("Café.mp3"));
+
+    ucPanel restored;
+    restored.ReadProperties(saved);
+    EXPECT_EQ(restored.Caption(), QStringLiteral("Café.mp3"));
+    restored.ReadProperties(empty);
+    EXPECT_EQ(restored.Caption(), QString());
 }
 
 TEST(ucPanel, BarMeasuresInTwips)

@@ -1,5 +1,6 @@
 #include "browse/ucPanel.h"
 
+#include "core/PropertyBag.h"
 #include "core/Twips.h"
 
 #include <QFrame>
@@ -68,6 +69,16 @@ int32_t ucPanel::PanelTop() const
 int32_t ucPanel::PanelHeight() const
 {
     return Twips::fromPixels(m_barFace->height());
+}
+
+void ucPanel::ReadProperties(const PropertyBag& bag)
+{
+    setCaption(bag.ReadProperty(QStringLiteral("p"), QString()).toString());
+}
+
+void ucPanel::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("p"), Caption(), QString());
 }
 
 void ucPanel::resizeEvent(QResizeEvent* event)

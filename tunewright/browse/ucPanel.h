@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class PropertyBag;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -19,6 +20,10 @@ public:
     // The bar face's top and height in twips; hosts place their content below the bar with them.
     int32_t PanelTop() const;
     int32_t PanelHeight() const;
+
+    // The saved caption ("p"); an empty caption is not stored.
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
 
 signals:
     void CloseClick();
