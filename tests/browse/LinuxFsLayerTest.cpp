@@ -1,0 +1,43 @@
+#include "browse/LinuxFsLayer.h"
+#include "TempDir.h"
+
+#include <QStringList>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(LinuxFsLayer, ListsSubFoldersSortedAndReportsAnUnreadableFolder)
+{
+    TempDir dir;
+    for (const char* folder : {"b", "A", ".hidden", "c/d"})
+        fs::create_directories(dir.path() / folder);
+    std::ofstream(dir.file("file.mp3")) << "x";
+    fs::create_directory_symlink(dir.path() / "c", dir.path() / "link");
+    const QString root = QString::fromStdString(dir.path().string());
+
+    LinuxFsLayer layer;
+    const FsLayer::Listing listing = layer.listSubFolders(root);
+    ASSERT_TRUE(listing.ok);
+    QStringList names;
+    for (const auto& sub : listing.folders) {
+        names << sub.name;
+        EXPECT_EQ(sub.path, root + QLatin1Char('/') + sub.name);
+        EXPECT_FALSE(sub.system);
+    }
+    EXPECT_EQ(names, (QStringList{".hidden", "A", "b", "c", "link"}));
+
+    const FsLayer::Listing missing = layer.listSubFolders(root + QStringLiteral("/none"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.source, QStringLiteral("FileSystem"));
+    EXPECT_FALSE(missing.description.isEmpty());
+
+    const std::vector<FsLayer::Drive> drives = layer.drives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.front().path, QStringLiteral("/"));
+    FsLayer::Drive drive;
+    EXPECT_EQ(layer.getDrive(QStringLiteral("/"), drive), FsLayer::DriveLookup::Found);
+    EXPECT_EQ(layer.getDrive(root, drive), FsLayer::DriveLookup::Other);
+    EXPECT_FALSE(layer.documentsFolder().isEmpty());
+}
