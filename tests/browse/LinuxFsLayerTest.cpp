@@ -1,5 +1,6 @@
 #include "browse/LinuxFsLayer.h"
 #include "TempDir.h"
+#include "browse/FolderExplorer.h"
 
 #include <QStringList>
 #include <filesystem>
@@ -40,4 +41,20 @@ TEST(LinuxFsLayer, ListsSubFoldersSortedAndReportsAnUnreadableFolder)
     EXPECT_EQ(layer.getDrive(QStringLiteral("/"), drive), FsLayer::DriveLookup::Found);
     EXPECT_EQ(layer.getDrive(root, drive), FsLayer::DriveLookup::Other);
     EXPECT_FALSE(layer.documentsFolder().isEmpty());
+}
+
+TEST(LinuxFsLayer, TheRealTreeOpensDownToATemporaryFolder)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "music" / "rock");
+    const QString target = QString::fromStdString((dir.path() / "music").string());
+    QTreeWidget tree;
+    FolderExplorer explorer;
+    explorer.Create(&tree, target, nullptr);
+    EXPECT_EQ(explorer.Path(), target);
+    ASSERT_TRUE(tree.currentItem());
+    EXPECT_EQ(tree.currentItem()->childCount(), 1);
+    EXPECT_EQ(tree.currentItem()->child(0)->text(0), QStringLiteral("rock"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("My Documents"));
+    EXPECT_EQ(tree.topLevelItem(1)->text(0).right(4), QStringLiteral(" (/)"));
 }
