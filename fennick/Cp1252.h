@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Windows-1252 on disk, UTF-8 in the interface. The five bytes 1252 leaves undefined map to the C1 code
+// points of the same value, so every byte read survives a write.
+namespace fennick::detail::Cp1252 {
+
+// The UTF-8 text of `count` bytes.
+std::string toUtf8(const std::uint8_t* bytes, std::size_t count);
+// Stores the first `width` characters of `text`, one byte each, and fills the rest of `width` with zero bytes.
+// A character 1252 cannot hold, and each byte of malformed UTF-8, becomes '?'.
+void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width);
+
+}  // namespace fennick::detail::Cp1252

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fennick/EID3TagConstants.h"
+#include "fennick/ErrorConstants.h"
+#include "fennick/Export.h"
+
+#include <memory>
+#include <string>
+
+namespace fennick {
+
+class Error;
+class Tag;
+class TagError;
+
+// Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
+// Holds no open file between calls. Not thread-safe: use each object from one thread.
+class FENNICK_EXPORT FileHandler {
+public:
+    FileHandler();
+    ~FileHandler();
+    FileHandler(const FileHandler&) = delete;
+    FileHandler& operator=(const FileHandler&) = delete;
+
+    // Fills ID3v1xTag from the file and returns its kind; ID3Unknown on failure (see LastError).
+    // A file of 128 bytes or less gives ID3Unknown and leaves LastError alone. A failed read keeps the tag.
+    EID3TagConstants ReadTag();
+    // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
+    bool WriteTag();
+    // Cuts the block off the file; the file is replaced in one step, never left half-done. False on failure.
+    bool RemoveTag();
+    // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
+    std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
+    void setID3v1xTag(std::shared_ptr<Tag> tag) { m_tag = std::move(tag); }
+    // The path, used as given (relative to the current folder).
+    const std::string& FileName() const { return m_fileName; }
+    void setFileName(std::string fileName) { m_fileName = std::move(fileName); }
+    // The record of the last failure; successful calls leave it alone.
+    std::shared_ptr<TagError> LastError() const { return m_lastError; }
+    // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
+    // Throws Error when the file cannot be read.
+    bool HasTag() const;
+
+private:
+    void recordSoft(ErrorConstants mode, const char* source, const char* description);
+    void recordHard(const Error& error);
+
+    std::string m_fileName;
+    std::shared_ptr<Tag> m_tag;
+    std::shared_ptr<TagError> m_lastError;
+};
+
+}  // namespace fennick
