@@ -1,5 +1,6 @@
 #include "Mp3Fixture.h"
 #include "FolderListing.h"
+#include "TaggedFile.h"
 #include "TempDir.h"
 
 #include "fennick/FileHandler.h"
@@ -204,10 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureTable, ::testing::ValuesIn(kFailures),
 TEST(FileHandlerRead, SuccessLeavesTheLastFailureOnRecord)
 {
     TempDir dir;
-    Mp3Fixture::Spec spec;
-    spec.withId3v1 = true;
-    spec.tag = {"T", "", "", "", "", 1, 1};
-    Mp3Fixture::write(dir.file("tagged.mp3"), spec);
+    writeTagged(dir.file("tagged.mp3"), {"T", "", "", "", "", 1, 1});
 
     FileHandler handler;
     handler.setFileName(dir.file("missing.mp3"));
@@ -220,10 +218,7 @@ TEST(FileHandlerRead, SuccessLeavesTheLastFailureOnRecord)
 TEST(FileHandlerRead, TagObjectIsSharedNotCopied)
 {
     TempDir dir;
-    Mp3Fixture::Spec spec;
-    spec.withId3v1 = true;
-    spec.tag = {"Shared", "", "", "", "", 3, 2};
-    Mp3Fixture::write(dir.file("a.mp3"), spec);
+    writeTagged(dir.file("a.mp3"), {"Shared", "", "", "", "", 3, 2});
 
     FileHandler handler;
     EXPECT_EQ(handler.ID3v1xTag(), handler.ID3v1xTag());
@@ -238,9 +233,7 @@ TEST(FileHandlerRead, TagObjectIsSharedNotCopied)
 TEST(FileHandlerRead, NoTagObjectIsACriticalFailure)
 {
     TempDir dir;
-    Mp3Fixture::Spec spec;
-    spec.withId3v1 = true;
-    Mp3Fixture::write(dir.file("a.mp3"), spec);
+    writeTagged(dir.file("a.mp3"));
     const auto before = Mp3Fixture::read(dir.file("a.mp3"));
 
     FileHandler handler;

@@ -1,6 +1,7 @@
 #include "FaultyFileSystem.h"
 #include "FolderListing.h"
 #include "Mp3Fixture.h"
+#include "TaggedFile.h"
 #include "TempDir.h"
 
 #include "fennick/FileHandler.h"
@@ -19,12 +20,7 @@ class TaggedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Mp3Fixture::Spec spec;
-        spec.frames = 300;  // more than one copy chunk
-        spec.withId3v1 = true;
-        spec.tag = {"Title", "Artist", "Album", "2001", "Comment", 7, 17};
-        original = Mp3Fixture::build(spec);
-        Mp3Fixture::write(path, original);
+        original = writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300);  // more than one copy chunk
         handler.setFileName(path);
         handler.ID3v1xTag()->setTitle("Untouched");
     }

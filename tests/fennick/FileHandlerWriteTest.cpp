@@ -1,4 +1,5 @@
 #include "Mp3Fixture.h"
+#include "TaggedFile.h"
 #include "TempDir.h"
 
 #include "fennick/FileHandler.h"
@@ -91,11 +92,7 @@ TEST(FileHandlerWrite, ReplacesExistingBlockInPlace)
 {
     TempDir dir;
     const std::string path = dir.file("a.mp3");
-    Mp3Fixture::Spec spec;
-    spec.withId3v1 = true;
-    spec.tag = {"Old title", "Old artist", "Old album", "1999", "Old", 3, 5};
-    const auto before = Mp3Fixture::build(spec);
-    Mp3Fixture::write(path, before);
+    const auto before = writeTagged(path, {"Old title", "Old artist", "Old album", "1999", "Old", 3, 5});
 
     FileHandler handler;
     handler.setFileName(path);
@@ -175,11 +172,7 @@ TEST_P(RefusedWriteTest, LeavesFileUnchanged)
     const RefusedWrite& c = GetParam();
     TempDir dir;
     const std::string path = dir.file("a.mp3");
-    Mp3Fixture::Spec spec;
-    spec.withId3v1 = true;
-    spec.tag = {"Keep", "", "", "", "", 2, 3};
-    const auto before = Mp3Fixture::build(spec);
-    Mp3Fixture::write(path, before);
+    const auto before = writeTagged(path, {"Keep", "", "", "", "", 2, 3});
     if (c.readOnly) {
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     }
