@@ -1,3 +1,5 @@
+#include "core/TagErrorPresenter.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
     // or logged ask QLocale::system() themselves.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
+    TagErrorPresenter::install();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tunewright"));
     window.resize(800, 600);
