@@ -1,7 +1,11 @@
 #include "fennick/ComponentInfo.h"
 #include "fennick/Identities.h"
 
+#include "Mp3Fixture.h"
+
+#include <algorithm>
 #include <dlfcn.h>
+#include <string_view>
 #include <gtest/gtest.h>
 
 // Loads the built libfennick.so itself: what it exports is what the program can reach.
@@ -22,4 +26,16 @@ TEST(ComponentInfo, SharedLibraryAnswersItsIdentityAndHidesItsInternals)
     EXPECT_NE(dlsym(library, "_ZN7fennick11FileHandler7ReadTagEv"), nullptr) << "public class exported";
     EXPECT_EQ(dlsym(library, "_ZN7fennick6detail10fileSystemEv"), nullptr) << "file layer hidden";
     dlclose(library);
+}
+
+// The program reads every binary's version from its version block; the library carries one.
+TEST(ComponentInfo, SharedLibraryCarriesItsVersionBlock)
+{
+    const auto bytes = Mp3Fixture::read(FENNICK_LIBRARY_FILE);
+    // Key, its zero, the padding unit, value, zero; as UTF-16LE.
+    const std::string_view units("FileVersion\0\0" "8.00.0000\0", 23);
+    std::vector<uint8_t> entry;
+    for (const char c : units)
+        entry.insert(entry.end(), {static_cast<uint8_t>(c), 0});
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end()), bytes.end());
 }
