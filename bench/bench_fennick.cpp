@@ -77,7 +77,7 @@ bool plainPread(const std::string& path)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -89,7 +89,7 @@ int main()
     const std::string folder = pattern;
     const auto paths = makeFiles(folder);
 
-    rate(paths, plainPread);  // warms the page cache for every contender alike
+    rate(paths, plainPread); // warms the page cache for every contender alike
     const double baseline = rate(paths, plainPread);
     const double fresh = rate(paths, [](const std::string& path) {
         fennick::FileHandler handler;

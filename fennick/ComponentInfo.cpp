@@ -12,10 +12,10 @@ constexpr char kLibraryId[] = "{16C50DA8-5DB9-11D4-A036-00C0CA17DE78}";
 static_assert(fennick::identities::FileHandlerClass == kClassId);
 static_assert(fennick::identities::Library == kLibraryId);
 
-const FennickComponentInfo kInfo = {"Fennick", "Fennick.FileHandler", kClassId, kLibraryId, kVersion,
-                                    "Fennick Reader Writer"};
+const FennickComponentInfo kInfo = {"Fennick", "Fennick.FileHandler",  kClassId, kLibraryId,
+                                    kVersion,  "Fennick Reader Writer"};
 
-}  // namespace
+} // namespace
 
 extern "C" const FennickComponentInfo* fennick_component_info(void)
 {

@@ -15,4 +15,4 @@ std::string toUtf8(const std::uint8_t* bytes, std::size_t count);
 // A character 1252 cannot hold, and each byte of malformed UTF-8, becomes '?'.
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width);
 
-}  // namespace fennick::detail::Cp1252
+} // namespace fennick::detail::Cp1252

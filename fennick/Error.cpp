@@ -20,4 +20,4 @@ const char* Error::what() const noexcept
     }
 }
 
-}  // namespace fennick
+} // namespace fennick

@@ -24,7 +24,7 @@ bool exists(const std::optional<detail::FileStatus>& status)
     return status && status->regular;
 }
 
-}  // namespace
+} // namespace
 
 FileHandler::FileHandler() : m_tag(std::make_shared<Tag>()), m_lastError(std::make_shared<TagError>()) {}
 
@@ -154,4 +154,4 @@ bool FileHandler::HasTag() const
            detail::TagBlock::hasIdentifier(identifier);
 }
 
-}  // namespace fennick
+} // namespace fennick

@@ -22,7 +22,7 @@ Error wrapped(const Error& e, std::int32_t number, const char* source, const std
     return Error(number, source, e.Source + " - " + e.Description + suffix);
 }
 
-}  // namespace
+} // namespace
 
 std::pair<std::string, int> FileRoutines::CreateTempFile(const std::string& outputDirectory,
                                                          const std::string& extension)
@@ -108,4 +108,4 @@ void FileRoutines::CutFileBytes(const std::string& file, std::int64_t numBytesTo
     }
 }
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

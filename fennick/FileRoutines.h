@@ -28,4 +28,4 @@ private:
     FileSystem& m_fs;
 };
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

@@ -7,7 +7,7 @@ namespace fennick::detail {
 namespace {
 PosixFileSystem g_posix;
 FileSystem* g_layer = &g_posix;
-}  // namespace
+} // namespace
 
 FileSystem::~FileSystem() = default;
 
@@ -23,4 +23,4 @@ FileSystem* setFileSystem(FileSystem* layer)
     return previous;
 }
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

@@ -11,7 +11,7 @@ namespace fennick::detail {
 struct FileStatus {
     bool regular = false;
     std::int64_t size = 0;
-    unsigned mode = 0;  // permission bits
+    unsigned mode = 0; // permission bits
     unsigned uid = 0;
     unsigned gid = 0;
 };
@@ -50,4 +50,4 @@ FileSystem& fileSystem();
 // Installs a layer (nullptr: the real one again) and returns the one that was in use.
 FileSystem* setFileSystem(FileSystem* layer);
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

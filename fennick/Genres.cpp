@@ -2,8 +2,8 @@
 
 #include "fennick/Error.h"
 
-#include <iterator>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -14,6 +14,7 @@ namespace {
 constexpr std::int32_t kOverflow = 6;
 
 // Names kept letter for letter as tag files and older tools know them, misspellings included.
+// clang-format off
 constexpr const char* kNames[] = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -33,6 +34,7 @@ constexpr const char* kNames[] = {
     "BritPop", "Afro-Punk", "Polsk Punk", "Beat", "Christian Gangsta Rap", "Heavy Metal", "Black Metal",
     "Crossover", "Contemporary Christian", "Christian Rock", "Merengue", "Salsa", "Trash Metal", "Anime", "Jpop",
     "Synthpop"};
+// clang-format on
 static_assert(std::size(kNames) == 148, "genres 0 to 147");
 
 constexpr std::int16_t kUndefined = 255;
@@ -61,7 +63,7 @@ std::optional<std::int64_t> numericValue(std::string_view text)
     return negative ? -value : value;
 }
 
-}  // namespace
+} // namespace
 
 Genres::Genres()
 {
@@ -116,4 +118,4 @@ std::shared_ptr<Genre> Genres::substitute(std::int64_t value, std::string_view t
         new Genre(static_cast<std::int16_t>(value), "<Not defined (" + std::string(text) + ")>"));
 }
 
-}  // namespace fennick
+} // namespace fennick

@@ -8,7 +8,7 @@ namespace fennick {
 
 namespace {
 MessagePresenter g_presenter;
-}  // namespace
+} // namespace
 
 void SetMessagePresenter(MessagePresenter presenter)
 {
@@ -26,6 +26,6 @@ void presentMessage(const MessageBoxRequest& request)
     std::fprintf(stderr, "%s\n%s\n", request.caption.c_str(), request.text.c_str());
 }
 
-}  // namespace detail
+} // namespace detail
 
-}  // namespace fennick
+} // namespace fennick

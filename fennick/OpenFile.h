@@ -26,4 +26,4 @@ private:
     int m_fd;
 };
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

@@ -31,7 +31,7 @@ FileStatus toStatus(const struct stat& st)
     return status;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<FileStatus> PosixFileSystem::statPath(const std::string& path)
 {
@@ -64,7 +64,8 @@ std::size_t PosixFileSystem::readAt(int fd, std::uint8_t* buffer, std::size_t co
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -80,7 +81,8 @@ void PosixFileSystem::writeAt(int fd, const std::uint8_t* bytes, std::size_t cou
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -147,4 +149,4 @@ std::string PosixFileSystem::resolve(const std::string& path)
     return out;
 }
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

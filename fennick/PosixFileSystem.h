@@ -22,4 +22,4 @@ public:
     std::string resolve(const std::string& path) override;
 };
 
-}  // namespace fennick::detail
+} // namespace fennick::detail

@@ -17,4 +17,4 @@ std::string field(std::string_view name, std::string_view expected, std::string_
     return std::string(name) + " incorrect. " + std::string(expected) + " expected, found : " + std::string(found);
 }
 
-}  // namespace fennick::detail::SelfTestMessages
+} // namespace fennick::detail::SelfTestMessages

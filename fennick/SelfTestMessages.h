@@ -14,4 +14,4 @@ std::string hasTag(bool found);
 // "<Field> incorrect. <expected> expected, found : <found>" (a blank before the colon, as runners expect it)
 std::string field(std::string_view name, std::string_view expected, std::string_view found);
 
-}  // namespace fennick::detail::SelfTestMessages
+} // namespace fennick::detail::SelfTestMessages

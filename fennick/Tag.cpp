@@ -15,4 +15,4 @@ std::shared_ptr<Genres> Tag::GenreList() const
     return m_genreList;
 }
 
-}  // namespace fennick
+} // namespace fennick

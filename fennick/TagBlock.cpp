@@ -10,10 +10,10 @@ namespace fennick::detail::TagBlock {
 
 namespace {
 
-constexpr std::uint8_t kTerminator = 0;  // Tag::TagTerminator() as a number
+constexpr std::uint8_t kTerminator = 0; // Tag::TagTerminator() as a number
 constexpr std::int32_t kOverflow = 6;
 
-}  // namespace
+} // namespace
 
 bool hasIdentifier(const std::uint8_t* bytes)
 {
@@ -82,4 +82,4 @@ EID3TagConstants fill(const Bytes& block, Tag& tag)
     return kind;
 }
 
-}  // namespace fennick::detail::TagBlock
+} // namespace fennick::detail::TagBlock

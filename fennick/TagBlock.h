@@ -30,4 +30,4 @@ Bytes build(const Tag& tag);
 // Fills the tag from a block that begins "TAG" and returns its kind (ID3V1 or ID3V11).
 EID3TagConstants fill(const Bytes& block, Tag& tag);
 
-}  // namespace fennick::detail::TagBlock
+} // namespace fennick::detail::TagBlock

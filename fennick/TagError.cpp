@@ -35,8 +35,8 @@ void TagError::Show(const std::string& title) const
     if (m_number != 0)
         request.text = std::to_string(m_number) + "\r\n";
     request.text += m_source + "\r\n" + m_description;
-    request.caption = title.empty() ? std::string(identities::AppTitle)
-                                    : std::string(identities::FileDescription) + " : " + title;
+    request.caption =
+        title.empty() ? std::string(identities::AppTitle) : std::string(identities::FileDescription) + " : " + title;
     detail::presentMessage(request);
 }
 
@@ -45,4 +45,4 @@ std::string TagError::Stream() const
     return std::to_string(m_number) + ", " + m_source + ", " + m_description;
 }
 
-}  // namespace fennick
+} // namespace fennick

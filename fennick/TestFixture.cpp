@@ -24,7 +24,7 @@ std::int64_t sizeOf(const std::string& path)
     return status ? status->size : -1;
 }
 
-}  // namespace
+} // namespace
 
 TestFixture::TestFixture() = default;
 TestFixture::~TestFixture() = default;
@@ -127,4 +127,4 @@ bool TestFixture::ContinueAfterError() const
     return true;
 }
 
-}  // namespace fennick
+} // namespace fennick

@@ -28,7 +28,7 @@ constexpr std::array<char16_t, 256> makeBlock()
     return block;
 }
 
-}  // namespace
+} // namespace
 
 // Nothing refers to it by name; it is kept for readers of the file.
 extern "C" {

@@ -1,5 +1,5 @@
-#include "ScriptedPrompt.h"
 #include "core/TagErrorPresenter.h"
+#include "ScriptedPrompt.h"
 
 #include <fennick/MessagePresenter.h>
 #include <fennick/TagError.h>

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <dlfcn.h>
-#include <string_view>
 #include <gtest/gtest.h>
+#include <string_view>
 
 // Loads the built libfennick.so itself: what it exports is what the program can reach.
 TEST(ComponentInfo, SharedLibraryAnswersItsIdentityAndHidesItsInternals)
@@ -33,7 +33,9 @@ TEST(ComponentInfo, SharedLibraryCarriesItsVersionBlock)
 {
     const auto bytes = Mp3Fixture::read(FENNICK_LIBRARY_FILE);
     // Key, its zero, the padding unit, value, zero; as UTF-16LE.
-    const std::string_view units("FileVersion\0\0" "8.00.0000\0", 23);
+    const std::string_view units("FileVersion\0\0"
+                                 "8.00.0000\0",
+                                 23);
     std::vector<uint8_t> entry;
     for (const char c : units)
         entry.insert(entry.end(), {static_cast<uint8_t>(c), 0});

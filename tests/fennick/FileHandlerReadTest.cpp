@@ -1,5 +1,5 @@
-#include "Mp3Fixture.h"
 #include "FolderListing.h"
+#include "Mp3Fixture.h"
 #include "TaggedFile.h"
 #include "TempDir.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 struct ReadCase {
     const char* name;
-    std::function<void(std::vector<uint8_t>&)> shape;  // changes the block of "Title"/"Artist"/.../track 7
+    std::function<void(std::vector<uint8_t>&)> shape; // changes the block of "Title"/"Artist"/.../track 7
     EID3TagConstants kind;
     std::string title, comment;
     std::int16_t track;
@@ -39,6 +39,7 @@ void put(std::vector<uint8_t>& block, size_t at, const std::string& bytes)
     std::memcpy(block.data() + at, bytes.data(), bytes.size());
 }
 
+// clang-format off
 const ReadCase kReadCases[] = {
     {"V11", [](auto&) {}, ID3V11, "Title", "Comment", 7},
     {"TrackZeroIsV10", [](auto& b) { b[126] = 0; }, ID3V1, "Title", "Comment", 0},
@@ -51,10 +52,11 @@ const ReadCase kReadCases[] = {
     {"Windows1252", [](auto& b) { put(b, 3, std::string("\xE9\x80\x81\x9F", 5)); }, ID3V11, "\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8",
      "Comment", 7},
 };
+// clang-format on
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(ReadTable, FillsTagFromBlock)
 {
@@ -111,7 +113,7 @@ enum class Op { Read, Write, Remove, Has };
 struct FailureCase {
     const char* name;
     Op op;
-    std::function<std::string(const TempDir&)> target;  // the FileName to use
+    std::function<std::string(const TempDir&)> target; // the FileName to use
     ErrorConstants mode;
     std::string stream;
 };
@@ -149,6 +151,7 @@ std::string untagged(const TempDir& dir)
     return dir.file("plain.mp3");
 }
 
+// clang-format off
 const FailureCase kFailures[] = {
     {"ReadMissing", Op::Read, missing, Exclamation, "0, Read Tag, File does not exist."},
     {"ReadEmptyName", Op::Read, empty, Exclamation, "0, Read Tag, File does not exist."},
@@ -165,10 +168,11 @@ const FailureCase kFailures[] = {
     {"HasFolder", Op::Has, folder, Critical, "-1, <unknown>, <unknown>"},
     {"HasLowerCaseTag", Op::Has, lowerCaseTag, Critical, "-1, <unknown>, <unknown>"},
 };
+// clang-format on
 
 class FailureTable : public ::testing::TestWithParam<FailureCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(FailureTable, ReportsAndRecords)
 {

@@ -20,7 +20,8 @@ class TaggedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        original = writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300);  // more than one copy chunk
+        original =
+            writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300); // more than one copy chunk
         handler.setFileName(path);
         handler.ID3v1xTag()->setTitle("Untouched");
     }
@@ -39,7 +40,7 @@ protected:
     FileHandler handler;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TaggedFileTest, RemoveCutsExactlyTheBlockAndLeavesNothingBehind)
 {

@@ -19,7 +19,7 @@ struct WriteCase {
     std::string title, artist, album, year, comment;
     std::int16_t track;
     std::uint8_t genre;
-    Mp3Fixture::Id3v1 expected;  // raw bytes as they must sit in the block
+    Mp3Fixture::Id3v1 expected; // raw bytes as they must sit in the block
 };
 
 // Test names show the case, not its bytes.
@@ -39,6 +39,7 @@ std::string repeat(const std::string& unit, int times)
     return out;
 }
 
+// clang-format off
 const WriteCase kWriteCases[] = {
     {"V10", ID3V1, "Title", "Artist", "Album", "2001", k30Comment, 5, 17,
      {"Title", "Artist", "Album", "2001", k30Comment, -1, 17}},
@@ -53,10 +54,11 @@ const WriteCase kWriteCases[] = {
      {"T", "", "", "", "Comment", 9, 3}},
     {"V11TrackZero", ID3V11, "", "", "", "", "C", 0, 4, {"", "", "", "", "C", 0, 4}},
 };
+// clang-format on
 
 class WriteLayout : public ::testing::TestWithParam<WriteCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(WriteLayout, AppendsExactBlockToUntaggedFile)
 {
@@ -147,7 +149,7 @@ struct RefusedWrite {
     std::int16_t track;
     bool readOnly;
     ErrorConstants mode;
-    const char* stream;  // nullptr: only the mode is fixed
+    const char* stream; // nullptr: only the mode is fixed
 };
 
 // Test names show the case, not its bytes.
@@ -156,16 +158,18 @@ void PrintTo(const RefusedWrite& c, std::ostream* os)
     *os << c.name;
 }
 
+// clang-format off
 const RefusedWrite kRefused[] = {
     {"UnknownKind", ID3Unknown, 1, false, Exclamation, "0, Write Tag, Tag unknown."},
     {"TrackAbove255", ID3V11, 300, false, Critical, nullptr},
     {"TrackBelowZero", ID3V11, -1, false, Critical, nullptr},
     {"ReadOnlyFile", ID3V11, 1, true, Critical, nullptr},
 };
+// clang-format on
 
 class RefusedWriteTest : public ::testing::TestWithParam<RefusedWrite> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(RefusedWriteTest, LeavesFileUnchanged)
 {

@@ -1,5 +1,5 @@
-#include "fennick/Error.h"
 #include "fennick/Genres.h"
+#include "fennick/Error.h"
 #include "fennick/Tag.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 struct LookupCase {
     const char* name;
     std::variant<std::int64_t, std::string> argument;
-    const char* description;  // nullptr: no object
+    const char* description; // nullptr: no object
     std::int16_t num;
 };
 
@@ -22,6 +22,7 @@ void PrintTo(const LookupCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// clang-format off
 const LookupCase kLookups[] = {
     {"TextIsKey", std::string("18"), "Techno", 18},
     {"NumberIsPosition", std::int64_t{18}, "Rock", 17},
@@ -46,10 +47,11 @@ const LookupCase kLookups[] = {
     {"KeyEmpty", std::string(""), nullptr, 0},
     {"KeyFraction", std::string("1.5"), nullptr, 0},
 };
+// clang-format on
 
 class GenreLookup : public ::testing::TestWithParam<LookupCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(GenreLookup, Item)
 {

@@ -1,6 +1,6 @@
+#include "fennick/TagError.h"
 #include "fennick/Error.h"
 #include "fennick/MessagePresenter.h"
-#include "fennick/TagError.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -35,6 +35,7 @@ void PrintTo(const ShowCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// clang-format off
 const ShowCase kShowCases[] = {
     {"NumberZeroTwoLines", 0, Exclamation, "", "Src\r\nDesc", "Fennick", Exclamation},
     {"NegativeNumberThreeLines", -2147221504, Critical, "", "-2147221504\r\nSrc\r\nDesc", "Fennick", Critical},
@@ -42,10 +43,11 @@ const ShowCase kShowCases[] = {
      "Fennick Reader Writer : X", Information},
     {"InformationMode", 0, Information, "Tag", "Src\r\nDesc", "Fennick Reader Writer : Tag", Information},
 };
+// clang-format on
 
 class ShowTest : public ::testing::TestWithParam<ShowCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(ShowTest, BuildsTheBoxAndKeepsTheRecord)
 {

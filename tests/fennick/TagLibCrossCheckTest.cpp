@@ -29,7 +29,11 @@ TEST(TagLibCrossCheck, ReadsWhatTheLibraryWrites)
         unsigned track;
     };
     // TagLib decodes ID3v1 as Latin-1, which agrees with 1252 outside 0x80-0x9F.
-    for (const Case& c : {Case{ID3V11, "Caf\xC3\xA9 \xC3\xBC" "ber alles", 7}, Case{ID3V1, "Plain", 0}}) {
+    for (const Case& c : {Case{ID3V11,
+                               "Caf\xC3\xA9 \xC3\xBC"
+                               "ber alles",
+                               7},
+                          Case{ID3V1, "Plain", 0}}) {
         FileHandler handler;
         handler.setFileName(path);
         const auto tag = handler.ID3v1xTag();

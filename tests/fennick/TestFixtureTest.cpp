@@ -52,7 +52,7 @@ protected:
     std::filesystem::path m_previous;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SelfTest, FirstRunMissesOnlyTheFileToDeleteSecondRunPasses)
 {

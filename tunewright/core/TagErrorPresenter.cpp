@@ -20,7 +20,7 @@ PromptTypes::Icon iconOf(fennick::ErrorConstants icon)
     }
 }
 
-}  // namespace
+} // namespace
 
 void install()
 {
@@ -34,4 +34,4 @@ void install()
     });
 }
 
-}  // namespace TagErrorPresenter
+} // namespace TagErrorPresenter

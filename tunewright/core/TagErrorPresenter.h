@@ -6,4 +6,4 @@ namespace TagErrorPresenter {
 // Installs the presenter in the tag library; called once at start-up.
 void install();
 
-}  // namespace TagErrorPresenter
+} // namespace TagErrorPresenter

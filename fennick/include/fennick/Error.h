@@ -28,4 +28,4 @@ private:
     mutable std::string m_what;
 };
 
-}  // namespace fennick
+} // namespace fennick

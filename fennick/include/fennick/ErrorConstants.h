@@ -11,4 +11,4 @@ enum ErrorConstants : std::int32_t {
     Information = 0,
 };
 
-}  // namespace fennick
+} // namespace fennick

@@ -50,4 +50,4 @@ private:
     std::shared_ptr<TagError> m_lastError;
 };
 
-}  // namespace fennick
+} // namespace fennick

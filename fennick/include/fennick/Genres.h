@@ -42,4 +42,4 @@ private:
     std::vector<std::shared_ptr<Genre>> m_entries;
 };
 
-}  // namespace fennick
+} // namespace fennick

@@ -18,4 +18,4 @@ public:
     virtual bool ContinueAfterError() const = 0;
 };
 
-}  // namespace fennick
+} // namespace fennick

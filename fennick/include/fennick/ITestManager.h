@@ -14,4 +14,4 @@ public:
     virtual void Announce(const std::string& text) = 0;
 };
 
-}  // namespace fennick
+} // namespace fennick

@@ -32,4 +32,4 @@ inline constexpr std::string_view TestFixtureName = "Fennick.TestFixture";
 inline constexpr std::string_view AppTitle = "Fennick";
 inline constexpr std::string_view FileDescription = "Fennick Reader Writer";
 
-}  // namespace fennick::identities
+} // namespace fennick::identities

@@ -10,9 +10,9 @@ namespace fennick {
 
 // One modal box with an OK button, as TagError::Show asks for it.
 struct MessageBoxRequest {
-    std::string text;     // plain text, lines separated by "\r\n"
+    std::string text; // plain text, lines separated by "\r\n"
     std::string caption;
-    ErrorConstants icon;  // Critical, Exclamation or Information
+    ErrorConstants icon; // Critical, Exclamation or Information
 };
 
 using MessagePresenter = std::function<void(const MessageBoxRequest&)>;
@@ -21,4 +21,4 @@ using MessagePresenter = std::function<void(const MessageBoxRequest&)>;
 // With none set (or an empty one), the request is written to standard error.
 FENNICK_EXPORT void SetMessagePresenter(MessagePresenter presenter);
 
-}  // namespace fennick
+} // namespace fennick

@@ -54,4 +54,4 @@ private:
     mutable std::shared_ptr<Genres> m_genreList;
 };
 
-}  // namespace fennick
+} // namespace fennick

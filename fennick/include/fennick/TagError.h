@@ -42,4 +42,4 @@ private:
     ErrorConstants m_mode;
 };
 
-}  // namespace fennick
+} // namespace fennick

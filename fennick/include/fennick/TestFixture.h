@@ -32,4 +32,4 @@ private:
     std::string m_vbpPath;
 };
 
-}  // namespace fennick
+} // namespace fennick
