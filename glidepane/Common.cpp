@@ -15,4 +15,4 @@ void FitToContainer(QWidget* control)
     control->setGeometry(0, 0, container->width(), container->height());
 }
 
-}  // namespace GlidepaneLib::Common
+} // namespace GlidepaneLib::Common

@@ -14,7 +14,7 @@ const GlidepaneLib::ComponentInfo info = {
     GLIDEPANE_VERSION_TEXT,
 };
 
-}  // namespace
+} // namespace
 
 const GlidepaneLib::ComponentInfo* glidepane_component_info()
 {

@@ -17,4 +17,4 @@ void DottedRectangle::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

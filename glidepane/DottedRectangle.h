@@ -13,4 +13,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -50,7 +50,7 @@ bool ownEnabled(const QWidget* w)
     return !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
-}  // namespace
+} // namespace
 
 Glidepane::Glidepane(QWidget* parent) : QWidget(parent)
 {
@@ -395,4 +395,4 @@ void Glidepane::borrow(QWidget* content)
     m_borrowed.push_back({content, content->parentWidget()});
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

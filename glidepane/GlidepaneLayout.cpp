@@ -25,7 +25,7 @@ int stepOf(int max, double divisor)
     return static_cast<int>(std::nearbyint(step));
 }
 
-}  // namespace
+} // namespace
 
 int GlidepaneLayout::positiveDifference(long long a, long long b)
 {
@@ -102,4 +102,4 @@ GlidepaneLayout::Result GlidepaneLayout::compute(const Input& input)
     return r;
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -13,4 +13,4 @@ void IAutoResizeParent::Enable(bool) {}
 
 void IAutoResizeParent::Resize() {}
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

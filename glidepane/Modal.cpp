@@ -12,7 +12,7 @@ Runner& runner()
     static Runner current;
     return current;
 }
-}  // namespace
+} // namespace
 
 void setRunner(Runner replacement)
 {
@@ -33,4 +33,4 @@ void message(QWidget* owner, QMessageBox::Icon icon, const QString& text)
     run(box);
 }
 
-}  // namespace GlidepaneLib::Modal
+} // namespace GlidepaneLib::Modal

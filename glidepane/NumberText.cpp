@@ -21,7 +21,7 @@ int digits(const std::string& s, size_t& i)
     return static_cast<int>(i - start);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<double> parse(const QString& text)
 {
@@ -58,4 +58,4 @@ std::optional<int> toInt32(double value)
     return static_cast<int>(rounded);
 }
 
-}  // namespace GlidepaneLib::NumberText
+} // namespace GlidepaneLib::NumberText

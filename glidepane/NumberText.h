@@ -11,4 +11,4 @@ std::optional<double> parse(const QString& text);
 // Rounded to the nearest whole number, a half to the even one; nothing when outside 32 bits.
 std::optional<int> toInt32(double value);
 
-}  // namespace GlidepaneLib::NumberText
+} // namespace GlidepaneLib::NumberText

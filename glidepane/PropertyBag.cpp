@@ -30,4 +30,4 @@ bool PropertyBag::contains(const QString& name) const
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -29,4 +29,4 @@ QRect toPixels(const TwipsRect& rect)
     return QRect(left, top, right - left, bottom - top);
 }
 
-}  // namespace GlidepaneLib::Twips
+} // namespace GlidepaneLib::Twips

@@ -34,7 +34,7 @@ QFrame* separator(QWidget* parent)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
@@ -91,4 +91,4 @@ void frmAbout::ShowSystemInfo()
     Modal::message(this, QMessageBox::NoIcon, QStringLiteral("System Information Is Unavailable At This Time"));
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -28,7 +28,7 @@ constexpr Distance distances[] = {
     {"BorderBottom", "Bottom"},
 };
 
-}  // namespace
+} // namespace
 
 pagCommon::pagCommon(QWidget* parent) : QWidget(parent)
 {
@@ -143,4 +143,4 @@ bool pagCommon::ApplyChanges()
     return true;
 }
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

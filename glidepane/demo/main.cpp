@@ -59,7 +59,7 @@ void showProperties(Glidepane& pane)
     Modal::run(dialog);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

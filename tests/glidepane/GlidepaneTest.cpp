@@ -33,7 +33,7 @@ struct Hosted {
     QScrollBar* bar(const char* name) const { return pane->findChild<QScrollBar*>(QLatin1String(name)); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Glidepane, TakesContentInScrollsBothWaysAndHandsItBackWhenDestroyed)
 {
@@ -192,7 +192,7 @@ TEST(Glidepane, AnythingButAForeignWidgetIsNotTakenIn)
     QWidget* surface = h.part("picContainer");
     const QSize before = surface->size();
     QObject notAWidget;
-    QObject* refused[] = {nullptr, &notAWidget, h.pane, surface, h.part("picFrame"), h.bar("scrVertical"),
+    QObject* refused[] = {nullptr,     &notAWidget, h.pane, surface, h.part("picFrame"), h.bar("scrVertical"),
                           h.host.get()};
     for (QObject* candidate : refused)
         h.pane->ScrollContent(candidate);
@@ -209,8 +209,8 @@ TEST(Glidepane, ControlsAreTheSixOwnPartsOnly)
     QStringList names;
     for (QWidget* part : h.pane->Controls())
         names << part->objectName();
-    EXPECT_EQ(names, QStringList({"picFrame", "picBorder", "picContainer", "shpBorder", "scrVertical",
-                                  "scrHorizontal"}));
+    EXPECT_EQ(names,
+              QStringList({"picFrame", "picBorder", "picContainer", "shpBorder", "scrVertical", "scrHorizontal"}));
 }
 
 TEST(Glidepane, ANewInstanceSavesTheBorderKeysInOrderWithoutTheSliderSetting)
@@ -220,7 +220,7 @@ TEST(Glidepane, ANewInstanceSavesTheBorderKeysInOrderWithoutTheSliderSetting)
     PropertyBag bag;
     pane.WriteProperties(bag);
     const std::vector<PropertyBag::Entry> expected = {
-        {"BorderLeft", 80},          {"BorderRight", 80},    {"BorderTop", 80},      {"BorderBottom", 80},
+        {"BorderLeft", 80},           {"BorderRight", 80},     {"BorderTop", 80},     {"BorderBottom", 80},
         {"BorderInnerVisible", true}, {"BorderVisible", true}, {"AutoResize", false},
     };
     EXPECT_EQ(bag.entries(), expected);

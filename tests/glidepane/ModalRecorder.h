@@ -12,7 +12,7 @@ struct ModalRecorder {
     struct Shown {
         QString objectName;
         QString title;
-        QString text;  // a message box's text
+        QString text; // a message box's text
         Qt::TextFormat format = Qt::AutoText;
     };
     std::vector<Shown> shown;

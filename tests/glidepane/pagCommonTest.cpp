@@ -27,15 +27,14 @@ std::unique_ptr<QObject> selectedControl(int slider)
     return control;
 }
 
-template <typename T>
-T* field(const pagCommon& page, const char* name)
+template <typename T> T* field(const pagCommon& page, const char* name)
 {
     T* found = page.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-}  // namespace
+} // namespace
 
 TEST(pagCommon, ANewPageListsTheSettingsInOrderWithNoneChosenAndNoChanges)
 {
@@ -140,9 +139,19 @@ TEST(pagCommon, DistancesAreNumbersRoundedHalfToEvenOrLeftAlone)
     const struct {
         const char* typed;
         int left;
-    } cases[] = {{"12.5", 12}, {"13.5", 14}, {"abc", 10},  {"", 10},     {" -7 ", -7}, {"+3", 3},
-                 {"1e2", 100}, {".5", 0},    {"1,5", 10},  {"12abc", 10}, {"2147483647", 2147483647},
-                 {"-2147483648.4", -2147483647 - 1}, {"1e-999", 0}};
+    } cases[] = {{"12.5", 12},
+                 {"13.5", 14},
+                 {"abc", 10},
+                 {"", 10},
+                 {" -7 ", -7},
+                 {"+3", 3},
+                 {"1e2", 100},
+                 {".5", 0},
+                 {"1,5", 10},
+                 {"12abc", 10},
+                 {"2147483647", 2147483647},
+                 {"-2147483648.4", -2147483647 - 1},
+                 {"1e-999", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         pagCommon page;

@@ -10,4 +10,4 @@ enum ESliderOrientationConstants : int {
     socBoth = 3,
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

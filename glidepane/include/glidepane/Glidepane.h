@@ -141,9 +141,9 @@ private:
     bool m_fitting = false;
     GlidepaneBorderDimension m_border;
     TwipsRect m_viewport;
-    int m_contentWidth = 0;  // the moving surface's size
+    int m_contentWidth = 0; // the moving surface's size
     int m_contentHeight = 0;
-    QPointer<QWidget> m_form;  // the host window whose resizes are followed
+    QPointer<QWidget> m_form; // the host window whose resizes are followed
 
     // Content taken in, with the parent it came from, so it can be handed back.
     struct Borrowed {
@@ -153,4 +153,4 @@ private:
     std::vector<Borrowed> m_borrowed;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -24,6 +24,6 @@ public:
     friend bool operator==(const GlidepaneBorderDimension&, const GlidepaneBorderDimension&) = default;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib
 
 Q_DECLARE_METATYPE(GlidepaneLib::GlidepaneBorderDimension)

@@ -11,30 +11,30 @@ namespace GlidepaneLib {
 // content's size, where each inner part goes and what happens to each scroll bar's range.
 class GLIDEPANE_EXPORT GlidepaneLayout {
 public:
-    static constexpr int SliderThickness = 255;  // width of the vertical bar, height of the horizontal one
-    static constexpr int ViewportShrink = 50;    // the viewport is this much smaller than the space inside the borders
+    static constexpr int SliderThickness = 255; // width of the vertical bar, height of the horizontal one
+    static constexpr int ViewportShrink = 50;   // the viewport is this much smaller than the space inside the borders
     static constexpr int InnerBorderOutside = 13;
     static constexpr int InnerBorderGrowth = 28;
 
     struct Input {
-        int Width = 0;  // the control
+        int Width = 0; // the control
         int Height = 0;
-        bool VerticalVisible = false;  // the bars' own visibility flags
+        bool VerticalVisible = false; // the bars' own visibility flags
         bool HorizontalVisible = false;
         GlidepaneBorderDimension Border;
         bool InnerVisible = false;
-        int ContentWidth = 0;  // the moving surface
+        int ContentWidth = 0; // the moving surface
         int ContentHeight = 0;
         bool VerticalEnabled = true;
         bool HorizontalEnabled = true;
     };
 
     struct Result {
-        TwipsRect VerticalBar;  // placed only when that bar is visible
+        TwipsRect VerticalBar; // placed only when that bar is visible
         TwipsRect HorizontalBar;
         TwipsRect Frame;
         TwipsRect Viewport;
-        TwipsRect InnerBorder;  // placed only when the inner border is visible
+        TwipsRect InnerBorder; // placed only when the inner border is visible
         SliderRange Vertical;
         SliderRange Horizontal;
     };
@@ -55,4 +55,4 @@ public:
     static bool showsVertical(int sliderAppereance);
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

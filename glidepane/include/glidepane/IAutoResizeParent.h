@@ -15,4 +15,4 @@ public:
     virtual void Resize();
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

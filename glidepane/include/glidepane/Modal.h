@@ -22,4 +22,4 @@ GLIDEPANE_EXPORT int run(QDialog& dialog);
 // A plain-text message box with an OK button, captioned with the library's title.
 GLIDEPANE_EXPORT void message(QWidget* owner, QMessageBox::Icon icon, const QString& text);
 
-}  // namespace GlidepaneLib::Modal
+} // namespace GlidepaneLib::Modal

@@ -27,4 +27,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

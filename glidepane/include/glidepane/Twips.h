@@ -18,6 +18,6 @@ GLIDEPANE_EXPORT int toPixels(long long twips);
 GLIDEPANE_EXPORT int fromPixels(int pixels);
 // Edges are converted one by one, so parts that touch in twips still touch in pixels.
 GLIDEPANE_EXPORT QRect toPixels(const TwipsRect& rect);
-}  // namespace Twips
+} // namespace Twips
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -12,4 +12,4 @@ struct TwipsRect {
     friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

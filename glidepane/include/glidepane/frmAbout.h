@@ -29,4 +29,4 @@ private:
     QPushButton* cmdSysInfo = nullptr;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib

@@ -53,4 +53,4 @@ private:
     bool m_changed = false;
 };
 
-}  // namespace GlidepaneLib
+} // namespace GlidepaneLib
