@@ -1,10 +1,12 @@
 #include "glidepane/Glidepane.h"
 #include "glidepane/PropertyBag.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -318,4 +320,27 @@ TEST(Glidepane, AutoResizeFollowsTheHostWindow)
 
     IAutoResizeParent plain;
     EXPECT_FALSE(plain.Enable());
+}
+
+TEST(Glidepane, TheWheelScrollsTheOfferedBarOnly)
+{
+    Hosted h({400, 300}, {800, 600});
+    h.pane->ScrollContent(h.content);
+    // A real wheel event over the content climbs to the control; Qt does not climb with a synthesized one.
+    auto wheel = [&](QPoint delta) {
+        QWheelEvent event(QPointF(10, 10), h.pane->mapToGlobal(QPointF(10, 10)), QPoint(), delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(h.pane, &event);
+    };
+    wheel({0, -120});
+    EXPECT_GT(h.pane->SliderVertValue(), 0);
+    EXPECT_EQ(h.pane->SliderHorValue(), 0);
+    wheel({-120, 0});
+    EXPECT_GT(h.pane->SliderHorValue(), 0);
+
+    // A hidden bar is not offered to the wheel.
+    h.pane->setSliderAppereance(socNone);
+    const int before = h.pane->SliderVertValue();
+    wheel({0, -120});
+    EXPECT_EQ(h.pane->SliderVertValue(), before);
 }
