@@ -78,12 +78,18 @@ QString ListView::columnHeaderText(int index) const
 
 ListViewItem* ListView::addItem(const QString& key, const QString& text, const QString& smallIcon, int index)
 {
+    return addItem(key, QStringList{text}, smallIcon, index);
+}
+
+ListViewItem* ListView::addItem(const QString& key, const QStringList& cells, const QString& smallIcon, int index)
+{
     if (!key.isEmpty() && m_keys.contains(key))
         raiseError(DuplicateKeyError, kSource, QStringLiteral("Key is not unique in collection"));
     if (index < 0 || index > count() + 1)
         raiseOutOfBounds();
     auto* row = new ListViewItem(this);
-    row->setText(0, text);
+    for (int column = 0; column < cells.size(); ++column)
+        row->setText(column, cells.at(column));
     row->m_smallIcon = smallIcon;
     applyIcon(row);
     int position = index == 0 ? count() : index - 1;

@@ -52,6 +52,8 @@ public:
     // gives a row without key.
     ListViewItem* addItem(const QString& key, const QString& text, const QString& smallIcon = QString(),
                           int index = 0);
+    // The same with every cell at once: the row's text, then its sub-items.
+    ListViewItem* addItem(const QString& key, const QStringList& cells, const QString& smallIcon, int index = 0);
     // The row at `index`, null outside 1..count.
     ListViewItem* item(int index) const;
     // The row at `index`; throws "Index out of bounds" outside 1..count.

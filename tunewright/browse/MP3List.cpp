@@ -1,0 +1,319 @@
+#include "browse/MP3List.h"
+
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/cMPEGHeader.h"
+#include "browse/modFileFunction.h"
+#include "core/AppError.h"
+#include "core/Common.h"
+#include "editor/modTag.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+#include <fennick/Error.h>
+#include <fennick/FileHandler.h>
+#include <fennick/Genre.h>
+#include <fennick/Genres.h>
+#include <fennick/Tag.h>
+
+namespace {
+
+const MP3List::Column kDisplayOrder[] = {
+    MP3List::ColTag,   MP3List::ColFileName, MP3List::ColTitle,  MP3List::ColArtist,
+    MP3List::ColAlbum, MP3List::ColTrack,    MP3List::ColYear,   MP3List::ColComment,
+    MP3List::ColGenre, MP3List::ColLength,   MP3List::ColBitRate, MP3List::ColFolder,
+};
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+// The tag's cell for a kind, or nothing when the tag rules do not handle the kind.
+std::optional<QString> tagCell(const fennick::Tag& tag, MP3List::Column kind)
+{
+    switch (kind) {
+    case MP3List::ColArtist:
+        return text(tag.Artist());
+    case MP3List::ColAlbum:
+        return text(tag.Album());
+    case MP3List::ColYear:
+        return text(tag.Year());
+    case MP3List::ColGenre: {
+        const std::shared_ptr<fennick::Genre> genre = tag.GenreList()->Item(std::to_string(tag.Genre()));
+        return genre ? text(genre->Description()) : QString();
+    }
+    case MP3List::ColTrack:
+        return tag.TagType() == fennick::ID3V11 ? QString::number(tag.Track()) : QString();
+    case MP3List::ColComment:
+        return text(tag.Comment());
+    case MP3List::ColTitle:
+        return text(tag.Title());
+    case MP3List::ColTag:
+        return tag.TagType() != fennick::ID3Unknown ? QStringLiteral("Y") : QStringLiteral("N");
+    default:
+        return std::nullopt;
+    }
+}
+
+// The tag library's failures reach the program's callers as its own error.
+AppError fromLibrary(const fennick::Error& error)
+{
+    return AppError(error.Number, QString::fromStdString(error.Source), QString::fromStdString(error.Description));
+}
+
+}  // namespace
+
+void MP3List::Initialize(ListView* list)
+{
+    m_totalDuration = 0;
+    m_list = list;
+    if (!m_columns.isEmpty())
+        raiseError(ErrorNumbers::DuplicateKey, QCoreApplication::applicationName(),
+                   QStringLiteral("This key is already associated with an element of this collection"));
+    for (Column kind : kDisplayOrder)
+        m_columns.append({Column2String(kind), kind});
+    buildColumnHeaders();
+}
+
+void MP3List::addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey)
+{
+    updateItem(nullptr, path, imageKey, noTagImageKey);
+}
+
+void MP3List::updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey,
+                         const QString& noTagImageKey)
+{
+    ListView& view = list();
+    Refresh();
+    int32_t duration = -1;
+    bool tagless = true;
+    const QStringList cells = cellsOf(path, duration, tagless);
+    const QString icon = chooseIcon(tagless, imageKey, noTagImageKey);
+    if (!row) {
+        // The key is checked before the total moves, so a duplicate leaves the total as it was.
+        view.addItem(path, cells, icon);
+        if (duration > 0)
+            m_totalDuration += duration;
+        return;
+    }
+    if (!icon.isEmpty())
+        view.setSmallIcon(row, icon);
+    for (int column = 0; column < cells.size(); ++column)
+        row->setText(column, cells.at(column));
+    view.setKey(row, path);
+}
+
+void MP3List::Clear()
+{
+    list().clearItems();
+    m_totalDuration = 0;
+}
+
+QString MP3List::SelectedItemFileName() const
+{
+    if (!m_list)
+        return QString();
+    const QTreeWidgetItem* row = m_list->selectedItem();
+    return row ? getFileName(row) : QString();
+}
+
+QString MP3List::getFileName(const QTreeWidgetItem* row) const
+{
+    return ListView::key(row);
+}
+
+std::shared_ptr<fennick::Tag> MP3List::getTag() const
+{
+    auto tag = std::make_shared<fennick::Tag>();
+    const QTreeWidgetItem* row = list().selectedItem();
+    if (!row)
+        return tag;
+    for (int position = 1; position <= list().columnHeaderCount() && position <= m_columns.size(); ++position) {
+        const std::string cell = row->text(position - 1).toStdString();
+        switch (m_columns.at(position - 1).second) {
+        case ColAlbum:
+            tag->setAlbum(cell);
+            break;
+        case ColArtist:
+            tag->setArtist(cell);
+            break;
+        case ColComment:
+            tag->setComment(cell);
+            break;
+        case ColTitle:
+            tag->setTitle(cell);
+            break;
+        case ColYear:
+            tag->setYear(cell);
+            break;
+        case ColTrack: {
+            bool ok = false;
+            const double track = QLocale::c().toDouble(row->text(position - 1).trimmed(), &ok);
+            if (!ok)
+                raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(), QStringLiteral("Type mismatch"));
+            const double whole = std::nearbyint(track);
+            if (whole < -32768 || whole > 32767)
+                raiseError(ErrorNumbers::Overflow, QCoreApplication::applicationName(), QStringLiteral("Overflow"));
+            tag->setTrack(static_cast<int16_t>(whole));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return tag;
+}
+
+void MP3List::Refresh()
+{
+    if (list().columnHeaderCount() == 0)
+        buildColumnHeaders();
+}
+
+void MP3List::removeItem(QTreeWidgetItem* row)
+{
+    ListView& view = list();
+    const int index = view.indexOf(row);
+    if (m_totalDuration > 0 && index > 0) {
+        const int position = displayPosition(ColLength);
+        const int32_t seconds = position > 0 ? Common::TimeToSeconds(row->text(position - 1)) : 0;
+        if (seconds > 0)
+            m_totalDuration -= seconds;
+    }
+    view.removeItem(index);
+}
+
+QTreeWidgetItem* MP3List::ListItem(const QString& key) const
+{
+    return m_list ? m_list->findKey(key) : nullptr;
+}
+
+QString MP3List::formatDuration(int32_t seconds)
+{
+    return Common::SecondsToTime(seconds);
+}
+
+int32_t MP3List::Count() const
+{
+    return list().count();
+}
+
+bool MP3List::HasTag(const QTreeWidgetItem* row) const
+{
+    return row && row->text(0) == QLatin1String("Y");
+}
+
+bool MP3List::Exists(const QString& path) const
+{
+    return m_list && m_list->containsKey(path);
+}
+
+QString MP3List::Column2String(int kind)
+{
+    switch (kind) {
+    case ColFileName:
+        return QStringLiteral("File Name");
+    case ColArtist:
+        return QStringLiteral("Artist");
+    case ColAlbum:
+        return QStringLiteral("Album");
+    case ColYear:
+        return QStringLiteral("Year");
+    case ColGenre:
+        return QStringLiteral("Genre");
+    case ColTrack:
+        return QStringLiteral("Track");
+    case ColComment:
+        return QStringLiteral("Comment");
+    case ColLength:
+        return QStringLiteral("Length");
+    case ColFolder:
+        return QStringLiteral("Folder");
+    case ColBitRate:
+        return QStringLiteral("Bit Rate");
+    case ColTitle:
+        return QStringLiteral("Title");
+    case ColTag:
+        return QStringLiteral("Tag");
+    default:
+        raiseError(ErrorNumbers::CustomBase, QStringLiteral("MP3List::Column2String()"),
+                   QStringLiteral("Unknown column '%1'!").arg(kind));
+    }
+}
+
+ListView& MP3List::list() const
+{
+    if (!m_list)
+        raiseObjectNotSet(QStringLiteral("MP3List"));
+    return *m_list;
+}
+
+void MP3List::buildColumnHeaders()
+{
+    ListView& view = list();
+    view.clearColumnHeaders();
+    for (const auto& column : m_columns)
+        view.addColumnHeader(column.first);
+    modTag::AutoSizeColumns(view, -2);
+}
+
+QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
+{
+    QString message;
+    int32_t tagSize = 0;
+    int32_t tagStart = 1;
+    modTag::FindID3v2Tag(path, message, tagSize, tagStart);
+    cMPEGHeader header;
+    const bool headerRead = header.ReadHeader(path, tagSize + tagStart);
+    duration = headerRead ? header.Duration() : 0;
+
+    fennick::FileHandler handler;
+    handler.setFileName(QFile::encodeName(path).toStdString());
+    handler.ReadTag();
+    bool hasTag = false;
+    try {
+        hasTag = handler.HasTag();  // once per row: it opens the file
+    } catch (const fennick::Error& error) {
+        throw fromLibrary(error);
+    }
+    const fennick::Tag& tag = *handler.ID3v1xTag();
+    tagless = tag.TagType() == fennick::ID3Unknown;
+
+    QStringList cells;
+    cells.reserve(m_columns.size());
+    for (const auto& column : m_columns) {
+        const Column kind = column.second;
+        std::optional<QString> cell;
+        if (hasTag || kind == ColTag)
+            cell = tagCell(tag, kind);
+        if (!cell && headerRead && kind == ColLength)
+            cell = formatDuration(header.Duration());  // "" when unknown
+        if (!cell && headerRead && kind == ColBitRate)
+            cell = header.BitRate() >= 0 ? QString::number(header.BitRate()) : QString();
+        if (!cell && kind == ColFileName)
+            cell = modFileFunction::GetBaseNamePart(path);
+        if (!cell && kind == ColFolder)
+            cell = modFileFunction::GetPathPart(path);
+        cells << cell.value_or(QString());
+    }
+    return cells;
+}
+
+QString MP3List::chooseIcon(bool tagless, const QString& imageKey, const QString& noTagImageKey)
+{
+    if (!noTagImageKey.isEmpty() && tagless)
+        return noTagImageKey;
+    return imageKey;
+}
+
+int MP3List::displayPosition(Column kind) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).second == kind)
+            return i + 1;
+    }
+    return 0;
+}
