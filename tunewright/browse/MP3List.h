@@ -36,13 +36,16 @@ public:
     };
 
     MP3List() = default;
+    virtual ~MP3List() = default;
+    MP3List(const MP3List&) = delete;
+    MP3List& operator=(const MP3List&) = delete;
 
     // Binds the list, sets the total to 0 and builds the column headers. A second call on the same
     // object fails (the column order exists already).
     void Initialize(ListView* list);
     // Adds a row for the file at the end (in its place when the list is sorted) and adds its playing
     // time to the total. A path that is already a row's key throws the list's duplicate-key error.
-    void addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey);
+    virtual void addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey);
     // Refills a row from the file (adds one when `row` is null); the total stays.
     void updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey,
                     const QString& noTagImageKey);
