@@ -1,0 +1,352 @@
+#include "browse/FileListDragText.h"
+#include "browse/FolderContent.h"
+#include "browse/FolderExplorer.h"
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/MP3List.h"
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+
+#include "ListTexts.h"
+#include "Mp3Fixture.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+std::vector<uint8_t> mp3(size_t length)
+{
+    std::vector<uint8_t> bytes = {0xFF, 0xFB, 0x90, 0x64};
+    bytes.resize(length, 0);
+    return bytes;
+}
+
+// Fails for one file name, lists the others.
+class FailingMP3List : public MP3List {
+public:
+    void addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey) override
+    {
+        if (path.endsWith(QLatin1String("bad.mp3")))
+            raiseError(5, "S", "D");
+        MP3List::addItem(path, imageKey, noTagImageKey);
+    }
+};
+
+class FolderContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPaths::setProgramFolder(QString::fromStdString(logs.path().string()));
+        content.setPump([this] {
+            ++pumps;
+            if (onPump)
+                onPump();
+        });
+        content.setClock([this] { return now; });
+        content.setFilter("MP3");
+        QObject::connect(&content, &FolderContent::BeginProgress, [this] { events << "Begin"; });
+        QObject::connect(&content, &FolderContent::EndProgress, [this] { events << "End"; });
+        QObject::connect(&content, &FolderContent::ProgressMessage, [this](const QString& m) { events << "PM " + m; });
+        QObject::connect(&content, &FolderContent::TrackProgress, [this](int32_t p, int32_t e) {
+            events << QString("TP %1 %2").arg(p).arg(e);
+        });
+        QObject::connect(&content, &FolderContent::ItemClick, [this](QTreeWidgetItem* item) { clicked << item; });
+    }
+    void TearDown() override { AppPaths::setProgramFolder(QString()); }
+
+    QString file(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::filesystem::path path = dir.path() / name;
+        std::filesystem::create_directories(path.parent_path());
+        Mp3Fixture::write(path.string(), bytes);
+        return QString::fromStdString(path.string());
+    }
+    QString folder() const { return QString::fromStdString(dir.path().string()); }
+    void create(bool countFiles = true, bool subfolders = false)
+    {
+        explorer.Create(&tree, folder(), nullptr);
+        ASSERT_EQ(explorer.Path().chopped(explorer.Path().endsWith('/') ? 1 : 0), folder());
+        explorer.setCountFiles(countFiles);
+        explorer.setSearchSubfolders(subfolders);
+        content.Create(&explorer, &view);
+    }
+    QStringList trackEnds() const
+    {
+        QStringList ends;
+        for (const QString& e : events)
+            if (e.startsWith("TP "))
+                ends << e.section(' ', 2);
+        return ends;
+    }
+
+    TempDir logs;
+    TempDir dir;
+    QTreeWidget tree;
+    FolderExplorer explorer;
+    ListView view;
+    FolderContent content;
+    QStringList events;
+    QList<QTreeWidgetItem*> clicked;
+    int64_t now = 0;
+    int pumps = 0;
+    std::function<void()> onPump;
+};
+
+TEST_F(FolderContentTest, EmptyFolderGivesTheProgressEventsAndNoRows)
+{
+    create(true);
+    content.Show();
+    EXPECT_EQ(events, QStringList({"Begin", "PM Counting files...", "TP 0 0", "PM Counting files...0", "TP 0 0",
+                                   "PM Getting files...", "TP 0 0", "PM Getting files...0", "TP 0 0", "PM ", "End"}));
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(content.Count(), 0);
+    EXPECT_EQ(content.TotalMP3Duration(), 0);
+    EXPECT_FALSE(content.InProgress());
+}
+
+TEST_F(FolderContentTest, ListsTheMp3FilesKeyedByPathAndClicksTheFirst)
+{
+    const QString a = file("a.mp3", mp3(160002));
+    const QString b = file("b.MP3", mp3(160002));
+    const QString c = file("c.mp3", mp3(2000));
+    file("notes.txt", {1, 2, 3});
+    file("cover.jpg", {1, 2, 3});
+    create(true);
+    view.show();
+    content.Show();
+    EXPECT_EQ(content.Count(), 3);
+    EXPECT_NE(view.findKey(a), nullptr);
+    EXPECT_NE(view.findKey(b), nullptr);
+    EXPECT_NE(view.findKey(c), nullptr);
+    EXPECT_EQ(content.TotalMP3Duration(), 20);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.first(), view.item(1));
+    EXPECT_EQ(view.selectedItem(), view.item(1));
+    EXPECT_EQ(trackEnds().last(), "3");
+    EXPECT_GT(view.columnWidth(11), view.columnWidth(0));  // sized to the folder path
+    EXPECT_FALSE(view.isHidden());
+}
+
+TEST_F(FolderContentTest, WithoutCountingEveryEndPositionIsZero)
+{
+    file("a.mp3", mp3(2000));
+    file("b.mp3", mp3(2000));
+    create(false);
+    content.Show();
+    EXPECT_EQ(content.Count(), 2);
+    EXPECT_EQ(trackEnds(), QStringList({"0", "0", "0"}));
+}
+
+TEST_F(FolderContentTest, SubfoldersFollowTheTree)
+{
+    file("a.mp3", mp3(2000));
+    const QString deep = file("sub/deeper/d.mp3", mp3(2000));
+    create(true, false);
+    content.Show();
+    EXPECT_EQ(content.Count(), 1);
+    explorer.setSearchSubfolders(true);
+    content.Show();
+    EXPECT_EQ(content.Count(), 2);
+    EXPECT_NE(view.findKey(deep), nullptr);
+}
+
+TEST_F(FolderContentTest, ProgressComesAtMostOncePerSecondPerPassPlusTheEnd)
+{
+    for (int i = 0; i < 30; ++i)
+        file("f" + std::to_string(100 + i) + ".mp3", mp3(100));
+    onPump = [this] { now += 250; };  // four entries a second
+    create(true);
+    content.Show();
+    int counting = 0, getting = 0;
+    for (const QString& e : events) {
+        counting += e.startsWith("PM Counting files...") && e.size() > 20;
+        getting += e.startsWith("PM Getting files...") && e.size() > 19;
+    }
+    // 32 entries per pass ("." and ".." included by the platform's walk or not): about 8 seconds.
+    EXPECT_GE(counting, 2);
+    EXPECT_LE(counting, 9 + 1);
+    EXPECT_GE(getting, 2);
+    EXPECT_LE(getting, 9 + 1);
+    EXPECT_EQ(events.filter("PM Getting files...30").size(), 1);
+}
+
+TEST_F(FolderContentTest, CancelTable)
+{
+    for (int i = 0; i < 5; ++i)
+        file("f" + std::to_string(i) + ".mp3", mp3(100));
+
+    // During the listing pass: stops at the next entry, keeps the rows, still ends.
+    create(true);
+    onPump = [&] {
+        if (events.contains("PM Getting files...") && view.count() == 2)
+            content.Cancel();
+    };
+    content.Show();
+    EXPECT_EQ(content.Count(), 2);
+    EXPECT_EQ(events.last(), "End");
+    EXPECT_FALSE(content.InProgress());
+
+    // During the counting pass: exactly one row.
+    events.clear();
+    onPump = [&] {
+        if (!events.contains("PM Getting files..."))
+            content.Cancel();
+    };
+    content.Show();
+    EXPECT_EQ(content.Count(), 1);
+
+    // Between listings: no effect.
+    onPump = nullptr;
+    content.Cancel();
+    content.Show();
+    EXPECT_EQ(content.Count(), 5);
+}
+
+TEST_F(FolderContentTest, ShowInsideAShowDoesNothing)
+{
+    file("a.mp3", mp3(100));
+    file("b.mp3", mp3(100));
+    create(true);
+    int nested = 0;
+    onPump = [&] {
+        if (nested++ == 0)
+            content.Show();
+    };
+    content.Show();
+    EXPECT_EQ(events.filter("Begin").size(), 1);
+    EXPECT_EQ(content.Count(), 2);
+}
+
+TEST_F(FolderContentTest, AFailingFileBecomesTheErrorRowAndTheListingGoesOn)
+{
+    file("a.mp3", mp3(100));
+    file("bad.mp3", mp3(100));
+    file("c.mp3", mp3(100));
+    content.setMP3ListFactory([] { return std::make_unique<FailingMP3List>(); });
+    create(true);
+    content.Show();
+    ASSERT_EQ(view.count(), 3);
+    const QTreeWidgetItem* last = view.item(3);
+    EXPECT_EQ(last->text(0), "5 - S - D");
+    EXPECT_EQ(ListView::smallIcon(last), "Error");
+    EXPECT_EQ(ListView::key(last), "");
+    EXPECT_EQ(content.Count(), 3);  // every row counts
+
+    // A selected error row gives an empty entry in the drag text.
+    view.clearSelection();
+    view.item(1)->setSelected(true);
+    view.item(3)->setSelected(true);
+    std::unique_ptr<QMimeData> data(view.dragData());
+    EXPECT_EQ(data->text(), "#MP3List#" + ListView::key(view.item(1)) + ":#@::#@:");
+}
+
+TEST_F(FolderContentTest, OtherFiltersGivePlainRows)
+{
+    file("a.mp3", mp3(100));
+    file("b.txt", {1});
+    file("README", {1});
+    create(true);
+    // Another extension: only those files, as plain rows without key.
+    content.setFilter("TXT");
+    content.Show();
+    EXPECT_EQ(listTexts(view), QStringList({"b.txt"}));
+    EXPECT_EQ(ListView::smallIcon(view.item(1)), "File");
+    EXPECT_EQ(ListView::key(view.item(1)), "");
+    // The extension is compared in upper case: a lower-case filter matches nothing.
+    content.setFilter("txt");
+    content.Show();
+    EXPECT_EQ(view.count(), 0);
+}
+
+TEST_F(FolderContentTest, HeaderClicksSortAndShowTheSortImage)
+{
+    file("b.mp3", mp3(100));
+    file("a.mp3", mp3(100));
+    file("c.mp3", mp3(100));
+    create(true);
+    content.setAutoSort(true);
+    content.setSortImageOnRight(true);
+    content.Show();
+
+    emit view.header()->sectionClicked(1);  // File Name
+    EXPECT_EQ(listTexts(view, 1), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(view.columnImage(1).Shown);
+    EXPECT_EQ(view.columnImage(1).Image, 6);
+    EXPECT_TRUE(view.columnImage(1).OnRight);
+    emit view.header()->sectionClicked(1);
+    EXPECT_EQ(listTexts(view, 1), QStringList({"c", "b", "a"}));
+    EXPECT_EQ(view.columnImage(1).Image, 7);
+    EXPECT_TRUE(view.columnImage(1).OnRight);
+    for (int column = 0; column < view.columnHeaderCount(); ++column) {
+        if (column != 1) {
+            EXPECT_FALSE(view.columnImage(column).Shown) << column;
+        }
+    }
+
+    content.setSortImageOnRight(false);
+    emit view.header()->sectionClicked(0);
+    EXPECT_EQ(view.columnImage(0).Image, 6);
+    EXPECT_FALSE(view.columnImage(0).OnRight);
+    EXPECT_FALSE(view.columnImage(1).Shown);
+
+    // A new listing of a sorted list comes out sorted, and the click goes to the first row in that order.
+    emit view.header()->sectionClicked(2);
+    emit view.header()->sectionClicked(2);
+    content.setAutoSort(false);
+    emit view.header()->sectionClicked(1);  // ignored
+    view.sortBy(1, 1);
+    clicked.clear();
+    content.Show();
+    EXPECT_EQ(listTexts(view, 1), QStringList({"c", "b", "a"}));
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.first()->text(1), "c");
+}
+
+TEST_F(FolderContentTest, CtrlASelectsAllAndOtherModifiersDoNot)
+{
+    file("a.mp3", mp3(100));
+    file("b.mp3", mp3(100));
+    create(true);
+    content.Show();
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        view.clearSelection();
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_A, modifiers);
+        QApplication::sendEvent(&view, &event);
+        return content.NumSelected();
+    };
+    EXPECT_EQ(press(Qt::ControlModifier), 2);
+    EXPECT_TRUE(content.MultipleItemsSelected());
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), 0);
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::AltModifier), 0);
+    EXPECT_FALSE(content.MultipleItemsSelected());
+}
+
+TEST_F(FolderContentTest, DragTextOfTheSelectedRowsInListOrder)
+{
+    const QString one = file("1.mp3", mp3(100));
+    const QString two = file("2.mp3", mp3(100));
+    create(true);
+    content.Show();
+    view.sortBy(1, 0);
+    view.clearSelection();
+    std::unique_ptr<QMimeData> none(view.dragData());
+    EXPECT_EQ(none->text(), "#MP3List#");
+    view.item(2)->setSelected(true);
+    view.item(1)->setSelected(true);
+    std::unique_ptr<QMimeData> data(view.dragData());
+    EXPECT_EQ(data->text(), "#MP3List#" + one + ":#@:" + two + ":#@:");
+    EXPECT_FALSE(data->hasUrls());
+    EXPECT_EQ(view.model()->supportedDragActions(), Qt::CopyAction);
+    EXPECT_EQ(FileListDragText::Split(data->text()), QStringList({one, two}));
+    EXPECT_FALSE(FileListDragText::Split("/a.mp3:#@:").has_value());
+}
+
+}  // namespace
