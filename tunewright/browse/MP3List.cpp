@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 #include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
@@ -213,35 +214,13 @@ bool MP3List::Exists(const QString& path) const
 
 QString MP3List::Column2String(int kind)
 {
-    switch (kind) {
-    case ColFileName:
-        return QStringLiteral("File Name");
-    case ColArtist:
-        return QStringLiteral("Artist");
-    case ColAlbum:
-        return QStringLiteral("Album");
-    case ColYear:
-        return QStringLiteral("Year");
-    case ColGenre:
-        return QStringLiteral("Genre");
-    case ColTrack:
-        return QStringLiteral("Track");
-    case ColComment:
-        return QStringLiteral("Comment");
-    case ColLength:
-        return QStringLiteral("Length");
-    case ColFolder:
-        return QStringLiteral("Folder");
-    case ColBitRate:
-        return QStringLiteral("Bit Rate");
-    case ColTitle:
-        return QStringLiteral("Title");
-    case ColTag:
-        return QStringLiteral("Tag");
-    default:
+    // Header texts by column kind.
+    static const char* const headers[] = {"File Name", "Artist", "Album",  "Year",     "Genre", "Track",
+                                          "Comment",   "Length", "Folder", "Bit Rate", "Title", "Tag"};
+    if (kind < 0 || kind >= int(std::size(headers)))
         raiseError(ErrorNumbers::CustomBase, QStringLiteral("MP3List::Column2String()"),
                    QStringLiteral("Unknown column '%1'!").arg(kind));
-    }
+    return QString::fromLatin1(headers[kind]);
 }
 
 ListView& MP3List::list() const

@@ -1,0 +1,111 @@
+// Lists folders of generated MP3 files into a hidden list, as the program does when a folder is
+// chosen, and compares the time with a plain read of the same files.
+#include "browse/FolderContent.h"
+#include "browse/FolderExplorer.h"
+#include "browse/ListView.h"
+
+#include "Mp3Fixture.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void generate(const std::filesystem::path& folder, int count)
+{
+    std::filesystem::create_directories(folder);
+    Mp3Fixture::Spec spec;
+    spec.id3v2Size = 200;
+    spec.frames = 2;
+    spec.withId3v1 = true;
+    spec.tag = {"Title", "Artist", "Album", "2001", "Comment", 3, 17};
+    const std::vector<uint8_t> bytes = Mp3Fixture::build(spec);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "track%06d.mp3", i);
+        Mp3Fixture::write((folder / name).string(), bytes);
+    }
+}
+
+// Opens and reads every file once: the floor for any listing.
+double plainRead(const std::filesystem::path& folder)
+{
+    const auto start = Clock::now();
+    char buffer[64 * 1024];
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+    }
+    return seconds(start);
+}
+
+double listFolder(const std::filesystem::path& folder, int expected)
+{
+    QTreeWidget tree;
+    FolderExplorer explorer;
+    explorer.Create(&tree, QString::fromStdString(folder.string()), nullptr);
+    explorer.setCountFiles(true);
+    explorer.setSearchSubfolders(false);
+    QWidget window;
+    auto* list = new ListView(&window);
+    FolderContent content;
+    content.setFilter(QStringLiteral("MP3"));
+    content.setAutoSort(true);
+    content.Create(&explorer, list);
+    list->sortBy(1, 0);
+    window.show();
+    const auto start = Clock::now();
+    content.Show();
+    const double took = seconds(start);
+    if (content.Count() != expected)
+        std::printf("  listed %d rows, expected %d\n", content.Count(), expected);
+    return took;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TempDir root;
+    std::printf("File list: count and list generated MP3 files (ID3v2, two frames, ID3v1) into a hidden, "
+                "sorted list\n");
+    double perFile10k = 0;
+    for (int count : {10000, 40000}) {
+        const std::filesystem::path folder = root.path() / std::to_string(count);
+        generate(folder, count);
+        plainRead(folder);  // warm the cache for both
+        const double read = plainRead(folder);
+        const double listed = listFolder(folder, count);
+        const double perFile = listed / count * 1e6;
+        if (count == 10000)
+            perFile10k = perFile;
+        std::printf("  %6d files: %.3f s, %.0f files/s, %.1f us/file; plain read %.3f s, ratio %.1f\n", count,
+                    listed, count / listed, perFile, read, listed / read);
+        if (count == 10000)
+            std::printf("  10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
+        else
+            std::printf("  cost per file at 40,000 / at 10,000: %.2f (flat is 1.0)\n", perFile / perFile10k);
+    }
+    return 0;
+}
