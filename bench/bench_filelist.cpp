@@ -3,6 +3,7 @@
 #include "browse/FolderContent.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
+#include "browse/MP3List.h"
 
 #include "Mp3Fixture.h"
 #include "TempDir.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,24 @@ double listFolder(const std::filesystem::path& folder, int expected)
     return took;
 }
 
+// The rows alone: MP3List over every file, without the search and its message pump.
+double addRows(const std::filesystem::path& folder)
+{
+    ListView list;
+    MP3List rows;
+    rows.Initialize(&list);
+    std::vector<QString> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        paths.push_back(QString::fromStdString(entry.path().string()));
+    list.beginFill();
+    const auto start = Clock::now();
+    for (const QString& path : paths)
+        rows.addItem(path, QStringLiteral("MP3File"), QStringLiteral("MP3FileWithoutTag"));
+    const double took = seconds(start);
+    list.endFill();
+    return took;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,12 +116,15 @@ int main(int argc, char** argv)
         generate(folder, count);
         plainRead(folder);  // warm the cache for both
         const double read = plainRead(folder);
+        const double rows = addRows(folder);
         const double listed = listFolder(folder, count);
         const double perFile = listed / count * 1e6;
         if (count == 10000)
             perFile10k = perFile;
         std::printf("  %6d files: %.3f s, %.0f files/s, %.1f us/file; plain read %.3f s, ratio %.1f\n", count,
                     listed, count / listed, perFile, read, listed / read);
+        std::printf("         of which rows alone (tag and MPEG columns, no search): %.3f s, %.1f us/file\n", rows,
+                    rows / count * 1e6);
         if (count == 10000)
             std::printf("  10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
         else

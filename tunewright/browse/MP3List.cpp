@@ -33,7 +33,7 @@ QString text(const std::string& utf8)
 }
 
 // The tag's cell for a kind, or nothing when the tag rules do not handle the kind.
-std::optional<QString> tagCell(const fennick::Tag& tag, MP3List::Column kind)
+std::optional<QString> tagCell(const fennick::Tag& tag, const fennick::Genres& genres, MP3List::Column kind)
 {
     switch (kind) {
     case MP3List::ColArtist:
@@ -43,7 +43,7 @@ std::optional<QString> tagCell(const fennick::Tag& tag, MP3List::Column kind)
     case MP3List::ColYear:
         return text(tag.Year());
     case MP3List::ColGenre: {
-        const std::shared_ptr<fennick::Genre> genre = tag.GenreList()->Item(std::to_string(tag.Genre()));
+        const std::shared_ptr<fennick::Genre> genre = genres.Item(std::to_string(tag.Genre()));
         return genre ? text(genre->Description()) : QString();
     }
     case MP3List::ColTrack:
@@ -259,6 +259,8 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
         throw fromLibrary(error);
     }
     const fennick::Tag& tag = *handler.ID3v1xTag();
+    if (!m_genres)
+        m_genres = tag.GenreList();
     tagless = tag.TagType() == fennick::ID3Unknown;
 
     QStringList cells;
@@ -267,7 +269,7 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
         const Column kind = column.second;
         std::optional<QString> cell;
         if (hasTag || kind == ColTag)
-            cell = tagCell(tag, kind);
+            cell = tagCell(tag, *m_genres, kind);
         if (!cell && headerRead && kind == ColLength)
             cell = formatDuration(header.Duration());  // "" when unknown
         if (!cell && headerRead && kind == ColBitRate)

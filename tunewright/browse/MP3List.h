@@ -11,6 +11,7 @@
 class ListView;
 class QTreeWidgetItem;
 namespace fennick {
+class Genres;
 class Tag;
 }
 
@@ -90,4 +91,6 @@ private:
     QPointer<ListView> m_list;
     QList<QPair<QString, Column>> m_columns;  // display order, keyed by header text
     int32_t m_totalDuration = 0;
+    // One genre list for every row: building one per file costs more than reading the file.
+    mutable std::shared_ptr<fennick::Genres> m_genres;
 };

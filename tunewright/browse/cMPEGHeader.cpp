@@ -5,7 +5,8 @@
 #include "core/HelperFunctions.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QBuffer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,16 +117,19 @@ bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
         if (start < 1)
             raisePlatform(63, QStringLiteral("Bad record number"));
 
-        QFile device;
-        if (!device.open(file.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            raisePlatform(ErrorNumbers::FileAccess, device.errorString());
+        // The probe reads the file's first five bytes; one small read serves it.
+        QByteArray head;
+        if (!file.read(0, 5, head))
+            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        QBuffer device(&head);
+        device.open(QIODevice::ReadOnly);
         if (HelperFunctions::IsZIPStream(device))
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"), QStringLiteral("This is a ZIP-Archive"));
-        device.close();
 
         // One block holds every candidate position and the four bytes at each.
         QByteArray block;
-        if (int64_t(start) - 1 < length && !file.read(int64_t(start) - 1, kSearchPositions + 3, block))
+        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - (int64_t(start) - 1));
+        if (blockSize > 0 && !file.read(int64_t(start) - 1, blockSize, block))
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
         const std::span<const uint8_t> bytes = bytesOf(block);
         int32_t found = 0;
