@@ -366,12 +366,13 @@ void FolderExplorer::onClickTimer()
 
 bool FolderExplorer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        onLeftButtonReleased();
-    } else if (m_tree && watched == m_tree && event->type() == QEvent::KeyRelease &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        SelectFolder();
+    // The event type is tested first: while the tree is being destroyed it must not be touched.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (m_tree && watched == m_tree->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            onLeftButtonReleased();
+    } else if (event->type() == QEvent::KeyRelease) {
+        if (m_tree && watched == m_tree.data() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+            SelectFolder();
     }
     return QObject::eventFilter(watched, event);
 }
