@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTreeWidgetItem>
 #include <QWidget>
+#include <functional>
 
 // Small pages for the host's tests. A shared log records the order of calls across pages.
 class TestPage : public QWidget, public FrameNotImplementedDefaults, public IPageLifecycle {
@@ -29,6 +30,7 @@ public:
     bool initializeThrows = false;
     bool setBaseNodeThrows = false;
     QList<QTreeWidgetItem*> selectedNodes;
+    std::function<void()> onSelected;  // runs inside SelectedApplicationNode
     QTreeWidgetItem* baseNode = nullptr;
     KeyedTree* treeView = nullptr;
 
@@ -58,6 +60,8 @@ public:
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override
     {
         selectedNodes.append(selectedNode);
+        if (onSelected)
+            onSelected();
         if (m_log)
             m_log->append(m_key + QStringLiteral(".SelectedApplicationNode"));
         return {};
@@ -153,4 +157,13 @@ signals:
 
 private:
     QString m_key;
+};
+
+// Stands in for the hidden batch page, which the host tells to process in the background.
+class BatchPage : public TestPage {
+    Q_OBJECT
+    Q_PROPERTY(bool BackgroundProcessing MEMBER backgroundProcessing)
+public:
+    using TestPage::TestPage;
+    bool backgroundProcessing = false;
 };
