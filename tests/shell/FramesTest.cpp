@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "shell/Frames.h"
+#include "core/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ int32_t failureOf(const std::function<void()>& action)
     }
     return 0;
 }
-}  // namespace
+} // namespace
 
 TEST(Frames, KeyedOrderedListWithOneBasedPositions)
 {

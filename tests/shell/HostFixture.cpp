@@ -50,6 +50,7 @@ void HostFixture::makeHost()
     parts.serviceMenu = serviceMenu;
     parts.noServiceItem = noServiceItem;
     parts.serviceManager = &services;
+    parts.explorer = &explorer;
     host = std::make_unique<ModuleHost>(parts);
     host->setHomePage(QStringLiteral("https://example.org"), QStringLiteral("Example home"));
     window.show();

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompt.h"
 #include "TestPages.h"
+#include "browse/FolderExplorer.h"
 #include "core/ServiceManager.h"
 #include "shell/KeyedTree.h"
 #include "shell/ModuleHost.h"
@@ -65,6 +66,7 @@ protected:
     QMenu* serviceMenu = nullptr;
     QAction* noServiceItem = nullptr;
     ServiceManager services;
+    FolderExplorer explorer;
     std::unique_ptr<ModuleHost> host;
     QList<QWidget*> controls;
 

@@ -23,8 +23,8 @@ TEST(Interfaces, OptionalMembersAreNotImplemented)
     TestPage page(QStringLiteral("ucPlayer"), QStringLiteral("Player"), QStringLiteral("1.1.8"));
     IFrame* frame = &page;
     const std::vector<std::function<void()>> members = {
-        [&] { frame->AppDescription(); }, [&] { frame->ShowInMenu(); },    [&] { frame->AppMenu(); },
-        [&] { frame->AppIconText(); },    [&] { frame->BaseNodeKey(); },   [&] { frame->setBaseNodeKey({}); },
+        [&] { frame->AppDescription(); }, [&] { frame->ShowInMenu(); },        [&] { frame->AppMenu(); },
+        [&] { frame->AppIconText(); },    [&] { frame->BaseNodeKey(); },       [&] { frame->setBaseNodeKey({}); },
         [&] { frame->BaseNodeText(); },   [&] { frame->setBaseNodeText({}); }, [&] { frame->AppToolbar(); }};
     for (const auto& member : members) {
         try {

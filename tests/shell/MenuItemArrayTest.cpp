@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "shell/MenuItemArray.h"
+#include "core/AppError.h"
 
 #include <QAction>
 #include <QMenu>

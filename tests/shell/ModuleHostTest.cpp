@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "core/Twips.h"
 #include "shell/FrameFunctions.h"
 
 #include <QDragMoveEvent>
@@ -17,7 +18,7 @@ QStringList frameKeys(Frames& frames)
 const QStringList ShippedKeys = {QStringLiteral("ucPlaylistEditor"), QStringLiteral("ucPlayer"),
                                  QStringLiteral("ucFormatEditor"), QStringLiteral("ucTagEditor"),
                                  QStringLiteral("ucAppInfo")};
-}  // namespace
+} // namespace
 
 class ModuleHostTest : public HostFixture {};
 
@@ -31,8 +32,8 @@ TEST_F(ModuleHostTest, RegistersControlsNamedUcThatImplementTheContract)
     host->load(controls, QString());
 
     EXPECT_EQ(frameKeys(host->frames()), ShippedKeys);
-    for (TestPage* page : {playlistEditor, player, formatEditor, static_cast<TestPage*>(tagEditor),
-                           static_cast<TestPage*>(appInfo)})
+    for (TestPage* page :
+         {playlistEditor, player, formatEditor, static_cast<TestPage*>(tagEditor), static_cast<TestPage*>(appInfo)})
         EXPECT_EQ(page->initializeCalls, 1) << page->objectName().toStdString();
     for (TestPage* page : {collector, cdMastering, static_cast<TestPage*>(batch), static_cast<TestPage*>(twin)}) {
         EXPECT_EQ(page->initializeCalls, 0) << page->objectName().toStdString();
@@ -42,6 +43,7 @@ TEST_F(ModuleHostTest, RegistersControlsNamedUcThatImplementTheContract)
     EXPECT_EQ(moduleTree->node(QStringLiteral("ucMP3Collector")), nullptr);
     EXPECT_EQ(moduleTree->node(QStringLiteral("ucCDMastering")), nullptr);
     EXPECT_EQ(tagEditor->createCalls, 1);
+    EXPECT_EQ(tagEditor->explorer, &explorer);
     EXPECT_EQ(twin->createCalls, 1);
     EXPECT_LT(log.indexOf(QStringLiteral("ucTagEditor.Initialize")), log.indexOf(QStringLiteral("ucTagEditor.Create")));
     EXPECT_TRUE(batch->backgroundProcessing);
@@ -91,9 +93,9 @@ TEST_F(ModuleHostTest, SavedPageIsShownAndAnUnknownOneLeavesAllHidden)
     EXPECT_EQ(host->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
 
     host->ShowAndSelectFrame(QStringLiteral("ucNoSuchPage"));
-    for (QWidget* page : {static_cast<QWidget*>(playlistEditor), static_cast<QWidget*>(player),
-                          static_cast<QWidget*>(formatEditor), static_cast<QWidget*>(tagEditor),
-                          static_cast<QWidget*>(appInfo)})
+    for (QWidget* page :
+         {static_cast<QWidget*>(playlistEditor), static_cast<QWidget*>(player), static_cast<QWidget*>(formatEditor),
+          static_cast<QWidget*>(tagEditor), static_cast<QWidget*>(appInfo)})
         EXPECT_TRUE(page->isHidden());
     EXPECT_EQ(host->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
 }
@@ -135,7 +137,7 @@ TEST_F(ModuleHostTest, ShowFrameSizesResizablePagesAndScrollsTheOthers)
     ASSERT_TRUE(host->ShowFrame(QStringLiteral("ucPlayer")));
     EXPECT_EQ(pageArea->SliderAppereance(), 0);
     EXPECT_GT(pageArea->ScaleWidth(), 0);
-    EXPECT_EQ(player->size(), QSize(pageArea->ScaleWidth() / 15, pageArea->ScaleHeight() / 15));
+    EXPECT_EQ(player->size(), QSize(Twips::toPixels(pageArea->ScaleWidth()), Twips::toPixels(pageArea->ScaleHeight())));
     EXPECT_FALSE(player->isHidden());
     EXPECT_TRUE(appInfo->isHidden());
 
@@ -159,8 +161,8 @@ TEST_F(ModuleHostTest, StatusPanelsShowSeveritiesAndClearAfterTheDisplayTime)
     const struct {
         int severity;
         const char* icon;
-    } severities[] = {{1, "Information"}, {2, "Exclamation"}, {3, "Question"}, {4, "Critical"},
-                      {0, ""},            {5, ""},            {-1, ""}};
+    } severities[] = {
+        {1, "Information"}, {2, "Exclamation"}, {3, "Question"}, {4, "Critical"}, {0, ""}, {5, ""}, {-1, ""}};
     for (const auto& row : severities) {
         host->ShowStatusMessage(QStringLiteral("text"), 1, row.severity);
         EXPECT_EQ(panel1Icon(), QLatin1String(row.icon)) << row.severity;
@@ -224,9 +226,13 @@ TEST_F(ModuleHostTest, PageEventsAreBoundBySignatureForRegisteredPagesOnly)
     emit playlistEditor->ShowCounter(QStringLiteral("12 entries"));
     EXPECT_EQ(panel2()->text(), QStringLiteral("12 entries"));
 
+    emit explorer.Message(QStringLiteral("Retrieving Sub-Folders..."));
+    EXPECT_EQ(panel1()->text(), QStringLiteral("Retrieving Sub-Folders..."));
+    EXPECT_EQ(panel1Icon(), QString());
+
     emit batch->ShowMessage(QStringLiteral("hidden page"), 2);
     emit collector->ShowMessage(QStringLiteral("hidden page"), 2);
-    EXPECT_EQ(panel1()->text(), QStringLiteral("Format Editor: Initializing..."));
+    EXPECT_EQ(panel1()->text(), QStringLiteral("Retrieving Sub-Folders..."));
 
     emit appInfo->ExitApplication();
     emit appInfo->SaveSetting();

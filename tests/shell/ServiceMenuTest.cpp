@@ -1,7 +1,7 @@
+#include "shell/ServiceMenu.h"
 #include "HostFixture.h"
 #include "core/GenericService.h"
 #include "core/IServicePublisher.h"
-#include "shell/ServiceMenu.h"
 
 namespace {
 class RecordingPublisher : public IServicePublisher {
@@ -27,7 +27,7 @@ std::shared_ptr<GenericService> service(int id, const QString& publisher, const 
     record->setDescription(name);
     return record;
 }
-}  // namespace
+} // namespace
 
 class ServiceMenuTest : public HostFixture {};
 

@@ -22,7 +22,7 @@ public:
         resize(200, 120);
     }
 
-    QString nodeText;      // empty: the title
+    QString nodeText; // empty: the title
     bool supportsResize = true;
     bool hasImage = true;
     int initializeCalls = 0;
@@ -30,7 +30,7 @@ public:
     bool initializeThrows = false;
     bool setBaseNodeThrows = false;
     QList<QTreeWidgetItem*> selectedNodes;
-    std::function<void()> onSelected;  // runs inside SelectedApplicationNode
+    std::function<void()> onSelected; // runs inside SelectedApplicationNode
     QTreeWidgetItem* baseNode = nullptr;
     KeyedTree* treeView = nullptr;
 

@@ -1,6 +1,6 @@
+#include "shell/WindowMenu.h"
 #include "TestPages.h"
 #include "shell/MenuItemArray.h"
-#include "shell/WindowMenu.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ QStringList windowMenuFor(const QStringList& titles)
     }
     return captions;
 }
-}  // namespace
+} // namespace
 
 TEST(WindowMenu, InformationPageStaysLastBehindASeparatorUnlessRegisteredFirst)
 {

@@ -5,7 +5,7 @@
 namespace pugi {
 class xml_node;
 class xml_document;
-}  // namespace pugi
+} // namespace pugi
 
 // A page loads and saves its settings; both may be given no XML place (null).
 class ISettings {

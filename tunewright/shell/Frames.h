@@ -35,5 +35,5 @@ private:
 
     std::deque<FrameItem> m_items;
     std::vector<QString> m_keys;
-    QHash<QString, int> m_positions;  // key -> 0-based position
+    QHash<QString, int> m_positions; // key -> 0-based position
 };

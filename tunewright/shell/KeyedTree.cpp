@@ -11,7 +11,7 @@ void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& into)
     for (int i = 0; i < item->childCount(); ++i)
         collect(item->child(i), into);
 }
-}  // namespace
+} // namespace
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
 {

@@ -18,7 +18,8 @@ void MenuItemArray::take(QAction* action)
 {
     action->setProperty(PositionProperty, count());
     m_items.append(action);
-    connect(action, &QAction::triggered, this, [this, action] { emit clicked(action->property(PositionProperty).toInt()); });
+    connect(action, &QAction::triggered, this,
+            [this, action] { emit clicked(action->property(PositionProperty).toInt()); });
 }
 
 int MenuItemArray::load()

@@ -1,8 +1,10 @@
 #include "shell/ModuleHost.h"
 
+#include "browse/FolderExplorer.h"
+#include "browse/IFolderExplorer.h"
 #include "core/AppError.h"
 #include "core/ICancelActivity.h"
-#include "browse/IFolderExplorer.h"
+#include "core/Twips.h"
 #include "shell/IFrame.h"
 #include "shell/IInfoFrame.h"
 #include "shell/IPageLifecycle.h"
@@ -25,9 +27,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int TwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / TwipsPerPixel; }
-
 // Only blanks count as empty, as the status texts are meant.
 bool isBlank(const QString& text)
 {
@@ -69,7 +68,7 @@ const Binding PageBindings[] = {
     {"ExitApplication()", "exitRequested()"},
     {"SaveSetting()", "saveSettingsRequested()"},
 };
-}  // namespace
+} // namespace
 
 ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(parent), m_parts(parts)
 {
@@ -107,6 +106,8 @@ ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(
     connect(m_messageTimer, &QTimer::timeout, this, &ModuleHost::messageTimeout);
 
     createStatusPanels();
+    if (m_parts.explorer)
+        connect(m_parts.explorer, &FolderExplorer::Message, this, &ModuleHost::plainMessage);
 
     if (KeyedTree* tree = m_parts.moduleTree) {
         // The tree never moves its own items; dragging over it only brings pages up.
@@ -169,8 +170,8 @@ void ModuleHost::placeProgress()
 {
     if (!m_cancel || !m_progress || !m_messagePanel)
         return;
-    const int top = px(30);
-    m_cancel->setGeometry(0, top, px(1215), px(255));
+    const int top = Twips::toPixels(30);
+    m_cancel->setGeometry(0, top, Twips::toPixels(1215), Twips::toPixels(255));
     const int left = m_cancel->geometry().right() + 1;
     const int panelRight = m_messagePanel->geometry().right() + 1;
     m_progress->setGeometry(left, top, qMax(0, panelRight - left), qMax(0, m_parts.statusBar->height() - top));
@@ -381,7 +382,8 @@ void ModuleHost::ResizeActiveFrame()
         IFrame* frame = item.page();
         if (frame && frame->SupportsResize()) {
             QWidget* panel = m_parts.rightPanel;
-            panel->resize(px(m_parts.pageArea->ScaleWidth()), px(m_parts.pageArea->ScaleHeight()));
+            panel->resize(Twips::toPixels(m_parts.pageArea->ScaleWidth()),
+                          Twips::toPixels(m_parts.pageArea->ScaleHeight()));
             page->resize(panel->contentsRect().size());
             m_parts.pageArea->ScrollContent(panel);
         }

@@ -32,17 +32,17 @@ class Glidepane;
 // The controls of the main window that the host works on. The window keeps them; the host adds its
 // status panels, Cancel button and progress bar to the status bar.
 struct ModuleHostParts {
-    KeyedTree* moduleTree = nullptr;           // trvApplications
-    QWidget* folderTree = nullptr;             // trvFolders
-    GlidepaneLib::Glidepane* pageArea = nullptr;  // scrPanel
-    QWidget* rightPanel = nullptr;             // picRightPanel, the page area's content
-    QStatusBar* statusBar = nullptr;           // stbMain
-    QMenu* windowMenu = nullptr;               // "&Window"
-    QAction* noWindowItem = nullptr;           // "No window available"
-    QMenu* serviceMenu = nullptr;              // "&Services", never shown
-    QAction* noServiceItem = nullptr;          // "No service available"
+    KeyedTree* moduleTree = nullptr;             // trvApplications
+    QWidget* folderTree = nullptr;               // trvFolders
+    GlidepaneLib::Glidepane* pageArea = nullptr; // scrPanel
+    QWidget* rightPanel = nullptr;               // picRightPanel, the page area's content
+    QStatusBar* statusBar = nullptr;             // stbMain
+    QMenu* windowMenu = nullptr;                 // "&Window"
+    QAction* noWindowItem = nullptr;             // "No window available"
+    QMenu* serviceMenu = nullptr;                // "&Services", never shown
+    QAction* noServiceItem = nullptr;            // "No service available"
     ServiceManager* serviceManager = nullptr;
-    FolderExplorer* explorer = nullptr;        // handed to pages that implement IFolderExplorer
+    FolderExplorer* explorer = nullptr; // handed to pages that implement IFolderExplorer
 };
 
 // Hosts the module pages of the main window: registers them, builds the module tree and the Window
@@ -144,6 +144,6 @@ private:
     QProgressBar* m_progress = nullptr;
     QTimer* m_messageTimer = nullptr;
 
-    QTreeWidgetItem* m_dropTarget = nullptr;      // compared only, never followed
-    QTreeWidgetItem* m_lastDragSwitch = nullptr;  // compared only, never followed
+    QTreeWidgetItem* m_dropTarget = nullptr;     // compared only, never followed
+    QTreeWidgetItem* m_lastDragSwitch = nullptr; // compared only, never followed
 };
