@@ -192,7 +192,9 @@ void ModuleHost::load(const QList<QWidget*>& controls, const QString& savedKey)
 
 void ModuleHost::registerControls(const QList<QWidget*>& controls)
 {
-    for (QWidget* control : controls) {
+    // Controls that appear while pages initialise are not visited.
+    const QList<QWidget*> snapshot = controls;
+    for (QWidget* control : snapshot) {
         if (!control)
             continue;
         IFrame* frame = nullptr;
