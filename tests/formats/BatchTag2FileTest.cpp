@@ -1,0 +1,129 @@
+#include "formats/BatchTag2File.h"
+#include "formats/TagFormat.h"
+#include "formats/modTagFormat.h"
+
+#include "Mp3Fixture.h"
+#include "TempDir.h"
+
+#include <QFile>
+#include <fennick/Tag.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<fennick::Tag> tag(const char* album, const char* artist, int track, const char* title,
+                                  fennick::EID3TagConstants type = fennick::ID3V11)
+{
+    auto result = std::make_shared<fennick::Tag>();
+    result->setAlbum(album);
+    result->setArtist(artist);
+    result->setTrack(static_cast<std::int16_t>(track));
+    result->setTitle(title);
+    result->setTagType(type);
+    return result;
+}
+
+// Album - Artist - Track.Title
+std::shared_ptr<TagFormat> albumArtistTrackTitle()
+{
+    auto format = std::make_shared<TagFormat>();
+    format->Add(modTagFormat::CreateAlbumItem().get());
+    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
+    format->Add(modTagFormat::CreateArtistItem().get());
+    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
+    format->Add(modTagFormat::CreateTrackItem().get());
+    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral("."), 1).get());
+    format->Add(modTagFormat::CreateTitleItem().get());
+    format->Add(nullptr);
+    return format;
+}
+
+}  // namespace
+
+TEST(BatchTag2File, JoinsFieldsAndDelimitersInTheFormatsOrder)
+{
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
+    EXPECT_EQ(renamer.FileName(), QStringLiteral("A - B - 03.C"));
+
+    renamer.Initialize(tag("A", "B", 123, " "), albumArtistTrackTitle());
+    EXPECT_EQ(renamer.FileName(), QStringLiteral("A - B - 123. "));
+
+    renamer.Initialize(tag("A", "B", 3, "C"), std::make_shared<TagFormat>());
+    EXPECT_EQ(renamer.FileName(), QString());
+}
+
+TEST(BatchTag2File, AMissingFieldIsAWarningNamingTheField)
+{
+    const struct {
+        std::shared_ptr<fennick::Tag> tag;
+        const char* field;
+    } cases[] = {
+        {tag("", "B", 3, "C"), "Album"},
+        {tag("A", "", 3, "C"), "Artist"},
+        {tag("A", "B", 3, ""), "Title"},
+        {tag("A", "B", 3, "C", fennick::ID3V1), "Track"},
+    };
+    for (const auto& c : cases) {
+        BatchTag2File renamer;
+        renamer.Initialize(c.tag, albumArtistTrackTitle());
+        EXPECT_EQ(renamer.FileName(), QString()) << c.field;
+        EXPECT_EQ(renamer.LastError().Source, QStringLiteral("Tag check"));
+        EXPECT_EQ(renamer.LastError().Description,
+                  QStringLiteral("The tag '%1' is missing").arg(QString::fromLatin1(c.field)));
+        EXPECT_EQ(renamer.LastError().Mode, 1);
+    }
+}
+
+TEST(BatchTag2File, RenamesWithinTheFolderKeepingTheExtension)
+{
+    TempDir dir;
+    const QString song = QString::fromStdString(dir.file("song.MP3"));
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Spec{});
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
+
+    QString newPath = QStringLiteral("stale");
+    ASSERT_TRUE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(newPath, QString::fromStdString(dir.file("A - B - 03.C.MP3")));
+    EXPECT_TRUE(QFile::exists(newPath));
+    EXPECT_FALSE(QFile::exists(song));
+
+    // Already carrying the name: nothing to move.
+    EXPECT_TRUE(renamer.RenameFile(newPath, newPath));
+    EXPECT_TRUE(QFile::exists(newPath));
+}
+
+TEST(BatchTag2File, RefusesTagTextThatLeavesTheFolderOrTakesAnotherFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "in");
+    const QString song = QString::fromStdString(dir.file("in/song.mp3"));
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Spec{});
+    BatchTag2File renamer;
+    QString newPath;
+
+    renamer.Initialize(tag("A", "B", 3, "../../x"), albumArtistTrackTitle());
+    EXPECT_FALSE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(newPath, QString());
+    EXPECT_TRUE(QFile::exists(song));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    const QString other = QString::fromStdString(dir.file("in/A - B - 03.C.mp3"));
+    Mp3Fixture::write(other.toStdString(), Mp3Fixture::Spec{});
+    renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
+    EXPECT_FALSE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("The file '") + other + QStringLiteral("' already exists."));
+    EXPECT_EQ(renamer.LastError().Mode, 1);
+    EXPECT_TRUE(QFile::exists(song));
+
+    const QString missing = QString::fromStdString(dir.file("in/missing.mp3"));
+    EXPECT_FALSE(renamer.RenameFile(missing, newPath));
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("File '") + missing + QStringLiteral("' does not exist."));
+
+    renamer.Initialize(tag("", "B", 3, "C"), albumArtistTrackTitle());
+    EXPECT_FALSE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(renamer.LastError().Source, QStringLiteral("Target File Name is empty"));
+    EXPECT_EQ(renamer.LastError().Mode, 1);
+}

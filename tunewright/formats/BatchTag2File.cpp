@@ -1,0 +1,120 @@
+#include "formats/BatchTag2File.h"
+
+#include "browse/modFileFunction.h"
+#include "core/AppError.h"
+#include "formats/TagFormat.h"
+
+#include <QFileInfo>
+#include <fennick/Tag.h>
+
+namespace {
+
+const QString kRenameSource = QStringLiteral("BatchTag2File::RenameFile()");
+
+QString field(const std::string& text, const QString& name, int32_t& mode)
+{
+    if (text.empty()) {
+        mode = 1;
+        raiseError(ErrorNumbers::CustomBase, QStringLiteral("Tag check"),
+                   QStringLiteral("The tag '") + name + QStringLiteral("' is missing"));
+    }
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+void BatchTag2File::Initialize(std::shared_ptr<const fennick::Tag> tag, std::shared_ptr<const TagFormat> format)
+{
+    m_tag = std::move(tag);
+    m_format = std::move(format);
+}
+
+QString BatchTag2File::buildName(int32_t& mode) const
+{
+    if (!m_tag || !m_format)
+        raiseObjectNotSet(QStringLiteral("BatchTag2File::FileName()"));
+    QString name;
+    for (int index = 1; index <= m_format->Count(); ++index) {
+        const TagFormatItem& item = m_format->Item(index);
+        if (item.FormatType == TagFormatItem::Delimiter) {
+            name += item.Value.toString();
+            continue;
+        }
+        if (item.FormatType != TagFormatItem::Attribute)
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Tag check"),
+                       QStringLiteral("Unknown  format type '%1'.").arg(item.FormatType));
+        switch (item.Value.toInt()) {
+        case TagFormatItem::Album:
+            name += field(m_tag->Album(), QStringLiteral("Album"), mode);
+            break;
+        case TagFormatItem::Artist:
+            name += field(m_tag->Artist(), QStringLiteral("Artist"), mode);
+            break;
+        case TagFormatItem::Title:
+            name += field(m_tag->Title(), QStringLiteral("Title"), mode);
+            break;
+        case TagFormatItem::Year:
+            name += field(m_tag->Year(), QStringLiteral("Year"), mode);
+            break;
+        case TagFormatItem::Track:
+            // Only a v1.1 tag has a track.
+            if (m_tag->TagType() != fennick::ID3V11)
+                field({}, QStringLiteral("Track"), mode);
+            name += QStringLiteral("%1").arg(m_tag->Track(), 2, 10, QLatin1Char('0'));
+            break;
+        default:
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Tag check"),
+                       QStringLiteral("Unknown  format value '%1'.").arg(item.Value.toString()));
+        }
+    }
+    return name;
+}
+
+QString BatchTag2File::FileName()
+{
+    int32_t mode = 2;
+    try {
+        return buildName(mode);
+    } catch (...) {
+        m_lastError.CopyError(std::current_exception());
+        m_lastError.Mode = mode;
+        return {};
+    }
+}
+
+bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
+{
+    const QString fileName = path;  // newPath may be the same text as path
+    newPath.clear();
+    int32_t mode = 2;
+    try {
+        const QFileInfo file(fileName);
+        if (!file.isFile()) {
+            mode = 1;
+            raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                       QStringLiteral("File '") + fileName + QStringLiteral("' does not exist."));
+        }
+        const QString name = FileName();
+        if (name.isEmpty()) {
+            mode = m_lastError.Mode;
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Target File Name is empty"),
+                       QStringLiteral("Unable to rename the file"));
+        }
+        // Tag text never moves the file out of its folder.
+        const QString target = modFileFunction::GetPathPart(fileName) + name + QLatin1Char('.') + file.suffix();
+        if (!modFileFunction::IsValidFileName(name + QLatin1Char('.') + file.suffix()))
+            raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                       QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
+        QString refusal;
+        if (modFileFunction::renameFromTo(fileName, target, refusal)) {
+            mode = 1;
+            raiseError(0, kRenameSource, refusal);
+        }
+        newPath = target;
+        return true;
+    } catch (...) {
+        m_lastError.CopyError(std::current_exception());
+        m_lastError.Mode = mode;
+        return false;
+    }
+}

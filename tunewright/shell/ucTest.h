@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/FrameNotImplementedDefaults.h"
+
+#include <QWidget>
+
+class ListView;
+class QLabel;
+class QPushButton;
+
+// A developer's page for trying out header sort images and renaming one file from its tag. No window
+// carries it.
+class ucTest : public QWidget, public FrameNotImplementedDefaults {
+    Q_OBJECT
+    Q_INTERFACES(IFrame)
+public:
+    explicit ucTest(QWidget* parent = nullptr);
+
+    // The file Command1 renames.
+    QString testFilePath = QStringLiteral("c:\\tst.mp3");
+
+    // Shows or hides a header's sort image (column from 0), always right of the header text.
+    static void ShowHeaderIcon_(ListView& list, int column, int image, bool show);
+
+    QPixmap AppImage() const override;
+    QString AppImageKey() const override { return Key(); }
+    QString AppTitle() const override { return QStringLiteral("Test"); }
+    QString AppNodeText() const override { return QStringLiteral("Test application"); }
+    QString Key() const override { return QStringLiteral("ucTest"); }
+    bool HasImage() const override { return true; }
+    bool SupportsResize() const override { return false; }
+    bool IsInfoFrame() const override { return false; }
+    QString Version() const override { return QStringLiteral("0.0.1"); }
+    bool HasToolbar() const override { return false; }
+    void setBaseNode(QTreeWidgetItem*) override {}
+    QTreeWidgetItem* BaseNode() const override { return nullptr; }
+    void setTreeView(KeyedTree*) override {}
+    QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
+    void Initialize() override {}
+
+private:
+    void ListView1_ColumnClick(int column);
+    void Command1_Click();
+    void renameTestFile();
+
+    QLabel* imgIcon;
+    QPushButton* Command1;
+    ListView* ListView1;
+    bool m_sortDescending = false;  // one flag for every column
+};
