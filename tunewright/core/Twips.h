@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // Positions and sizes are kept in twips and converted at the widget edge, 15 twips per logical pixel.
 namespace Twips {
 
@@ -14,6 +16,12 @@ constexpr int toPixels(int twips)
 constexpr int fromPixels(int pixels)
 {
     return pixels * PerPixel;
+}
+
+// A control's place and size given in twips.
+constexpr QRect toRect(int left, int top, int width, int height)
+{
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
 } // namespace Twips

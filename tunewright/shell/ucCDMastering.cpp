@@ -20,11 +20,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height)};
-}
-
 // A frame whose caption is bold in the highlight colour while its options stay plain.
 QGroupBox* captionFrame(const QString& objectName, const QString& caption, const QRect& geometry, QWidget* parent)
 {
@@ -59,22 +54,22 @@ ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
 {
     resize(Twips::toPixels(6555), Twips::toPixels(4365));
 
-    Frame1 = captionFrame(QStringLiteral("Frame1"), QStringLiteral("CD Format"), twipsRect(120, 120, 1455, 855), this);
+    Frame1 = captionFrame(QStringLiteral("Frame1"), QStringLiteral("CD Format"), Twips::toRect(120, 120, 1455, 855), this);
     optCDFormat = new QButtonGroup(this);
     optCDFormat->setObjectName(QStringLiteral("optCDFormat"));
-    option(Frame1, optCDFormat, 0, QStringLiteral("ISO 9660"), twipsRect(240, 240, 1095, 255));
-    option(Frame1, optCDFormat, 1, QStringLiteral("Joilet"), twipsRect(240, 480, 1095, 255));
+    option(Frame1, optCDFormat, 0, QStringLiteral("ISO 9660"), Twips::toRect(240, 240, 1095, 255));
+    option(Frame1, optCDFormat, 1, QStringLiteral("Joilet"), Twips::toRect(240, 480, 1095, 255));
 
     Frame2 = captionFrame(QStringLiteral("Frame2"), QStringLiteral("CD Writer Software"),
-                          twipsRect(1680, 120, 2175, 855), this);
+                          Twips::toRect(1680, 120, 2175, 855), this);
     optWriterSoftware = new QButtonGroup(this);
     optWriterSoftware->setObjectName(QStringLiteral("optWriterSoftware"));
     optWriterSoftware0 =
-        option(Frame2, optWriterSoftware, 0, QStringLiteral("Adaptec CD Creator"), twipsRect(240, 240, 1815, 255));
+        option(Frame2, optWriterSoftware, 0, QStringLiteral("Adaptec CD Creator"), Twips::toRect(240, 240, 1815, 255));
 
     lvwFiles = new ListView(this);
     lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
-    lvwFiles->setGeometry(twipsRect(120, 1080, 5655, 3135));
+    lvwFiles->setGeometry(Twips::toRect(120, 1080, 5655, 3135));
     lvwFiles->setToolTip(QStringLiteral("Drag and drop Folders and/or MP3-Files."));
     lvwFiles->setAcceptDrops(true);
     lvwFiles->viewport()->setAcceptDrops(true);
@@ -94,7 +89,7 @@ ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
 
     imgAppImage = new QLabel(this);
     imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setGeometry(twipsRect(6000, 840, 240, 240));
+    imgAppImage->setGeometry(Twips::toRect(6000, 840, 240, 240));
     imgAppImage->setPixmap(look->standardIcon(QStyle::SP_DriveCDIcon).pixmap(16, 16));
     imgAppImage->hide();
 

@@ -9,21 +9,12 @@
 #include <QLabel>
 #include <QStyle>
 
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height)};
-}
-
-}  // namespace
-
 ucMP3Collector::ucMP3Collector(QWidget* parent) : QWidget(parent)
 {
     resize(Twips::toPixels(5490), Twips::toPixels(3600));
     picTitle = new QWidget(this);
     picTitle->setObjectName(QStringLiteral("picTitle"));
-    picTitle->setGeometry(twipsRect(4800, 0, 1815, 540));
+    picTitle->setGeometry(Twips::toRect(4800, 0, 1815, 540));
     lblHeaderTitle = new QLabel(QStringLiteral("Header Title"), picTitle);
     lblHeaderTitle->setObjectName(QStringLiteral("lblHeaderTitle"));
     lblHeaderTitle->setTextFormat(Qt::PlainText);
@@ -37,10 +28,10 @@ ucMP3Collector::ucMP3Collector(QWidget* parent) : QWidget(parent)
     frmDelimiter->setObjectName(QStringLiteral("frmDelimiter"));
     frmDelimiter->setFrameShape(QFrame::HLine);
     frmDelimiter->setFrameShadow(QFrame::Sunken);
-    frmDelimiter->setGeometry(twipsRect(0, 480, 5490, 120));
+    frmDelimiter->setGeometry(Twips::toRect(0, 480, 5490, 120));
     imgAppImage = new QLabel(this);
     imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setGeometry(twipsRect(120, 1200, 240, 240));
+    imgAppImage->setGeometry(Twips::toRect(120, 1200, 240, 240));
     imgAppImage->hide();
 
     reportBranch(QStringLiteral("ucMP3Collector::UserControl_Initialize"), m_error, [this] { createControls(); });

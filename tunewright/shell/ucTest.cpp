@@ -22,11 +22,6 @@ namespace {
 
 constexpr int32_t FileNotFound = 53;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height)};
-}
-
 QString failureText(int32_t number, const QString& source, const QString& description)
 {
     return QString::number(number) + QStringLiteral(" - ") + source + QStringLiteral(" - ") + description;
@@ -42,17 +37,17 @@ ucTest::ucTest(QWidget* parent) : QWidget(parent)
 
     imgIcon = new QLabel(this);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setGeometry(twipsRect(240, 120, 240, 240));
+    imgIcon->setGeometry(Twips::toRect(240, 120, 240, 240));
     imgIcon->setPixmap(look->standardIcon(QStyle::SP_ComputerIcon).pixmap(16, 16));
 
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(1200, 120, 1215, 375));
+    Command1->setGeometry(Twips::toRect(1200, 120, 1215, 375));
     connect(Command1, &QPushButton::clicked, this, &ucTest::Command1_Click);
 
     ListView1 = new ListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(twipsRect(0, 480, 5055, 1935));
+    ListView1->setGeometry(Twips::toRect(0, 480, 5055, 1935));
     // ImageList1, in its order: the header images go by position.
     const std::pair<const char*, QStyle::StandardPixmap> pictures[] = {
         {"Question", QStyle::SP_MessageBoxQuestion},
