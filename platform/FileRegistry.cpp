@@ -1,0 +1,60 @@
+#include "platform/FileRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+FileRegistry::FileRegistry(QString folder) : m_folder(std::move(folder)) {}
+
+QString FileRegistry::fileOf(uint32_t root) const
+{
+    const QString folder =
+        m_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) : m_folder;
+    QString rootName;
+    switch (root) {
+    case ClassesRoot:
+        rootName = QStringLiteral("HKEY_CLASSES_ROOT");
+        break;
+    case CurrentUser:
+        rootName = QStringLiteral("HKEY_CURRENT_USER");
+        break;
+    case LocalMachine:
+        rootName = QStringLiteral("HKEY_LOCAL_MACHINE");
+        break;
+    default:
+        rootName = QStringLiteral("root-%1").arg(root, 8, 16, QLatin1Char('0'));
+    }
+    return QDir(folder).filePath(QStringLiteral("registry-%1.json").arg(rootName));
+}
+
+RegistryKey* FileRegistry::loadRoot(uint32_t root)
+{
+    // Read afresh each time: another instance of the program may have written in between.
+    RegistryKey& key = m_loaded[root];
+    key = RegistryKey();
+    QFile file(fileOf(root));
+    if (!file.exists())
+        return &key;
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    // A damaged document is neither read nor overwritten: the user may still want to repair it.
+    if (!document.isObject() || !RegistryKey::fromJson(document.object(), key))
+        return nullptr;
+    return &key;
+}
+
+bool FileRegistry::saveRoot(uint32_t root)
+{
+    const QString path = fileOf(root);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(m_loaded[root].toJson()).toJson(QJsonDocument::Indented));
+    return file.commit();
+}

@@ -1,0 +1,85 @@
+#include "shell/frmAbout.h"
+
+#include "core/AppVersion.h"
+#include "core/Prompt.h"
+#include "shell/FormMetrics.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+    return l;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    const QString title = AppVersion::FileDescription();
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About ") + title);
+    setFixedSize(twipsToPx(5730), twipsToPx(3045));
+
+    Image1 = label(this, "Image1", 120, 120, 765, 2295);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setScaledContents(true);
+
+    lblTitle = label(this, "lblTitle", 1050, 240, 3885, 480);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setText(title);
+
+    lblVersion = label(this, "lblVersion", 1050, 780, 3885, 225);
+    lblVersion->setText(QStringLiteral("Version ") + AppVersion::VersionText());
+
+    lblDescription = label(this, "lblDescription", 1050, 1125, 3885, 1170);
+    lblDescription->setWordWrap(true);
+    lblDescription->setText(AppVersion::LegalCopyright());
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(twipsToPx(90), twipsToPx(2445), twipsToPx(5654 - 90), 2);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setGeometry(twipsToPx(4245), twipsToPx(2625), twipsToPx(1260), twipsToPx(345));
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setGeometry(twipsToPx(4260), twipsToPx(3075), twipsToPx(1245), twipsToPx(345));
+    cmdSysInfo->hide();
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+}
+
+void frmAbout::ShowAbout(QWidget* owner)
+{
+    frmAbout box(owner);
+    prompt().runDialog(box);
+}
+
+void frmAbout::StartSysInfo()
+{
+    messageBox(QStringLiteral("System Information Is Unavailable At This Time"), PromptTypes::Icon::None,
+               PromptTypes::Buttons::Ok, QString(), this);
+}
+
+bool frmAbout::GetKeyValue(int32_t, const QString&, const QString&, QString& KeyVal)
+{
+    KeyVal.clear();
+    return false;
+}

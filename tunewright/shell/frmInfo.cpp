@@ -1,0 +1,192 @@
+#include "shell/frmInfo.h"
+
+#include "core/AppVersion.h"
+#include "core/Prompt.h"
+#include "shell/CInformation.h"
+#include "shell/FormMetrics.h"
+#include "shell/LinkedComponentTable.h"
+#include "shell/LinuxSystemFacts.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QSslSocket>
+#include <QTreeWidget>
+
+namespace {
+
+struct ComponentRow {
+    const char* label;
+    const char* id;
+};
+
+// Labels name what each component is on this system: Qt and the XML and HTML parsers stand where the
+// Windows scripting runtime, XML parser, script host and folder dialog stood.
+constexpr ComponentRow kComponentRows[] = {
+    {"Fennick Reader/Writer", "Fennick.FileHandler"},
+    {"Qt Core Library", "QtCore"},
+    {"Cordwell DLL", "Cordwell.API"},
+    {"Glidepane", "GlidepaneLib.Glidepane"},
+    {"Folder Dialog (Qt Widgets)", "QtWidgets.QFileDialog"},
+    {"XML Parser (pugixml)", "pugixml"},
+    {"HTML Parser (libxml2)", "libxml2"},
+};
+
+QString networkLibraryText()
+{
+    const QString tls = QSslSocket::supportsSsl() ? QSslSocket::sslLibraryVersionString()
+                                                  : QStringLiteral("No TLS library available.");
+    return QStringLiteral("Qt Network ") + QString::fromLatin1(qVersion()) + QStringLiteral(" - ") + tls;
+}
+
+} // namespace
+
+frmInfo::frmInfo(QWidget* owner, std::shared_ptr<const SystemFacts> facts,
+                 std::shared_ptr<const ComponentTable> components)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_facts(std::move(facts)),
+      m_components(std::move(components))
+{
+    if (!m_facts)
+        m_facts = std::make_shared<LinuxSystemFacts>();
+    if (!m_components)
+        m_components = std::make_shared<LinkedComponentTable>();
+    setObjectName(QStringLiteral("frmInfo"));
+    setWindowTitle(QStringLiteral("Information"));
+    setSizeGripEnabled(true);
+
+    lvwInfo = new QTreeWidget(this);
+    lvwInfo->setObjectName(QStringLiteral("lvwInfo"));
+    lvwInfo->setRootIsDecorated(false);
+    lvwInfo->setAllColumnsShowFocus(true);
+    lvwInfo->setAlternatingRowColors(true);
+    lvwInfo->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("Location")});
+
+    cmdCopyToClipboard = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
+    cmdCopyToClipboard->setObjectName(QStringLiteral("cmdCopyToClipboard"));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    connect(cmdCopyToClipboard, &QPushButton::clicked, this, &frmInfo::copyToClipboard);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    resize(twipsToPx(6225), twipsToPx(3420));
+}
+
+frmInfo::~frmInfo() = default;
+
+void frmInfo::ShowInformation(QWidget* owner)
+{
+    frmInfo window(owner);
+    window.addComponentRows();
+    prompt().runDialog(window);
+}
+
+void frmInfo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int buttonHeight = twipsToPx(375);
+    const int top = std::max(0, height() - buttonHeight - twipsToPx(50));
+    cmdCopyToClipboard->setGeometry(twipsToPx(120), top, twipsToPx(4695), buttonHeight);
+    cmdOK->setGeometry(twipsToPx(4920), top, twipsToPx(1215), buttonHeight);
+    lvwInfo->setGeometry(0, 0, width(), std::max(0, top - twipsToPx(100)));
+}
+
+void frmInfo::loadOwnRows()
+{
+    m_loaded = true;
+    const CInformation info(*m_facts);
+    const auto& cpu = info.CPUInformation();
+    Add(QStringLiteral("- General ---"), QStringLiteral("-"), true, {});
+    Add(QStringLiteral("OS"), info.os(), false, {});
+    Add(QStringLiteral("OS Version"), info.OSVersion(), false, {});
+    Add(QStringLiteral("OS Major Version"), info.OSMajorVersion(), false, {});
+    Add(QStringLiteral("OS Minor Version"), info.OSMinorVersion(), false, {});
+    Add(QStringLiteral("OS Build Number"), info.OSBuildNumber(), false, {});
+    Add(QStringLiteral("OS CSDVersion"), info.OSCSDVersion(), false, {});
+    Add(QStringLiteral("CPU Type"), QString::number(cpu.ProcessorType()), false, {});
+    Add(QStringLiteral("Number of CPUs"), QString::number(cpu.NumberOfProcessors()), false, {});
+    Add(QStringLiteral("CPU Level"), cpu.ProcessorLevel(), false, {});
+    Add(QStringLiteral("CPU Revision"), cpu.ProcessorRevision(), false, {});
+    Add(QStringLiteral("CPU Speed (Approx)"), cpu.ClockSpeed(), false, {});
+    Add(QStringLiteral("Computer Name"), info.ComputerName(), false, {});
+    Add(QStringLiteral("User Name"), info.UserName(), false, {});
+    Add(QStringLiteral("Network Library"), networkLibraryText(), false, {});
+    Add(QStringLiteral("- Applikation '") + AppVersion::FileDescription() + QStringLiteral("'---"), {}, true, {});
+    Add(QStringLiteral("File Version"), AppVersion::VersionText(), false, QCoreApplication::applicationFilePath());
+}
+
+void frmInfo::Add(const QString& PropertyName, const QString& Value, bool ItemBold, const QString& FilePath)
+{
+    if (!m_loaded)
+        loadOwnRows();
+    auto* item = new QTreeWidgetItem(lvwInfo, {PropertyName, Value, FilePath});
+    if (ItemBold) {
+        QFont bold = item->font(0);
+        bold.setBold(true);
+        item->setFont(0, bold);
+    }
+    for (int column = 0; column < lvwInfo->columnCount(); ++column)
+        lvwInfo->resizeColumnToContents(column);
+}
+
+void frmInfo::addItem(const QString& ProgID)
+{
+    const ComponentFacts facts = m_components->find(ProgID);
+    Add(QStringLiteral("File Version"), facts.version, false, facts.path);
+}
+
+bool frmInfo::IsAppPresent(const QString& strSubKey, const QString&) const
+{
+    return m_components->find(strSubKey).present;
+}
+
+bool frmInfo::ComCtlVersion(int32_t& lMajor, int32_t& lMinor, int32_t& lBuild) const
+{
+    const QVersionNumber version = QLibraryInfo::version();
+    lMajor = version.majorVersion();
+    lMinor = version.minorVersion();
+    lBuild = version.microVersion();
+    return true;
+}
+
+void frmInfo::addComponentRows()
+{
+    for (const auto& row : kComponentRows) {
+        const QString id = QString::fromLatin1(row.id);
+        Add(QString::fromLatin1(row.label),
+            IsAppPresent(id, {}) ? QStringLiteral("True") : QStringLiteral("False"), true, {});
+        addItem(id);
+    }
+    Add(QStringLiteral("Widget Library"), {}, true, {});
+    int32_t major = 0;
+    int32_t minor = 0;
+    int32_t build = 0;
+    Add(QStringLiteral("Qt Widgets"),
+        ComCtlVersion(major, minor, build) ? QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build)
+                                           : QStringLiteral("unknown"),
+        false, {});
+}
+
+QString frmInfo::tableText() const
+{
+    QString text;
+    QTreeWidgetItem* header = lvwInfo->headerItem();
+    for (int column = 0; column < lvwInfo->columnCount(); ++column)
+        text += header->text(column) + QLatin1Char('\t');
+    text += QStringLiteral("\r\n");
+    for (int row = 0; row < lvwInfo->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = lvwInfo->topLevelItem(row);
+        for (int column = 0; column < lvwInfo->columnCount(); ++column)
+            text += item->text(column) + QLatin1Char('\t');
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void frmInfo::copyToClipboard()
+{
+    QGuiApplication::clipboard()->setText(tableText());
+}
