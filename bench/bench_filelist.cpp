@@ -30,12 +30,12 @@ double seconds(Clock::time_point start)
 void generate(const std::filesystem::path& folder, int count)
 {
     std::filesystem::create_directories(folder);
-    Mp3Fixture::Spec spec;
-    spec.id3v2Size = 200;
-    spec.frames = 2;
-    spec.withId3v1 = true;
-    spec.tag = {"Title", "Artist", "Album", "2001", "Comment", 3, 17};
-    const std::vector<uint8_t> bytes = Mp3Fixture::build(spec);
+    Mp3Fixture::Recipe recipe;
+    recipe.id3v2Size = 200;
+    recipe.frames = 2;
+    recipe.withId3v1 = true;
+    recipe.tag = {"Title", "Artist", "Album", "2001", "Comment", 3, 17};
+    const std::vector<uint8_t> bytes = Mp3Fixture::build(recipe);
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "track%06d.mp3", i);

@@ -156,10 +156,10 @@ TEST(cMPEGHeader, AudioStartsBehindTheID3v2Tag)
 {
     TempDir dir;
     const std::string path = dir.file("tagged.mp3");
-    Mp3Fixture::Spec spec;
-    spec.id3v2Size = 1024;
-    spec.frames = 3;
-    Mp3Fixture::write(path, spec);
+    Mp3Fixture::Recipe recipe;
+    recipe.id3v2Size = 1024;
+    recipe.frames = 3;
+    Mp3Fixture::write(path, recipe);
     QString message;
     int32_t size = 0, start = 0;
     ASSERT_TRUE(modTag::FindID3v2Tag(QString::fromStdString(path), message, size, start));

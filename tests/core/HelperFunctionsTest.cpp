@@ -154,7 +154,7 @@ TEST(HelperFunctions, ZipProbeLooksAtTheFirstFiveBytesOnly)
     EXPECT_FALSE(IsZIPFile(q(dir.file("missing.zip"))));
 
     const std::string mp3 = dir.file("song.mp3");
-    Mp3Fixture::write(mp3, Mp3Fixture::Spec{});
+    Mp3Fixture::write(mp3, Mp3Fixture::Recipe{});
     EXPECT_FALSE(IsZIPFile(q(mp3)));
 }
 

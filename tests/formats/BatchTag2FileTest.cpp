@@ -80,7 +80,7 @@ TEST(BatchTag2File, RenamesWithinTheFolderKeepingTheExtension)
 {
     TempDir dir;
     const QString song = QString::fromStdString(dir.file("song.MP3"));
-    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Spec{});
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Recipe{});
     BatchTag2File renamer;
     renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
 
@@ -100,7 +100,7 @@ TEST(BatchTag2File, RefusesTagTextThatLeavesTheFolderOrTakesAnotherFile)
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "in");
     const QString song = QString::fromStdString(dir.file("in/song.mp3"));
-    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Spec{});
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Recipe{});
     BatchTag2File renamer;
     QString newPath;
 
@@ -111,7 +111,7 @@ TEST(BatchTag2File, RefusesTagTextThatLeavesTheFolderOrTakesAnotherFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     const QString other = QString::fromStdString(dir.file("in/A - B - 03.C.mp3"));
-    Mp3Fixture::write(other.toStdString(), Mp3Fixture::Spec{});
+    Mp3Fixture::write(other.toStdString(), Mp3Fixture::Recipe{});
     renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
     EXPECT_FALSE(renamer.RenameFile(song, newPath));
     EXPECT_EQ(renamer.LastError().Description, QStringLiteral("The file '") + other + QStringLiteral("' already exists."));

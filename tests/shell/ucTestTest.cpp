@@ -39,14 +39,14 @@ struct RenameTestFile : DeveloperPage {
 
     QString writeSong(bool tagged, const char* album = "A")
     {
-        Mp3Fixture::Spec spec;
-        spec.withId3v1 = tagged;
-        spec.tag.album = album;
-        spec.tag.artist = "B";
-        spec.tag.track = 3;
-        spec.tag.title = "C";
+        Mp3Fixture::Recipe recipe;
+        recipe.withId3v1 = tagged;
+        recipe.tag.album = album;
+        recipe.tag.artist = "B";
+        recipe.tag.track = 3;
+        recipe.tag.title = "C";
         const QString path = QString::fromStdString(dir.file("tst.mp3"));
-        Mp3Fixture::write(path.toStdString(), spec);
+        Mp3Fixture::write(path.toStdString(), recipe);
         page.testFilePath = path;
         return path;
     }

@@ -91,19 +91,19 @@ std::vector<uint8_t> frame(uint32_t header)
     return out;
 }
 
-std::vector<uint8_t> build(const Spec& spec)
+std::vector<uint8_t> build(const Recipe& recipe)
 {
     std::vector<uint8_t> out;
-    if (spec.id3v2Size > 0) {
-        const auto v2 = id3v2Tag(spec.id3v2Size);
+    if (recipe.id3v2Size > 0) {
+        const auto v2 = id3v2Tag(recipe.id3v2Size);
         out.insert(out.end(), v2.begin(), v2.end());
     }
-    out.insert(out.end(), spec.junk.begin(), spec.junk.end());
-    const auto one = frame(spec.frameHeader);
-    for (int i = 0; i < spec.frames; ++i)
+    out.insert(out.end(), recipe.junk.begin(), recipe.junk.end());
+    const auto one = frame(recipe.frameHeader);
+    for (int i = 0; i < recipe.frames; ++i)
         out.insert(out.end(), one.begin(), one.end());
-    if (spec.withId3v1) {
-        const auto block = id3v1Block(spec.tag);
+    if (recipe.withId3v1) {
+        const auto block = id3v1Block(recipe.tag);
         out.insert(out.end(), block.begin(), block.end());
     }
     return out;
@@ -117,9 +117,9 @@ void write(const std::string& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void write(const std::string& path, const Spec& spec)
+void write(const std::string& path, const Recipe& recipe)
 {
-    write(path, build(spec));
+    write(path, build(recipe));
 }
 
 std::vector<uint8_t> read(const std::string& path)

@@ -13,7 +13,7 @@ struct Id3v1 {
     uint8_t genre = 255;
 };
 
-struct Spec {
+struct Recipe {
     uint32_t id3v2Size = 0;              // tag body size; 0 writes no ID3v2 header
     uint32_t frameHeader = 0xFFFB9064;   // MPEG-1 Layer III 128 kbit/s 44.1 kHz
     int frames = 10;
@@ -30,9 +30,9 @@ std::vector<uint8_t> id3v2Tag(uint32_t size);
 int frameLength(uint32_t header);
 // One frame: the header and zero padding to the frame length (at least 4 bytes).
 std::vector<uint8_t> frame(uint32_t header);
-std::vector<uint8_t> build(const Spec& spec);
+std::vector<uint8_t> build(const Recipe& recipe);
 void write(const std::string& path, const std::vector<uint8_t>& bytes);
-void write(const std::string& path, const Spec& spec);
+void write(const std::string& path, const Recipe& recipe);
 std::vector<uint8_t> read(const std::string& path);
 
 }  // namespace Mp3Fixture

@@ -28,7 +28,7 @@ public:
     QString StartPath() const { return m_startPath; }
 
     QString FileSpec() const { return m_fileSpec; }
-    void setFileSpec(const QString& Spec) { m_fileSpec = Spec; }
+    void setFileSpec(const QString& pattern) { m_fileSpec = pattern; }
     bool SearchSubfolders() const { return m_searchSubfolders; }
     void setSearchSubfolders(bool value) { m_searchSubfolders = value; }
     int32_t UpdateIntervall() const { return m_updateIntervall; }
