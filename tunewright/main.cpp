@@ -1,8 +1,8 @@
 #include "core/TagErrorPresenter.h"
+#include "shell/modMain.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 #include <clocale>
 
 int main(int argc, char* argv[])
@@ -16,9 +16,5 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     TagErrorPresenter::install();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tunewright"));
-    window.resize(800, 600);
-    window.show();
-    return QApplication::exec();
+    return modMain::Main();
 }

@@ -1,0 +1,79 @@
+#include "shell/SingleInstance.h"
+
+#include "TempDir.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+QString folderOf(const TempDir& dir)
+{
+    return QString::fromStdString(dir.path().string());
+}
+}  // namespace
+
+TEST(SingleInstance, SecondStartAsksTheFirstToComeToTheFront)
+{
+    TempDir dir;
+    SingleInstance first(folderOf(dir));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Primary);
+    QSignalSpy activations(&first, &SingleInstance::activateRequested);
+
+    // The second start blocks on its answer, so it runs beside the first one's event loop.
+    SingleInstance::Claim second = SingleInstance::Claim::Primary;
+    std::thread other([&] { second = SingleInstance(folderOf(dir)).claim(); });
+    EXPECT_TRUE(activations.wait(3000));
+    other.join();
+    EXPECT_EQ(second, SingleInstance::Claim::ActivatedOther);
+    EXPECT_EQ(activations.count(), 1);
+}
+
+TEST(SingleInstance, LockHeldWithoutServerRunsSideBySide)
+{
+    TempDir dir;
+    SingleInstance probe(folderOf(dir));
+    QLockFile holder(probe.lockPath());
+    ASSERT_TRUE(holder.tryLock(0));
+    EXPECT_EQ(SingleInstance(folderOf(dir)).claim(), SingleInstance::Claim::OtherNotReachable);
+}
+
+TEST(SingleInstance, StaleSocketOfACrashedOwnerIsReclaimed)
+{
+    TempDir dir;
+    SingleInstance instance(folderOf(dir));
+    {
+        QFile stale(instance.socketPath());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Primary);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+    std::thread other([&] { SingleInstance(folderOf(dir)).claim(); });
+    EXPECT_TRUE(activations.wait(3000));
+    other.join();
+}
+
+TEST(SingleInstance, AnyOtherRequestIsIgnored)
+{
+    TempDir dir;
+    SingleInstance first(folderOf(dir));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Primary);
+    QSignalSpy activations(&first, &SingleInstance::activateRequested);
+    for (const QByteArray& request : {QByteArray("activate now\n"), QByteArray("/etc/passwd\n"), QByteArray(200, 'a')}) {
+        std::thread peer([&] {
+            QLocalSocket socket;
+            socket.connectToServer(first.socketPath());
+            if (socket.waitForConnected(1000)) {
+                socket.write(request);
+                socket.waitForBytesWritten(1000);
+                socket.waitForDisconnected(1000);
+            }
+        });
+        activations.wait(300);
+        peer.join();
+    }
+    EXPECT_EQ(activations.count(), 0);
+}

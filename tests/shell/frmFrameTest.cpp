@@ -1,0 +1,411 @@
+#include "shell/frmFrame.h"
+
+#include "ScriptedPrompt.h"
+#include "ShellTestSupport.h"
+#include "TestPages.h"
+#include "browse/FolderExplorer.h"
+#include "core/XMLIniFile.h"
+#include "shell/ModuleHost.h"
+#include "shell/clsVSplitter.h"
+#include "shell/modMain.h"
+#include "shell/ucAppInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kFrameSettings = QStringLiteral("Settings_frmFrame.xml");
+
+// Stands in for the tag editor, which may still be busy after being told to cancel.
+class BusyPage : public CancelPage {
+public:
+    using CancelPage::CancelPage;
+    bool busy = false;
+    bool Busy() const override { return busy; }
+};
+
+struct EndedNow {};
+
+class frmFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        modMain::setEndProgramNow([this] {
+            ++endCalls;
+            throw EndedNow{};
+        });
+    }
+    void TearDown() override
+    {
+        delete frame;
+        modMain::setEndProgramNow({});
+    }
+
+    frmFrame& open()
+    {
+        tagEditor = new BusyPage(QStringLiteral("ucTagEditor"), QStringLiteral("ID3v1x Tag Editor"), QStringLiteral("V2.0.0"));
+        tagEditor->setObjectName(QStringLiteral("ucTagEditor"));
+        info = new ucAppInfo;
+        info->setObjectName(QStringLiteral("ucAppInfo"));
+        frame = new frmFrame({tagEditor, info});
+        frame->load();
+        frame->show();
+        QApplication::processEvents();
+        return *frame;
+    }
+
+    // Sends the window's close as the platform does; true when the window let itself close.
+    bool closeWindow()
+    {
+        QCloseEvent event;
+        QApplication::sendEvent(frame, &event);
+        return event.isAccepted();
+    }
+
+    QString stored(const QString& section, const QString& key) const
+    {
+        XMLIniFile document;
+        document.Initialize(folder.file(kFrameSettings));
+        return document.getSectionValue(section, key, QStringLiteral("<none>"));
+    }
+
+    QString panelOne() const { return frame->findChild<QLabel*>(QStringLiteral("MSGText"))->text(); }
+    QWidget* child(const char* name) const { return frame->findChild<QWidget*>(QLatin1String(name)); }
+
+    ProgramFolder folder;
+    ScriptedPrompt prompt;
+    QPointer<frmFrame> frame;
+    BusyPage* tagEditor = nullptr;
+    ucAppInfo* info = nullptr;
+    int endCalls = 0;
+};
+}  // namespace
+
+TEST_F(frmFrameTest, FirstStartUsesTheDefaultsAndShowsTheInformationPage)
+{
+    open();
+    EXPECT_TRUE(frame->IsLeftPanelVisible());
+    EXPECT_EQ(frame->explorer()->FolderFilter(), 1);
+    EXPECT_FALSE(frame->explorer()->SearchSubfolders());
+    EXPECT_TRUE(frame->explorer()->CountFiles());
+    EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucAppInfo"));
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_FALSE(tagEditor->isVisible());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tunewright"));
+    EXPECT_EQ(child("picSplit")->x(), 150);  // 2250 twips
+    EXPECT_TRUE(prompt.unexpected.isEmpty());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(frmFrameTest, SavingWithoutPositionWritesTheOtherKeysInOrder)
+{
+    open();
+    frame->SaveSettings(true);
+    const QString text = folder.read(kFrameSettings);
+    for (const char* key : {"<Left>", "<Top>", "<Width>", "<Height>", "<X>"})
+        EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
+    qsizetype last = -1;
+    for (const char* key : {"<LeftPanelVisible>", "<SelectecItem>", "<Path", "<Filter>", "<SearchSubfolders>", "<CountFiles>"}) {
+        const qsizetype at = text.indexOf(QLatin1String(key));
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    EXPECT_EQ(stored(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+    EXPECT_EQ(stored(QStringLiteral("FolderBrowser"), QStringLiteral("Filter")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders")), QStringLiteral("False"));
+    EXPECT_EQ(stored(QStringLiteral("FolderBrowser"), QStringLiteral("CountFiles")), QStringLiteral("True"));
+}
+
+TEST_F(frmFrameTest, SettingsRoundTripInTwips)
+{
+    open();
+    frame->resize(700, 420);
+    frame->move(30, 45);
+    QApplication::processEvents();
+    child("picSplit")->move(200, 0);
+    frame->ShowLeftPanel(false);
+    frame->explorer()->setFolderFilter(0);
+    frame->explorer()->setSearchSubfolders(true);
+    frame->explorer()->setCountFiles(false);
+    frame->SaveSettings(false);
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("10500"));
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Height")), QStringLiteral("6300"));
+    EXPECT_EQ(stored(QStringLiteral("SliderPos"), QStringLiteral("X")), QStringLiteral("3000"));
+    EXPECT_EQ(stored(QStringLiteral("Pos"), QStringLiteral("Left")), QString::number(frame->x() * 15));
+    EXPECT_EQ(stored(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible")), QStringLiteral("0"));
+    delete frame;
+
+    open();
+    EXPECT_EQ(frame->size(), QSize(700, 420));
+    EXPECT_EQ(child("picSplit")->x(), 200);
+    EXPECT_FALSE(frame->IsLeftPanelVisible());
+    EXPECT_TRUE(child("picOpenHorizontalPanel")->isVisible());
+    EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
+    EXPECT_TRUE(frame->explorer()->SearchSubfolders());
+    EXPECT_FALSE(frame->explorer()->CountFiles());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
+{
+    folder.write(kFrameSettings, settingsDocument(QStringLiteral(
+                                     "<Section name=\"ModulePanel\"><SelectecItem><![CDATA[ucTagEditor]]></SelectecItem></Section>")));
+    open();
+    EXPECT_TRUE(tagEditor->isVisible());
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
+}
+
+TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
+{
+    const QString broken[] = {
+        settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")),
+        QStringLiteral("<Sections><Section name=\"Size\">"),
+    };
+    for (const QString& text : broken) {
+        SCOPED_TRACE(text.toStdString());
+        folder.write(kFrameSettings, text);
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        prompt.requests.clear();
+        open();
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("frmFrame::Form_Load")));
+        EXPECT_TRUE(errorLogText().contains(QStringLiteral("frmFrame::Form_Load")));
+        EXPECT_EQ(frame->host()->frames().Count(), 2);
+        EXPECT_TRUE(info->isVisible());
+        EXPECT_TRUE(frame->IsLeftPanelVisible());
+        EXPECT_EQ(folder.read(kFrameSettings), text);
+        delete frame;
+    }
+}
+
+TEST(clsVSplitter, KeepsTheBarBetweenTenCharactersFromEitherSide)
+{
+    const struct {
+        int barLeft;
+        int expected;
+        bool inside;
+    } cases[] = {{30, 70, false}, {600, 559, false}, {150, 150, true}, {70, 70, true}, {559, 559, true}};
+    for (const auto& c : cases) {
+        const clsVSplitter::Clamp clamp = clsVSplitter::clampPosition(c.barLeft, 0, 636, 7, 7);
+        EXPECT_EQ(clamp.left, c.expected) << c.barLeft;
+        EXPECT_EQ(clamp.inside, c.inside) << c.barLeft;
+    }
+    EXPECT_FALSE(clsVSplitter().CheckSpiltPosition());
+}
+
+TEST_F(frmFrameTest, DragHittingTheLimitEndsTheDrag)
+{
+    open();
+    clsVSplitter* splitter = frame->splitter();
+    QWidget* bar = child("picSplit");
+    splitter->MouseDown(Qt::LeftButton, 3);
+    splitter->MouseMove(Qt::LeftButton, 43);
+    EXPECT_EQ(bar->x(), 190);
+    EXPECT_TRUE(splitter->dragging());
+    bar->move(5000, 0);
+    splitter->MouseMove(Qt::LeftButton, 50);
+    EXPECT_FALSE(splitter->dragging());
+    EXPECT_LT(bar->x(), child("client")->width());
+}
+
+TEST_F(frmFrameTest, LeftPanelHidesAndShows)
+{
+    open();
+    auto* item = frame->findChild<QAction*>(QStringLiteral("mnuHidePanel"));
+    frame->ShowLeftPanel(false);
+    EXPECT_FALSE(frame->IsLeftPanelVisible());
+    EXPECT_EQ(item->text(), QStringLiteral("Show Panel"));
+    EXPECT_EQ(item->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_FALSE(child("picSplit")->isVisible());
+    EXPECT_FALSE(child("picLeftPanel")->isVisible());
+    EXPECT_TRUE(child("picOpenHorizontalPanel")->isVisible());
+    EXPECT_EQ(child("scrPanel")->x(), child("picOpenHorizontalPanel")->width());
+    frame->ShowLeftPanel(false);
+    EXPECT_FALSE(frame->IsLeftPanelVisible());
+
+    item->trigger();
+    EXPECT_TRUE(frame->IsLeftPanelVisible());
+    EXPECT_EQ(item->text(), QStringLiteral("Hide Panel"));
+    EXPECT_TRUE(child("picSplit")->isVisible());
+    EXPECT_FALSE(child("picOpenHorizontalPanel")->isVisible());
+    frame->ShowLeftPanel(true);
+    EXPECT_TRUE(frame->IsLeftPanelVisible());
+}
+
+TEST_F(frmFrameTest, OneTreeAlwaysStaysShown)
+{
+    open();
+    auto* folderButton = frame->findChild<QToolButton*>(QStringLiteral("tlbFolderPanelButton1"));
+    auto* moduleButton = frame->findChild<QToolButton*>(QStringLiteral("tlbModulePanelButton1"));
+    frame->ToggleFolderPanel();
+    EXPECT_FALSE(child("trvFolders")->isVisible());
+    EXPECT_EQ(folderButton->toolTip(), QStringLiteral("Show this panel"));
+    EXPECT_EQ(folderButton->property("ImageKey").toString(), QStringLiteral("Ascending"));
+    QWidget* header = child("tlbFolderPanel");
+    QApplication::processEvents();
+    EXPECT_EQ(header->geometry().bottom(), child("picLeftPanel")->height() - 1);
+
+    frame->ToggleModulePanel();
+    EXPECT_FALSE(child("trvApplications")->isVisible());
+    EXPECT_TRUE(child("trvFolders")->isVisible());
+    EXPECT_EQ(moduleButton->toolTip(), QStringLiteral("Show this panel"));
+    EXPECT_EQ(folderButton->toolTip(), QStringLiteral("Hide this panel"));
+    QApplication::processEvents();
+    EXPECT_EQ(header->y(), child("tlbModulePanel")->geometry().bottom() + 1);
+}
+
+TEST_F(frmFrameTest, FolderBrowserPropertiesFlipTheExplorersSwitches)
+{
+    open();
+    auto* properties = frame->findChild<QToolButton*>(QStringLiteral("Properties"));
+    const struct {
+        const char* item;
+        std::function<bool(FolderExplorer&)> flipped;
+    } cases[] = {
+        {"mnuShowSystemFolders", [](FolderExplorer& e) { return e.FolderFilter() == 0; }},
+        {"mnuSearchSubfolders", [](FolderExplorer& e) { return e.SearchSubfolders(); }},
+        {"mnuCountFiles", [](FolderExplorer& e) { return !e.CountFiles(); }},
+    };
+    for (const auto& c : cases) {
+        prompt.menuChoices.push_back(QString::fromLatin1(c.item));
+        properties->click();
+        EXPECT_TRUE(c.flipped(*frame->explorer())) << c.item;
+        prompt.menuChoices.push_back(QString::fromLatin1(c.item));
+        properties->click();
+        EXPECT_FALSE(c.flipped(*frame->explorer())) << c.item;
+    }
+    EXPECT_TRUE(prompt.unexpected.isEmpty());
+}
+
+TEST_F(frmFrameTest, CtrlTabMovesBetweenTheTreesAndThePage)
+{
+    open();
+    QApplication::setActiveWindow(frame);
+    info->setFocusPolicy(Qt::StrongFocus);
+    frame->ToggleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+    frame->ToggleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), info);
+    // Ctrl+Shift+Tab arrives as Backtab and changes nothing.
+    QKeyEvent backtab(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(info, &backtab);
+    EXPECT_EQ(QApplication::focusWidget(), info);
+    QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(info, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+}
+
+TEST_F(frmFrameTest, CloseWithNothingBusyWritesTheSettingsAndEndsThePages)
+{
+    open();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(tagEditor->cancelCalls, 1);
+    EXPECT_EQ(tagEditor->terminateCalls, 1);
+    EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("<none>"));
+    EXPECT_FALSE(folder.read(QStringLiteral("Settings_ucAppInfo.xml")).isEmpty());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(frmFrameTest, BusyPageAndNoKeepsTheProgramRunning)
+{
+    open();
+    tagEditor->busy = true;
+    prompt.answers.push_back(PromptTypes::Answer::No);
+    EXPECT_FALSE(closeWindow());
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const PromptRequest& question = prompt.requests[0];
+    EXPECT_EQ(question.text, QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings "
+                                            "will be saved.\r\nIt's not recommended to exit the application now.\r\n\r\n"
+                                            "Exit now?"));
+    EXPECT_EQ(question.title, QStringLiteral("Tunewright"));
+    EXPECT_EQ(question.icon, PromptTypes::Icon::Exclamation);
+    EXPECT_EQ(question.buttons, PromptTypes::Buttons::YesNo);
+    EXPECT_EQ(question.defaultAnswer, PromptTypes::Answer::No);
+    EXPECT_EQ(panelOne(), QStringLiteral("Exiting...please wait"));
+    EXPECT_TRUE(folder.read(kFrameSettings).isEmpty());
+    EXPECT_EQ(tagEditor->terminateCalls, 0);
+    EXPECT_EQ(endCalls, 0);
+}
+
+TEST_F(frmFrameTest, BusyPageAndYesEndsAtOnceWithoutSaving)
+{
+    open();
+    tagEditor->busy = true;
+    prompt.answers.push_back(PromptTypes::Answer::Yes);
+    EXPECT_THROW(closeWindow(), EndedNow);
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_TRUE(folder.read(kFrameSettings).isEmpty());
+    EXPECT_TRUE(folder.read(QStringLiteral("Settings_ucAppInfo.xml")).isEmpty());
+    EXPECT_EQ(tagEditor->terminateCalls, 0);
+}
+
+TEST_F(frmFrameTest, WithTheOptionOffThePlaceKeepsItsStoredValues)
+{
+    const QString place = QStringLiteral(
+        "<Section name=\"Size\"><Width>9000</Width><Height>6000</Height></Section>"
+        "<Section name=\"Pos\"><Left>1500</Left><Top>1200</Top></Section>"
+        "<Section name=\"SliderPos\"><X>3000</X></Section>"
+        "<Section name=\"Visibility\"><LeftPanelVisible>1</LeftPanelVisible></Section>");
+    folder.write(kFrameSettings, settingsDocument(place));
+    open();
+    frame->resize(800, 500);
+    frame->ShowLeftPanel(false);
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("9000"));
+    EXPECT_EQ(stored(QStringLiteral("Pos"), QStringLiteral("Left")), QStringLiteral("1500"));
+    EXPECT_EQ(stored(QStringLiteral("SliderPos"), QStringLiteral("X")), QStringLiteral("3000"));
+    EXPECT_EQ(stored(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible")), QStringLiteral("0"));
+}
+
+TEST_F(frmFrameTest, WithTheOptionOnThePlaceIsWritten)
+{
+    open();
+    info->findChild<QCheckBox*>(QStringLiteral("chkSaveWindowPos"))->click();
+    frame->resize(800, 500);
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("12000"));
+}
+
+TEST_F(frmFrameTest, InformationPageSaveWritesTheWholeDocument)
+{
+    open();
+    info->findChild<QPushButton*>(QStringLiteral("cmdSaveSetting"))->click();
+    EXPECT_EQ(stored(QStringLiteral("Size"), QStringLiteral("Width")), QString::number(frame->width() * 15));
+    EXPECT_EQ(stored(QStringLiteral("SliderPos"), QStringLiteral("X")), QStringLiteral("2250"));
+}
+
+TEST_F(frmFrameTest, InformationPageExitWithABusyPageAndNoKeepsRunningButStoresTheOption)
+{
+    open();
+    tagEditor->busy = true;
+    prompt.answers.push_back(PromptTypes::Answer::No);
+    info->findChild<QCheckBox*>(QStringLiteral("chkSaveWindowPos"))->click();
+    info->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(prompt.requests.size(), 1u);
+    XMLIniFile document;
+    document.Initialize(folder.file(QStringLiteral("Settings_ucAppInfo.xml")));
+    EXPECT_EQ(document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QString()),
+              QStringLiteral("1"));
+}
+
+TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
+{
+    open();
+    frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(tagEditor->cancelCalls, 1);
+    EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+}

@@ -1,0 +1,74 @@
+#include "shell/CMain.h"
+
+#include "core/ChangeManager.h"
+#include "core/ErrorBranches.h"
+#include "core/ServiceManager.h"
+#include "shell/FrameFunctions.h"
+#include "shell/frmFrame.h"
+#include "shell/frmStartScreen.h"
+#include "shell/ucAppInfo.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRandomGenerator>
+
+CMain::CMain() : CMain(Options{}) {}
+
+CMain::CMain(Options options) : m_options(std::move(options))
+{
+    if (!m_options.random)
+        m_options.random = [] { return QRandomGenerator::global()->generateDouble(); };
+    Class_Initialize();
+}
+
+CMain::~CMain()
+{
+    delete m_startScreen;
+}
+
+void CMain::Class_Initialize()
+{
+    try {
+        // The program-wide objects live for the whole run.
+        if (!g_pChangeManager)
+            g_pChangeManager = std::make_unique<ChangeManager>();
+        if (!g_pServiceManager)
+            g_pServiceManager = std::make_unique<ServiceManager>();
+        if (!g_pFrameFunctions)
+            g_pFrameFunctions = std::make_unique<FrameFunctions>();
+
+        m_startScreen = new frmStartScreen;
+        m_startScreen->show();
+        m_startScreen->messageLine()->setText(QStringLiteral("Loading ..."));
+        m_startScreen->progressBar()->setMaximum(100);
+        m_startScreen->progressBar()->setMinimum(0);
+        m_startScreen->progressBar()->setValue(0);
+        QCoreApplication::processEvents();
+
+        m_frame = new frmFrame(m_options.pages ? m_options.pages() : QList<QWidget*>{});
+        connect(m_frame, &frmFrame::ShowStartupMessage, this, &CMain::ShowStartupMessage);
+        // The load runs before the window shows, so a stored place applies to an unplaced window.
+        m_frame->load();
+        m_frame->show();
+
+        g_pServiceManager->Notify();
+
+        disconnect(m_frame, &frmFrame::ShowStartupMessage, this, &CMain::ShowStartupMessage);
+        delete m_startScreen;
+        m_succeeded = true;
+    } catch (...) {
+        ErrorBranches::logAndReport(QStringLiteral("CMain::Class_Initialize"), std::current_exception(), m_error);
+        delete m_startScreen;
+        delete m_frame;
+    }
+}
+
+void CMain::ShowStartupMessage(const QString& message)
+{
+    if (!m_startScreen)
+        return;
+    m_startScreen->messageLine()->setText(message);
+    m_startScreen->progressBar()->setValue(static_cast<int>(m_options.random() * 100));
+    QCoreApplication::processEvents();
+}

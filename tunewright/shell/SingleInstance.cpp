@@ -1,0 +1,105 @@
+#include "shell/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+constexpr int kMaxRequest = 64;
+constexpr int kWaitMs = 1000;
+const QByteArray kActivate = QByteArrayLiteral("activate\n");
+const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty())
+        return folder;
+    folder = QDir::tempPath() + QStringLiteral("/tunewright-") + QString::number(::getuid());
+    QDir().mkpath(folder);
+    // Only the user may reach the lock and the socket.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+QString SingleInstance::lockPath() const
+{
+    return m_folder + QStringLiteral("/Tunewright.lock");
+}
+
+QString SingleInstance::socketPath() const
+{
+    return m_folder + QStringLiteral("/Tunewright.sock");
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    // Only a dead owner's process id makes the lock stale, never its age.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        listen();
+        return Claim::Primary;
+    }
+    m_lock.reset();
+    return askOtherToActivate() ? Claim::ActivatedOther : Claim::OtherNotReachable;
+}
+
+void SingleInstance::listen()
+{
+    // Holding the lock proves any socket file left behind belongs to a dead owner.
+    QLocalServer::removeServer(socketPath());
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
+    m_server->listen(socketPath());
+}
+
+void SingleInstance::serveConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            if (!socket->canReadLine()) {
+                // A peer that sends more than a request's length without a line end is not ours.
+                if (socket->bytesAvailable() >= kMaxRequest)
+                    socket->abort();
+                return;
+            }
+            const QByteArray line = socket->readLine(kMaxRequest + 1);
+            // Only the one request is understood; nothing a peer sends is passed on.
+            if (line == kActivate) {
+                socket->write(kAnswer);
+                socket->flush();
+                emit activateRequested();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+bool SingleInstance::askOtherToActivate() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(kWaitMs))
+        return false;
+    // The other one answers; its answer is only awaited, so it has read the request before this ends.
+    socket.write(kActivate);
+    if (socket.waitForBytesWritten(kWaitMs)) {
+        while (!socket.canReadLine() && socket.waitForReadyRead(kWaitMs)) {
+        }
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+// One running program per user: the first start holds a lock file and listens on a local socket
+// beside it; a later start asks it to come to the front and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Claim {
+        Primary,           // this process runs the program
+        ActivatedOther,    // the running one was asked to come to the front; end now
+        OtherNotReachable  // another one holds the lock but does not answer; run side by side
+    };
+
+    // folder: where lock and socket live; empty for the per-user runtime folder.
+    explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    Claim claim();
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+    // The per-user runtime folder, or a private one below the temporary folder when there is none.
+    static QString defaultFolder();
+
+signals:
+    // Another start asked this one to come to the front.
+    void activateRequested();
+
+private:
+    void listen();
+    void serveConnection();
+    bool askOtherToActivate() const;
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};

@@ -1,0 +1,778 @@
+#include "shell/frmFrame.h"
+
+#include "browse/ExplorerIcons.h"
+#include "browse/FolderExplorer.h"
+#include "core/AppPaths.h"
+#include "core/AppVersion.h"
+#include "core/ErrorBranches.h"
+#include "core/ICancelActivity.h"
+#include "core/Prompt.h"
+#include "core/ServiceManager.h"
+#include "core/XMLIniFile.h"
+#include "shell/FrameFunctions.h"
+#include "shell/KeyedTree.h"
+#include "shell/ModuleHost.h"
+#include "shell/SettingText.h"
+#include "shell/ShellPictures.h"
+#include "shell/clsVSplitter.h"
+#include "shell/modInternet.h"
+#include "shell/modMain.h"
+#include "shell/ucAppInfo.h"
+
+#include <glidepane/Glidepane.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+int toPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+int toTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+const QString kDefaultHomePage = QStringLiteral("https://tunewright.example.org");
+const QString kDefaultHomePageText = QStringLiteral("Tunewright on the web");
+const QString kBusyQuestion = QStringLiteral(
+    "The application is currently busy.\r\nIf you decide to exit now no settings will be saved.\r\n"
+    "It's not recommended to exit the application now.\r\n\r\nExit now?");
+
+// The small arrow pictures of the splitter bar and the open strip ("CloseHorizontal", "OpenHorizontal").
+QPixmap panelArrow(bool pointsLeft)
+{
+    QPixmap picture(7, 34);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x10, 0x4E, 0xA8));
+    const QPolygonF arrow = pointsLeft ? QPolygonF({QPointF(6, 11), QPointF(6, 23), QPointF(1, 17)})
+                                       : QPolygonF({QPointF(1, 11), QPointF(1, 23), QPointF(6, 17)});
+    painter.drawPolygon(arrow);
+    return picture;
+}
+
+// Characters that an XML 1.0 document cannot carry.
+bool hasControlCharacters(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return true;
+    return false;
+}
+
+void writeOrRaise(XMLIniFile& document, const QString& section, const QString& key, const QVariant& value)
+{
+    if (!document.writeSectionValue(section, key, value)) {
+        const cError& failure = document.LastError();
+        raiseError(failure.Number, failure.Source, failure.Description);
+    }
+}
+}  // namespace
+
+QList<QWidget*> frmFrame::programPages()
+{
+    auto* appInfo = new ucAppInfo;
+    appInfo->setObjectName(QStringLiteral("ucAppInfo"));
+    return {appInfo};
+}
+
+frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)
+{
+    m_error.Clear();
+    setObjectName(QStringLiteral("frmFrame"));
+    setWindowIcon(QIcon(ShellPictures::emblem(32)));
+    resize(toPixels(9660), toPixels(5745));
+
+    m_explorer = new FolderExplorer(this);
+    buildControls();
+    buildMenus();
+
+    for (QWidget* page : pages.isEmpty() ? programPages() : pages) {
+        page->setParent(picRightPanel);
+        page->hide();
+        m_pages.append(page);
+        if (auto* info = qobject_cast<ucAppInfo*>(page))
+            m_appInfo = info;
+    }
+
+    ModuleHostParts parts;
+    parts.moduleTree = trvApplications;
+    parts.folderTree = trvFolders;
+    parts.pageArea = scrPanel;
+    parts.rightPanel = picRightPanel;
+    parts.statusBar = statusBar();
+    parts.windowMenu = mnuWindowTop;
+    parts.noWindowItem = mnuWindowItem0;
+    parts.serviceMenu = mnuServices;
+    parts.noServiceItem = mnuServiceItem0;
+    parts.serviceManager = g_pServiceManager.get();
+    parts.explorer = m_explorer;
+    m_host = new ModuleHost(parts, this);
+    connect(m_host, &ModuleHost::ShowStartupMessage, this, &frmFrame::ShowStartupMessage);
+    connect(m_host, &ModuleHost::exitRequested, this, &QWidget::close);
+    connect(m_host, &ModuleHost::saveSettingsRequested, this, [this] {
+        logAndReportBranch(QStringLiteral("frmFrame::ucAppInfo_SaveSetting"), m_error, [this] { SaveSettings(false); });
+    });
+    connect(m_explorer, &FolderExplorer::Message, this, [this](const QString& message) { showStatus(message); });
+
+    // Ctrl+Tab is seen before any control gets it.
+    qApp->installEventFilter(this);
+}
+
+frmFrame::~frmFrame()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmFrame::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    picLeftPanel = new QWidget(m_client);
+    picLeftPanel->setObjectName(QStringLiteral("picLeftPanel"));
+    auto* leftLayout = new QVBoxLayout(picLeftPanel);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    tlbModulePanel = buildHeader(QStringLiteral("tlbModulePanel"), QStringLiteral("Modules"), false);
+    trvApplications = new KeyedTree(picLeftPanel);
+    trvApplications->setObjectName(QStringLiteral("trvApplications"));
+    trvApplications->setHeaderHidden(true);
+    tlbFolderPanel = buildHeader(QStringLiteral("tlbFolderPanel"), QStringLiteral("Folders"), true);
+    trvFolders = new QTreeWidget(picLeftPanel);
+    trvFolders->setObjectName(QStringLiteral("trvFolders"));
+    trvFolders->setHeaderHidden(true);
+    trvFolders->setContextMenuPolicy(Qt::NoContextMenu);
+    leftLayout->addWidget(tlbModulePanel);
+    leftLayout->addWidget(trvApplications, 1);
+    leftLayout->addWidget(tlbFolderPanel);
+    leftLayout->addWidget(trvFolders, 1);
+    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(trvApplications), trvFolders}) {
+        tree->setFocusPolicy(Qt::ClickFocus);
+        tree->installEventFilter(this);
+    }
+    trvFolders->viewport()->installEventFilter(this);
+
+    picSplit = new QWidget(m_client);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setCursor(Qt::SplitHCursor);
+    picSplit->setGeometry(toPixels(2250), 0, toPixels(105), 100);
+    picHorizontalPanel = new QLabel(picSplit);
+    picHorizontalPanel->setObjectName(QStringLiteral("picHorizontalPanel"));
+    picHorizontalPanel->setGeometry(0, 0, toPixels(105), toPixels(510));
+    picHorizontalPanel->setCursor(Qt::PointingHandCursor);
+    picHorizontalPanel->installEventFilter(this);
+
+    picOpenHorizontalPanel = new QWidget(m_client);
+    picOpenHorizontalPanel->setObjectName(QStringLiteral("picOpenHorizontalPanel"));
+    picOpenHorizontalPanel->setAutoFillBackground(true);
+    imgOpenHorizontalPanel = new QLabel(picOpenHorizontalPanel);
+    imgOpenHorizontalPanel->setObjectName(QStringLiteral("imgOpenHorizontalPanel"));
+    imgOpenHorizontalPanel->setGeometry(0, 0, toPixels(105), toPixels(510));
+    imgOpenHorizontalPanel->setCursor(Qt::PointingHandCursor);
+    imgOpenHorizontalPanel->installEventFilter(this);
+    picOpenHorizontalPanel->hide();
+
+    scrPanel = new GlidepaneLib::Glidepane(m_client);
+    scrPanel->setObjectName(QStringLiteral("scrPanel"));
+    scrPanel->setBorder({80, 80, 80, 80});
+    scrPanel->setAutoResize(false);
+    picRightPanel = new QWidget(m_client);
+    picRightPanel->setObjectName(QStringLiteral("picRightPanel"));
+
+    tmrDblClick = new QTimer(this);
+    tmrDblClick->setObjectName(QStringLiteral("tmrDblClick"));
+    tmrDblClick->setInterval(QApplication::doubleClickInterval());
+
+    m_splitter = new clsVSplitter(this);
+    connect(m_splitter, &clsVSplitter::Resize, this, &frmFrame::Form_Resize);
+
+    statusBar()->setObjectName(QStringLiteral("stbMain"));
+}
+
+QWidget* frmFrame::buildHeader(const QString& name, const QString& caption, bool folderHeader)
+{
+    auto* header = new QFrame(picLeftPanel);
+    header->setObjectName(name);
+    header->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(1);
+    auto* toggle = new QToolButton(header);
+    toggle->setObjectName(name + QStringLiteral("Button1"));
+    toggle->setAutoRaise(true);
+    layout->addWidget(toggle);
+    auto* label = new QLabel(caption, header);
+    label->setObjectName(folderHeader ? QStringLiteral("lblFolderPanel") : QStringLiteral("lblModulePanel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->installEventFilter(this);
+    layout->addWidget(label, 1);
+    header->installEventFilter(this);
+    if (!folderHeader) {
+        connect(toggle, &QToolButton::clicked, this, [this] { ToggleModulePanel(); });
+        return header;
+    }
+    connect(toggle, &QToolButton::clicked, this, [this] { ToggleFolderPanel(); });
+    auto* refresh = new QToolButton(header);
+    refresh->setObjectName(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    layout->addWidget(refresh);
+    connect(refresh, &QToolButton::clicked, this, [this] {
+        reportBranch(QStringLiteral("frmFrame::tlbFolderPanel_ButtonClick"), m_error, [this] { m_explorer->reloadDrives(); });
+    });
+    auto* properties = new QToolButton(header);
+    properties->setObjectName(QStringLiteral("Properties"));
+    properties->setAutoRaise(true);
+    properties->setToolTip(QStringLiteral("Properties"));
+    layout->addWidget(properties);
+    connect(properties, &QToolButton::clicked, this, [this] { showFolderProperties(); });
+    return header;
+}
+
+void frmFrame::buildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QAction* exitItem = mnuFile->addAction(QStringLiteral("E&xit"));
+    exitItem->setObjectName(QStringLiteral("mnuExit"));
+    connect(exitItem, &QAction::triggered, this, &QWidget::close);
+
+    mnuServices = menuBar()->addMenu(QStringLiteral("&Services"));
+    mnuServices->setObjectName(QStringLiteral("mnuServices"));
+    mnuServiceItem0 = mnuServices->addAction(QStringLiteral("No service available"));
+    mnuServiceItem0->setObjectName(QStringLiteral("mnuService0"));
+    mnuServices->menuAction()->setVisible(false);
+
+    mnuWindowTop = menuBar()->addMenu(QStringLiteral("&Window"));
+    mnuWindowTop->setObjectName(QStringLiteral("mnuWindowTop"));
+    QMenu* panel = mnuWindowTop->addMenu(QStringLiteral("Panel"));
+    panel->setObjectName(QStringLiteral("mnuPanel"));
+    mnuHidePanel = panel->addAction(QStringLiteral("Hide Panel"));
+    mnuHidePanel->setObjectName(QStringLiteral("mnuHidePanel"));
+    connect(mnuHidePanel, &QAction::triggered, this, [this] {
+        logAndReportBranch(QStringLiteral("frmFrame::mnuHidePanel_Click"), m_error, [this] { mnuHidePanel_Click(); });
+    });
+    mnuWindowTop->addSeparator();
+    mnuWindowItem0 = mnuWindowTop->addAction(QStringLiteral("No window available"));
+    mnuWindowItem0->setObjectName(QStringLiteral("mnuWindow0"));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QMenu* web = mnuHelp->addMenu(QStringLiteral("Web"));
+    web->setObjectName(QStringLiteral("mnuWeb"));
+    web->addAction(QStringLiteral("Check for a Newer Version..."))->setObjectName(QStringLiteral("mnuCheckVersion"));
+    QAction* homepage = web->addAction(QStringLiteral("Open Homepage"));
+    homepage->setObjectName(QStringLiteral("mnuOpenHomepage"));
+    connect(homepage, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("frmFrame::mnuOpenHomepage_Click"), m_error,
+                     [this] { modInternet::OpenURL(m_homePageURL); });
+    });
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(QStringLiteral("&Info..."))->setObjectName(QStringLiteral("mnuInfo"));
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(QStringLiteral("&About..."))->setObjectName(QStringLiteral("mnuAbout"));
+
+    mnuFolderBrowser = new QMenu(QStringLiteral("FolderBrowser"), this);
+    mnuFolderBrowser->setObjectName(QStringLiteral("mnuFolderBrowser"));
+    mnuRefreshFolder = mnuFolderBrowser->addAction(QStringLiteral("Refresh Folder"));
+    mnuRefreshFolder->setObjectName(QStringLiteral("mnuRefreshFolder"));
+    mnuFolderBrowser->addSeparator();
+    mnuFolderBrowser->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("mnuFolderBrowserCancel"));
+
+    mnuFolderBrowserProperties = new QMenu(QStringLiteral("Folder Browser Properties"), this);
+    mnuFolderBrowserProperties->setObjectName(QStringLiteral("mnuFolderBrowserProperties"));
+    mnuSearchSubfolders = mnuFolderBrowserProperties->addAction(QStringLiteral("Search Subfolders"));
+    mnuSearchSubfolders->setObjectName(QStringLiteral("mnuSearchSubfolders"));
+    mnuCountFiles = mnuFolderBrowserProperties->addAction(QStringLiteral("Count Files"));
+    mnuCountFiles->setObjectName(QStringLiteral("mnuCountFiles"));
+    mnuShowSystemFolders = mnuFolderBrowserProperties->addAction(QStringLiteral("Show System Folders"));
+    mnuShowSystemFolders->setObjectName(QStringLiteral("mnuShowSystemFolders"));
+    for (QAction* item : {mnuSearchSubfolders, mnuCountFiles, mnuShowSystemFolders})
+        item->setCheckable(true);
+    QMenu* refresh = mnuFolderBrowserProperties->addMenu(QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("mnuRefresh"));
+    mnuRefreshCurrent = refresh->addAction(QStringLiteral("Current Folder"));
+    mnuRefreshCurrent->setObjectName(QStringLiteral("mnuRefreshCurrent"));
+    mnuRefreshAll = refresh->addAction(QStringLiteral("All Folders"));
+    mnuRefreshAll->setObjectName(QStringLiteral("mnuRefreshAll"));
+    mnuFolderBrowserProperties->addSeparator();
+    mnuFolderBrowserProperties->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("mnuPropertiesCancel"));
+}
+
+void frmFrame::showStatus(const QString& text)
+{
+    m_host->ShowStatusMessage(text, 1, 0);
+}
+
+void frmFrame::load()
+{
+    Form_Load();
+}
+
+void frmFrame::Form_Load()
+{
+    bool setUp = false;
+    logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &setUp] {
+        showStatus(QStringLiteral("Loading Modules..."));
+        auto* folderButton = tlbFolderPanel->findChild<QToolButton*>(QStringLiteral("Refresh"));
+        folderButton->setIcon(ExplorerIcons::icon(QStringLiteral("Refresh")));
+        tlbFolderPanel->findChild<QToolButton*>(QStringLiteral("Properties"))
+            ->setIcon(ExplorerIcons::icon(QStringLiteral("Properties")));
+        QPalette strip = picOpenHorizontalPanel->palette();
+        strip.setColor(QPalette::Window, strip.color(QPalette::Button));
+        picOpenHorizontalPanel->setPalette(strip);
+        imgOpenHorizontalPanel->setPixmap(panelArrow(false));
+        picHorizontalPanel->setPixmap(panelArrow(true));
+        trvFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        trvFolders->setRootIsDecorated(true);
+        trvFolders->setIndentation(19);
+        setWindowTitle(QCoreApplication::applicationName());
+        mnuHidePanel_Click();
+        if (g_pFrameFunctions)
+            g_pFrameFunctions->MainForm(m_host);
+        if (g_pServiceManager)
+            g_pServiceManager->RegisterServiceCaller(m_host);
+        scrPanel->setSliderAppereance(0);
+        m_splitter->setLeftControl(picLeftPanel);
+        m_splitter->setRightControl(scrPanel);
+        m_splitter->setSplitControl(picSplit);
+        m_splitter->setSplitForm(m_client);
+        setUp = true;
+    });
+    if (setUp) {
+        // A settings document that cannot be read must not cost the user the pages: report it and go
+        // on with the defaults, leaving the file as it is.
+        LoadSettings();
+        logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this] {
+            scrPanel->setBorderInnerVisible(false);
+            scrPanel->setBorderVisible(true);
+        });
+    }
+
+    QList<QWidget*> controls;
+    for (const QPointer<QWidget>& page : m_pages)
+        if (page)
+            controls.append(page);
+    // From here on a failure ends the start-up.
+    m_host->setHomePage(m_homePageURL, m_homePageDescription);
+    m_host->load(controls, m_savedKey);
+    m_loaded = true;
+    Form_Resize();
+    showStatus(AppVersion::LegalCopyright());
+}
+
+frmFrame::StoredSettings frmFrame::readSettings() const
+{
+    StoredSettings stored;
+    XMLIniFile document;
+    document.Initialize(SettingsFileName());
+    const QString source = QStringLiteral("frmFrame::LoadSettings");
+    auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
+        bool failed = false;
+        const QString text = document.getSectionValue(section, key, QString(), &failed);
+        if (failed || text.isNull())
+            return std::nullopt;
+        return SettingText::toNumber(text, source);
+    };
+    const auto text = [&](const QString& section, const QString& key, const QString& fallback) {
+        return document.getSectionValue(section, key, fallback);
+    };
+    stored.width = number(QStringLiteral("Size"), QStringLiteral("Width"));
+    stored.left = number(QStringLiteral("Pos"), QStringLiteral("Left"));
+    stored.top = number(QStringLiteral("Pos"), QStringLiteral("Top"));
+    stored.height = number(QStringLiteral("Size"), QStringLiteral("Height"));
+    const QString browser = QStringLiteral("FolderBrowser");
+    stored.filter = SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
+    stored.searchSubfolders =
+        SettingText::toBoolean(text(browser, QStringLiteral("SearchSubfolders"), QStringLiteral("False")), source);
+    stored.countFiles = SettingText::toBoolean(text(browser, QStringLiteral("CountFiles"), QStringLiteral("True")), source);
+    stored.path = text(browser, QStringLiteral("Path"), QString());
+    stored.sliderX = number(QStringLiteral("SliderPos"), QStringLiteral("X"));
+    stored.leftPanelVisible =
+        SettingText::toInteger(text(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), QStringLiteral("1")),
+                               source)
+        == 1;
+    stored.selectedItem = text(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), QString());
+    return stored;
+}
+
+void frmFrame::LoadSettings()
+{
+    StoredSettings stored;
+    logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
+        stored = readSettings();
+        // The home page is the implementer's setting: read with defaults, never written.
+        XMLIniFile document;
+        document.Initialize(SettingsFileName());
+        m_homePageURL = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);
+        m_homePageDescription = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageDescription"),
+                                                         kDefaultHomePageText);
+    });
+    if (m_homePageURL.isEmpty()) {
+        m_homePageURL = kDefaultHomePage;
+        m_homePageDescription = kDefaultHomePageText;
+    }
+    logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] { applySettings(stored); });
+}
+
+void frmFrame::applySettings(const StoredSettings& stored)
+{
+    // Position and size are applied only when stored: the first start leaves placing to the system.
+    if (stored.width || stored.height)
+        resize(stored.width ? toPixels(*stored.width) : width(), stored.height ? toPixels(*stored.height) : height());
+    if (stored.left || stored.top)
+        move(stored.left ? toPixels(*stored.left) : x(), stored.top ? toPixels(*stored.top) : y());
+    m_explorer->setFolderFilter(stored.filter);
+    m_explorer->setSearchSubfolders(stored.searchSubfolders);
+    m_explorer->setCountFiles(stored.countFiles);
+    m_explorer->Create(trvFolders, stored.path, tmrDblClick);
+    if (stored.sliderX)
+        picSplit->move(toPixels(*stored.sliderX), picSplit->y());
+    ShowLeftPanel(stored.leftPanelVisible);
+    m_savedKey = stored.selectedItem;
+}
+
+QString frmFrame::SettingsFileName() const
+{
+    return AppPaths::settingsFile(QStringLiteral("frmFrame"));
+}
+
+void frmFrame::SaveSettings(bool skipPosition)
+{
+    XMLIniFile document;
+    document.Initialize(SettingsFileName());
+    if (!skipPosition) {
+        writeOrRaise(document, QStringLiteral("Pos"), QStringLiteral("Left"), toTwips(x()));
+        writeOrRaise(document, QStringLiteral("Pos"), QStringLiteral("Top"), toTwips(y()));
+        writeOrRaise(document, QStringLiteral("Size"), QStringLiteral("Width"), toTwips(width()));
+        writeOrRaise(document, QStringLiteral("Size"), QStringLiteral("Height"), toTwips(height()));
+        writeOrRaise(document, QStringLiteral("SliderPos"), QStringLiteral("X"), toTwips(picSplit->x()));
+    }
+    writeOrRaise(document, QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), IsLeftPanelVisible() ? 1 : 0);
+    writeOrRaise(document, QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
+    // A folder name may hold characters no XML document can carry; such a path is not kept.
+    QString path = m_explorer->Path();
+    if (hasControlCharacters(path))
+        path.clear();
+    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
+    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
+    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders"), m_explorer->SearchSubfolders());
+    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("CountFiles"), m_explorer->CountFiles());
+}
+
+bool frmFrame::IsLeftPanelVisible() const
+{
+    return mnuHidePanel->property("Tag").toString() == QLatin1String("1");
+}
+
+void frmFrame::ShowLeftPanel(bool visible)
+{
+    mnuHidePanel->setProperty("Tag", visible ? QStringLiteral("0") : QStringLiteral("1"));
+    mnuHidePanel_Click();
+}
+
+void frmFrame::mnuHidePanel_Click()
+{
+    if (mnuHidePanel->property("Tag").toString() != QLatin1String("1")) {
+        if (m_leftPanelShownOnce) {
+            picSplit->show();
+            picLeftPanel->show();
+            Form_Resize();
+        }
+        m_leftPanelShownOnce = true;
+        mnuHidePanel->setProperty("Tag", QStringLiteral("1"));
+        mnuHidePanel->setText(QStringLiteral("Hide Panel"));
+        picOpenHorizontalPanel->hide();
+        picHorizontalPanel->setToolTip(QStringLiteral("Hide Panel"));
+    } else {
+        picLeftPanel->hide();
+        picSplit->hide();
+        Form_Resize();
+        mnuHidePanel->setProperty("Tag", QStringLiteral("0"));
+        mnuHidePanel->setText(QStringLiteral("Show Panel"));
+        picOpenHorizontalPanel->show();
+        imgOpenHorizontalPanel->setToolTip(QStringLiteral("Show Panel"));
+    }
+}
+
+void frmFrame::Form_Resize()
+{
+    // Before the first show the client has no size yet; the show's resize lays out.
+    if (isMinimized() || !m_client || !isVisible())
+        return;
+    const int innerWidth = m_client->width();
+    const int innerHeight = m_client->height();
+    if (!picLeftPanel->isHidden()) {
+        if (!picSplit->hasFocus())
+            m_splitter->CheckSpiltPosition();
+        picLeftPanel->setGeometry(picLeftPanel->x(), 0, qMax(0, picSplit->x() - picLeftPanel->x()), innerHeight);
+        if (!picSplit->hasFocus())
+            picSplit->move(picLeftPanel->x() + picLeftPanel->width(), 0);
+        picSplit->resize(picSplit->width(), picLeftPanel->height());
+    }
+    picSplit->update();
+    const int pageLeft = picLeftPanel->isHidden() ? picSplit->width() : picSplit->x() + picSplit->width();
+    scrPanel->setGeometry(pageLeft, 0, qMax(0, innerWidth - pageLeft), innerHeight);
+    if (m_loaded) {
+        try {
+            m_host->ResizeActiveFrame();
+        } catch (...) {
+            // Layout failures are skipped.
+        }
+    }
+    picHorizontalPanel->move(0, (picSplit->height() - picHorizontalPanel->height()) / 2);
+    picOpenHorizontalPanel->setGeometry(0, picSplit->y(), picSplit->width(), picSplit->isHidden() ? innerHeight : picSplit->height());
+    imgOpenHorizontalPanel->move(0, (picOpenHorizontalPanel->height() - imgOpenHorizontalPanel->height()) / 2);
+}
+
+void frmFrame::layoutLeftPanel()
+{
+    const bool folderHidden = trvFolders->isHidden();
+    const bool moduleHidden = trvApplications->isHidden();
+    const bool both = folderHidden == moduleHidden;
+    auto* folderButton = tlbFolderPanel->findChild<QToolButton*>(QStringLiteral("tlbFolderPanelButton1"));
+    auto* moduleButton = tlbModulePanel->findChild<QToolButton*>(QStringLiteral("tlbModulePanelButton1"));
+    const auto setButton = [](QToolButton* button, bool collapsed) {
+        button->setIcon(ExplorerIcons::icon(collapsed ? QStringLiteral("Ascending") : QStringLiteral("Descending")));
+        button->setToolTip(collapsed ? QStringLiteral("Show this panel") : QStringLiteral("Hide this panel"));
+        button->setProperty("ImageKey", collapsed ? QStringLiteral("Ascending") : QStringLiteral("Descending"));
+    };
+    const bool folderCollapsed = folderHidden && !both;
+    setButton(folderButton, folderCollapsed);
+    setButton(moduleButton, moduleHidden && !both && !folderCollapsed);
+    // The panel's layout gives hidden trees no room: a hidden folder tree leaves its header at the
+    // bottom, a hidden module tree lifts the folder header right under its own.
+}
+
+void frmFrame::ToggleFolderPanel()
+{
+    if (m_togglingFolder)
+        return;
+    m_togglingFolder = true;
+    trvFolders->setVisible(trvFolders->isHidden());
+    if (trvFolders->isHidden())
+        trvApplications->setVisible(true);
+    layoutLeftPanel();
+    m_togglingFolder = false;
+}
+
+void frmFrame::ToggleModulePanel()
+{
+    if (m_togglingModule)
+        return;
+    m_togglingModule = true;
+    trvApplications->setVisible(trvApplications->isHidden());
+    if (trvApplications->isHidden())
+        trvFolders->setVisible(true);
+    layoutLeftPanel();
+    m_togglingModule = false;
+}
+
+void frmFrame::setPaneFocus(int pane)
+{
+    m_focusPane = pane;
+    const Qt::FocusPolicy policy = pane == 0 ? Qt::ClickFocus : Qt::StrongFocus;
+    trvApplications->setFocusPolicy(policy);
+    trvFolders->setFocusPolicy(policy);
+}
+
+void frmFrame::ToggleFocus()
+{
+    try {
+        if (m_focusPane == 0) {
+            QTreeWidget* tree = m_rememberedPane == 1 ? static_cast<QTreeWidget*>(trvApplications) : trvFolders;
+            tree->setFocus(Qt::ShortcutFocusReason);
+            setPaneFocus(m_rememberedPane);
+            return;
+        }
+        m_rememberedPane = m_focusPane;
+        const QString key = m_host->SelectedFrameKey();
+        if (key.isEmpty())
+            return;
+        if (QWidget* page = m_host->frames().Item(key).Frame())
+            page->setFocus(Qt::ShortcutFocusReason);
+    } catch (...) {
+        // The focus key fails quietly.
+    }
+}
+
+void frmFrame::showFolderProperties()
+{
+    reportBranch(QStringLiteral("frmFrame::tlbFolderPanel_ButtonClick"), m_error, [this] {
+        mnuShowSystemFolders->setChecked(m_explorer->FolderFilter() == 0);
+        mnuSearchSubfolders->setChecked(m_explorer->SearchSubfolders());
+        mnuCountFiles->setChecked(m_explorer->CountFiles());
+        QAction* chosen = prompt().popupMenu(*mnuFolderBrowserProperties, QCursor::pos());
+        if (chosen == mnuSearchSubfolders) {
+            m_explorer->setSearchSubfolders(!m_explorer->SearchSubfolders());
+        } else if (chosen == mnuCountFiles) {
+            m_explorer->setCountFiles(!m_explorer->CountFiles());
+        } else if (chosen == mnuShowSystemFolders) {
+            m_explorer->setFolderFilter(m_explorer->FolderFilter() == 0 ? 1 : 0);
+        } else if (chosen == mnuRefreshCurrent) {
+            m_explorer->refreshSelectedFolder();
+        } else if (chosen == mnuRefreshAll) {
+            m_explorer->reloadDrives();
+        }
+    });
+}
+
+void frmFrame::folderTreeMenu()
+{
+    reportBranch(QStringLiteral("frmFrame::trvFolders_MouseUp"), m_error, [this] {
+        if (prompt().popupMenu(*mnuFolderBrowser, QCursor::pos()) == mnuRefreshFolder)
+            m_explorer->refreshSelectedFolder();
+    });
+}
+
+void frmFrame::activateFromOutside()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool frmFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events arrive while the controls are still being built.
+    if (!m_host)
+        return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Only events for this window's widgets; the application filter sees every key once per receiver.
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier && target && target->window() == this
+            && !key->isAutoRepeat() && target == QApplication::focusWidget()) {
+            ToggleFocus();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == m_client && type == QEvent::Resize) {
+        Form_Resize();
+    } else if ((watched == trvApplications || watched == trvFolders) && type == QEvent::FocusIn) {
+        setPaneFocus(watched == trvApplications ? 1 : 2);
+    } else if ((watched == trvApplications || watched == trvFolders) && type == QEvent::FocusOut) {
+        setPaneFocus(0);
+    } else if (watched == picHorizontalPanel && type == QEvent::MouseButtonPress) {
+        logAndReportBranch(QStringLiteral("frmFrame::picHorizontalPanel_Click"), m_error, [this] {
+            mnuHidePanel->setProperty("Tag", QStringLiteral("1"));
+            mnuHidePanel_Click();
+        });
+        return true;
+    } else if (watched == imgOpenHorizontalPanel && type == QEvent::MouseButtonPress) {
+        logAndReportBranch(QStringLiteral("frmFrame::imgOpenHorizontalPanel_Click"), m_error, [this] {
+            mnuHidePanel->setProperty("Tag", QStringLiteral("0"));
+            mnuHidePanel_Click();
+        });
+        return true;
+    } else if (type == QEvent::MouseButtonPress
+               && (watched->objectName() == QLatin1String("lblModulePanel") || watched == tlbModulePanel)) {
+        ToggleModulePanel();
+        return true;
+    } else if (type == QEvent::MouseButtonPress
+               && (watched->objectName() == QLatin1String("lblFolderPanel") || watched == tlbFolderPanel)) {
+        ToggleFolderPanel();
+        return true;
+    } else if (watched == trvFolders->viewport() && type == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        folderTreeMenu();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Form_Resize();
+}
+
+void frmFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAccepted) {
+        event->accept();
+        return;
+    }
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    m_closeAccepted = true;
+    unload();
+    setAttribute(Qt::WA_DeleteOnClose);
+    event->accept();
+}
+
+bool frmFrame::QueryUnload()
+{
+    logAndReportBranch(QStringLiteral("frmFrame::Form_QueryUnload"), m_error,
+                       [this] { showStatus(QStringLiteral("Exiting...please wait")); });
+    for (FrameItem& item : m_host->frames()) {
+        ICancelActivity* activity = nullptr;
+        try {
+            activity = item.Frame() ? qobject_cast<ICancelActivity*>(item.Frame()) : nullptr;
+            if (!activity)
+                continue;
+            activity->Cancel();
+        } catch (...) {
+            // From the module loop on, a failing step is skipped.
+        }
+        bool busy = false;
+        try {
+            busy = activity->Busy();
+        } catch (...) {
+        }
+        if (!busy)
+            continue;
+        PromptRequest question;
+        question.text = kBusyQuestion;
+        question.title = QCoreApplication::applicationName();
+        question.icon = PromptTypes::Icon::Exclamation;
+        question.buttons = PromptTypes::Buttons::YesNo;
+        question.defaultAnswer = PromptTypes::Answer::No;
+        if (prompt().ask(this, question) != PromptTypes::Answer::Yes)
+            return false;
+        modMain::endProgramNow();
+    }
+    try {
+        m_host->setBatchBackgroundProcessing(false);
+    } catch (...) {
+    }
+    return true;
+}
+
+void frmFrame::unload()
+{
+    logAndReportBranch(QStringLiteral("frmFrame::Form_Unload"), m_error, [this] {
+        const bool keepPlace = m_appInfo && m_appInfo->SaveMainWindowPos();
+        SaveSettings(!keepPlace);
+    });
+    m_host->terminatePages();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+// The program's way in and its way out at once.
+namespace modMain {
+
+// The start procedure: single instance, XML parser probe, start-up. Returns the exit code.
+int Main();
+
+// Ends the program at once, without writing anything; does not return.
+[[noreturn]] void endProgramNow();
+// Tests replace the ending with a hook that must not return either (it throws); empty restores it.
+void setEndProgramNow(std::function<void()> hook);
+
+// Parses a tiny document to prove the XML parser works.
+bool probeXmlParser();
+// Tests make the probe fail; empty restores it.
+void setXmlProbe(std::function<bool()> probe);
+// The probe's failure box; false when the probe passes.
+bool reportXmlParserFailure();
+
+}  // namespace modMain
