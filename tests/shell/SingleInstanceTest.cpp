@@ -2,7 +2,11 @@
 
 #include "TempDir.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -76,4 +80,35 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
         peer.join();
     }
     EXPECT_EQ(activations.count(), 0);
+}
+
+TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tunewright");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the program is not built";
+    TempDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(runtime));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // The first one listens once it holds the lock.
+    const QString socket = folderOf(runtime) + QStringLiteral("/Tunewright.sock");
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(socket));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
 }

@@ -174,6 +174,17 @@ void frmFrame::buildControls()
         tree->installEventFilter(this);
     }
     trvFolders->viewport()->installEventFilter(this);
+    // Open folders below the roots show an open folder.
+    const auto folderPicture = [](QTreeWidgetItem* node, const QString& key) {
+        if (node && node->parent() && node->childCount() > 0) {
+            node->setIcon(0, ExplorerIcons::icon(key));
+            node->setData(0, FolderExplorer::ImageKeyRole, key);
+        }
+    };
+    connect(trvFolders, &QTreeWidget::itemExpanded, this,
+            [folderPicture](QTreeWidgetItem* node) { folderPicture(node, QStringLiteral("FolderOpen")); });
+    connect(trvFolders, &QTreeWidget::itemCollapsed, this,
+            [folderPicture](QTreeWidgetItem* node) { folderPicture(node, QStringLiteral("Folder")); });
 
     picSplit = new QWidget(m_client);
     picSplit->setObjectName(QStringLiteral("picSplit"));

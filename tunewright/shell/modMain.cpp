@@ -8,6 +8,7 @@
 #include "shell/ucAppInfo.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdlib>
 #include <memory>
 #include <pugixml.hpp>
@@ -90,6 +91,11 @@ int Main()
     QObject::connect(&instance, &SingleInstance::activateRequested, window, [window] {
         if (window)
             window->activateFromOutside();
+    });
+    // The desktop's shutdown takes the same close path as the user's.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window, [window](QSessionManager&) {
+        if (window)
+            window->close();
     });
     return QApplication::exec();
 }

@@ -87,9 +87,13 @@ void ucAppInfo::buildControls()
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    place(plainLabel(this, QStringLiteral("Homepage:")), 1680, 1440, 855, 255)->setObjectName(QStringLiteral("Label2"));
+    QLabel* label2 = place(plainLabel(this, QStringLiteral("Homepage:")), 1680, 1440, 855, 255);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->adjustSize();
 
+    // The link starts after its caption, which the desktop's font may make wider than designed.
     lblHomepage = place(plainLabel(this), 2595, 1440, 855, 255);
+    lblHomepage->move(qMax(lblHomepage->x(), label2->geometry().right() + 4), lblHomepage->y());
     lblHomepage->setObjectName(QStringLiteral("lblHomepage"));
     QPalette linkPalette = lblHomepage->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
