@@ -36,6 +36,8 @@ QList<QWidget*> pagesWith(TestPage* extra)
 
 TEST(CMain, StartsTheProgramAndMirrorsTheLoadOnTheStartScreen)
 {
+    // The service register keeps its callers for the program's life; this test's window is its only one.
+    g_pServiceManager.reset();
     ProgramFolder folder;
     ScriptedPrompt prompt;
     QStringList mirrored;
@@ -72,6 +74,7 @@ TEST(CMain, StartsTheProgramAndMirrorsTheLoadOnTheStartScreen)
     EXPECT_EQ(mirrored.size(), seen);
     EXPECT_TRUE(prompt.requests.empty());
     delete window;
+    g_pServiceManager.reset();
 }
 
 TEST(CMain, StartScreenShowsVersionAndAFullBar)
@@ -85,6 +88,7 @@ TEST(CMain, StartScreenShowsVersionAndAFullBar)
 
 TEST(CMain, FailureAfterRegistrationEndsTheStartUp)
 {
+    g_pServiceManager.reset();
     ProgramFolder folder;
     ScriptedPrompt prompt;
     prompt.answers.push_back(PromptTypes::Answer::Ok);
@@ -102,6 +106,7 @@ TEST(CMain, FailureAfterRegistrationEndsTheStartUp)
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("CMain::Class_Initialize")));
     EXPECT_EQ(errorLogText().count(QStringLiteral("CMain::Class_Initialize")), 1);
+    g_pServiceManager.reset();
 }
 
 TEST(CMain, MissingXmlParserShowsItsTwoLinesAndNoWindow)

@@ -581,26 +581,25 @@ void frmFrame::layoutLeftPanel()
 
 void frmFrame::ToggleFolderPanel()
 {
-    if (m_togglingFolder)
-        return;
-    m_togglingFolder = true;
-    trvFolders->setVisible(trvFolders->isHidden());
-    if (trvFolders->isHidden())
-        trvApplications->setVisible(true);
-    layoutLeftPanel();
-    m_togglingFolder = false;
+    toggleTree(trvFolders, trvApplications, m_togglingFolder);
 }
 
 void frmFrame::ToggleModulePanel()
 {
-    if (m_togglingModule)
+    toggleTree(trvApplications, trvFolders, m_togglingModule);
+}
+
+void frmFrame::toggleTree(QWidget* tree, QWidget* other, bool& running)
+{
+    if (running)
         return;
-    m_togglingModule = true;
-    trvApplications->setVisible(trvApplications->isHidden());
-    if (trvApplications->isHidden())
-        trvFolders->setVisible(true);
+    running = true;
+    tree->setVisible(tree->isHidden());
+    // One tree always stays shown.
+    if (tree->isHidden())
+        other->setVisible(true);
     layoutLeftPanel();
-    m_togglingModule = false;
+    running = false;
 }
 
 void frmFrame::setPaneFocus(int pane)

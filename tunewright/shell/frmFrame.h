@@ -93,6 +93,7 @@ private:
     void applySettings(const StoredSettings& stored);
     void Form_Resize();
     void layoutLeftPanel();
+    void toggleTree(QWidget* tree, QWidget* other, bool& running);
     void mnuHidePanel_Click();
     void showFolderProperties();
     void folderTreeMenu();
