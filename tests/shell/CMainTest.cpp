@@ -32,7 +32,7 @@ QList<QWidget*> pagesWith(TestPage* extra)
     info->setObjectName(QStringLiteral("ucAppInfo"));
     return {extra, info};
 }
-}  // namespace
+} // namespace
 
 TEST(CMain, StartsTheProgramAndMirrorsTheLoadOnTheStartScreen)
 {
@@ -119,7 +119,8 @@ TEST(CMain, MissingXmlParserShowsItsTwoLinesAndNoWindow)
     ASSERT_EQ(prompt.requests.size(), 1u);
     const QStringList lines = prompt.requests[0].text.split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.value(0), QStringLiteral("The initialization of the MSXML3 component failed."));
-    EXPECT_EQ(lines.value(1), QStringLiteral("Please make sure that the Microsoft XML Parser 3 (MSXML3) is installed and working."));
+    EXPECT_EQ(lines.value(1),
+              QStringLiteral("Please make sure that the Microsoft XML Parser 3 (MSXML3) is installed and working."));
     EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
     EXPECT_FALSE(modMain::reportXmlParserFailure());
     EXPECT_EQ(prompt.requests.size(), 1u);

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -18,7 +18,7 @@ QString folderOf(const TempDir& dir)
 {
     return QString::fromStdString(dir.path().string());
 }
-}  // namespace
+} // namespace
 
 TEST(SingleInstance, SecondStartAsksTheFirstToComeToTheFront)
 {
@@ -66,7 +66,8 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
     SingleInstance first(folderOf(dir));
     ASSERT_EQ(first.claim(), SingleInstance::Claim::Primary);
     QSignalSpy activations(&first, &SingleInstance::activateRequested);
-    for (const QByteArray& request : {QByteArray("activate now\n"), QByteArray("/etc/passwd\n"), QByteArray(200, 'a')}) {
+    for (const QByteArray& request :
+         {QByteArray("activate now\n"), QByteArray("/etc/passwd\n"), QByteArray(200, 'a')}) {
         std::thread peer([&] {
             QLocalSocket socket;
             socket.connectToServer(first.socketPath());

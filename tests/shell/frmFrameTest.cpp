@@ -50,7 +50,8 @@ protected:
 
     frmFrame& open()
     {
-        tagEditor = new BusyPage(QStringLiteral("ucTagEditor"), QStringLiteral("ID3v1x Tag Editor"), QStringLiteral("V2.0.0"));
+        tagEditor =
+            new BusyPage(QStringLiteral("ucTagEditor"), QStringLiteral("ID3v1x Tag Editor"), QStringLiteral("V2.0.0"));
         tagEditor->setObjectName(QStringLiteral("ucTagEditor"));
         info = new ucAppInfo;
         info->setObjectName(QStringLiteral("ucAppInfo"));
@@ -86,7 +87,7 @@ protected:
     ucAppInfo* info = nullptr;
     int endCalls = 0;
 };
-}  // namespace
+} // namespace
 
 TEST_F(frmFrameTest, FirstStartUsesTheDefaultsAndShowsTheInformationPage)
 {
@@ -99,7 +100,7 @@ TEST_F(frmFrameTest, FirstStartUsesTheDefaultsAndShowsTheInformationPage)
     EXPECT_TRUE(info->isVisible());
     EXPECT_FALSE(tagEditor->isVisible());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tunewright"));
-    EXPECT_EQ(child("picSplit")->x(), 150);  // 2250 twips
+    EXPECT_EQ(child("picSplit")->x(), 150); // 2250 twips
     EXPECT_TRUE(prompt.unexpected.isEmpty());
     EXPECT_TRUE(prompt.requests.empty());
 }
@@ -112,7 +113,8 @@ TEST_F(frmFrameTest, SavingWithoutPositionWritesTheOtherKeysInOrder)
     for (const char* key : {"<Left>", "<Top>", "<Width>", "<Height>", "<X>"})
         EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
     qsizetype last = -1;
-    for (const char* key : {"<LeftPanelVisible>", "<SelectecItem>", "<Path", "<Filter>", "<SearchSubfolders>", "<CountFiles>"}) {
+    for (const char* key :
+         {"<LeftPanelVisible>", "<SelectecItem>", "<Path", "<Filter>", "<SearchSubfolders>", "<CountFiles>"}) {
         const qsizetype at = text.indexOf(QLatin1String(key));
         EXPECT_GT(at, last) << key;
         last = at;
@@ -156,8 +158,9 @@ TEST_F(frmFrameTest, SettingsRoundTripInTwips)
 
 TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
 {
-    folder.write(kFrameSettings, settingsDocument(QStringLiteral(
-                                     "<Section name=\"ModulePanel\"><SelectecItem><![CDATA[ucTagEditor]]></SelectecItem></Section>")));
+    folder.write(kFrameSettings,
+                 settingsDocument(QStringLiteral(
+                     "<Section name=\"ModulePanel\"><SelectecItem><![CDATA[ucTagEditor]]></SelectecItem></Section>")));
     open();
     EXPECT_TRUE(tagEditor->isVisible());
     EXPECT_FALSE(info->isVisible());
@@ -324,9 +327,10 @@ TEST_F(frmFrameTest, BusyPageAndNoKeepsTheProgramRunning)
     EXPECT_FALSE(closeWindow());
     ASSERT_EQ(prompt.requests.size(), 1u);
     const PromptRequest& question = prompt.requests[0];
-    EXPECT_EQ(question.text, QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings "
-                                            "will be saved.\r\nIt's not recommended to exit the application now.\r\n\r\n"
-                                            "Exit now?"));
+    EXPECT_EQ(question.text,
+              QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings "
+                             "will be saved.\r\nIt's not recommended to exit the application now.\r\n\r\n"
+                             "Exit now?"));
     EXPECT_EQ(question.title, QStringLiteral("Tunewright"));
     EXPECT_EQ(question.icon, PromptTypes::Icon::Exclamation);
     EXPECT_EQ(question.buttons, PromptTypes::Buttons::YesNo);
@@ -351,11 +355,11 @@ TEST_F(frmFrameTest, BusyPageAndYesEndsAtOnceWithoutSaving)
 
 TEST_F(frmFrameTest, WithTheOptionOffThePlaceKeepsItsStoredValues)
 {
-    const QString place = QStringLiteral(
-        "<Section name=\"Size\"><Width>9000</Width><Height>6000</Height></Section>"
-        "<Section name=\"Pos\"><Left>1500</Left><Top>1200</Top></Section>"
-        "<Section name=\"SliderPos\"><X>3000</X></Section>"
-        "<Section name=\"Visibility\"><LeftPanelVisible>1</LeftPanelVisible></Section>");
+    const QString place =
+        QStringLiteral("<Section name=\"Size\"><Width>9000</Width><Height>6000</Height></Section>"
+                       "<Section name=\"Pos\"><Left>1500</Left><Top>1200</Top></Section>"
+                       "<Section name=\"SliderPos\"><X>3000</X></Section>"
+                       "<Section name=\"Visibility\"><LeftPanelVisible>1</LeftPanelVisible></Section>");
     folder.write(kFrameSettings, settingsDocument(place));
     open();
     frame->resize(800, 500);

@@ -21,21 +21,22 @@ QString storedFlag(const ProgramFolder& folder)
 {
     XMLIniFile document;
     document.Initialize(folder.file(QStringLiteral("Settings_ucAppInfo.xml")));
-    return document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QStringLiteral("<none>"));
+    return document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
+                                    QStringLiteral("<none>"));
 }
 
 void storeFlag(const ProgramFolder& folder, const QString& value)
 {
     folder.write(QStringLiteral("Settings_ucAppInfo.xml"),
-                 settingsDocument(QStringLiteral("<Section name=\"Settings\"><SaveMainWndPos>") + value
-                                  + QStringLiteral("</SaveMainWndPos></Section>")));
+                 settingsDocument(QStringLiteral("<Section name=\"Settings\"><SaveMainWndPos>") + value +
+                                  QStringLiteral("</SaveMainWndPos></Section>")));
 }
 
 QString linkText(const ucAppInfo& page)
 {
     return page.findChild<QLabel*>(QStringLiteral("lblHomepage"))->text();
 }
-}  // namespace
+} // namespace
 
 TEST(ucAppInfo, WithoutSettingsTheOptionIsOffAndTheEndWritesZero)
 {
@@ -144,10 +145,9 @@ TEST(ucAppInfo, ModuleContractAnswers)
     EXPECT_TRUE(frame.SupportsResize());
     EXPECT_FALSE(frame.HasToolbar());
     const std::function<void()> unsupported[] = {
-        [&] { (void)frame.ShowInMenu(); },     [&] { (void)frame.AppMenu(); },
-        [&] { (void)frame.AppIconText(); },    [&] { (void)frame.BaseNodeKey(); },
-        [&] { frame.setBaseNodeKey({}); },     [&] { (void)frame.BaseNodeText(); },
-        [&] { frame.setBaseNodeText({}); },    [&] { (void)frame.AppToolbar(); },
+        [&] { (void)frame.ShowInMenu(); },  [&] { (void)frame.AppMenu(); },    [&] { (void)frame.AppIconText(); },
+        [&] { (void)frame.BaseNodeKey(); }, [&] { frame.setBaseNodeKey({}); }, [&] { (void)frame.BaseNodeText(); },
+        [&] { frame.setBaseNodeText({}); }, [&] { (void)frame.AppToolbar(); },
     };
     for (const auto& call : unsupported)
         EXPECT_EQ(raisedBy(call).Number, ErrorNumbers::NotImplemented);

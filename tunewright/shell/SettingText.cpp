@@ -17,12 +17,12 @@ namespace {
 template <typename T> T wholeNumber(const QString& text, const QString& source)
 {
     const double value = std::nearbyint(toNumber(text, source));
-    if (value < static_cast<double>(std::numeric_limits<T>::min())
-        || value > static_cast<double>(std::numeric_limits<T>::max()))
+    if (value < static_cast<double>(std::numeric_limits<T>::min()) ||
+        value > static_cast<double>(std::numeric_limits<T>::max()))
         raiseError(ErrorNumbers::Overflow, source, QStringLiteral("Overflow"));
     return static_cast<T>(value);
 }
-}  // namespace
+} // namespace
 
 double toNumber(const QString& text, const QString& source)
 {
@@ -53,4 +53,4 @@ bool toBoolean(const QString& text, const QString& source)
     return toNumber(trimmed, source) != 0.0;
 }
 
-}  // namespace SettingText
+} // namespace SettingText

@@ -16,4 +16,4 @@ int32_t toLong(const QString& text, const QString& source);
 // "True"/"False" in any case, or a number (anything but 0 is true).
 bool toBoolean(const QString& text, const QString& source);
 
-}  // namespace SettingText
+} // namespace SettingText

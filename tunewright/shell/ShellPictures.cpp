@@ -30,7 +30,7 @@ void drawNotes(QPainter& painter, const QRectF& rect, const QColor& color)
     beam.closeSubpath();
     painter.drawPath(beam);
 }
-}  // namespace
+} // namespace
 
 QPixmap emblem(int side)
 {
@@ -65,4 +65,4 @@ QPixmap panel(const QSize& size)
     return picture;
 }
 
-}  // namespace ShellPictures
+} // namespace ShellPictures

@@ -12,4 +12,4 @@ QPixmap emblem(int side);
 // A picture of the given size with a soft blue gradient and the emblem, for banners and side panels.
 QPixmap panel(const QSize& size);
 
-}  // namespace ShellPictures
+} // namespace ShellPictures

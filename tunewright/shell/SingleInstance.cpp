@@ -12,7 +12,7 @@ constexpr int kMaxRequest = 64;
 constexpr int kWaitMs = 1000;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
-}  // namespace
+} // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder)

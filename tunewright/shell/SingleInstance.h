@@ -13,9 +13,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        Primary,           // this process runs the program
-        ActivatedOther,    // the running one was asked to come to the front; end now
-        OtherNotReachable  // another one holds the lock but does not answer; run side by side
+        Primary,          // this process runs the program
+        ActivatedOther,   // the running one was asked to come to the front; end now
+        OtherNotReachable // another one holds the lock but does not answer; run side by side
     };
 
     // folder: where lock and socket live; empty for the per-user runtime folder.

@@ -11,8 +11,8 @@ class clsVSplitter : public QObject {
     Q_OBJECT
 public:
     struct Clamp {
-        int left;     // the bar's left after the check
-        bool inside;  // true: between the limits and unchanged
+        int left;    // the bar's left after the check
+        bool inside; // true: between the limits and unchanged
     };
 
     explicit clsVSplitter(QObject* parent = nullptr);

@@ -52,9 +52,9 @@ int toTwips(int pixels)
 
 const QString kDefaultHomePage = QStringLiteral("https://tunewright.example.org");
 const QString kDefaultHomePageText = QStringLiteral("Tunewright on the web");
-const QString kBusyQuestion = QStringLiteral(
-    "The application is currently busy.\r\nIf you decide to exit now no settings will be saved.\r\n"
-    "It's not recommended to exit the application now.\r\n\r\nExit now?");
+const QString kBusyQuestion =
+    QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings will be saved.\r\n"
+                   "It's not recommended to exit the application now.\r\n\r\nExit now?");
 
 // The small arrow pictures of the splitter bar and the open strip ("CloseHorizontal", "OpenHorizontal").
 QPixmap panelArrow(bool pointsLeft)
@@ -87,7 +87,7 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
         raiseError(failure.Number, failure.Source, failure.Description);
     }
 }
-}  // namespace
+} // namespace
 
 QList<QWidget*> frmFrame::programPages()
 {
@@ -253,7 +253,8 @@ QWidget* frmFrame::buildHeader(const QString& name, const QString& caption, bool
     refresh->setToolTip(QStringLiteral("Refresh"));
     layout->addWidget(refresh);
     connect(refresh, &QToolButton::clicked, this, [this] {
-        reportBranch(QStringLiteral("frmFrame::tlbFolderPanel_ButtonClick"), m_error, [this] { m_explorer->reloadDrives(); });
+        reportBranch(QStringLiteral("frmFrame::tlbFolderPanel_ButtonClick"), m_error,
+                     [this] { m_explorer->reloadDrives(); });
     });
     auto* properties = new QToolButton(header);
     properties->setObjectName(QStringLiteral("Properties"));
@@ -331,7 +332,8 @@ void frmFrame::buildMenus()
     mnuRefreshAll = refresh->addAction(QStringLiteral("All Folders"));
     mnuRefreshAll->setObjectName(QStringLiteral("mnuRefreshAll"));
     mnuFolderBrowserProperties->addSeparator();
-    mnuFolderBrowserProperties->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("mnuPropertiesCancel"));
+    mnuFolderBrowserProperties->addAction(QStringLiteral("Cancel"))
+        ->setObjectName(QStringLiteral("mnuPropertiesCancel"));
 }
 
 void frmFrame::showStatus(const QString& text)
@@ -420,13 +422,13 @@ frmFrame::StoredSettings frmFrame::readSettings() const
     stored.filter = SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
     stored.searchSubfolders =
         SettingText::toBoolean(text(browser, QStringLiteral("SearchSubfolders"), QStringLiteral("False")), source);
-    stored.countFiles = SettingText::toBoolean(text(browser, QStringLiteral("CountFiles"), QStringLiteral("True")), source);
+    stored.countFiles =
+        SettingText::toBoolean(text(browser, QStringLiteral("CountFiles"), QStringLiteral("True")), source);
     stored.path = text(browser, QStringLiteral("Path"), QString());
     stored.sliderX = number(QStringLiteral("SliderPos"), QStringLiteral("X"));
     stored.leftPanelVisible =
-        SettingText::toInteger(text(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), QStringLiteral("1")),
-                               source)
-        == 1;
+        SettingText::toInteger(
+            text(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), QStringLiteral("1")), source) == 1;
     stored.selectedItem = text(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), QString());
     return stored;
 }
@@ -439,7 +441,8 @@ void frmFrame::LoadSettings()
         // The home page is the implementer's setting: read with defaults, never written.
         XMLIniFile document;
         document.Initialize(SettingsFileName());
-        m_homePageURL = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);
+        m_homePageURL =
+            document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);
         m_homePageDescription = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageDescription"),
                                                          kDefaultHomePageText);
     });
@@ -483,7 +486,8 @@ void frmFrame::SaveSettings(bool skipPosition)
         writeOrRaise(document, QStringLiteral("Size"), QStringLiteral("Height"), toTwips(height()));
         writeOrRaise(document, QStringLiteral("SliderPos"), QStringLiteral("X"), toTwips(picSplit->x()));
     }
-    writeOrRaise(document, QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), IsLeftPanelVisible() ? 1 : 0);
+    writeOrRaise(document, QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"),
+                 IsLeftPanelVisible() ? 1 : 0);
     writeOrRaise(document, QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
     // A folder name may hold characters no XML document can carry; such a path is not kept.
     QString path = m_explorer->Path();
@@ -491,7 +495,8 @@ void frmFrame::SaveSettings(bool skipPosition)
         path.clear();
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
-    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders"), m_explorer->SearchSubfolders());
+    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders"),
+                 m_explorer->SearchSubfolders());
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("CountFiles"), m_explorer->CountFiles());
 }
 
@@ -556,7 +561,8 @@ void frmFrame::Form_Resize()
         }
     }
     picHorizontalPanel->move(0, (picSplit->height() - picHorizontalPanel->height()) / 2);
-    picOpenHorizontalPanel->setGeometry(0, picSplit->y(), picSplit->width(), picSplit->isHidden() ? innerHeight : picSplit->height());
+    picOpenHorizontalPanel->setGeometry(0, picSplit->y(), picSplit->width(),
+                                        picSplit->isHidden() ? innerHeight : picSplit->height());
     imgOpenHorizontalPanel->move(0, (picOpenHorizontalPanel->height() - imgOpenHorizontalPanel->height()) / 2);
 }
 
@@ -677,8 +683,8 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // Only events for this window's widgets; the application filter sees every key once per receiver.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier && target && target->window() == this
-            && !key->isAutoRepeat() && target == QApplication::focusWidget()) {
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier && target &&
+            target->window() == this && !key->isAutoRepeat() && target == QApplication::focusWidget()) {
             ToggleFocus();
             return true;
         }
@@ -702,16 +708,16 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
             mnuHidePanel_Click();
         });
         return true;
-    } else if (type == QEvent::MouseButtonPress
-               && (watched->objectName() == QLatin1String("lblModulePanel") || watched == tlbModulePanel)) {
+    } else if (type == QEvent::MouseButtonPress &&
+               (watched->objectName() == QLatin1String("lblModulePanel") || watched == tlbModulePanel)) {
         ToggleModulePanel();
         return true;
-    } else if (type == QEvent::MouseButtonPress
-               && (watched->objectName() == QLatin1String("lblFolderPanel") || watched == tlbFolderPanel)) {
+    } else if (type == QEvent::MouseButtonPress &&
+               (watched->objectName() == QLatin1String("lblFolderPanel") || watched == tlbFolderPanel)) {
         ToggleFolderPanel();
         return true;
-    } else if (watched == trvFolders->viewport() && type == QEvent::MouseButtonRelease
-               && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    } else if (watched == trvFolders->viewport() && type == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         folderTreeMenu();
         return true;
     }

@@ -116,8 +116,8 @@ private:
     bool m_togglingFolder = false;
     bool m_togglingModule = false;
     bool m_closeAccepted = false;
-    int m_focusPane = 0;       // 0 none, 1 module tree, 2 folder tree
-    int m_rememberedPane = 2;  // where Ctrl+Tab goes back to
+    int m_focusPane = 0;      // 0 none, 1 module tree, 2 folder tree
+    int m_rememberedPane = 2; // where Ctrl+Tab goes back to
 
     QWidget* m_client = nullptr;
     QWidget* picLeftPanel = nullptr;

@@ -33,7 +33,7 @@ QLabel* textLabel(QWidget* parent, const QRect& place, const QString& text = QSt
     label->setGeometry(place);
     return label;
 }
-}  // namespace
+} // namespace
 
 frmStartScreen::frmStartScreen(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {

@@ -27,7 +27,7 @@ std::function<bool()>& probeHook()
     static std::function<bool()> hook;
     return hook;
 }
-}  // namespace
+} // namespace
 
 void endProgramNow()
 {
@@ -100,4 +100,4 @@ int Main()
     return QApplication::exec();
 }
 
-}  // namespace modMain
+} // namespace modMain

@@ -20,4 +20,4 @@ void setXmlProbe(std::function<bool()> probe);
 // The probe's failure box; false when the probe passes.
 bool reportXmlParserFailure();
 
-}  // namespace modMain
+} // namespace modMain

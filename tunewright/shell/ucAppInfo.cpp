@@ -47,7 +47,7 @@ QString settingsPath()
 {
     raiseError(record.Number, record.Source, record.Description);
 }
-}  // namespace
+} // namespace
 
 ucAppInfo::ucAppInfo(QWidget* parent) : QWidget(parent)
 {
@@ -107,8 +107,7 @@ void ucAppInfo::buildControls()
     Frame2->setObjectName(QStringLiteral("Frame2"));
     chkSaveWindowPos = place(new QCheckBox(QStringLiteral("Save main window settings"), Frame2), 240, 240, 2775, 255);
     chkSaveWindowPos->setObjectName(QStringLiteral("chkSaveWindowPos"));
-    connect(chkSaveWindowPos, &QCheckBox::clicked, this,
-            [this] { m_saveWindowPos = chkSaveWindowPos->isChecked(); });
+    connect(chkSaveWindowPos, &QCheckBox::clicked, this, [this] { m_saveWindowPos = chkSaveWindowPos->isChecked(); });
 
     cmdSaveSetting = place(new QPushButton(QStringLiteral("S&ave"), this), 4830, 1965, 1095, 375);
     cmdSaveSetting->setObjectName(QStringLiteral("cmdSaveSetting"));
@@ -120,7 +119,8 @@ void ucAppInfo::buildControls()
     place(plainLabel(Frame1, QStringLiteral("Program:")), 120, 360, 855, 255)->setObjectName(QStringLiteral("Label1"));
     lblProgramVersion = place(plainLabel(Frame1), 960, 360, 2775, 255);
     lblProgramVersion->setObjectName(QStringLiteral("lblProgramVersion"));
-    place(plainLabel(Frame1, QStringLiteral("Copyright:")), 120, 600, 855, 255)->setObjectName(QStringLiteral("Label3"));
+    place(plainLabel(Frame1, QStringLiteral("Copyright:")), 120, 600, 855, 255)
+        ->setObjectName(QStringLiteral("Label3"));
     lblCopyright = place(plainLabel(Frame1), 960, 600, 3255, 255);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
     Image2 = place(new QLabel(Frame1), 3780, 150, 480, 480);
@@ -164,11 +164,11 @@ void ucAppInfo::refreshTexts()
 {
     const QString title = QCoreApplication::applicationName();
     lblTitle->setText(title);
-    lblProgramVersion->setText(AppVersion::VersionText() + QStringLiteral(" (") + AppVersion::Comments()
-                               + QStringLiteral(")"));
-    lblDescription->setText(title + QStringLiteral(" helps you to handle MP3-Tags.")
-                            + QStringLiteral(" It supports ID3v1.0 and ID3v1.1 tags.")
-                            + QStringLiteral(" Select an Item to the left to access the features of the program."));
+    lblProgramVersion->setText(AppVersion::VersionText() + QStringLiteral(" (") + AppVersion::Comments() +
+                               QStringLiteral(")"));
+    lblDescription->setText(title + QStringLiteral(" helps you to handle MP3-Tags.") +
+                            QStringLiteral(" It supports ID3v1.0 and ID3v1.1 tags.") +
+                            QStringLiteral(" Select an Item to the left to access the features of the program."));
     lblCopyright->setText(AppVersion::LegalCopyright());
     chkSaveWindowPos->setChecked(m_saveWindowPos);
 }
