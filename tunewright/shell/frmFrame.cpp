@@ -133,7 +133,6 @@ frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(
     connect(m_host, &ModuleHost::saveSettingsRequested, this, [this] {
         logAndReportBranch(QStringLiteral("frmFrame::ucAppInfo_SaveSetting"), m_error, [this] { SaveSettings(false); });
     });
-    connect(m_explorer, &FolderExplorer::Message, this, [this](const QString& message) { showStatus(message); });
 
     // Ctrl+Tab is seen before any control gets it.
     qApp->installEventFilter(this);
