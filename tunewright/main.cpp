@@ -1,7 +1,9 @@
+#include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
 #include "shell/modMain.h"
 
 #include <QApplication>
+#include <glidepane/Modal.h>
 #include <QLocale>
 #include <clocale>
 
@@ -16,5 +18,7 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     TagErrorPresenter::install();
+    // The scrolling control's own dialogs go through the program's prompt like every other.
+    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
     return modMain::Main();
 }

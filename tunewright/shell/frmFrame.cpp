@@ -17,7 +17,12 @@
 #include "shell/clsVSplitter.h"
 #include "shell/modInternet.h"
 #include "shell/modMain.h"
+#include "shell/frmAbout.h"
+#include "shell/frmInfo.h"
+#include "shell/frmInternetCheck.h"
 #include "shell/ucAppInfo.h"
+#include "shell/ucCDMastering.h"
+#include "shell/ucMP3Collector.h"
 
 #include <glidepane/Glidepane.h>
 
@@ -91,9 +96,14 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
 
 QList<QWidget*> frmFrame::programPages()
 {
+    // The two hidden pages sit on the window unregistered: their names do not begin with "uc".
+    auto* collector = new ucMP3Collector;
+    collector->setObjectName(QStringLiteral("aucMP3Collector"));
+    auto* mastering = new ucCDMastering;
+    mastering->setObjectName(QStringLiteral("lucCDMastering"));
     auto* appInfo = new ucAppInfo;
     appInfo->setObjectName(QStringLiteral("ucAppInfo"));
-    return {appInfo};
+    return {collector, mastering, appInfo};
 }
 
 frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)
@@ -295,7 +305,12 @@ void frmFrame::buildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     QMenu* web = mnuHelp->addMenu(QStringLiteral("Web"));
     web->setObjectName(QStringLiteral("mnuWeb"));
-    web->addAction(QStringLiteral("Check for a Newer Version..."))->setObjectName(QStringLiteral("mnuCheckVersion"));
+    QAction* checkVersion = web->addAction(QStringLiteral("Check for a Newer Version..."));
+    checkVersion->setObjectName(QStringLiteral("mnuCheckVersion"));
+    connect(checkVersion, &QAction::triggered, this, [this, checkVersion] {
+        reportBranch(QStringLiteral("frmFrame::mnuCheckVersion_Click"), m_error,
+                     [this, checkVersion] { frmInternetCheck::CheckForNewerVersion(this, m_homePageURL, checkVersion); });
+    });
     QAction* homepage = web->addAction(QStringLiteral("Open Homepage"));
     homepage->setObjectName(QStringLiteral("mnuOpenHomepage"));
     connect(homepage, &QAction::triggered, this, [this] {
@@ -303,9 +318,17 @@ void frmFrame::buildMenus()
                      [this] { modInternet::OpenURL(m_homePageURL); });
     });
     mnuHelp->addSeparator();
-    mnuHelp->addAction(QStringLiteral("&Info..."))->setObjectName(QStringLiteral("mnuInfo"));
+    QAction* info = mnuHelp->addAction(QStringLiteral("&Info..."));
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    connect(info, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("frmFrame::mnuInfo_Click"), m_error, [this] { frmInfo::ShowInformation(this); });
+    });
     mnuHelp->addSeparator();
-    mnuHelp->addAction(QStringLiteral("&About..."))->setObjectName(QStringLiteral("mnuAbout"));
+    QAction* about = mnuHelp->addAction(QStringLiteral("&About..."));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("frmFrame::mnuAbout_Click"), m_error, [this] { frmAbout::ShowAbout(this); });
+    });
 
     mnuFolderBrowser = new QMenu(QStringLiteral("FolderBrowser"), this);
     mnuFolderBrowser->setObjectName(QStringLiteral("mnuFolderBrowser"));
@@ -735,6 +758,8 @@ void frmFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A running version check must not report into a closing window.
+    frmInternetCheck::CancelRunning();
     if (!QueryUnload()) {
         event->ignore();
         return;
