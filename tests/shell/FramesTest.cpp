@@ -1,19 +1,8 @@
 #include "shell/Frames.h"
+#include "RaisedError.h"
 #include "core/AppError.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-int32_t failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-} // namespace
 
 TEST(Frames, KeyedOrderedListWithOneBasedPositions)
 {
@@ -34,10 +23,10 @@ TEST(Frames, KeyedOrderedListWithOneBasedPositions)
     EXPECT_FALSE(frames.HasFrame(QStringLiteral("UCPLAYER")));
     EXPECT_FALSE(frames.HasFrame(QString()));
 
-    EXPECT_EQ(failureOf([&] { frames.Add(FrameItem(&c), QStringLiteral("ucPlayer")); }), 457);
-    EXPECT_EQ(failureOf([&] { frames.Item(0); }), 9);
-    EXPECT_EQ(failureOf([&] { frames.Item(4); }), 9);
-    EXPECT_EQ(failureOf([&] { frames.Item(QStringLiteral("ucPlaylistEditor")); }), 5);
+    EXPECT_EQ(raisedBy([&] { frames.Add(FrameItem(&c), QStringLiteral("ucPlayer")); }).Number, 457);
+    EXPECT_EQ(raisedBy([&] { frames.Item(0); }).Number, 9);
+    EXPECT_EQ(raisedBy([&] { frames.Item(4); }).Number, 9);
+    EXPECT_EQ(raisedBy([&] { frames.Item(QStringLiteral("ucPlaylistEditor")); }).Number, 5);
     EXPECT_EQ(frames.Count(), 3);
 
     frames.Remove(QStringLiteral("ucPlayer"));

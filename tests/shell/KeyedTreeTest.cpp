@@ -1,19 +1,8 @@
 #include "shell/KeyedTree.h"
+#include "RaisedError.h"
 #include "core/AppError.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-int32_t failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-} // namespace
 
 TEST(KeyedTree, KeysAreUniqueAndNodesFoundByKey)
 {
@@ -32,12 +21,12 @@ TEST(KeyedTree, KeysAreUniqueAndNodesFoundByKey)
     EXPECT_EQ(KeyedTree::keyOf(loose), QString());
     EXPECT_EQ(loose->parent(), player);
 
-    EXPECT_EQ(failureOf([&] { tree.addNode({}, QStringLiteral("ucPlayer"), QStringLiteral("again")); }), 35602);
-    EXPECT_EQ(failureOf([&] { tree.addNode(QStringLiteral("nope"), QStringLiteral("x"), QStringLiteral("x")); }),
+    EXPECT_EQ(raisedBy([&] { tree.addNode({}, QStringLiteral("ucPlayer"), QStringLiteral("again")); }).Number, 35602);
+    EXPECT_EQ(raisedBy([&] { tree.addNode(QStringLiteral("nope"), QStringLiteral("x"), QStringLiteral("x")); }).Number,
               35601);
-    EXPECT_EQ(failureOf([&] { tree.addNode({}, QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("nope")); }),
+    EXPECT_EQ(raisedBy([&] { tree.addNode({}, QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("nope")); }).Number,
               35601);
-    EXPECT_EQ(failureOf([&] { tree.imageList().add(QStringLiteral("ucPlayer"), QIcon()); }), 35602);
+    EXPECT_EQ(raisedBy([&] { tree.imageList().add(QStringLiteral("ucPlayer"), QIcon()); }).Number, 35602);
     EXPECT_EQ(tree.topLevelItemCount(), 2) << "a refused node is not added";
 }
 
