@@ -50,17 +50,22 @@ TEST_F(ErrorLog, LogLineIsDateTimeAndTheRecordsLine)
     EXPECT_TRUE(logFile().endsWith(QStringLiteral("/err_test_core.log"))) << logFile().toStdString();
     cError r;
     r.CopyError(findError());
+    // The day may turn while the lines are written, and each line carries its own second.
+    const QString dayBefore = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     basUtilities::LogError(r);
     basUtilities::LogError(r);
+    const QString dayAfter = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 
     const QString text = QString::fromUtf8(readAll(logFile()));
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    ASSERT_TRUE(text.startsWith(date + u' ')) << text.toStdString();
-    static const QRegularExpression rest(QStringLiteral("^(\\S.*) - -2147221504, Find, x\\r\\n"));
-    const auto match = rest.match(text.mid(date.size() + 1));
-    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-    const QString line = date + u' ' + match.captured(0);
-    EXPECT_EQ(text, line + line) << "appended, one line per error";
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << text.toStdString();
+    const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << "appended, one line per error: " << text.toStdString();
+    static const QRegularExpression rest(QStringLiteral("^\\S.* - -2147221504, Find, x$"));
+    for (const QString& line : lines) {
+        const QString date = line.startsWith(dayBefore + u' ') ? dayBefore : dayAfter;
+        ASSERT_TRUE(line.startsWith(date + u' ')) << line.toStdString();
+        EXPECT_TRUE(rest.match(line.mid(date.size() + 1)).hasMatch()) << line.toStdString();
+    }
 }
 
 TEST_F(ErrorLog, DescriptionWithLineBreakSpreadsOverTwoLinesInUtf8)
