@@ -2,7 +2,7 @@
 
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
-#include "shell/FormMetrics.h"
+#include "core/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,7 +15,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, int width, i
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+    l->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
     return l;
 }
 
@@ -27,7 +27,7 @@ frmAbout::frmAbout(QWidget* parent)
     const QString title = AppVersion::FileDescription();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + title);
-    setFixedSize(twipsToPx(5730), twipsToPx(3045));
+    setFixedSize(Twips::toPixels(5730), Twips::toPixels(3045));
 
     Image1 = label(this, "Image1", 120, 120, 765, 2295);
     Image1->setFrameShape(QFrame::Box);
@@ -51,17 +51,17 @@ frmAbout::frmAbout(QWidget* parent)
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twipsToPx(90), twipsToPx(2445), twipsToPx(5654 - 90), 2);
+    line->setGeometry(Twips::toPixels(90), Twips::toPixels(2445), Twips::toPixels(5654 - 90), 2);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(twipsToPx(4245), twipsToPx(2625), twipsToPx(1260), twipsToPx(345));
+    cmdOK->setGeometry(Twips::toPixels(4245), Twips::toPixels(2625), Twips::toPixels(1260), Twips::toPixels(345));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(twipsToPx(4260), twipsToPx(3075), twipsToPx(1245), twipsToPx(345));
+    cmdSysInfo->setGeometry(Twips::toPixels(4260), Twips::toPixels(3075), Twips::toPixels(1245), Twips::toPixels(345));
     cmdSysInfo->hide();
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 }

@@ -3,7 +3,7 @@
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
 #include "shell/CInformation.h"
-#include "shell/FormMetrics.h"
+#include "core/Twips.h"
 #include "shell/LinkedComponentTable.h"
 #include "shell/LinuxSystemFacts.h"
 
@@ -72,7 +72,7 @@ frmInfo::frmInfo(QWidget* owner, std::shared_ptr<const SystemFacts> facts,
     connect(cmdCopyToClipboard, &QPushButton::clicked, this, &frmInfo::copyToClipboard);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    resize(twipsToPx(6225), twipsToPx(3420));
+    resize(Twips::toPixels(6225), Twips::toPixels(3420));
 }
 
 frmInfo::~frmInfo() = default;
@@ -87,11 +87,11 @@ void frmInfo::ShowInformation(QWidget* owner)
 void frmInfo::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const int buttonHeight = twipsToPx(375);
-    const int top = std::max(0, height() - buttonHeight - twipsToPx(50));
-    cmdCopyToClipboard->setGeometry(twipsToPx(120), top, twipsToPx(4695), buttonHeight);
-    cmdOK->setGeometry(twipsToPx(4920), top, twipsToPx(1215), buttonHeight);
-    lvwInfo->setGeometry(0, 0, width(), std::max(0, top - twipsToPx(100)));
+    const int buttonHeight = Twips::toPixels(375);
+    const int top = std::max(0, height() - buttonHeight - Twips::toPixels(50));
+    cmdCopyToClipboard->setGeometry(Twips::toPixels(120), top, Twips::toPixels(4695), buttonHeight);
+    cmdOK->setGeometry(Twips::toPixels(4920), top, Twips::toPixels(1215), buttonHeight);
+    lvwInfo->setGeometry(0, 0, width(), std::max(0, top - Twips::toPixels(100)));
 }
 
 void frmInfo::loadOwnRows()

@@ -4,7 +4,7 @@
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
-#include "shell/FormMetrics.h"
+#include "core/Twips.h"
 #include "shell/NetworkPageSource.h"
 #include "shell/modInternet.h"
 
@@ -47,17 +47,17 @@ frmInternetCheck::frmInternetCheck(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmInternetCheck"));
     setWindowTitle(QStringLiteral("Checking for newer version"));
-    setFixedSize(twipsToPx(3945), twipsToPx(1140));
+    setFixedSize(Twips::toPixels(3945), Twips::toPixels(1140));
 
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setTextFormat(Qt::PlainText); // the page's texts are shown, never interpreted
-    lblInfo->setGeometry(twipsToPx(120), twipsToPx(120), twipsToPx(3735), twipsToPx(255));
+    lblInfo->setGeometry(Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(3735), Twips::toPixels(255));
 
     lblHomepage = new QLabel(this);
     lblHomepage->setObjectName(QStringLiteral("lblHomepage"));
     lblHomepage->setTextFormat(Qt::PlainText);
-    lblHomepage->move(twipsToPx(120), twipsToPx(360));
+    lblHomepage->move(Twips::toPixels(120), Twips::toPixels(360));
     QFont link = lblHomepage->font();
     link.setUnderline(true);
     lblHomepage->setFont(link);
@@ -72,11 +72,11 @@ frmInternetCheck::frmInternetCheck(QWidget* parent)
     frmLine->setObjectName(QStringLiteral("frmLine"));
     frmLine->setFrameShape(QFrame::HLine);
     frmLine->setFrameShadow(QFrame::Sunken);
-    frmLine->setGeometry(0, twipsToPx(600), width(), twipsToPx(60));
+    frmLine->setGeometry(0, Twips::toPixels(600), width(), Twips::toPixels(60));
 
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twipsToPx(2760), twipsToPx(720), twipsToPx(1095), twipsToPx(375));
+    cmdCancel->setGeometry(Twips::toPixels(2760), Twips::toPixels(720), Twips::toPixels(1095), Twips::toPixels(375));
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setGeometry(cmdCancel->geometry());
