@@ -25,6 +25,8 @@ import xml.etree.ElementTree as ElementTree
 DEADLINE = 60.0  # seconds for any one step; generous for a slow shared CI machine
 FOLDER_NAME = "Music Library"
 TITLE = "Tunewright"
+# Qt 6.4 shows tree rows as table cells; later versions as tree items.
+TREE_ITEMS = ("tree item", "table cell")
 CLICK_PAUSE = 1.0  # seconds; longer than any double-click time
 
 
@@ -120,10 +122,12 @@ class Session:
                                   stdout=open(self.program_log, "wb"), stderr=subprocess.STDOUT)
         return self.program
 
-    def screenshot(self, name):
+    def screenshot(self, name, box=None):
+        """The whole screen, or the part a window covers (x, y, width, height)."""
         path = os.path.join(self.out, name)
+        crop = ["-crop", "{2}x{3}+{0}+{1}".format(*box), "+repage"] if box else []
         if self.display:
-            subprocess.run(["import", "-display", self.display, "-window", "root", path], check=False,
+            subprocess.run(["import", "-display", self.display, "-window", "root", *crop, path], check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
         return path
 
@@ -315,7 +319,7 @@ class Run:
         return True
 
     def choose_folder(self):
-        items = ("tree item", "table cell", "list item")
+        items = TREE_ITEMS
         documents = self.wait_node("My Documents", items, "the folder tree's 'My Documents' node")
         log("the folder tree shows 'My Documents'; opening it")
         self.click(documents)
@@ -335,24 +339,34 @@ class Run:
         self.click(box)
         wait_for("the box to be ticked", lambda: self.program_running() and self.ui.checked(
             self.ui.find("Save main window settings", ("check box",))))
-        frame = self.ui.find(TITLE, ("frame",))
-        box = frame.queryComponent().getExtents(self.ui.pyatspi.DESKTOP_COORDS)
-        self.window = (box.x, box.y, box.width, box.height)
+        self.window = self.window_place()
         log(f"the main window stands at {self.window}")
+
+    def window_place(self):
+        box = self.ui.find(TITLE, ("frame",)).queryComponent().getExtents(self.ui.pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
 
     def exit_through_menu(self):
         file_menu = self.wait_node("File", ("menu", "menu item"), "the 'File' menu")
         self.click(file_menu)
         exit_item = self.wait_node("Exit", ("menu item",), "the 'Exit' item of the 'File' menu")
         self.click(exit_item)
+        self.wait_end("File > Exit")
+
+    def exit_through_page(self):
+        """The information page's own Exit button."""
+        self.click(self.wait_node("Exit", ("push button",), "the information page's 'Exit' button"))
+        self.wait_end("the page's Exit button")
+
+    def wait_end(self, how):
         program = self.session.program
         try:
             status = program.wait(timeout=DEADLINE)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not end within {DEADLINE:.0f} s of File > Exit")
+            raise Failure(f"the program did not end within {DEADLINE:.0f} s of {how}")
         if status != 0:
             raise Failure(f"the program ended with status {status}")
-        log("the program ended with status 0")
+        log(f"the program ended with status 0 after {how}")
 
     # --- checks -------------------------------------------------------------------------------------
 
@@ -433,17 +447,30 @@ class Run:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.session.start_bus(self.env)
         os.environ.update({key: self.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
                                                           "XDG_RUNTIME_DIR", "HOME")})
+        self.start(program)
+        self.choose_folder()
+        self.keep_window_place()
+        log("screenshot: " + self.session.screenshot("folder-selection.png", self.window))
+        self.exit_through_menu()
+        self.check_settings()
+        self.check_files(before)
+
+        # The next start opens the tree at the kept folder and puts the window where it was.
+        self.start(program)
+        wait_for(f"the kept folder '{FOLDER_NAME}' to be chosen again",
+                 lambda: self.program_running() and self.ui.selected(self.ui.find(FOLDER_NAME, TREE_ITEMS)))
+        if self.window_place() != self.window:
+            raise Failure(f"the window came back at {self.window_place()}, not at {self.window}")
+        log("the second start shows the kept folder, with the window where it was")
+        self.exit_through_page()
+        self.check_settings()
+        self.check_files(before)
+
+    def start(self, program):
         process = self.session.start_program(program, self.env)
         log(f"started the program, process {process.pid}")
         self.ui = Accessibility(process.pid)
         self.wait_node(TITLE, ("frame",), f"the main window '{TITLE}'")
-        self.choose_folder()
-        self.keep_window_place()
-        shot = self.session.screenshot("folder-selection.png")
-        log(f"screenshot: {shot}")
-        self.exit_through_menu()
-        self.check_settings()
-        self.check_files(before)
 
     def report_failure(self, error):
         print(f"FAILED: {error}", file=sys.stderr)
