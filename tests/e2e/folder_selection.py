@@ -10,6 +10,7 @@ real X input events (xdotool), as a user would. Nothing outside the temporary fo
 """
 
 import argparse
+import ctypes
 import hashlib
 import json
 import os
@@ -27,6 +28,7 @@ FOLDER_NAME = "Music Library"
 TITLE = "Tunewright"
 # Qt 6.4 shows tree rows as table cells; later versions as tree items.
 TREE_ITEMS = ("tree item", "table cell")
+PR_SET_PDEATHSIG = 1
 CLICK_PAUSE = 1.0  # seconds; longer than any double-click time
 
 
@@ -64,6 +66,12 @@ def read_line_from(fd, what, timeout=DEADLINE):
     return data.decode().strip()
 
 
+def end_with_parent():
+    """Runs in the child: it is ended when this driver ends, however the driver ends (a CTest timeout)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def fingerprint(folder):
     """Every file of the folder with its bytes' hash, size and modification time."""
     result = {}
@@ -88,7 +96,7 @@ class Session:
         self.program_log = os.path.join(root, "program.log")
 
     def start(self, argv, env, **kwargs):
-        process = subprocess.Popen(argv, env=env, start_new_session=True, **kwargs)
+        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=end_with_parent, **kwargs)
         self.processes.append(process)
         return process
 
