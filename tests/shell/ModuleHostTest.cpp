@@ -22,6 +22,18 @@ const QStringList ShippedKeys = {QStringLiteral("ucPlaylistEditor"), QStringLite
 
 class ModuleHostTest : public HostFixture {};
 
+// Closing the main window destroys the module tree while the host still filters its viewport's events;
+// the sanitizer build shows any touch of the half-destroyed tree.
+TEST_F(ModuleHostTest, ModuleTreeDestroyedWhileTheHostFiltersItIsNotTouched)
+{
+    addShippedPages();
+    makeHost();
+    delete moduleTree;
+    moduleTree = nullptr;
+    host->ShowStatusMessage(QStringLiteral("Exiting...please wait"), 1, 0);
+    EXPECT_EQ(panel1()->text(), QStringLiteral("Exiting...please wait"));
+}
+
 TEST_F(ModuleHostTest, RegistersControlsNamedUcThatImplementTheContract)
 {
     addShippedPages();

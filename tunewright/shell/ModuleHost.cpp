@@ -453,9 +453,13 @@ void ModuleHost::dragOver(QTreeWidgetItem* node)
 
 bool ModuleHost::eventFilter(QObject* watched, QEvent* event)
 {
+    // The event type is tested first: a tree being destroyed still sends events, and must not be touched.
+    const QEvent::Type type = event->type();
+    const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
+                      type == QEvent::Drop;
     KeyedTree* tree = m_parts.moduleTree;
-    if (tree && watched == tree->viewport()) {
-        switch (event->type()) {
+    if (drag && tree && watched == tree->viewport()) {
+        switch (type) {
         case QEvent::DragEnter:
             static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
             return true;
@@ -487,7 +491,7 @@ bool ModuleHost::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     } else if (watched == m_parts.statusBar || watched == m_messagePanel) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show)
             placeProgress();
     }
     return QObject::eventFilter(watched, event);
