@@ -131,13 +131,14 @@ class Session:
         return self.program
 
     def screenshot(self, name, box=None):
-        """The whole screen, or the part a window covers (x, y, width, height)."""
+        """The whole screen, or the part a window covers (x, y, width, height), as PNG; None if it failed."""
         path = os.path.join(self.out, name)
         crop = ["-crop", "{2}x{3}+{0}+{1}".format(*box), "+repage"] if box else []
-        if self.display:
-            subprocess.run(["import", "-display", self.display, "-window", "root", *crop, path], check=False,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
-        return path
+        if not self.display:
+            return None
+        done = subprocess.run(["import", "-display", self.display, "-window", "root", *crop, path],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
+        return path if done.returncode == 0 and os.path.isfile(path) else None
 
     def stop(self):
         # Each process was started as the leader of its own group: the group holds only its children
@@ -436,6 +437,16 @@ class Run:
                             raise Failure(f"{entry} is not a well-formed registry document: {error}")
         log("the settings documents keep the chosen folder, the panel, the page and the window's place")
 
+    def check_screenshot(self, path):
+        """A PNG image the size of the window."""
+        header = open(path, "rb").read(24) if path else b""
+        if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+            raise Failure(f"no PNG screenshot was written ({path})")
+        size = int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+        if size != self.window[2:]:
+            raise Failure(f"the screenshot is {size}, the window {self.window[2:]}")
+        log(f"screenshot: {path}")
+
     def check_files(self, before):
         after = fingerprint(self.music)
         if after != before:
@@ -458,7 +469,7 @@ class Run:
         self.start(program)
         self.choose_folder()
         self.keep_window_place()
-        log("screenshot: " + self.session.screenshot("folder-selection.png", self.window))
+        self.check_screenshot(self.session.screenshot("folder-selection.png", self.window))
         self.exit_through_menu()
         self.check_settings()
         self.check_files(before)
@@ -482,8 +493,8 @@ class Run:
 
     def report_failure(self, error):
         print(f"FAILED: {error}", file=sys.stderr)
-        if self.session.display:
-            shot = self.session.screenshot("folder-selection-failure.png")
+        shot = self.session.screenshot("folder-selection-failure.png")
+        if shot:
             print(f"screenshot of the failure: {shot}", file=sys.stderr)
         if self.ui is not None and self.session.program and self.session.program.poll() is None:
             try:
