@@ -24,6 +24,14 @@ bool exists(const std::optional<detail::FileStatus>& status)
     return status && status->regular;
 }
 
+// True when the last 128 bytes of a file of this size begin with the tag identifier.
+bool endsWithTag(detail::FileSystem& fs, int fd, std::int64_t size)
+{
+    std::uint8_t identifier[3] = {};
+    return size > kTagLength && fs.readAt(fd, identifier, 3, size - kTagLength) == 3 &&
+           detail::TagBlock::hasIdentifier(identifier);
+}
+
 } // namespace
 
 FileHandler::FileHandler() : m_tag(std::make_shared<Tag>()), m_lastError(std::make_shared<TagError>()) {}
@@ -97,10 +105,7 @@ bool FileHandler::WriteTag()
         // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
         if ((status.mode & S_IWUSR) == 0)
             throw Error(EACCES, "Write Tag", "Permission denied");
-        std::uint8_t identifier[3] = {};
-        const bool hasTag = status.size > kTagLength &&
-                            fs.readAt(file.fd(), identifier, 3, status.size - kTagLength) == 3 &&
-                            detail::TagBlock::hasIdentifier(identifier);
+        const bool hasTag = endsWithTag(fs, file.fd(), status.size);
         const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
         try {
             fs.writeAt(file.fd(), block.data(), block.size(), offset);
@@ -149,9 +154,7 @@ bool FileHandler::HasTag() const
     if (!exists(status) || status->size <= kTagLength)
         return false;
     detail::OpenFile file(fs, m_fileName, O_RDONLY);
-    std::uint8_t identifier[3] = {};
-    return fs.readAt(file.fd(), identifier, 3, status->size - kTagLength) == 3 &&
-           detail::TagBlock::hasIdentifier(identifier);
+    return endsWithTag(fs, file.fd(), status->size);
 }
 
 } // namespace fennick
