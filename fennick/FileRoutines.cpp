@@ -78,7 +78,7 @@ void FileRoutines::CutFileBytes(const std::string& file, std::int64_t numBytesTo
         const auto status = m_fs.statPath(target);
         if (!status || !status->regular)
             throw Error(Error::UserBase, "File check", "Source file does not exist.");
-        // The original refused a read-only file when it deleted it; the file is now checked before any copy.
+        // A read-only file is refused before any copy, so no temporary file is made for it.
         if ((status->mode & S_IWUSR) == 0)
             throw Error(EACCES, "File check", "Permission denied");
 

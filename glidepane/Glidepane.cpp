@@ -337,7 +337,7 @@ void Glidepane::Layout()
         scrHorizontal->setGeometry(Twips::toPixels(r.HorizontalBar));
     picFrame->setGeometry(Twips::toPixels(r.Frame));
 
-    // Qt places children from the frame's outer corner; the original placed them inside its line.
+    // Qt places children from the frame's outer corner; the layout measures from inside its line.
     const QPoint inside = picFrame->contentsRect().topLeft();
     m_viewport = r.Viewport;
     picBorder->setGeometry(Twips::toPixels(r.Viewport).translated(inside));
