@@ -1,16 +1,13 @@
 #include "core/HelperFunctions.h"
 
 #include "core/AppError.h"
+#include "core/BinaryFile.h"
 #include "core/ErrorBranches.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace HelperFunctions {
 
@@ -118,21 +115,13 @@ bool IsZIPFile(const QString& Path)
     if (!FileExists(Path))
         return false;
     return zipProbe([&] {
-        // Non-blocking, so a FIFO cannot hold the program; only a regular file is read.
-        const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            raisePlatform(ErrorNumbers::FileAccess, QString::fromLocal8Bit(std::strerror(errno)));
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-            ::close(fd);
-            raisePlatform(ErrorNumbers::FileAccess, QString::fromLocal8Bit(std::strerror(error)));
-        }
+        // Only a regular file is read, and opening a FIFO does not wait for a writer.
+        BinaryFile binary;
+        if (!binary.open(Path))
+            raisePlatform(ErrorNumbers::FileAccess, binary.errorText());
         QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        if (!file.open(binary.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             raisePlatform(ErrorNumbers::FileAccess, file.errorString());
-        }
         return IsZIPStream(file);
     });
 }
