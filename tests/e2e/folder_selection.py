@@ -2,8 +2,10 @@
 """End-to-end run of the real program in a private X server.
 
 Copies the program with its libraries to a temporary program folder, gives it a temporary home with a
-generated folder of MP3 files, chooses that folder in the folder tree with the mouse, takes a screenshot,
-leaves through File > Exit, and then checks the settings documents and that no MP3 file changed.
+generated folder of MP3 files, chooses that folder in the folder tree with the mouse, ticks the box that
+keeps the window's place, takes a screenshot, leaves through File > Exit, and checks the settings documents
+and that no MP3 file changed. A second start must come back at the kept folder and place, and end through
+the information page's Exit button with the same checks.
 
 The program is observed through the accessibility tree (AT-SPI on a private session bus) and driven with
 real X input events (xdotool), as a user would. Nothing outside the temporary folder is touched.
@@ -127,7 +129,7 @@ class Session:
 
     def start_program(self, executable, env):
         self.program = self.start([executable], env, cwd=os.path.dirname(executable),
-                                  stdout=open(self.program_log, "wb"), stderr=subprocess.STDOUT)
+                                  stdout=open(self.program_log, "ab"), stderr=subprocess.STDOUT)
         return self.program
 
     def screenshot(self, name, box=None):
@@ -252,6 +254,7 @@ class Run:
         self.program_folder = os.path.join(self.root, "program")
         self.home = os.path.join(self.root, "home")
         self.config = os.path.join(self.home, ".config")
+        # The tree's "My Documents" root: without a user-dirs file the documents folder is ~/Documents.
         self.documents = os.path.join(self.home, "Documents")
         self.music = os.path.join(self.documents, FOLDER_NAME)
         self.session = Session(self.root, out)
