@@ -1,0 +1,28 @@
+// FileHandler.ReadTag and HasTag on arbitrary file contents.
+#include "FuzzFile.h"
+
+#include "fennick/Error.h"
+#include "fennick/FileHandler.h"
+#include "fennick/Tag.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzFile::write(data, size);
+    fennick::FileHandler handler;
+    handler.setFileName(FuzzFile::path());
+    handler.setID3v1xTag(std::make_shared<fennick::Tag>());
+    const auto kind = handler.ReadTag();
+    const auto tag = handler.ID3v1xTag();
+    // Every field, so a bad length or index shows up under the sanitizers.
+    volatile size_t sink = tag->Title().size() + tag->Artist().size() + tag->Album().size() + tag->Year().size() +
+                           tag->Comment().size() + static_cast<size_t>(tag->Track()) + tag->Genre() +
+                           static_cast<size_t>(tag->TagType()) + static_cast<size_t>(kind);
+    (void)sink;
+    try {
+        (void)handler.HasTag();
+    } catch (const fennick::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+// Writes the seed corpus of every fuzz target into <folder>/<target>/, built from generated MP3 files.
+#include "Mp3Fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes join(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+void put(const fs::path& folder, const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    fs::create_directories(folder / target);
+    Mp3Fixture::write((folder / target / name).string(), bytes);
+}
+
+// One MPEG-1 Layer III stereo frame carrying a Xing header with frame and byte counts.
+Bytes xingFrame()
+{
+    Bytes frame = Mp3Fixture::frame(0xFFFB9064);
+    const Bytes xing = {'X', 'i', 'n', 'g', 0, 0, 0, 3, 0, 0, 0x01, 0x00, 0, 0x10, 0, 0};
+    std::copy(xing.begin(), xing.end(), frame.begin() + 36);
+    return frame;
+}
+
+std::vector<std::pair<std::string, Bytes>> mp3Files()
+{
+    Mp3Fixture::Spec plain;
+    Mp3Fixture::Spec v11;
+    v11.withId3v1 = true;
+    v11.tag = {"Title", "Artist", "Album", "1999", "Comment", 7, 17};
+    Mp3Fixture::Spec v10 = v11;
+    v10.tag.track = -1;
+    v10.tag.comment = std::string(30, 'c');
+    Mp3Fixture::Spec withV2 = v11;
+    withV2.id3v2Size = 300;
+    Mp3Fixture::Spec junk;
+    junk.junk = Bytes(700, 0xFF);
+    Mp3Fixture::Spec mpeg2;
+    mpeg2.frameHeader = 0xFFF3A0C4;  // MPEG-2 Layer III, mono
+    Mp3Fixture::Spec layer2;
+    layer2.frameHeader = 0xFFFD8004;  // MPEG-1 Layer II
+    Mp3Fixture::Spec mpeg25;
+    mpeg25.frameHeader = 0xFFE3A004;  // MPEG-2.5 Layer III
+    return {
+        {"empty", {}},
+        {"tag-only", Mp3Fixture::id3v1Block(v11.tag)},
+        {"short", text("TAG")},
+        {"plain", Mp3Fixture::build(plain)},
+        {"v11", Mp3Fixture::build(v11)},
+        {"v10", Mp3Fixture::build(v10)},
+        {"with-v2", Mp3Fixture::build(withV2)},
+        {"junk", Mp3Fixture::build(junk)},
+        {"mpeg2", Mp3Fixture::build(mpeg2)},
+        {"layer2", Mp3Fixture::build(layer2)},
+        {"mpeg25", Mp3Fixture::build(mpeg25)},
+        {"xing", join(xingFrame(), Mp3Fixture::build(plain))},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    for (const auto& [name, bytes] : mp3Files()) {
+        put(folder, "fuzz_fennick_read", name, bytes);
+        // The header reader takes its start position from the last bytes: start at byte 1.
+        put(folder, "fuzz_mpeg_header", name, join(bytes, {0x01, 0x00, 0x00}));
+    }
+    for (uint8_t major : {2, 3, 4, 5}) {
+        Bytes tag = Mp3Fixture::id3v2Tag(64);
+        tag[3] = major;
+        put(folder, "fuzz_find_id3v2", "v2." + std::to_string(major), join(tag, Mp3Fixture::frame(0xFFFB9064)));
+    }
+    put(folder, "fuzz_find_id3v2", "bad-size", text("ID3\x03\x00\x00\x80\x00\x00\x00"));
+    put(folder, "fuzz_find_id3v2", "short", text("ID3"));
+
+    // Section and key names come first, each ended by a backslash and one more character.
+    const std::string names = "Main\\xLastFolder\\x";
+    put(folder, "fuzz_xml_ini", "settings",
+        text(names + "<?xml version=\"1.0\"?>\n<Sections><Section name=\"Main\"><LastFolder>/music</LastFolder>"
+                     "<Columns>1;2;3</Columns></Section><Section name=\"Player\"/></Sections>\n"));
+    put(folder, "fuzz_xml_ini", "empty-root", text(names + "<Sections/>"));
+    put(folder, "fuzz_xml_ini", "other-root", text(names + "<Other><Section name=\"Main\"/></Other>"));
+    put(folder, "fuzz_xml_ini", "not-xml", text(names + "[Main]\nLastFolder=/music\n"));
+    return 0;
+}
