@@ -1,5 +1,6 @@
 // Lists folders of generated MP3 files into a hidden list, as the program does when a folder is
-// chosen, and compares the time with a plain read of the same files.
+// chosen, and compares the time with a plain read of the same files and with TagLib reading the same
+// ID3v1 fields and audio properties (what most tag editors use).
 #include "browse/FolderContent.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
@@ -17,6 +18,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <mpegfile.h>
+#include <tag.h>
 
 namespace {
 
@@ -55,6 +59,25 @@ double plainRead(const std::filesystem::path& folder)
         while (::read(fd, buffer, sizeof buffer) > 0) {
         }
         ::close(fd);
+    }
+    return seconds(start);
+}
+
+// TagLib on the same files: the ID3v1 fields and the audio properties the list shows.
+double taglibRead(const std::filesystem::path& folder)
+{
+    const auto start = Clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        TagLib::MPEG::File file(entry.path().c_str(), true, TagLib::AudioProperties::Average);
+        const TagLib::Tag* tag = file.ID3v1Tag();
+        const TagLib::AudioProperties* audio = file.audioProperties();
+        if (!tag || !audio)
+            continue;
+        volatile unsigned sink = tag->title().size() + tag->artist().size() + tag->album().size() +
+                                 tag->comment().size() + tag->genre().size() + tag->year() + tag->track() +
+                                 static_cast<unsigned>(audio->bitrate() + audio->sampleRate() +
+                                                       audio->lengthInSeconds() + audio->channels());
+        (void)sink;
     }
     return seconds(start);
 }
@@ -117,6 +140,7 @@ int main(int argc, char** argv)
         plainRead(folder);  // warm the cache for both
         const double read = plainRead(folder);
         const double rows = addRows(folder);
+        const double taglib = taglibRead(folder);
         const double listed = listFolder(folder, count);
         const double perFile = listed / count * 1e6;
         if (count == 10000)
@@ -125,6 +149,10 @@ int main(int argc, char** argv)
                     listed, count / listed, perFile, read, listed / read);
         std::printf("         of which rows alone (tag and MPEG columns, no search): %.3f s, %.1f us/file\n", rows,
                     rows / count * 1e6);
+        std::printf("  %6s         TagLib %.3f s, %.0f files/s; TagLib / list %.2f (list faster: %s)\n", "",
+                    taglib, count / taglib, taglib / listed, taglib > listed ? "yes" : "NO");
+        std::printf("  %6s         list / plain read %.2f (within 3: %s)\n", "", listed / read,
+                    listed <= 3 * read ? "yes" : "NO");
         if (count == 10000)
             std::printf("  10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
         else

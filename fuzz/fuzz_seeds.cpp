@@ -102,5 +102,8 @@ int main(int argc, char** argv)
     put(folder, "fuzz_xml_ini", "empty-root", text(names + "<Sections/>"));
     put(folder, "fuzz_xml_ini", "other-root", text(names + "<Other><Section name=\"Main\"/></Other>"));
     put(folder, "fuzz_xml_ini", "not-xml", text(names + "[Main]\nLastFolder=/music\n"));
+    put(folder, "fuzz_drag_text", "two", text("#MP3List#/music/a.mp3:#@:/music/b c.mp3:#@:"));
+    put(folder, "fuzz_drag_text", "head-only", text("#MP3List#"));
+    put(folder, "fuzz_drag_text", "no-head", text("/music/a.mp3:#@:"));
     return 0;
 }
