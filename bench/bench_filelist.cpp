@@ -11,14 +11,18 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include <audioproperties.h>
+#include <id3v1tag.h>
 #include <mpegfile.h>
 #include <tag.h>
 
@@ -47,16 +51,22 @@ void generate(const std::filesystem::path& folder, int count)
     }
 }
 
-// Opens and reads every file once: the floor for any listing.
+// The physical floor: the bytes the listing needs of each file (the head with the frame search
+// and the last 128 bytes) read with the fewest system calls: open, fstat, two preads, close.
 double plainRead(const std::filesystem::path& folder)
 {
     const auto start = Clock::now();
-    char buffer[64 * 1024];
+    static char head[16 * 1024];
+    char tail[128];
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        while (::read(fd, buffer, sizeof buffer) > 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 128) {
+            if (::pread(fd, head, std::min<size_t>(sizeof head, info.st_size), 0) < 0 ||
+                ::pread(fd, tail, sizeof tail, info.st_size - 128) < 0)
+                std::perror("pread");
         }
         ::close(fd);
     }
@@ -123,6 +133,13 @@ double addRows(const std::filesystem::path& folder)
     return took;
 }
 
+
+void report(const char* what, double took, int count, double plain)
+{
+    std::printf("    %-44s %7.3f s %8.0f files/s %7.1f us/file  %5.2f x plain read\n", what, took, count / took,
+                took / count * 1e6, took / plain);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,32 +148,32 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TempDir root;
-    std::printf("File list: count and list generated MP3 files (ID3v2, two frames, ID3v1) into a hidden, "
-                "sorted list\n");
+    std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, one run each\n");
     double perFile10k = 0;
     for (int count : {10000, 40000}) {
         const std::filesystem::path folder = root.path() / std::to_string(count);
         generate(folder, count);
-        plainRead(folder);  // warm the cache for both
-        const double read = plainRead(folder);
-        const double rows = addRows(folder);
+        plainRead(folder);  // warms the cache for every reader
+        const double plain = plainRead(folder);
         const double taglib = taglibRead(folder);
+        const double rows = addRows(folder);
         const double listed = listFolder(folder, count);
-        const double perFile = listed / count * 1e6;
-        if (count == 10000)
+        std::printf("  %d files\n", count);
+        report("plain read of the same bytes", plain, count, plain);
+        report("TagLib: ID3v1 fields and audio properties", taglib, count, plain);
+        report("rows: tag and MPEG columns into the list", rows, count, plain);
+        report("whole listing: search, event pump, rows", listed, count, plain);
+        std::printf("    rows:          TagLib / rows %.2f (faster than TagLib: %s), rows / plain %.2f (within 3: %s)\n",
+                    taglib / rows, rows < taglib ? "yes" : "NO", rows / plain, rows <= 3 * plain ? "yes" : "NO");
+        std::printf("    whole listing: TagLib / list %.2f (faster than TagLib: %s), list / plain %.2f (within 3: %s)\n",
+                    taglib / listed, listed < taglib ? "yes" : "NO", listed / plain, listed <= 3 * plain ? "yes" : "NO");
+        const double perFile = listed / count;
+        if (count == 10000) {
             perFile10k = perFile;
-        std::printf("  %6d files: %.3f s, %.0f files/s, %.1f us/file; plain read %.3f s, ratio %.1f\n", count,
-                    listed, count / listed, perFile, read, listed / read);
-        std::printf("         of which rows alone (tag and MPEG columns, no search): %.3f s, %.1f us/file\n", rows,
-                    rows / count * 1e6);
-        std::printf("  %6s         TagLib %.3f s, %.0f files/s; TagLib / list %.2f (list faster: %s)\n", "",
-                    taglib, count / taglib, taglib / listed, taglib > listed ? "yes" : "NO");
-        std::printf("  %6s         list / plain read %.2f (within 3: %s)\n", "", listed / read,
-                    listed <= 3 * read ? "yes" : "NO");
-        if (count == 10000)
-            std::printf("  10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
-        else
-            std::printf("  cost per file at 40,000 / at 10,000: %.2f (flat is 1.0)\n", perFile / perFile10k);
+            std::printf("    10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
+        } else {
+            std::printf("    listing cost per file at 40,000 / at 10,000: %.2f (flat is 1.0)\n", perFile / perFile10k);
+        }
     }
     return 0;
 }

@@ -57,7 +57,17 @@ EID3TagConstants FileHandler::ReadTag()
         if (!m_tag)
             throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
         auto& fs = detail::fileSystem();
-        const auto status = fs.statPath(m_fileName);
+        // Opened first and asked through its descriptor: one path lookup per file in a long listing.
+        // Non-blocking, so that a named pipe is looked at instead of waited on.
+        int fd = -1;
+        try {
+            fd = fs.open(m_fileName, O_RDONLY | O_NONBLOCK);
+        } catch (const Error& e) {
+            if (e.Number != ENOENT && e.Number != ENOTDIR)
+                throw;
+        }
+        detail::OpenFile file(fs, fd);
+        const auto status = fd >= 0 ? std::optional(fs.statFile(fd)) : std::nullopt;
         if (!exists(status)) {
             recordSoft(Exclamation, "Read Tag", "File does not exist.");
             return ID3Unknown;
@@ -65,12 +75,10 @@ EID3TagConstants FileHandler::ReadTag()
         if (status->size <= kTagLength)
             return ID3Unknown;
         detail::TagBlock::Bytes block{};
-        {
-            detail::OpenFile file(fs, m_fileName, O_RDONLY);
-            // A file that shrank since the look above has no block to read.
-            if (fs.readAt(file.fd(), block.data(), block.size(), status->size - kTagLength) != block.size())
-                return ID3Unknown;
-        }
+        // A file that shrank since the look above has no block to read.
+        if (fs.readAt(fd, block.data(), block.size(), status->size - kTagLength) != block.size())
+            return ID3Unknown;
+        file.close();
         if (!detail::TagBlock::hasIdentifier(block.data())) {
             recordSoft(Information, "Read Tag", "The file contains no tag.");
             return ID3Unknown;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace fennick;
 
@@ -136,6 +137,14 @@ std::string folder(const TempDir& dir)
 {
     return dir.path().string();
 }
+// A pipe named like an MP3 file: opening it for a blocking read would wait for a writer forever.
+std::string namedPipe(const TempDir& dir)
+{
+    const std::string path = dir.file("pipe.mp3");
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        ADD_FAILURE() << "mkfifo failed";
+    return path;
+}
 std::string lowerCaseTag(const TempDir& dir)
 {
     auto bytes = Mp3Fixture::build({});
@@ -156,6 +165,7 @@ const FailureCase kFailures[] = {
     {"ReadMissing", Op::Read, missing, Exclamation, "0, Read Tag, File does not exist."},
     {"ReadEmptyName", Op::Read, empty, Exclamation, "0, Read Tag, File does not exist."},
     {"ReadFolder", Op::Read, folder, Exclamation, "0, Read Tag, File does not exist."},
+    {"ReadNamedPipe", Op::Read, namedPipe, Exclamation, "0, Read Tag, File does not exist."},
     {"ReadLowerCaseTag", Op::Read, lowerCaseTag, Information, "0, Read Tag, The file contains no tag."},
     {"ReadUntagged", Op::Read, untagged, Information, "0, Read Tag, The file contains no tag."},
     {"WriteMissing", Op::Write, missing, Exclamation, "0, Write Tag, File does not exist."},

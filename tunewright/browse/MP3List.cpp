@@ -251,10 +251,12 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
 
     fennick::FileHandler handler;
     handler.setFileName(QFile::encodeName(path).toStdString());
-    handler.ReadTag();
-    bool hasTag = false;
+    // A tag read whole answers the tag probe; only a file without one is opened again, so that a file
+    // that cannot be read is reported rather than listed as untagged.
+    bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
     try {
-        hasTag = handler.HasTag();  // once per row: it opens the file
+        if (!hasTag)
+            hasTag = handler.HasTag();
     } catch (const fennick::Error& error) {
         throw fromLibrary(error);
     }

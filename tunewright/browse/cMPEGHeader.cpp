@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QBuffer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -104,12 +105,14 @@ int32_t cMPEGHeader::NumFrames() const
 
 bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
 {
-    if (!HelperFunctions::FileExists(path))
-        return false;
     try {
         BinaryFile file;
-        if (!file.open(path))
+        if (!file.open(path)) {
+            // A missing file is an answer, not a failure.
+            if (file.errorNumber() == ENOENT || file.errorNumber() == ENOTDIR)
+                return false;
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        }
         if (file.size() > std::numeric_limits<int32_t>::max())
             raiseOverflow();
         const int64_t length = file.size();
@@ -117,20 +120,28 @@ bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
         if (start < 1)
             raisePlatform(63, QStringLiteral("Bad record number"));
 
-        // The probe reads the file's first five bytes; one small read serves it.
-        QByteArray head;
-        if (!file.read(0, 5, head))
+        // One block holds every candidate position and the four bytes at each; the probe's first five
+        // bytes and the Xing header usually lie inside it, which saves a read per file.
+        QByteArray block;
+        const int64_t blockStart = int64_t(start) - 1;
+        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
+        if (blockSize > 0 && !file.read(blockStart, blockSize, block))
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        const auto bytesAt = [&](int64_t offset, int64_t count) {
+            if (offset >= blockStart && offset + count <= blockStart + block.size())
+                return block.mid(offset - blockStart, count);
+            QByteArray bytes;
+            if (!file.read(offset, count, bytes))
+                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+            return bytes;
+        };
+
+        QByteArray head = bytesAt(0, std::min<int64_t>(5, length));
         QBuffer device(&head);
         device.open(QIODevice::ReadOnly);
         if (HelperFunctions::IsZIPStream(device))
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"), QStringLiteral("This is a ZIP-Archive"));
 
-        // One block holds every candidate position and the four bytes at each.
-        QByteArray block;
-        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - (int64_t(start) - 1));
-        if (blockSize > 0 && !file.read(int64_t(start) - 1, blockSize, block))
-            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
         const std::span<const uint8_t> bytes = bytesOf(block);
         int32_t found = 0;
         int32_t header = 0;
@@ -152,9 +163,7 @@ bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
         const bool single = m_mode == kSingleChannel;
         const int64_t xing = found + (mpeg1 ? (single ? 21 : 36) : (single ? 13 : 21));
         if (xing + 12 < length) {
-            QByteArray xingBytes;
-            if (!file.read(xing - 1, 16, xingBytes))
-                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+            QByteArray xingBytes = bytesAt(xing - 1, std::min<int64_t>(16, length - (xing - 1)));
             xingBytes.resize(16, '\0');  // a short read at the end gives zero bytes
             const std::span<const uint8_t> x = bytesOf(xingBytes);
             if (HelperFunctions::BytesToString(x, 0, 4) == QLatin1String("Xing")) {
