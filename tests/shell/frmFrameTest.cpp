@@ -28,7 +28,15 @@ class BusyPage : public CancelPage {
 public:
     using CancelPage::CancelPage;
     bool busy = false;
+    // Counts cancels where the test can still read them after the window has deleted this page.
+    int* cancelsSeen = nullptr;
     bool Busy() const override { return busy; }
+    void Cancel() override
+    {
+        CancelPage::Cancel();
+        if (cancelsSeen)
+            ++*cancelsSeen;
+    }
 };
 
 struct EndedNow {};
@@ -53,6 +61,7 @@ protected:
         tagEditor =
             new BusyPage(QStringLiteral("ucTagEditor"), QStringLiteral("ID3v1x Tag Editor"), QStringLiteral("V2.0.0"));
         tagEditor->setObjectName(QStringLiteral("ucTagEditor"));
+        tagEditor->cancelsSeen = &editorCancels;
         info = new ucAppInfo;
         info->setObjectName(QStringLiteral("ucAppInfo"));
         frame = new frmFrame({tagEditor, info});
@@ -86,6 +95,7 @@ protected:
     BusyPage* tagEditor = nullptr;
     ucAppInfo* info = nullptr;
     int endCalls = 0;
+    int editorCancels = 0;
 };
 } // namespace
 
@@ -410,6 +420,6 @@ TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
     open();
     frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(tagEditor->cancelCalls, 1);
+    EXPECT_EQ(editorCancels, 1);
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
 }
