@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -133,7 +133,6 @@ double addRows(const std::filesystem::path& folder)
     return took;
 }
 
-
 void report(const char* what, double took, int count, double plain)
 {
     std::printf("    %-44s %7.3f s %8.0f files/s %7.1f us/file  %5.2f x plain read\n", what, took, count / took,
@@ -153,7 +152,7 @@ int main(int argc, char** argv)
     for (int count : {10000, 40000}) {
         const std::filesystem::path folder = root.path() / std::to_string(count);
         generate(folder, count);
-        plainRead(folder);  // warms the cache for every reader
+        plainRead(folder); // warms the cache for every reader
         const double plain = plainRead(folder);
         const double taglib = taglibRead(folder);
         const double rows = addRows(folder);
@@ -163,10 +162,12 @@ int main(int argc, char** argv)
         report("TagLib: ID3v1 fields and audio properties", taglib, count, plain);
         report("rows: tag and MPEG columns into the list", rows, count, plain);
         report("whole listing: search, event pump, rows", listed, count, plain);
-        std::printf("    rows:          TagLib / rows %.2f (faster than TagLib: %s), rows / plain %.2f (within 3: %s)\n",
-                    taglib / rows, rows < taglib ? "yes" : "NO", rows / plain, rows <= 3 * plain ? "yes" : "NO");
-        std::printf("    whole listing: TagLib / list %.2f (faster than TagLib: %s), list / plain %.2f (within 3: %s)\n",
-                    taglib / listed, listed < taglib ? "yes" : "NO", listed / plain, listed <= 3 * plain ? "yes" : "NO");
+        std::printf(
+            "    rows:          TagLib / rows %.2f (faster than TagLib: %s), rows / plain %.2f (within 3: %s)\n",
+            taglib / rows, rows < taglib ? "yes" : "NO", rows / plain, rows <= 3 * plain ? "yes" : "NO");
+        std::printf(
+            "    whole listing: TagLib / list %.2f (faster than TagLib: %s), list / plain %.2f (within 3: %s)\n",
+            taglib / listed, listed < taglib ? "yes" : "NO", listed / plain, listed <= 3 * plain ? "yes" : "NO");
         const double perFile = listed / count;
         if (count == 10000) {
             perFile10k = perFile;

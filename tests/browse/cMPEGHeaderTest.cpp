@@ -155,18 +155,21 @@ TEST(cMPEGHeader, ReadHeaderTable)
 TEST(cMPEGHeader, AudioStartsBehindTheID3v2Tag)
 {
     TempDir dir;
-    const std::string path = dir.file("tagged.mp3");
-    Mp3Fixture::Recipe recipe;
-    recipe.id3v2Size = 1024;
-    recipe.frames = 3;
-    Mp3Fixture::write(path, recipe);
-    QString message;
-    int32_t size = 0, start = 0;
-    ASSERT_TRUE(modTag::FindID3v2Tag(QString::fromStdString(path), message, size, start));
-    EXPECT_EQ(size + start, 1035);
-    cMPEGHeader header;
-    ASSERT_TRUE(header.ReadHeader(QString::fromStdString(path), size + start));
-    EXPECT_EQ(header.AudioSize(), header.FileSize() - 1035 - 1);
+    // Tags on both sides of the size read along with the frame search, and one far behind it.
+    for (const uint32_t tagBody : {1024u, 4086u, 4087u, 20000u}) {
+        const std::string path = dir.file("tagged" + std::to_string(tagBody) + ".mp3");
+        Mp3Fixture::Recipe recipe;
+        recipe.id3v2Size = tagBody;
+        recipe.frames = 3;
+        Mp3Fixture::write(path, recipe);
+        QString message;
+        int32_t size = 0, start = 0;
+        ASSERT_TRUE(modTag::FindID3v2Tag(QString::fromStdString(path), message, size, start)) << tagBody;
+        EXPECT_EQ(size + start, int32_t(tagBody) + 11) << tagBody;
+        cMPEGHeader header;
+        ASSERT_TRUE(header.ReadHeader(QString::fromStdString(path), size + start)) << tagBody;
+        EXPECT_EQ(header.AudioSize(), header.FileSize() - (size + start) - 1) << tagBody;
+    }
 }
 
 TEST(cMPEGHeader, MissingFileFolderAndFifoFailWithoutCrashOrWait)

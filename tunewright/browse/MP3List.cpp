@@ -5,6 +5,7 @@
 #include "browse/cMPEGHeader.h"
 #include "browse/modFileFunction.h"
 #include "core/AppError.h"
+#include "core/BinaryFile.h"
 #include "core/Common.h"
 #include "editor/modTag.h"
 
@@ -244,9 +245,13 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
     QString message;
     int32_t tagSize = 0;
     int32_t tagStart = 1;
-    modTag::FindID3v2Tag(path, message, tagSize, tagStart);
+    // One open serves the ID3v2 probe and the frame search: a long list pays per system call.
+    BinaryFile file;
+    const bool missing = !file.open(path) && file.notFound();
+    modTag::FindID3v2Tag(file, message, tagSize, tagStart);
     cMPEGHeader header;
-    const bool headerRead = header.ReadHeader(path, tagSize + tagStart);
+    const bool headerRead = !missing && header.ReadHeader(file, tagSize + tagStart);
+    file.close();
     duration = headerRead ? header.Duration() : 0;
 
     fennick::FileHandler handler;

@@ -41,7 +41,16 @@ EntryKind kindOf(int dirFd, const Entry& entry, struct stat& st, bool& haveStat)
 } // namespace
 
 cFindFiles::cFindFiles(QObject* parent)
-    : QObject(parent), m_pump([] { QCoreApplication::processEvents(); }), m_clock([] {
+    : QObject(parent), m_pump([last = std::chrono::steady_clock::time_point()]() mutable {
+          // Events are taken at most every two milliseconds: a poll for each entry costs about as much as
+          // reading the file, and the window answers no slower for it.
+          const auto now = std::chrono::steady_clock::now();
+          if (now - last >= std::chrono::milliseconds(2)) {
+              QCoreApplication::processEvents();
+              last = now;
+          }
+      }),
+      m_clock([] {
           using namespace std::chrono;
           return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
       })

@@ -18,7 +18,8 @@ public:
 
     explicit cFindFiles(QObject* parent = nullptr);
 
-    // The message pump run once per entry (QCoreApplication::processEvents unless replaced).
+    // The message pump run once per entry (unless replaced, QCoreApplication::processEvents at most every
+    // two milliseconds).
     void setPump(Pump pump) { m_pump = std::move(pump); }
     // The clock of the progress interval (a steady clock unless replaced).
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QBuffer>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -38,6 +37,8 @@ const char* const kLayers[4] = {"Reserved", "3", "2", "1"};
 const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Single Channel"};
 
 constexpr int kSearchPositions = 15001;
+// Lead bytes (an ID3v2 tag) worth reading along with the search block rather than apart.
+constexpr int64_t kSmallLead = 4096;
 constexpr int kLayerI = 3;
 constexpr int kLayerII = 2;
 constexpr int kVersion1 = 3;
@@ -105,14 +106,18 @@ int32_t cMPEGHeader::NumFrames() const
 
 bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
 {
+    BinaryFile file;
+    // A missing file is an answer, not a failure.
+    if (!file.open(path) && file.notFound())
+        return false;
+    return ReadHeader(file, start);
+}
+
+bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
+{
     try {
-        BinaryFile file;
-        if (!file.open(path)) {
-            // A missing file is an answer, not a failure.
-            if (file.errorNumber() == ENOENT || file.errorNumber() == ENOTDIR)
-                return false;
+        if (!file.isOpen())
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
-        }
         if (file.size() > std::numeric_limits<int32_t>::max())
             raiseOverflow();
         const int64_t length = file.size();
@@ -120,11 +125,14 @@ bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
         if (start < 1)
             raisePlatform(63, QStringLiteral("Bad record number"));
 
-        // One block holds every candidate position and the four bytes at each; the probe's first five
-        // bytes and the Xing header usually lie inside it, which saves a read per file.
+        // One block holds every candidate position and the four bytes at each. Behind a small ID3v2 tag it
+        // starts at the file's start, so that the probe's first five bytes and the Xing header lie inside
+        // it too: one read per file in the common case.
         QByteArray block;
-        const int64_t blockStart = int64_t(start) - 1;
-        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
+        const int64_t searchStart = int64_t(start) - 1;
+        const int64_t blockStart = searchStart <= kSmallLead ? 0 : searchStart;
+        const int64_t blockSize =
+            std::min<int64_t>(searchStart - blockStart + kSearchPositions + 3, length - blockStart);
         if (blockSize > 0 && !file.read(blockStart, blockSize, block))
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
         const auto bytesAt = [&](int64_t offset, int64_t count) {
@@ -142,7 +150,8 @@ bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
         if (HelperFunctions::IsZIPStream(device))
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"), QStringLiteral("This is a ZIP-Archive"));
 
-        const std::span<const uint8_t> bytes = bytesOf(block);
+        const std::span<const uint8_t> bytes =
+            bytesOf(block).subspan(std::min<size_t>(block.size(), searchStart - blockStart));
         int32_t found = 0;
         int32_t header = 0;
         for (int i = 0; i < kSearchPositions && int64_t(start) + i + 4 < length; ++i) {

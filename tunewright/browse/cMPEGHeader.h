@@ -7,6 +7,8 @@
 
 // The first MPEG audio frame header of a file, decoded, with the Xing header behind it, the bit rate,
 // the playing time, the frame size and the number of frames. One object reads one file.
+class BinaryFile;
+
 class cMPEGHeader {
 public:
     cMPEGHeader();
@@ -49,6 +51,8 @@ public:
     // True when a header was found and everything computed; never throws. A reading does not reset
     // the VBR flag, the frame count or LastError of an earlier one.
     bool ReadHeader(const QString& path, int32_t start);
+    // The same on a file the caller has open; a file that failed to open is a failure.
+    bool ReadHeader(BinaryFile& file, int32_t start);
 
 private:
     void Decode(int32_t header);

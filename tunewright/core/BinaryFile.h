@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <cstdint>
 
 // A regular file opened for reading only, closed with the object. Other kinds of file are refused
@@ -26,6 +27,8 @@ public:
     bool read(int64_t offset, int64_t count, QByteArray& bytes);
     const QString& errorText() const { return m_error; }
     int errorNumber() const { return m_errno; }
+    // The last open failed because nothing is there by that name.
+    bool notFound() const { return m_errno == ENOENT || m_errno == ENOTDIR; }
 
 private:
     int m_fd = -1;

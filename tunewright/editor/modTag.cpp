@@ -31,10 +31,16 @@ bool IsID3v2Header(const QByteArray& header)
 
 bool FindID3v2Tag(const QString& fileName, QString& message, int32_t& tagSize, int32_t& tagStart)
 {
+    BinaryFile file;
+    file.open(fileName);
+    return FindID3v2Tag(file, message, tagSize, tagStart);
+}
+
+bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t& tagStart)
+{
     tagSize = 0;
     tagStart = 1;
-    BinaryFile file;
-    if (!file.open(fileName))
+    if (!file.isOpen())
         return false;
     QByteArray header;
     bool valid = false;
@@ -43,7 +49,6 @@ bool FindID3v2Tag(const QString& fileName, QString& message, int32_t& tagSize, i
             return false;
         valid = header.startsWith("ID3") && IsID3v2Header(header);
     }
-    file.close();
     if (!valid) {
         message = QStringLiteral("No ID3 Tag V2.x.x found.");
         return false;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+class BinaryFile;
 class ListView;
 
 // The tag probes and list helpers the file lists share.
@@ -18,6 +19,9 @@ bool IsID3v2Header(const QByteArray& header);
 // valid header, and stays as passed when the file cannot be read or its version is another.
 // `tagSize` + `tagStart` is where the audio starts, counted from 1.
 bool FindID3v2Tag(const QString& fileName, QString& message, int32_t& tagSize, int32_t& tagStart);
+// The same probe on a file the caller has open, so that a list reading several things of a file opens
+// it once; a file that is not open counts as unreadable.
+bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t& tagStart);
 // Sets a column's width (column from 1): pixels, -1 to fit the contents, -2 to fit contents and header.
 // A column outside the list's headers is left alone.
 void SetColumnWidth(ListView& list, int column, int width);
