@@ -39,22 +39,22 @@ Bytes xingFrame()
 
 std::vector<std::pair<std::string, Bytes>> mp3Files()
 {
-    Mp3Fixture::Spec plain;
-    Mp3Fixture::Spec v11;
+    Mp3Fixture::Recipe plain;
+    Mp3Fixture::Recipe v11;
     v11.withId3v1 = true;
     v11.tag = {"Title", "Artist", "Album", "1999", "Comment", 7, 17};
-    Mp3Fixture::Spec v10 = v11;
+    Mp3Fixture::Recipe v10 = v11;
     v10.tag.track = -1;
     v10.tag.comment = std::string(30, 'c');
-    Mp3Fixture::Spec withV2 = v11;
+    Mp3Fixture::Recipe withV2 = v11;
     withV2.id3v2Size = 300;
-    Mp3Fixture::Spec junk;
+    Mp3Fixture::Recipe junk;
     junk.junk = Bytes(700, 0xFF);
-    Mp3Fixture::Spec mpeg2;
+    Mp3Fixture::Recipe mpeg2;
     mpeg2.frameHeader = 0xFFF3A0C4;  // MPEG-2 Layer III, mono
-    Mp3Fixture::Spec layer2;
+    Mp3Fixture::Recipe layer2;
     layer2.frameHeader = 0xFFFD8004;  // MPEG-1 Layer II
-    Mp3Fixture::Spec mpeg25;
+    Mp3Fixture::Recipe mpeg25;
     mpeg25.frameHeader = 0xFFE3A004;  // MPEG-2.5 Layer III
     return {
         {"empty", {}},
@@ -105,5 +105,21 @@ int main(int argc, char** argv)
     put(folder, "fuzz_drag_text", "two", text("#MP3List#/music/a.mp3:#@:/music/b c.mp3:#@:"));
     put(folder, "fuzz_drag_text", "head-only", text("#MP3List#"));
     put(folder, "fuzz_drag_text", "no-head", text("/music/a.mp3:#@:"));
+
+    const std::string head = "<html>\n  <head>\n    <title>Tunewright</title>\n";
+    const auto meta = [](const std::string& name, const std::string& content) {
+        return "    <meta name=\"" + name + "\" content=\"" + content + "\">\n";
+    };
+    put(folder, "fuzz_version_page", "published",
+        text(head + meta("Program", "Tunewright") + meta("Version", "1.5.2") + "  </head>\n  <body></body>\n</html>\n"));
+    put(folder, "fuzz_version_page", "swapped",
+        text(head + meta("Version", "1.5.2") + meta("Program", "Tunewright") + "  </head>\n</html>\n"));
+    put(folder, "fuzz_version_page", "odd-version",
+        text(head + meta("Program", "T&amp;W") + meta("Version", " 70000.-1. 2x") + "</head></html>"));
+    put(folder, "fuzz_version_page", "no-head", text("<html><body><p>Not Found</p></body></html>"));
+    put(folder, "fuzz_version_page", "plain-text", text("Not Found"));
+    put(folder, "fuzz_version_page", "comment-first",
+        text("<!DOCTYPE html><html><head><!-- published --><meta name=Program content=T>"
+             "<meta NAME=Version content=2.0.0></head></html>"));
     return 0;
 }

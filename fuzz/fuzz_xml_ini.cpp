@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     try {
-        (void)settings.getSectionValue(section, key, QStringLiteral("default"));
+        bool failed = false;
+        (void)settings.getSectionValue(section, key, QStringLiteral("default"), &failed);
         settings.setSection(section);
+        (void)settings.getValue(key, QString(), &failed);
         (void)settings.Value(key);
         (void)settings.XML();
         (void)settings.writeSectionValue(section, key, QStringLiteral("value"));
