@@ -4,8 +4,10 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <fuzzer/FuzzedDataProvider.h>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The log of failed lookups would otherwise grow by a line or two for every input.
+    QFile::remove(basUtilities::ErrorLogFile());
     FuzzedDataProvider input(data, size);
     const QString section = QString::fromStdString(input.ConsumeRandomLengthString(32));
     const QString key = QString::fromStdString(input.ConsumeRandomLengthString(32));
