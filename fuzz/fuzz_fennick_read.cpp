@@ -20,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            tag->Comment().size() + static_cast<size_t>(tag->Track()) + tag->Genre() +
                            static_cast<size_t>(tag->TagType()) + static_cast<size_t>(kind);
     (void)sink;
+    bool hasTag = false;
     try {
-        (void)handler.HasTag();
+        hasTag = handler.HasTag();
     } catch (const fennick::Error&) {
     }
+    // The file list takes a tag that was read as the answer to the probe: the two must agree.
+    if (kind != fennick::ID3Unknown && !hasTag)
+        __builtin_trap();
     return 0;
 }
