@@ -133,6 +133,13 @@ double addRows(const std::filesystem::path& folder)
     return took;
 }
 
+// The fastest of three runs: what the code costs, with less of what else the machine was doing.
+template <typename Run> double bestOf3(Run run)
+{
+    const double a = run(), b = run(), c = run();
+    return std::min({a, b, c});
+}
+
 void report(const char* what, double took, int count, double plain)
 {
     std::printf("    %-44s %7.3f s %8.0f files/s %7.1f us/file  %5.2f x plain read\n", what, took, count / took,
@@ -147,16 +154,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TempDir root;
-    std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, one run each\n");
+    std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, best of three runs each\n");
     double perFile10k = 0;
     for (int count : {10000, 40000}) {
         const std::filesystem::path folder = root.path() / std::to_string(count);
         generate(folder, count);
         plainRead(folder); // warms the cache for every reader
-        const double plain = plainRead(folder);
-        const double taglib = taglibRead(folder);
-        const double rows = addRows(folder);
-        const double listed = listFolder(folder, count);
+        const double plain = bestOf3([&] { return plainRead(folder); });
+        const double taglib = bestOf3([&] { return taglibRead(folder); });
+        const double rows = bestOf3([&] { return addRows(folder); });
+        const double listed = bestOf3([&] { return listFolder(folder, count); });
         std::printf("  %d files\n", count);
         report("plain read of the same bytes", plain, count, plain);
         report("TagLib: ID3v1 fields and audio properties", taglib, count, plain);

@@ -39,6 +39,8 @@ const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Single
 constexpr int kSearchPositions = 15001;
 // Lead bytes (an ID3v2 tag) worth reading along with the search block rather than apart.
 constexpr int64_t kSmallLead = 4096;
+// Then the whole block lies in the open file's head buffer, which the ID3v2 probe has filled already.
+static_assert(kSmallLead + kSearchPositions + 3 <= BinaryFile::HeadSize);
 constexpr int kLayerI = 3;
 constexpr int kLayerII = 2;
 constexpr int kVersion1 = 3;

@@ -1,6 +1,7 @@
 #include "core/BinaryFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,6 +42,8 @@ void BinaryFile::close()
         ::close(m_fd);
     m_fd = -1;
     m_size = 0;
+    m_head.clear();
+    m_headRead = false;
 }
 
 bool BinaryFile::read(int64_t offset, int64_t count, QByteArray& bytes)
@@ -48,6 +51,25 @@ bool BinaryFile::read(int64_t offset, int64_t count, QByteArray& bytes)
     bytes.clear();
     if (m_fd < 0 || offset < 0 || count <= 0)
         return m_fd >= 0;
+    if (count <= HeadSize && offset <= HeadSize - count) {
+        if (!m_headRead) {
+            if (!readDirect(0, std::min(HeadSize, m_size), m_head))
+                return false;
+            m_headRead = true;
+        }
+        bytes = m_head.mid(offset, count);
+        return true;
+    }
+    return readDirect(offset, count, bytes);
+}
+
+bool BinaryFile::readDirect(int64_t offset, int64_t count, QByteArray& bytes)
+{
+    bytes.clear();
+    // The length taken at the open ends the reading: asking on would cost a call that reads nothing.
+    count = std::min(count, m_size - offset);
+    if (count <= 0)
+        return true;
     bytes.resize(static_cast<qsizetype>(count));
     int64_t done = 0;
     while (done < count) {

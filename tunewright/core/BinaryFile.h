@@ -9,6 +9,11 @@
 // without blocking: opening a FIFO named *.mp3 would otherwise wait for a writer forever.
 class BinaryFile {
 public:
+    // Reads that lie within the file's first HeadSize bytes are served from one buffer, filled by the
+    // first of them: the probes run on each file of a list (ID3v2 header, ZIP mark, frame search) then
+    // cost one system call together.
+    static constexpr int64_t HeadSize = 20 * 1024;
+
     BinaryFile() = default;
     ~BinaryFile();
     BinaryFile(const BinaryFile&) = delete;
@@ -22,8 +27,8 @@ public:
     void close();
     // The file's length in bytes, taken when it was opened.
     int64_t size() const { return m_size; }
-    // Up to `count` bytes from the 0-based `offset`; fewer at the end of the file. False on a read
-    // failure, with `errorText()` set.
+    // Up to `count` bytes from the 0-based `offset`; fewer at the end of the file (as long as it was
+    // when opened). False on a read failure, with `errorText()` set.
     bool read(int64_t offset, int64_t count, QByteArray& bytes);
     const QString& errorText() const { return m_error; }
     int errorNumber() const { return m_errno; }
@@ -31,7 +36,11 @@ public:
     bool notFound() const { return m_errno == ENOENT || m_errno == ENOTDIR; }
 
 private:
+    bool readDirect(int64_t offset, int64_t count, QByteArray& bytes);
+
     int m_fd = -1;
+    QByteArray m_head;
+    bool m_headRead = false;
     int64_t m_size = 0;
     int m_errno = 0;
     QString m_error;

@@ -1,0 +1,74 @@
+#include "TempDir.h"
+
+#include "core/BinaryFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Bytes that differ at every offset within a few hundred, so a read from the wrong place shows.
+std::string patterned(size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+QString written(const TempDir& dir, const std::string& name, const std::string& bytes)
+{
+    const std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return QString::fromStdString(path);
+}
+
+} // namespace
+
+// Reads served from the head buffer and reads past it give exactly the file's bytes, in any order,
+// shorter only at the end of the file.
+TEST(BinaryFile, ReadsGiveTheFilesBytesInsideAndBeyondTheHead)
+{
+    const int64_t head = BinaryFile::HeadSize;
+    struct Read {
+        int64_t offset, count;
+    };
+    const Read reads[] = {
+        {0, 10}, {head - 4, 4}, {head - 4, 8}, {5, 15004},   {head, 128}, {30000, 40000},
+        {3, 1},  {0, head},     {0, head + 1}, {99990, 128}, {100000, 1}, {200000, 5},
+    };
+    TempDir dir;
+    for (const size_t length : {size_t(0), size_t(100), size_t(head), size_t(100000)}) {
+        const std::string bytes = patterned(length);
+        BinaryFile file;
+        ASSERT_TRUE(file.open(written(dir, "f" + std::to_string(length), bytes)));
+        EXPECT_EQ(file.size(), int64_t(length));
+        for (const Read& r : reads) {
+            QByteArray got;
+            ASSERT_TRUE(file.read(r.offset, r.count, got)) << length << " " << r.offset;
+            const std::string expected = size_t(r.offset) < length ? bytes.substr(r.offset, r.count) : std::string();
+            EXPECT_EQ(got.toStdString(), expected) << "length " << length << ", offset " << r.offset;
+        }
+    }
+}
+
+// A file opened anew is read anew: the head of the previous file is not served again.
+TEST(BinaryFile, ReopeningForgetsTheHead)
+{
+    TempDir dir;
+    const QString first = written(dir, "a", "first file"), second = written(dir, "b", "second");
+    BinaryFile file;
+    QByteArray got;
+    ASSERT_TRUE(file.open(first));
+    ASSERT_TRUE(file.read(0, 5, got));
+    EXPECT_EQ(got, "first");
+    ASSERT_TRUE(file.open(second));
+    ASSERT_TRUE(file.read(0, 5, got));
+    EXPECT_EQ(got, "secon");
+    file.close();
+    EXPECT_FALSE(file.read(0, 5, got));
+    EXPECT_TRUE(got.isEmpty());
+}
