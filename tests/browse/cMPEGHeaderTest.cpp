@@ -155,8 +155,8 @@ TEST(cMPEGHeader, ReadHeaderTable)
 TEST(cMPEGHeader, AudioStartsBehindTheID3v2Tag)
 {
     TempDir dir;
-    // Tags on both sides of the size read along with the frame search, and one far behind it.
-    for (const uint32_t tagBody : {1024u, 4086u, 4087u, 20000u}) {
+    // Search blocks inside the open file's head buffer, on both sides of its end, and far behind it.
+    for (const uint32_t tagBody : {1024u, 4086u, 4087u, 5466u, 5467u, 20000u}) {
         const std::string path = dir.file("tagged" + std::to_string(tagBody) + ".mp3");
         Mp3Fixture::Recipe recipe;
         recipe.id3v2Size = tagBody;

@@ -37,10 +37,6 @@ const char* const kLayers[4] = {"Reserved", "3", "2", "1"};
 const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Single Channel"};
 
 constexpr int kSearchPositions = 15001;
-// Lead bytes (an ID3v2 tag) worth reading along with the search block rather than apart.
-constexpr int64_t kSmallLead = 4096;
-// Then the whole block lies in the open file's head buffer, which the ID3v2 probe has filled already.
-static_assert(kSmallLead + kSearchPositions + 3 <= BinaryFile::HeadSize);
 constexpr int kLayerI = 3;
 constexpr int kLayerII = 2;
 constexpr int kVersion1 = 3;
@@ -127,33 +123,23 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         if (start < 1)
             raisePlatform(63, QStringLiteral("Bad record number"));
 
-        // One block holds every candidate position and the four bytes at each. Behind a small ID3v2 tag it
-        // starts at the file's start, so that the probe's first five bytes and the Xing header lie inside
-        // it too: one read per file in the common case.
-        QByteArray block;
-        const int64_t searchStart = int64_t(start) - 1;
-        const int64_t blockStart = searchStart <= kSmallLead ? 0 : searchStart;
-        const int64_t blockSize =
-            std::min<int64_t>(searchStart - blockStart + kSearchPositions + 3, length - blockStart);
-        if (blockSize > 0 && !file.read(blockStart, blockSize, block))
+        // The probe's five bytes, like the search block behind a small ID3v2 tag, come from the open file's
+        // head buffer: a listed file costs one read for both.
+        QByteArray head;
+        if (!file.read(0, 5, head))
             raisePlatform(ErrorNumbers::FileAccess, file.errorText());
-        const auto bytesAt = [&](int64_t offset, int64_t count) {
-            if (offset >= blockStart && offset + count <= blockStart + block.size())
-                return block.mid(offset - blockStart, count);
-            QByteArray bytes;
-            if (!file.read(offset, count, bytes))
-                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
-            return bytes;
-        };
-
-        QByteArray head = bytesAt(0, std::min<int64_t>(5, length));
         QBuffer device(&head);
         device.open(QIODevice::ReadOnly);
         if (HelperFunctions::IsZIPStream(device))
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"), QStringLiteral("This is a ZIP-Archive"));
 
-        const std::span<const uint8_t> bytes =
-            bytesOf(block).subspan(std::min<size_t>(block.size(), searchStart - blockStart));
+        // One block holds every candidate position and the four bytes at each.
+        QByteArray block;
+        const int64_t blockStart = int64_t(start) - 1;
+        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
+        if (blockSize > 0 && !file.read(blockStart, blockSize, block))
+            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        const std::span<const uint8_t> bytes = bytesOf(block);
         int32_t found = 0;
         int32_t header = 0;
         for (int i = 0; i < kSearchPositions && int64_t(start) + i + 4 < length; ++i) {
@@ -174,7 +160,13 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         const bool single = m_mode == kSingleChannel;
         const int64_t xing = found + (mpeg1 ? (single ? 21 : 36) : (single ? 13 : 21));
         if (xing + 12 < length) {
-            QByteArray xingBytes = bytesAt(xing - 1, std::min<int64_t>(16, length - (xing - 1)));
+            // The Xing header lies in the block unless the frame was found at its very end.
+            const int64_t inBlock = xing - 1 - blockStart;
+            QByteArray xingBytes;
+            if (inBlock + 16 <= block.size())
+                xingBytes = block.mid(inBlock, 16);
+            else if (!file.read(xing - 1, 16, xingBytes))
+                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
             xingBytes.resize(16, '\0');  // a short read at the end gives zero bytes
             const std::span<const uint8_t> x = bytesOf(xingBytes);
             if (HelperFunctions::BytesToString(x, 0, 4) == QLatin1String("Xing")) {
