@@ -146,7 +146,7 @@ void report(const char* what, double took, int count, double plain)
                 took / count * 1e6, took / plain);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -41,4 +41,4 @@ void write(const uint8_t* data, size_t size)
     }
 }
 
-}  // namespace FuzzFile
+} // namespace FuzzFile

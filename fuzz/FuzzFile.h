@@ -14,4 +14,4 @@ const std::string& path();
 // Replaces the file's contents with the input.
 void write(const uint8_t* data, size_t size);
 
-}  // namespace FuzzFile
+} // namespace FuzzFile

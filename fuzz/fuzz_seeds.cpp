@@ -51,11 +51,11 @@ std::vector<std::pair<std::string, Bytes>> mp3Files()
     Mp3Fixture::Recipe junk;
     junk.junk = Bytes(700, 0xFF);
     Mp3Fixture::Recipe mpeg2;
-    mpeg2.frameHeader = 0xFFF3A0C4;  // MPEG-2 Layer III, mono
+    mpeg2.frameHeader = 0xFFF3A0C4; // MPEG-2 Layer III, mono
     Mp3Fixture::Recipe layer2;
-    layer2.frameHeader = 0xFFFD8004;  // MPEG-1 Layer II
+    layer2.frameHeader = 0xFFFD8004; // MPEG-1 Layer II
     Mp3Fixture::Recipe mpeg25;
-    mpeg25.frameHeader = 0xFFE3A004;  // MPEG-2.5 Layer III
+    mpeg25.frameHeader = 0xFFE3A004; // MPEG-2.5 Layer III
     return {
         {"empty", {}},
         {"tag-only", Mp3Fixture::id3v1Block(v11.tag)},
@@ -72,7 +72,7 @@ std::vector<std::pair<std::string, Bytes>> mp3Files()
     };
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -111,7 +111,8 @@ int main(int argc, char** argv)
         return "    <meta name=\"" + name + "\" content=\"" + content + "\">\n";
     };
     put(folder, "fuzz_version_page", "published",
-        text(head + meta("Program", "Tunewright") + meta("Version", "1.5.2") + "  </head>\n  <body></body>\n</html>\n"));
+        text(head + meta("Program", "Tunewright") + meta("Version", "1.5.2") +
+             "  </head>\n  <body></body>\n</html>\n"));
     put(folder, "fuzz_version_page", "swapped",
         text(head + meta("Version", "1.5.2") + meta("Program", "Tunewright") + "  </head>\n</html>\n"));
     put(folder, "fuzz_version_page", "odd-version",

@@ -44,7 +44,7 @@ public:
     QString chooseFolder(QWidget*, const QString&, const QString&) override { std::abort(); }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

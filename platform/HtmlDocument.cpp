@@ -54,8 +54,7 @@ QList<HtmlElement> elementsInDocumentOrder(const QByteArray& page)
     if (page.isEmpty())
         return elements;
     htmlDocPtr doc = htmlReadMemory(page.constData(), static_cast<int>(page.size()), nullptr, nullptr,
-                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                        HTML_PARSE_NONET);
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
     if (!doc)
         return elements;
     collect(xmlDocGetRootElement(doc), elements);

@@ -58,8 +58,7 @@ std::optional<RegistryValue> Registry::queryValue(uint32_t root, const QString& 
     return *value;
 }
 
-bool Registry::setValue(uint32_t root, const QString& path, const QString& name, uint32_t type,
-                        const QByteArray& data)
+bool Registry::setValue(uint32_t root, const QString& path, const QString& name, uint32_t type, const QByteArray& data)
 {
     RegistryKey* top = loadRoot(root);
     RegistryKey* key = top ? top->find(path) : nullptr;

@@ -131,7 +131,8 @@ QJsonObject RegistryKey::toJson() const
     QJsonArray keys;
     for (const auto& c : m_children)
         keys.append(c.toJson());
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("values"), values}, {QStringLiteral("keys"), keys}};
+    return QJsonObject{
+        {QStringLiteral("name"), name}, {QStringLiteral("values"), values}, {QStringLiteral("keys"), keys}};
 }
 
 bool RegistryKey::fromJson(const QJsonObject& json, RegistryKey& key)
@@ -144,8 +145,8 @@ bool RegistryKey::fromJson(const QJsonObject& json, RegistryKey& key)
         const QJsonValue data = v.value(QStringLiteral("data"));
         if (!type.isDouble() || !data.isString())
             return false;
-        const auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
         key.m_values.append({v.value(QStringLiteral("name")).toString(),

@@ -3,9 +3,9 @@
 #include "shell/modMain.h"
 
 #include <QApplication>
-#include <glidepane/Modal.h>
 #include <QLocale>
 #include <clocale>
+#include <glidepane/Modal.h>
 
 int main(int argc, char* argv[])
 {

@@ -1,5 +1,5 @@
-#include "browse/FileListDragText.h"
 #include "browse/FolderContent.h"
+#include "browse/FileListDragText.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
@@ -55,9 +55,8 @@ protected:
         QObject::connect(&content, &FolderContent::BeginProgress, [this] { events << "Begin"; });
         QObject::connect(&content, &FolderContent::EndProgress, [this] { events << "End"; });
         QObject::connect(&content, &FolderContent::ProgressMessage, [this](const QString& m) { events << "PM " + m; });
-        QObject::connect(&content, &FolderContent::TrackProgress, [this](int32_t p, int32_t e) {
-            events << QString("TP %1 %2").arg(p).arg(e);
-        });
+        QObject::connect(&content, &FolderContent::TrackProgress,
+                         [this](int32_t p, int32_t e) { events << QString("TP %1 %2").arg(p).arg(e); });
         QObject::connect(&content, &FolderContent::ItemClick, [this](QTreeWidgetItem* item) { clicked << item; });
     }
     void TearDown() override { AppPaths::setProgramFolder(QString()); }
@@ -131,7 +130,7 @@ TEST_F(FolderContentTest, ListsTheMp3FilesKeyedByPathAndClicksTheFirst)
     EXPECT_EQ(clicked.first(), view.item(1));
     EXPECT_EQ(view.selectedItem(), view.item(1));
     EXPECT_EQ(trackEnds().last(), "3");
-    EXPECT_GT(view.columnWidth(11), view.columnWidth(0));  // sized to the folder path
+    EXPECT_GT(view.columnWidth(11), view.columnWidth(0)); // sized to the folder path
     EXPECT_FALSE(view.isHidden());
 }
 
@@ -162,7 +161,7 @@ TEST_F(FolderContentTest, ProgressComesAtMostOncePerSecondPerPassPlusTheEnd)
 {
     for (int i = 0; i < 30; ++i)
         file("f" + std::to_string(100 + i) + ".mp3", mp3(100));
-    onPump = [this] { now += 250; };  // four entries a second
+    onPump = [this] { now += 250; }; // four entries a second
     create(true);
     content.Show();
     int counting = 0, getting = 0;
@@ -238,7 +237,7 @@ TEST_F(FolderContentTest, AFailingFileBecomesTheErrorRowAndTheListingGoesOn)
     EXPECT_EQ(last->text(0), "5 - S - D");
     EXPECT_EQ(ListView::smallIcon(last), "Error");
     EXPECT_EQ(ListView::key(last), "");
-    EXPECT_EQ(content.Count(), 3);  // every row counts
+    EXPECT_EQ(content.Count(), 3); // every row counts
 
     // A selected error row gives an empty entry in the drag text.
     view.clearSelection();
@@ -276,7 +275,7 @@ TEST_F(FolderContentTest, HeaderClicksSortAndShowTheSortImage)
     content.setSortImageOnRight(true);
     content.Show();
 
-    emit view.header()->sectionClicked(1);  // File Name
+    emit view.header()->sectionClicked(1); // File Name
     EXPECT_EQ(listTexts(view, 1), QStringList({"a", "b", "c"}));
     EXPECT_TRUE(view.columnImage(1).Shown);
     EXPECT_EQ(view.columnImage(1).Image, 6);
@@ -301,7 +300,7 @@ TEST_F(FolderContentTest, HeaderClicksSortAndShowTheSortImage)
     emit view.header()->sectionClicked(2);
     emit view.header()->sectionClicked(2);
     content.setAutoSort(false);
-    emit view.header()->sectionClicked(1);  // ignored
+    emit view.header()->sectionClicked(1); // ignored
     view.sortBy(1, 1);
     clicked.clear();
     content.Show();
@@ -349,4 +348,4 @@ TEST_F(FolderContentTest, DragTextOfTheSelectedRowsInListOrder)
     EXPECT_FALSE(FileListDragText::Split("/a.mp3:#@:").has_value());
 }
 
-}  // namespace
+} // namespace

@@ -2,10 +2,10 @@
 #include "browse/ListViewItem.h"
 #include "core/AppError.h"
 
-#include <QMimeData>
+#include "ListTexts.h"
 #include <QApplication>
 #include <QHeaderView>
-#include "ListTexts.h"
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,7 +107,7 @@ TEST(ListView, FillHidesTheViewAndSortsOnceAtTheEnd)
     list->sortBy(0, 0);
 
     list->beginFill();
-    list->beginFill();  // nests
+    list->beginFill(); // nests
     EXPECT_TRUE(list->isHidden());
     for (const char* name : {"c", "a", "b"})
         list->addItem(QString(), name);
@@ -138,7 +138,7 @@ TEST(ListView, ColumnImagesStandLeftOrRightAndKeepTheText)
     EXPECT_TRUE(list.columnImage(1).Shown);
     EXPECT_EQ(list.columnImage(1).Image, 6);
     EXPECT_TRUE(list.columnImage(1).OnRight);
-    EXPECT_TRUE(list.headerItem()->icon(1).isNull());  // painted by the header, right of the text
+    EXPECT_TRUE(list.headerItem()->icon(1).isNull()); // painted by the header, right of the text
 
     list.setColumnImage(1, 6, true, false);
     EXPECT_FALSE(list.columnImage(1).OnRight);
@@ -205,4 +205,4 @@ TEST(ListView, SelectedItemIsTheCurrentSelectedRowOrTheFirstSelected)
     EXPECT_TRUE(list.selectedRows().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
+#include "browse/MP3List.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "browse/MP3List.h"
 #include "core/AppError.h"
 
 #include "Mp3Fixture.h"
@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const uint32_t kHeader = 0xFFFB9064;  // MPEG 1 Layer III, 128 kbit/s, 44100 Hz
+const uint32_t kHeader = 0xFFFB9064; // MPEG 1 Layer III, 128 kbit/s, 44100 Hz
 
 // A file of `length` bytes: the header, zeros, and the tag block when given.
 Bytes mp3(size_t length, const Mp3Fixture::Id3v1* tag = nullptr, uint32_t header = kHeader)
@@ -57,8 +57,8 @@ TEST_F(MP3ListTest, InitializeBuildsTheTwelveColumnsOnce)
     QStringList headers;
     for (int i = 1; i <= view.columnHeaderCount(); ++i)
         headers << view.columnHeaderText(i);
-    EXPECT_EQ(headers, QStringList({"Tag", "File Name", "Title", "Artist", "Album", "Track", "Year", "Comment",
-                                    "Genre", "Length", "Bit Rate", "Folder"}));
+    EXPECT_EQ(headers, QStringList({"Tag", "File Name", "Title", "Artist", "Album", "Track", "Year", "Comment", "Genre",
+                                    "Length", "Bit Rate", "Folder"}));
     EXPECT_THROW(list.Initialize(&view), AppError);
 
     // Refresh rebuilds only a list without headers.
@@ -78,15 +78,21 @@ TEST_F(MP3ListTest, RowsShowTagAndMpegCells)
     struct Case {
         const char* name;
         Bytes bytes;
-        QStringList cells;  // without the two path cells
+        QStringList cells; // without the two path cells
         QString icon;
     };
     const Case cases[] = {
-        {"v11.mp3", mp3(160002, &v11), {"Y", "T", "Artist", "Album", "7", "1999", "Comment", "Rock", "0:00:10", "128"},
+        {"v11.mp3",
+         mp3(160002, &v11),
+         {"Y", "T", "Artist", "Album", "7", "1999", "Comment", "Rock", "0:00:10", "128"},
          "MP3File"},
-        {"v10.mp3", mp3(160002, &v10), {"Y", "Title", "A", "B", "", "2001", "C", "<Not defined (200)>", "0:00:10", "128"},
+        {"v10.mp3",
+         mp3(160002, &v10),
+         {"Y", "Title", "A", "B", "", "2001", "C", "<Not defined (200)>", "0:00:10", "128"},
          "MP3File"},
-        {"undefined.mp3", mp3(160002, &noGenre), {"Y", "X", "", "", "1", "", "", "<Undefined>", "0:00:10", "128"},
+        {"undefined.mp3",
+         mp3(160002, &noGenre),
+         {"Y", "X", "", "", "1", "", "", "<Undefined>", "0:00:10", "128"},
          "MP3File"},
         {"none.mp3", mp3(160002), {"N", "", "", "", "", "", "", "", "0:00:10", "128"}, "MP3FileWithoutTag"},
         {"zeros.mp3", Bytes(5000, 0), {"N", "", "", "", "", "", "", "", "", ""}, "MP3FileWithoutTag"},
@@ -106,7 +112,7 @@ TEST_F(MP3ListTest, RowsShowTagAndMpegCells)
         EXPECT_EQ(list.getFileName(row), path) << c.name;
     }
     EXPECT_EQ(list.Count(), 5);
-    EXPECT_EQ(list.TotalDuration(), 40);  // the file without header adds nothing
+    EXPECT_EQ(list.TotalDuration(), 40); // the file without header adds nothing
 }
 
 TEST_F(MP3ListTest, MissingFileStillGetsARowWithNameAndFolder)
@@ -114,8 +120,7 @@ TEST_F(MP3ListTest, MissingFileStillGetsARowWithNameAndFolder)
     list.Initialize(&view);
     const QString path = folder() + "gone.mp3";
     list.addItem(path, "MP3File", "MP3FileWithoutTag");
-    EXPECT_EQ(rowCells(list.ListItem(path)),
-              QStringList({"N", "gone", "", "", "", "", "", "", "", "", "", folder()}));
+    EXPECT_EQ(rowCells(list.ListItem(path)), QStringList({"N", "gone", "", "", "", "", "", "", "", "", "", folder()}));
     EXPECT_EQ(list.TotalDuration(), 0);
 }
 
@@ -185,7 +190,7 @@ TEST_F(MP3ListTest, UpdateItemRefillsTheRowAndKeepsTheTotal)
     QTreeWidgetItem* row = list.ListItem(path);
     EXPECT_EQ(row->text(0), "Y");
 
-    write("song.mp3", mp3(160002));  // the tag is gone
+    write("song.mp3", mp3(160002)); // the tag is gone
     list.updateItem(row, path, "MP3File", "MP3FileWithoutTag");
     EXPECT_EQ(row->text(0), "N");
     EXPECT_EQ(row->text(2), "");
@@ -240,7 +245,7 @@ TEST_F(MP3ListTest, GetTagReadsTheSelectedRowsCells)
     EXPECT_EQ(read->Year(), "1999");
     EXPECT_EQ(read->Track(), 9);
     view.setSelectedItem(list.ListItem(untagged));
-    EXPECT_THROW(list.getTag(), AppError);  // an empty Track cell is no number
+    EXPECT_THROW(list.getTag(), AppError); // an empty Track cell is no number
 }
 
-}  // namespace
+} // namespace

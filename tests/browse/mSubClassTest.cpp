@@ -1,5 +1,5 @@
-#include "browse/IItemEditOwner.h"
 #include "browse/mSubClass.h"
+#include "browse/IItemEditOwner.h"
 
 #include "ScriptedPrompt.h"
 
@@ -31,7 +31,7 @@ TEST(mSubClass, FocusLossEndsTheEditOnceAfterTheBoxHandledIt)
     mSubClass::SetSubclassOwner(&owner);
     ASSERT_TRUE(mSubClass::Subclass(&edit));
     loseFocus(&edit);
-    EXPECT_TRUE(owner.calls.isEmpty());  // posted, not called inside the box's own handling
+    EXPECT_TRUE(owner.calls.isEmpty()); // posted, not called inside the box's own handling
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.calls, QList<bool>({true}));
 
@@ -70,13 +70,13 @@ TEST(mSubClass, DestroyedBoxIsForgottenAndADestroyedOwnerIsNotTold)
     mSubClass::SetSubclassOwner(owner);
     ASSERT_TRUE(mSubClass::Subclass(&other));
     loseFocus(&other);
-    delete owner;  // before the posted call runs
+    delete owner; // before the posted call runs
     QCoreApplication::processEvents();
     loseFocus(&other);
     QCoreApplication::processEvents();
     EXPECT_TRUE(mSubClass::UnSubclass(&other));
 }
 
-}  // namespace
+} // namespace
 
 #include "mSubClassTest.moc"

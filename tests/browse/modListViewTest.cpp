@@ -1,6 +1,6 @@
+#include "browse/modListView.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "browse/modListView.h"
 
 #include "ListTexts.h"
 
@@ -22,7 +22,6 @@ void fill(ListView& list, const QStringList& names)
         ListView::setTag(row, ++n);
     }
 }
-
 
 TEST(modListView, SortListViewModes)
 {
@@ -76,7 +75,7 @@ TEST(modListView, TypedSortOrdersByValueAndLeavesTheSortState)
     EXPECT_FALSE(list.sorted());
     SortListView(list, 1, SortDescending, SortDouble);
     EXPECT_EQ(listTexts(list), QStringList({"100", "10", "9", "x"}));
-    EXPECT_NE(list.findKey("/9"), nullptr);  // keys travel with their rows
+    EXPECT_NE(list.findKey("/9"), nullptr); // keys travel with their rows
 
     EXPECT_EQ(CompareListItems("2", "10", SortNumber), -1);
     EXPECT_EQ(CompareListItems("2", "10", SortText), 1);
@@ -93,15 +92,12 @@ TEST(modListView, MoveListItemTable)
     struct Case {
         int from, to;
         QStringList order;
-        int selected;  // 0: none
+        int selected; // 0: none
     };
     const Case cases[] = {
-        {2, 5, {"r1", "r3", "r4", "r5", "r2"}, 5},
-        {5, 2, {"r1", "r5", "r2", "r3", "r4"}, 2},
-        {2, 3, {"r1", "r3", "r2", "r4", "r5"}, 3},
-        {1, 10, {"r2", "r3", "r4", "r5", "r1"}, 5},
-        {2, 2, {"r1", "r2", "r3", "r4", "r5"}, 0},
-        {0, 3, {"r1", "r2", "r3", "r4", "r5"}, 0},
+        {2, 5, {"r1", "r3", "r4", "r5", "r2"}, 5}, {5, 2, {"r1", "r5", "r2", "r3", "r4"}, 2},
+        {2, 3, {"r1", "r3", "r2", "r4", "r5"}, 3}, {1, 10, {"r2", "r3", "r4", "r5", "r1"}, 5},
+        {2, 2, {"r1", "r2", "r3", "r4", "r5"}, 0}, {0, 3, {"r1", "r2", "r3", "r4", "r5"}, 0},
         {3, 0, {"r1", "r2", "r3", "r4", "r5"}, 0},
     };
     for (const Case& c : cases) {
@@ -177,4 +173,4 @@ TEST(modListView, GetSubItemRectGivesTheLabelRightOfTheIcon)
     EXPECT_EQ(untouched, QRect(1, 2, 3, 4));
 }
 
-}  // namespace
+} // namespace

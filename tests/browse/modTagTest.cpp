@@ -20,7 +20,7 @@ TEST(modTag, FindID3v2TagTable)
 {
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;  // empty: no file
+        std::vector<uint8_t> bytes; // empty: no file
         bool found;
         int32_t size;
         QString message;
@@ -64,4 +64,4 @@ TEST(modTag, FindID3v2TagRefusesAFolder)
     EXPECT_EQ(start, 1);
 }
 
-}  // namespace
+} // namespace

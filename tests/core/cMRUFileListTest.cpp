@@ -1,7 +1,7 @@
+#include "core/cMRUFileList.h"
 #include "RaisedError.h"
 #include "RegistryScope.h"
 #include "TempDir.h"
-#include "core/cMRUFileList.h"
 #include "core/cRegistry.h"
 #include "platform/FileRegistry.h"
 
@@ -81,7 +81,7 @@ TEST(cMRUFileListTest, MenuCaptionsShortenLongEntriesToTheirLastFolders)
     const Case cases[] = {
         {"/srv/x", "/srv/x"},
         {"/srv/Music/Collection/Albums/Artist/Track01", ".../Collection/Albums/Artist/Track01"},
-        {a40, a40},                                        // no separator: whole
+        {a40, a40},                                            // no separator: whole
         {"ab/" + QString(37, 'c'), ".../" + QString(37, 'c')}, // no separator close enough to the end
         {QString(20, 'd') + "/" + QString(19, 'e'), QString(20, 'd') + "/" + QString(19, 'e')},
         {"C:\\Music\\Collection\\Albums\\Artist\\Track01", "C:\\Music\\Collection\\Albums\\Artist\\Track01"},

@@ -1,6 +1,6 @@
+#include "core/cRegistry.h"
 #include "RaisedError.h"
 #include "RegistryScope.h"
-#include "core/cRegistry.h"
 #include "core/modRegAPI.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,8 @@ TEST_F(cRegistryTest, NumbersAreWrittenOnlyFromWholeNumbers)
 {
     reg.setValueType(4);
     reg.setValue(7);
-    EXPECT_EQ(scope.store.queryValue(Registry::CurrentUser, reg.SectionKey(), "Value")->data, QByteArray("\x07\0\0\0", 4));
+    EXPECT_EQ(scope.store.queryValue(Registry::CurrentUser, reg.SectionKey(), "Value")->data,
+              QByteArray("\x07\0\0\0", 4));
     reg.setValueType(0);
     EXPECT_EQ(reg.Value(), QVariant(7));
     EXPECT_EQ(reg.ValueType(), 4);

@@ -31,7 +31,14 @@ int main(int argc, char* argv[])
         Mp3Fixture::Recipe version10;
         version10.frames = 25;
         version10.withId3v1 = true;
-        version10.tag = {"Caf\xE9 Nights", "Mar\xED" "a Quill", "Evenings", "2004", "ID3v1.0 comment of 30 chars!", -1, 8};
+        version10.tag = {"Caf\xE9 Nights",
+                         "Mar\xED"
+                         "a Quill",
+                         "Evenings",
+                         "2004",
+                         "ID3v1.0 comment of 30 chars!",
+                         -1,
+                         8};
         Mp3Fixture::write((folder / "Caf\xC3\xA9 Nights.mp3").string(), version10);
 
         Mp3Fixture::Recipe untagged;

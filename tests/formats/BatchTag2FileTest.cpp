@@ -39,7 +39,7 @@ std::shared_ptr<TagFormat> albumArtistTrackTitle()
     return format;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BatchTag2File, JoinsFieldsAndDelimitersInTheFormatsOrder)
 {
@@ -114,13 +114,15 @@ TEST(BatchTag2File, RefusesTagTextThatLeavesTheFolderOrTakesAnotherFile)
     Mp3Fixture::write(other.toStdString(), Mp3Fixture::Recipe{});
     renamer.Initialize(tag("A", "B", 3, "C"), albumArtistTrackTitle());
     EXPECT_FALSE(renamer.RenameFile(song, newPath));
-    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("The file '") + other + QStringLiteral("' already exists."));
+    EXPECT_EQ(renamer.LastError().Description,
+              QStringLiteral("The file '") + other + QStringLiteral("' already exists."));
     EXPECT_EQ(renamer.LastError().Mode, 1);
     EXPECT_TRUE(QFile::exists(song));
 
     const QString missing = QString::fromStdString(dir.file("in/missing.mp3"));
     EXPECT_FALSE(renamer.RenameFile(missing, newPath));
-    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("File '") + missing + QStringLiteral("' does not exist."));
+    EXPECT_EQ(renamer.LastError().Description,
+              QStringLiteral("File '") + missing + QStringLiteral("' does not exist."));
 
     renamer.Initialize(tag("", "B", 3, "C"), albumArtistTrackTitle());
     EXPECT_FALSE(renamer.RenameFile(song, newPath));

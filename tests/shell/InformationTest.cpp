@@ -23,12 +23,9 @@ TEST(CPUInformationTest, FamilyGivesTypeAndLevelThroughTheTables)
         QString level;
     };
     const Case cases[] = {
-        {"3", 386, "Intel 80386"},
-        {"4", 486, "Intel 80486"},
-        {"5", 586, "Intel Pentium"},
-        {"6", 0, "Intel Pentium Pro or Pentium II"},
-        {"15", 0, "None"},
-        {"25", 0, "None"},
+        {"3", 386, "Intel 80386"},   {"4", 486, "Intel 80486"},
+        {"5", 586, "Intel Pentium"}, {"6", 0, "Intel Pentium Pro or Pentium II"},
+        {"15", 0, "None"},           {"25", 0, "None"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family.toStdString());

@@ -24,8 +24,9 @@ TEST(KeyedTree, KeysAreUniqueAndNodesFoundByKey)
     EXPECT_EQ(raisedBy([&] { tree.addNode({}, QStringLiteral("ucPlayer"), QStringLiteral("again")); }).Number, 35602);
     EXPECT_EQ(raisedBy([&] { tree.addNode(QStringLiteral("nope"), QStringLiteral("x"), QStringLiteral("x")); }).Number,
               35601);
-    EXPECT_EQ(raisedBy([&] { tree.addNode({}, QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("nope")); }).Number,
-              35601);
+    EXPECT_EQ(
+        raisedBy([&] { tree.addNode({}, QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("nope")); }).Number,
+        35601);
     EXPECT_EQ(raisedBy([&] { tree.imageList().add(QStringLiteral("ucPlayer"), QIcon()); }).Number, 35602);
     EXPECT_EQ(tree.topLevelItemCount(), 2) << "a refused node is not added";
 }

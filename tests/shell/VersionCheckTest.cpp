@@ -60,11 +60,11 @@ TEST(VersionCompareTest, PublishedAgainstRunning)
         bool newer;
     };
     const Case cases[] = {
-        {"1.5.1", "1.5.2", true},      {"1.5.1", "1.6.0", true},     {"1.5.1", "2.0.0", true},
-        {"1.5.1", "2.0", true},        {"1.5.1", "1.5.1", false},    {"1.5.1", "1.4.9", false},
-        {"1.5.1", "0.9.9", false},     {"1.5.1", "1.6", false},      {"1.5.1", "1.5.x", false},
+        {"1.5.1", "1.5.2", true},      {"1.5.1", "1.6.0", true},       {"1.5.1", "2.0.0", true},
+        {"1.5.1", "2.0", true},        {"1.5.1", "1.5.1", false},      {"1.5.1", "1.4.9", false},
+        {"1.5.1", "0.9.9", false},     {"1.5.1", "1.6", false},        {"1.5.1", "1.5.x", false},
         {"1.5.1", "1.5.40000", false}, {"1.5.1", " 1 . 5 . 2 ", true}, {"1.-1.0", "1.9.9", false},
-        {"1.5.1", "2", false},         {"1.5.1", "1.5.2.7", false},  {"1.5.1", "", false},
+        {"1.5.1", "2", false},         {"1.5.1", "1.5.2.7", false},    {"1.5.1", "", false},
         {"", "9.9.9", false},
     };
     for (const auto& c : cases)
@@ -82,12 +82,29 @@ TEST(HomepageTest, ReadsTheMetasAtTheirPositionsOnly)
     };
     const HtmlNode title{true, {}, {}};
     const Case cases[] = {
-        {{title, meta("Program", "Tunewright"), meta("Version", "1.5.2")}, "example.org", true, "Tunewright", "1.5.2", ""},
-        {{title, meta("Version", "1.5.2"), meta("Program", "Tunewright")}, "example.org", false, "", "",
+        {{title, meta("Program", "Tunewright"), meta("Version", "1.5.2")},
+         "example.org",
+         true,
+         "Tunewright",
+         "1.5.2",
+         ""},
+        {{title, meta("Version", "1.5.2"), meta("Program", "Tunewright")},
+         "example.org",
+         false,
+         "",
+         "",
          "Unable to retrieve version."},
-        {{title, meta("program", "Tunewright"), meta("version", "1.5.2")}, "example.org", false, "", "",
+        {{title, meta("program", "Tunewright"), meta("version", "1.5.2")},
+         "example.org",
+         false,
+         "",
+         "",
          "Unable to retrieve version."},
-        {{title, meta("Program", "Tunewright"), meta("Version", "1.5.2")}, "", false, "Tunewright", "1.5.2",
+        {{title, meta("Program", "Tunewright"), meta("Version", "1.5.2")},
+         "",
+         false,
+         "Tunewright",
+         "1.5.2",
          "Unable to connect to the internet."},
         {{}, "example.org", false, "", "", "Unable to retrieve version."},
     };
@@ -313,8 +330,9 @@ TEST(NetworkPageSourceTest, CancelEndsAWaitForAServerThatNeverAnswers)
 TEST(NetworkPageSourceTest, OnlyHttpAndHttpsAreFetched)
 {
     LocalServer server(httpResponse("200 OK", kGoodPage));
-    for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1:%1/").arg(server.serverPort()),
-                               QStringLiteral("gopher://127.0.0.1:%1/").arg(server.serverPort()), QString()}) {
+    for (const QString& url :
+         {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1:%1/").arg(server.serverPort()),
+          QStringLiteral("gopher://127.0.0.1:%1/").arg(server.serverPort()), QString()}) {
         NetworkPageSource page;
         Homepage homepage;
         EXPECT_FALSE(homepage.Create(page, url));

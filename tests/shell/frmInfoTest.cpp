@@ -1,9 +1,9 @@
+#include "shell/frmInfo.h"
 #include "ScriptedPrompt.h"
 #include "core/AppVersion.h"
 #include "shell/ComponentTable.h"
 #include "shell/LinkedComponentTable.h"
 #include "shell/SystemFacts.h"
-#include "shell/frmInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,12 +71,18 @@ TEST(frmInfoTest, OwnRowsComeFirstThenTheCallersRows)
     EXPECT_TRUE(rows[0].bold);
     EXPECT_EQ(rows[1].value, "Linux version: 6.1 Build : 0 Debian GNU/Linux 12 (bookworm)");
     EXPECT_FALSE(rows[1].bold);
-    const std::vector<std::pair<QString, QString>> general{
-        {"OS Version", "Linux"},   {"OS Major Version", "6"},  {"OS Minor Version", "1"},
-        {"OS Build Number", "0"},  {"OS CSDVersion", "Debian GNU/Linux 12 (bookworm)"},
-        {"CPU Type", "586"},       {"Number of CPUs", "1"},    {"CPU Level", "Intel Pentium"},
-        {"CPU Revision", "Model 2, Stepping 1"}, {"CPU Speed (Approx)", "133"},
-        {"Computer Name", "studio"}, {"User Name", "ann"}};
+    const std::vector<std::pair<QString, QString>> general{{"OS Version", "Linux"},
+                                                           {"OS Major Version", "6"},
+                                                           {"OS Minor Version", "1"},
+                                                           {"OS Build Number", "0"},
+                                                           {"OS CSDVersion", "Debian GNU/Linux 12 (bookworm)"},
+                                                           {"CPU Type", "586"},
+                                                           {"Number of CPUs", "1"},
+                                                           {"CPU Level", "Intel Pentium"},
+                                                           {"CPU Revision", "Model 2, Stepping 1"},
+                                                           {"CPU Speed (Approx)", "133"},
+                                                           {"Computer Name", "studio"},
+                                                           {"User Name", "ann"}};
     for (size_t i = 0; i < general.size(); ++i) {
         EXPECT_EQ(rows[i + 2].property, general[i].first);
         EXPECT_EQ(rows[i + 2].value, general[i].second);
@@ -121,9 +127,8 @@ TEST(frmInfoTest, TheMainWindowsComponentRowsAskTheLinkedLibraries)
     window.addComponentRows();
     const auto rows = rowsOf(window);
     ASSERT_EQ(rows.size(), 17u + 7 * 2 + 2);
-    const QStringList labels{"Fennick Reader/Writer", "Qt Core Library",         "Cordwell DLL",
-                             "Glidepane",             "Folder Dialog (Qt Widgets)", "XML Parser (pugixml)",
-                             "HTML Parser (libxml2)"};
+    const QStringList labels{"Fennick Reader/Writer",      "Qt Core Library",      "Cordwell DLL",         "Glidepane",
+                             "Folder Dialog (Qt Widgets)", "XML Parser (pugixml)", "HTML Parser (libxml2)"};
     for (int i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(rows[17 + 2 * i].property, labels[i]);
         EXPECT_TRUE(rows[17 + 2 * i].bold);

@@ -1,10 +1,10 @@
 #include "shell/ucCDMastering.h"
 
+#include "ScriptedPrompt.h"
+#include "TempDir.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "core/AppError.h"
-#include "TempDir.h"
-#include "ScriptedPrompt.h"
 
 #include <QButtonGroup>
 #include <QDropEvent>
@@ -53,7 +53,7 @@ struct CDMastering : ::testing::Test {
     void chooseFormat(int id) { page.findChild<QButtonGroup*>(QStringLiteral("optCDFormat"))->button(id)->click(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CDMastering, CreationNamesTheWriterAndSelectsTheDefaults)
 {

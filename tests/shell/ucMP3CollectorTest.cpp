@@ -1,8 +1,8 @@
 #include "shell/ucMP3Collector.h"
 
-#include "shell/KeyedTree.h"
 #include "RaisedError.h"
 #include "ScriptedPrompt.h"
+#include "shell/KeyedTree.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -24,7 +24,7 @@ struct Collector : ::testing::Test {
     QTreeWidgetItem* base = tree.addNode(QString(), QStringLiteral("x"), QStringLiteral("Collection"));
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Collector, TreeThenNodeHangsTheCategoriesUnderTheNode)
 {
@@ -32,8 +32,9 @@ TEST_F(Collector, TreeThenNodeHangsTheCategoriesUnderTheNode)
     EXPECT_EQ(base->childCount(), 0);
     page.setBaseNode(base);
 
-    EXPECT_EQ(childKeys(base), (QStringList{QStringLiteral("xAll"), QStringLiteral("xAlbum"), QStringLiteral("xArtist"),
-                                            QStringLiteral("xTitle"), QStringLiteral("xGenre"), QStringLiteral("xMedia")}));
+    EXPECT_EQ(childKeys(base),
+              (QStringList{QStringLiteral("xAll"), QStringLiteral("xAlbum"), QStringLiteral("xArtist"),
+                           QStringLiteral("xTitle"), QStringLiteral("xGenre"), QStringLiteral("xMedia")}));
     EXPECT_EQ(base->child(1)->text(0), QStringLiteral("Album"));
     EXPECT_EQ(tree.node(QStringLiteral("xAlbum")), base->child(1));
     EXPECT_EQ(tree.imageList().keys(),

@@ -1,11 +1,11 @@
 #include "shell/ucTest.h"
 
-#include "browse/ListView.h"
-#include "browse/ListViewItem.h"
-#include "shell/ApplicationContext.h"
 #include "Mp3Fixture.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "shell/ApplicationContext.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -54,7 +54,7 @@ struct RenameTestFile : DeveloperPage {
     void click() { page.findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DeveloperPage, StartsWithNineRowsAndTheFirstHeaderImage)
 {

@@ -15,7 +15,7 @@ void putField(std::vector<uint8_t>& out, size_t at, const std::string& text, siz
         out[at + i] = static_cast<uint8_t>(text[i]);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> id3v1Block(const Id3v1& tag)
 {
@@ -40,7 +40,12 @@ std::vector<uint8_t> id3v1Block(const Id3v1& tag)
 
 std::vector<uint8_t> id3v2Tag(uint32_t size)
 {
-    std::vector<uint8_t> out = {'I', 'D', '3', 3, 0, 0,
+    std::vector<uint8_t> out = {'I',
+                                'D',
+                                '3',
+                                3,
+                                0,
+                                0,
                                 static_cast<uint8_t>((size >> 21) & 0x7F),
                                 static_cast<uint8_t>((size >> 14) & 0x7F),
                                 static_cast<uint8_t>((size >> 7) & 0x7F),
@@ -51,26 +56,25 @@ std::vector<uint8_t> id3v2Tag(uint32_t size)
 
 int frameLength(uint32_t header)
 {
-    static const int kBitrates[2][3][16] = {
-        // MPEG-1: layer I, II, III
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-        // MPEG-2 and 2.5: layer I, II, III
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+    static const int kBitrates[2][3][16] = {// MPEG-1: layer I, II, III
+                                            {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+                                             {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+                                             {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+                                            // MPEG-2 and 2.5: layer I, II, III
+                                            {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
     static const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
     if ((header & 0xFFE00000u) != 0xFFE00000u)
         return 0;
-    const int version = (header >> 19) & 3;  // 0 = 2.5, 2 = 2, 3 = 1
+    const int version = (header >> 19) & 3; // 0 = 2.5, 2 = 2, 3 = 1
     const int layerBits = (header >> 17) & 3;
     const int bitrateIndex = (header >> 12) & 15;
     const int rateIndex = (header >> 10) & 3;
     const int padding = (header >> 9) & 1;
     if (version == 1 || layerBits == 0 || rateIndex == 3)
         return 0;
-    const int layer = 4 - layerBits;  // 1..3
+    const int layer = 4 - layerBits; // 1..3
     const int kbps = kBitrates[version == 3 ? 0 : 1][layer - 1][bitrateIndex];
     const int rate = kRates[version][rateIndex];
     if (kbps == 0 || rate == 0)
@@ -130,4 +134,4 @@ std::vector<uint8_t> read(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace Mp3Fixture
+} // namespace Mp3Fixture

@@ -8,16 +8,16 @@
 namespace Mp3Fixture {
 
 struct Id3v1 {
-    std::string title, artist, album, year, comment;  // raw bytes, cut or padded with NUL
-    int track = -1;         // 0..255 writes a v1.1 block (NUL at 125, track at 126)
+    std::string title, artist, album, year, comment; // raw bytes, cut or padded with NUL
+    int track = -1;                                  // 0..255 writes a v1.1 block (NUL at 125, track at 126)
     uint8_t genre = 255;
 };
 
 struct Recipe {
-    uint32_t id3v2Size = 0;              // tag body size; 0 writes no ID3v2 header
-    uint32_t frameHeader = 0xFFFB9064;   // MPEG-1 Layer III 128 kbit/s 44.1 kHz
+    uint32_t id3v2Size = 0;            // tag body size; 0 writes no ID3v2 header
+    uint32_t frameHeader = 0xFFFB9064; // MPEG-1 Layer III 128 kbit/s 44.1 kHz
     int frames = 10;
-    std::vector<uint8_t> junk;           // bytes placed before the first frame (after ID3v2)
+    std::vector<uint8_t> junk; // bytes placed before the first frame (after ID3v2)
     bool withId3v1 = false;
     Id3v1 tag;
 };
@@ -35,4 +35,4 @@ void write(const std::string& path, const std::vector<uint8_t>& bytes);
 void write(const std::string& path, const Recipe& recipe);
 std::vector<uint8_t> read(const std::string& path);
 
-}  // namespace Mp3Fixture
+} // namespace Mp3Fixture

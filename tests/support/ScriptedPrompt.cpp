@@ -76,8 +76,7 @@ QString ScriptedPrompt::chooseOpenFile(QWidget*, const QString& caption, const Q
     return nextFile(QStringLiteral("open file: ") + caption);
 }
 
-QString ScriptedPrompt::chooseSaveFile(QWidget*, const QString& caption, const QString&, const QString&,
-                                       const QString&)
+QString ScriptedPrompt::chooseSaveFile(QWidget*, const QString& caption, const QString&, const QString&, const QString&)
 {
     return nextFile(QStringLiteral("save file: ") + caption);
 }

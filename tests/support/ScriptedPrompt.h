@@ -17,13 +17,13 @@ public:
     ~ScriptedPrompt() override;
 
     std::deque<PromptTypes::Answer> answers;
-    std::deque<std::function<int(QDialog&)>> dialogs;  // returns the dialog's result code
-    std::deque<std::optional<QString>> menuChoices;     // objectName of the action to choose, or none
-    std::deque<QString> files;                          // file or folder names; "" = cancelled
+    std::deque<std::function<int(QDialog&)>> dialogs; // returns the dialog's result code
+    std::deque<std::optional<QString>> menuChoices;   // objectName of the action to choose, or none
+    std::deque<QString> files;                        // file or folder names; "" = cancelled
 
-    std::vector<PromptRequest> requests;                // every message box asked
-    QStringList dialogNames;                            // objectName of every dialog run
-    QStringList unexpected;                             // prompts that had no scripted answer
+    std::vector<PromptRequest> requests; // every message box asked
+    QStringList dialogNames;             // objectName of every dialog run
+    QStringList unexpected;              // prompts that had no scripted answer
 
     PromptTypes::Answer ask(QWidget* owner, const PromptRequest& request) override;
     int runDialog(QDialog& dialog) override;

@@ -5,7 +5,7 @@ namespace FileListDragText {
 namespace {
 const QString kHead = QStringLiteral("#MP3List#");
 const QString kEnd = QStringLiteral(":#@:");
-}  // namespace
+} // namespace
 
 QString Build(const QStringList& paths)
 {
@@ -22,4 +22,4 @@ std::optional<QStringList> Split(const QString& text)
     return text.mid(kHead.size()).split(kEnd, Qt::SkipEmptyParts);
 }
 
-}  // namespace FileListDragText
+} // namespace FileListDragText

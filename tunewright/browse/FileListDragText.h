@@ -13,4 +13,4 @@ QString Build(const QStringList& paths);
 // The paths of a drag text in order, empty entries left out; nothing when the text lacks the head.
 std::optional<QStringList> Split(const QString& text);
 
-}  // namespace FileListDragText
+} // namespace FileListDragText

@@ -23,7 +23,7 @@ const QString kGetting = QStringLiteral("Getting files...");
 constexpr int kAscendingImage = 6;
 constexpr int kDescendingImage = 7;
 
-}  // namespace
+} // namespace
 
 FolderContent::FolderContent(QObject* parent) : QObject(parent) {}
 
@@ -110,10 +110,11 @@ void FolderContent::Show()
     if (!list)
         return;
     if (m_failed) {
-        const QString text = QStringLiteral("%1 - %2 - %3").arg(m_failure.Number).arg(m_failure.Source, m_failure.Description);
+        const QString text =
+            QStringLiteral("%1 - %2 - %3").arg(m_failure.Number).arg(m_failure.Source, m_failure.Description);
         list->addItem(QString(), text, kError);
     }
-    list->endFill();  // sorts once, so the first row is the first in sort order
+    list->endFill(); // sorts once, so the first row is the first in sort order
     if (list->count() > 0) {
         QTreeWidgetItem* first = list->item(1);
         emit ItemClick(first);

@@ -89,5 +89,5 @@ private:
     bool m_inProgress = false;
     int32_t m_countedTotal = 0;
     bool m_failed = false;
-    cError m_failure;  // the last failure of adding a file
+    cError m_failure; // the last failure of adding a file
 };

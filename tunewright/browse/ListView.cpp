@@ -29,7 +29,7 @@ const ListViewItem* asRow(const QTreeWidgetItem* item)
     return item && item->type() == ListViewItem::Type ? static_cast<const ListViewItem*>(item) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_header(new ListViewHeader(this))
 {
@@ -378,7 +378,7 @@ QStringList ListView::mimeTypes() const
 
 QMimeData* ListView::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
-    Q_UNUSED(items);  // the hook wants the selection in list order, not in the order it was made
+    Q_UNUSED(items); // the hook wants the selection in list order, not in the order it was made
     return dragData();
 }
 

@@ -50,8 +50,7 @@ public:
     int count() const { return topLevelItemCount(); }
     // Adds a row at `index` (0 appends; in a sorted list outside a fill, its sorted place). An empty key
     // gives a row without key.
-    ListViewItem* addItem(const QString& key, const QString& text, const QString& smallIcon = QString(),
-                          int index = 0);
+    ListViewItem* addItem(const QString& key, const QString& text, const QString& smallIcon = QString(), int index = 0);
     // The same with every cell at once: the row's text, then its sub-items.
     ListViewItem* addItem(const QString& key, const QStringList& cells, const QString& smallIcon, int index = 0);
     // The row at `index`, null outside 1..count.

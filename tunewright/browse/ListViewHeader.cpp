@@ -32,4 +32,3 @@ void ListViewHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     const QRect target(rect.right() - margin - extent + 1, rect.top() + (rect.height() - extent) / 2, extent, extent);
     icon.paint(painter, target);
 }
-

@@ -13,18 +13,18 @@
 #include <QFile>
 #include <QLocale>
 #include <cmath>
-#include <iterator>
 #include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
 #include <fennick/Tag.h>
+#include <iterator>
 
 namespace {
 
 const MP3List::Column kDisplayOrder[] = {
-    MP3List::ColTag,   MP3List::ColFileName, MP3List::ColTitle,  MP3List::ColArtist,
-    MP3List::ColAlbum, MP3List::ColTrack,    MP3List::ColYear,   MP3List::ColComment,
+    MP3List::ColTag,   MP3List::ColFileName, MP3List::ColTitle,   MP3List::ColArtist,
+    MP3List::ColAlbum, MP3List::ColTrack,    MP3List::ColYear,    MP3List::ColComment,
     MP3List::ColGenre, MP3List::ColLength,   MP3List::ColBitRate, MP3List::ColFolder,
 };
 
@@ -66,7 +66,7 @@ AppError fromLibrary(const fennick::Error& error)
     return AppError(error.Number, QString::fromStdString(error.Source), QString::fromStdString(error.Description));
 }
 
-}  // namespace
+} // namespace
 
 void MP3List::Initialize(ListView* list)
 {
@@ -155,7 +155,8 @@ std::shared_ptr<fennick::Tag> MP3List::getTag() const
             bool ok = false;
             const double track = QLocale::c().toDouble(row->text(position - 1).trimmed(), &ok);
             if (!ok)
-                raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(), QStringLiteral("Type mismatch"));
+                raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(),
+                           QStringLiteral("Type mismatch"));
             const double whole = std::nearbyint(track);
             if (whole < -32768 || whole > 32767)
                 raiseError(ErrorNumbers::Overflow, QCoreApplication::applicationName(), QStringLiteral("Overflow"));
@@ -278,7 +279,7 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
         if (hasTag || kind == ColTag)
             cell = tagCell(tag, *m_genres, kind);
         if (!cell && headerRead && kind == ColLength)
-            cell = formatDuration(header.Duration());  // "" when unknown
+            cell = formatDuration(header.Duration()); // "" when unknown
         if (!cell && headerRead && kind == ColBitRate)
             cell = header.BitRate() >= 0 ? QString::number(header.BitRate()) : QString();
         if (!cell && kind == ColFileName)

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 namespace fennick {
 class Genres;
 class Tag;
-}
+} // namespace fennick
 
 // The model behind a list of MP3 files: twelve columns filled from each file's ID3v1 tag and first
 // MPEG frame header, one row per file keyed by its full path, and the running total of the playing
@@ -48,8 +48,7 @@ public:
     // time to the total. A path that is already a row's key throws the list's duplicate-key error.
     virtual void addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey);
     // Refills a row from the file (adds one when `row` is null); the total stays.
-    void updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey,
-                    const QString& noTagImageKey);
+    void updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey, const QString& noTagImageKey);
     // Removes every row; the total becomes 0.
     void Clear();
     // The selected row's key; "" when none is selected.
@@ -89,7 +88,7 @@ private:
     int displayPosition(Column kind) const;
 
     QPointer<ListView> m_list;
-    QList<QPair<QString, Column>> m_columns;  // display order, keyed by header text
+    QList<QPair<QString, Column>> m_columns; // display order, keyed by header text
     int32_t m_totalDuration = 0;
     // One genre list for every row: building one per file costs more than reading the file.
     mutable std::shared_ptr<fennick::Genres> m_genres;

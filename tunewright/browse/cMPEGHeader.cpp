@@ -4,8 +4,8 @@
 #include "core/BinaryFile.h"
 #include "core/HelperFunctions.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -71,7 +71,7 @@ int field(int32_t header, int shift, int mask)
     return HelperFunctions::ShiftRight(header, static_cast<int16_t>(shift)) & mask;
 }
 
-}  // namespace
+} // namespace
 
 cMPEGHeader::cMPEGHeader() = default;
 
@@ -131,7 +131,8 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         QBuffer device(&head);
         device.open(QIODevice::ReadOnly);
         if (HelperFunctions::IsZIPStream(device))
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"), QStringLiteral("This is a ZIP-Archive"));
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"),
+                       QStringLiteral("This is a ZIP-Archive"));
 
         // One block holds every candidate position and the four bytes at each.
         QByteArray block;
@@ -167,7 +168,7 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
                 xingBytes = block.mid(inBlock, 16);
             else if (!file.read(xing - 1, 16, xingBytes))
                 raisePlatform(ErrorNumbers::FileAccess, file.errorText());
-            xingBytes.resize(16, '\0');  // a short read at the end gives zero bytes
+            xingBytes.resize(16, '\0'); // a short read at the end gives zero bytes
             const std::span<const uint8_t> x = bytesOf(xingBytes);
             if (HelperFunctions::BytesToString(x, 0, 4) == QLatin1String("Xing")) {
                 const int32_t flags = HelperFunctions::BytesToLong(x, 4, 4);

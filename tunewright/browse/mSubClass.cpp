@@ -44,7 +44,7 @@ FocusWatcher& watcher()
     return *instance;
 }
 
-}  // namespace
+} // namespace
 
 bool Subclass(QWidget* widget)
 {
@@ -83,4 +83,4 @@ bool IsSubclassed(const QWidget* widget)
     return watcher().watched.contains(widget);
 }
 
-}  // namespace mSubClass
+} // namespace mSubClass

@@ -17,4 +17,4 @@ void SetSubclassOwner(QObject* owner);
 // Whether the widget is watched.
 bool IsSubclassed(const QWidget* widget);
 
-}  // namespace mSubClass
+} // namespace mSubClass

@@ -15,7 +15,7 @@ namespace modListView {
 
 namespace {
 
-int s_sortColumn = 0;  // from 1; the column of the last SortListView
+int s_sortColumn = 0; // from 1; the column of the last SortListView
 
 std::optional<QVariant> typedValue(const QString& text, int type)
 {
@@ -64,7 +64,7 @@ void sortTyped(ListView& list, int column, int type, bool descending)
     list.insertTopLevelItems(0, rows);
 }
 
-}  // namespace
+} // namespace
 
 void SortListView(ListView& list, int column, int mode, int type)
 {
@@ -169,4 +169,4 @@ QString GetSortColumnText(const ListView& list, int row)
     return item->text(s_sortColumn - 1);
 }
 
-}  // namespace modListView
+} // namespace modListView

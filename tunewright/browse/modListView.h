@@ -37,4 +37,4 @@ int CompareListItems(const QString& first, const QString& second, int type);
 // The row's text (row from 0) in the column of the last SortListView; empty when there is none.
 QString GetSortColumnText(const ListView& list, int row);
 
-}  // namespace modListView
+} // namespace modListView

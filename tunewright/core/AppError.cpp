@@ -22,7 +22,8 @@ void raiseNotImplemented(const QString& source)
 
 void raiseObjectNotSet(const QString& source)
 {
-    throw AppError(ErrorNumbers::ObjectNotSet, source, QStringLiteral("Object variable or With block variable not set"));
+    throw AppError(ErrorNumbers::ObjectNotSet, source,
+                   QStringLiteral("Object variable or With block variable not set"));
 }
 
 AppError errorFrom(std::exception_ptr error)

@@ -7,7 +7,7 @@
 
 // Numbers of the failures the program raises itself, and of the platform-style ones it maps to.
 namespace ErrorNumbers {
-constexpr int32_t CustomBase = static_cast<int32_t>(0x80040000u);  // -2147221504
+constexpr int32_t CustomBase = static_cast<int32_t>(0x80040000u); // -2147221504
 constexpr int32_t NotImplemented = static_cast<int32_t>(0x80004001u);
 constexpr int32_t NotInitialized = CustomBase + 1512;
 constexpr int32_t StringBuilder = CustomBase + 512;
@@ -20,7 +20,7 @@ constexpr int32_t ObjectNotSet = 91;
 constexpr int32_t Overflow = 6;
 constexpr int32_t FileAccess = 75;
 constexpr int32_t InvalidPropertyValue = 380;
-}  // namespace ErrorNumbers
+} // namespace ErrorNumbers
 
 // The one exception of the program: number, source and description, as the error record keeps them.
 class AppError : public std::exception {

@@ -14,7 +14,7 @@ QString& overrideFolder()
     static QString folder;
     return folder;
 }
-}  // namespace
+} // namespace
 
 QString programFolder()
 {
@@ -44,4 +44,4 @@ QString settingsFile(const QString& name)
     return programFolder() + QStringLiteral("/Settings_") + name + QStringLiteral(".xml");
 }
 
-}  // namespace AppPaths
+} // namespace AppPaths

@@ -14,4 +14,4 @@ QString programBaseName();
 // programFolder() + "/Settings_" + name + ".xml"
 QString settingsFile(const QString& name);
 
-}  // namespace AppPaths
+} // namespace AppPaths

@@ -30,10 +30,16 @@ PromptTypes::Answer messageBox(const QString& text, PromptTypes::Icon icon, Prom
     request.buttons = buttons;
     // The last button is the default: No or Cancel where there is one.
     switch (buttons) {
-    case Buttons::Ok: request.defaultAnswer = Answer::Ok; break;
+    case Buttons::Ok:
+        request.defaultAnswer = Answer::Ok;
+        break;
     case Buttons::OkCancel:
-    case Buttons::YesNoCancel: request.defaultAnswer = Answer::Cancel; break;
-    case Buttons::YesNo: request.defaultAnswer = Answer::No; break;
+    case Buttons::YesNoCancel:
+        request.defaultAnswer = Answer::Cancel;
+        break;
+    case Buttons::YesNo:
+        request.defaultAnswer = Answer::No;
+        break;
     }
     return prompt().ask(owner, request);
 }

@@ -14,11 +14,11 @@ namespace PromptTypes {
 enum class Icon { None, Information, Question, Exclamation, Critical };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
-}  // namespace PromptTypes
+} // namespace PromptTypes
 
 struct PromptRequest {
-    QString text;   // exact, line ends as the caller wrote them
-    QString title;  // window caption
+    QString text;  // exact, line ends as the caller wrote them
+    QString title; // window caption
     PromptTypes::Icon icon = PromptTypes::Icon::None;
     PromptTypes::Buttons buttons = PromptTypes::Buttons::Ok;
     PromptTypes::Answer defaultAnswer = PromptTypes::Answer::Ok;
@@ -35,8 +35,8 @@ public:
     // File dialogs; an empty text means the user cancelled.
     virtual QString chooseOpenFile(QWidget* owner, const QString& caption, const QString& folder,
                                    const QString& filter) = 0;
-    virtual QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& folder,
-                                   const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& folder, const QString& filter,
+                                   const QString& defaultSuffix) = 0;
     virtual QString chooseFolder(QWidget* owner, const QString& caption, const QString& folder) = 0;
 };
 

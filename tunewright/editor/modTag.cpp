@@ -1,7 +1,7 @@
 #include "editor/modTag.h"
 
-#include "core/BinaryFile.h"
 #include "browse/ListView.h"
+#include "core/BinaryFile.h"
 
 namespace modTag {
 
@@ -14,7 +14,7 @@ uint8_t byteAt(const QByteArray& bytes, int index)
     return static_cast<uint8_t>(bytes.at(index));
 }
 
-}  // namespace
+} // namespace
 
 bool IsID3v2Header(const QByteArray& header)
 {
@@ -79,4 +79,4 @@ void AutoSizeColumns(ListView& list, int width)
         SetColumnWidth(list, column, width);
 }
 
-}  // namespace modTag
+} // namespace modTag

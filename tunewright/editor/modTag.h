@@ -28,4 +28,4 @@ void SetColumnWidth(ListView& list, int column, int width);
 // SetColumnWidth for every column.
 void AutoSizeColumns(ListView& list, int width);
 
-}  // namespace modTag
+} // namespace modTag

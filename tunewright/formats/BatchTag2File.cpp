@@ -21,7 +21,7 @@ QString field(const std::string& text, const QString& name, int32_t& mode)
     return QString::fromStdString(text);
 }
 
-}  // namespace
+} // namespace
 
 void BatchTag2File::Initialize(std::shared_ptr<const fennick::Tag> tag, std::shared_ptr<const TagFormat> format)
 {
@@ -84,7 +84,7 @@ QString BatchTag2File::FileName()
 
 bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
 {
-    const QString fileName = path;  // newPath may be the same text as path
+    const QString fileName = path; // newPath may be the same text as path
     newPath.clear();
     int32_t mode = 2;
     try {

@@ -12,7 +12,7 @@ std::shared_ptr<TagFormatItem> attributeItem(int32_t field)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<TagFormatItem> CreateAlbumItem()
 {
@@ -43,4 +43,4 @@ std::shared_ptr<TagFormatItem> CreateDelimiterItem(const QString& delimiter, int
     return item;
 }
 
-}  // namespace modTagFormat
+} // namespace modTagFormat

@@ -14,4 +14,4 @@ std::shared_ptr<TagFormatItem> CreateTitleItem();
 std::shared_ptr<TagFormatItem> CreateTrackItem();
 std::shared_ptr<TagFormatItem> CreateDelimiterItem(const QString& delimiter, int32_t occurrence);
 
-}  // namespace modTagFormat
+} // namespace modTagFormat

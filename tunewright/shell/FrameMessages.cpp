@@ -13,4 +13,4 @@ void showNodeSelected(const QString& pageText, const QTreeWidgetItem* node)
                PromptTypes::Icon::Information);
 }
 
-}  // namespace FrameMessages
+} // namespace FrameMessages

@@ -11,4 +11,4 @@ namespace FrameMessages {
 // CR LF, "Node '", the node's text, "' selected.".
 void showNodeSelected(const QString& pageText, const QTreeWidgetItem* node);
 
-}  // namespace FrameMessages
+} // namespace FrameMessages

@@ -455,8 +455,8 @@ bool ModuleHost::eventFilter(QObject* watched, QEvent* event)
 {
     // The event type is tested first: a tree being destroyed still sends events, and must not be touched.
     const QEvent::Type type = event->type();
-    const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
-                      type == QEvent::Drop;
+    const bool drag =
+        type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave || type == QEvent::Drop;
     KeyedTree* tree = m_parts.moduleTree;
     if (drag && tree && watched == tree->viewport()) {
         switch (type) {

@@ -12,7 +12,7 @@ public:
     virtual QString distribution() const = 0;  // "Debian GNU/Linux 12 (bookworm)"
     virtual QString computerName() const = 0;
     virtual QString userName() const = 0;
-    virtual QString cpuInfo() const = 0;                 // the text of /proc/cpuinfo
+    virtual QString cpuInfo() const = 0; // the text of /proc/cpuinfo
     virtual int32_t onlineProcessors() const = 0;
-    virtual QString maxFrequencyKHz() const = 0;         // cpufreq's cpuinfo_max_freq text, or ""
+    virtual QString maxFrequencyKHz() const = 0; // cpufreq's cpuinfo_max_freq text, or ""
 };

@@ -15,11 +15,11 @@
 #include "shell/SettingText.h"
 #include "shell/ShellPictures.h"
 #include "shell/clsVSplitter.h"
-#include "shell/modInternet.h"
-#include "shell/modMain.h"
 #include "shell/frmAbout.h"
 #include "shell/frmInfo.h"
 #include "shell/frmInternetCheck.h"
+#include "shell/modInternet.h"
+#include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
 #include "shell/ucCDMastering.h"
 #include "shell/ucMP3Collector.h"
@@ -308,8 +308,9 @@ void frmFrame::buildMenus()
     QAction* checkVersion = web->addAction(QStringLiteral("Check for a Newer Version..."));
     checkVersion->setObjectName(QStringLiteral("mnuCheckVersion"));
     connect(checkVersion, &QAction::triggered, this, [this, checkVersion] {
-        reportBranch(QStringLiteral("frmFrame::mnuCheckVersion_Click"), m_error,
-                     [this, checkVersion] { frmInternetCheck::CheckForNewerVersion(this, m_homePageURL, checkVersion); });
+        reportBranch(QStringLiteral("frmFrame::mnuCheckVersion_Click"), m_error, [this, checkVersion] {
+            frmInternetCheck::CheckForNewerVersion(this, m_homePageURL, checkVersion);
+        });
     });
     QAction* homepage = web->addAction(QStringLiteral("Open Homepage"));
     homepage->setObjectName(QStringLiteral("mnuOpenHomepage"));

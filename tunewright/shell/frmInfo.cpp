@@ -2,8 +2,8 @@
 
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
-#include "shell/CInformation.h"
 #include "core/Twips.h"
+#include "shell/CInformation.h"
 #include "shell/LinkedComponentTable.h"
 #include "shell/LinuxSystemFacts.h"
 
@@ -37,8 +37,8 @@ constexpr ComponentRow kComponentRows[] = {
 
 QString networkLibraryText()
 {
-    const QString tls = QSslSocket::supportsSsl() ? QSslSocket::sslLibraryVersionString()
-                                                  : QStringLiteral("No TLS library available.");
+    const QString tls =
+        QSslSocket::supportsSsl() ? QSslSocket::sslLibraryVersionString() : QStringLiteral("No TLS library available.");
     return QStringLiteral("Qt Network ") + QString::fromLatin1(qVersion()) + QStringLiteral(" - ") + tls;
 }
 
@@ -156,8 +156,8 @@ void frmInfo::addComponentRows()
 {
     for (const auto& row : kComponentRows) {
         const QString id = QString::fromLatin1(row.id);
-        Add(QString::fromLatin1(row.label),
-            IsAppPresent(id, {}) ? QStringLiteral("True") : QStringLiteral("False"), true, {});
+        Add(QString::fromLatin1(row.label), IsAppPresent(id, {}) ? QStringLiteral("True") : QStringLiteral("False"),
+            true, {});
         addItem(id);
     }
     Add(QStringLiteral("Widget Library"), {}, true, {});

@@ -48,13 +48,14 @@ QRadioButton* option(QGroupBox* frame, QButtonGroup* group, int index, const QSt
     return button;
 }
 
-}  // namespace
+} // namespace
 
 ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
 {
     resize(Twips::toPixels(6555), Twips::toPixels(4365));
 
-    Frame1 = captionFrame(QStringLiteral("Frame1"), QStringLiteral("CD Format"), Twips::toRect(120, 120, 1455, 855), this);
+    Frame1 =
+        captionFrame(QStringLiteral("Frame1"), QStringLiteral("CD Format"), Twips::toRect(120, 120, 1455, 855), this);
     optCDFormat = new QButtonGroup(this);
     optCDFormat->setObjectName(QStringLiteral("optCDFormat"));
     option(Frame1, optCDFormat, 0, QStringLiteral("ISO 9660"), Twips::toRect(240, 240, 1095, 255));

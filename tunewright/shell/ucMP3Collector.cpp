@@ -43,13 +43,17 @@ void ucMP3Collector::createControls()
     m_initialized = false;
     m_error.Clear();
     const QStyle* look = style();
-    const std::pair<const char*, QStyle::StandardPixmap> pictures[] = {
-        {"All", QStyle::SP_DirIcon},           {"Genre", QStyle::SP_FileDialogInfoView},
-        {"Title", QStyle::SP_FileIcon},        {"Artist", QStyle::SP_DirHomeIcon},
-        {"Album", QStyle::SP_DriveCDIcon},     {"DB", QStyle::SP_DriveHDIcon},
-        {"Table", QStyle::SP_FileDialogDetailedView}, {"View", QStyle::SP_FileDialogListView},
-        {"Server", QStyle::SP_DriveNetIcon},   {"Media", QStyle::SP_MediaVolume},
-        {"lt", QStyle::SP_ArrowLeft}};
+    const std::pair<const char*, QStyle::StandardPixmap> pictures[] = {{"All", QStyle::SP_DirIcon},
+                                                                       {"Genre", QStyle::SP_FileDialogInfoView},
+                                                                       {"Title", QStyle::SP_FileIcon},
+                                                                       {"Artist", QStyle::SP_DirHomeIcon},
+                                                                       {"Album", QStyle::SP_DriveCDIcon},
+                                                                       {"DB", QStyle::SP_DriveHDIcon},
+                                                                       {"Table", QStyle::SP_FileDialogDetailedView},
+                                                                       {"View", QStyle::SP_FileDialogListView},
+                                                                       {"Server", QStyle::SP_DriveNetIcon},
+                                                                       {"Media", QStyle::SP_MediaVolume},
+                                                                       {"lt", QStyle::SP_ArrowLeft}};
     for (const auto& [key, picture] : pictures)
         imlIcons.add(QString::fromLatin1(key), look->standardIcon(picture));
 

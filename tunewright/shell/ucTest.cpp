@@ -27,7 +27,7 @@ QString failureText(int32_t number, const QString& source, const QString& descri
     return QString::number(number) + QStringLiteral(" - ") + source + QStringLiteral(" - ") + description;
 }
 
-}  // namespace
+} // namespace
 
 ucTest::ucTest(QWidget* parent) : QWidget(parent)
 {
@@ -67,8 +67,7 @@ ucTest::ucTest(QWidget* parent) : QWidget(parent)
         ListView1->setColumnWidth(column - 1, Twips::toPixels(1520));
     }
     for (int row = 1; row <= 9; ++row) {
-        ListViewItem* item =
-            ListView1->addItem(QStringLiteral("key%1").arg(row), QStringLiteral("Item %1").arg(row));
+        ListViewItem* item = ListView1->addItem(QStringLiteral("key%1").arg(row), QStringLiteral("Item %1").arg(row));
         ListView::setSubItem(item, 1, QStringLiteral("Subitem %1").arg(row));
         ListView::setSubItem(item, 2, QStringLiteral("Subitem %1").arg(row));
     }

@@ -46,5 +46,5 @@ private:
     QLabel* imgIcon;
     QPushButton* Command1;
     ListView* ListView1;
-    bool m_sortDescending = false;  // one flag for every column
+    bool m_sortDescending = false; // one flag for every column
 };
