@@ -143,6 +143,11 @@ void ucAppInfo::buildControls()
 void ucAppInfo::fitToTexts()
 {
     LabelFit::fit(this);
+    // The two frames stay one width, and Save keeps to the right edge of its frame.
+    const int frameWidth = qMax(Frame1->width(), Frame2->width());
+    Frame1->resize(frameWidth, Frame1->height());
+    Frame2->resize(frameWidth, Frame2->height());
+    cmdSaveSetting->move(frameWidth - cmdSaveSetting->width() - px(4335 - 4245), cmdSaveSetting->y());
     // Exit keeps below the frames: the page is never smaller than its controls with Exit under them.
     const int margin = px(100);
     int right = 0;
