@@ -227,6 +227,14 @@ void replaceName(Scene& s, const std::function<void(const std::string&)>& make)
     fs::rename(spare, s.name);
 }
 
+// Another user's link to their own file in the music folder: followed, as the kernel would.
+void theirLinkToTheirFile(Scene& s)
+{
+    writeTagged(s.music.file("theirs.mp3"));
+    giveAway(s.music.file("theirs.mp3"));
+    plantLink("theirs.mp3", s.name, kOtherUser);
+}
+
 // clang-format off
 const RaceCase kRaceCases[] = {
     {"OwnFileSwappedForLinkToAnotherUsersFile",
@@ -239,18 +247,10 @@ const RaceCase kRaceCases[] = {
      [](Scene& s) { writeTagged(s.name); },
      [](Scene& s) { replaceName(s, [&](const std::string& at) { plantLink(s.target, at, kOtherUser); }); }},
     {"TheirLinkToTheirFileSwappedForOneToOurs",
-     [](Scene& s) {
-         writeTagged(s.music.file("theirs.mp3"));
-         giveAway(s.music.file("theirs.mp3"));
-         plantLink("theirs.mp3", s.name, kOtherUser);
-     },
+     theirLinkToTheirFile,
      [](Scene& s) { replaceName(s, [&](const std::string& at) { plantLink(s.target, at, kOtherUser); }); }},
     {"TheirFileSwappedForHardLinkToOurs",
-     [](Scene& s) {
-         writeTagged(s.music.file("theirs.mp3"));
-         giveAway(s.music.file("theirs.mp3"));
-         plantLink("theirs.mp3", s.name, kOtherUser);
-     },
+     theirLinkToTheirFile,
      [](Scene& s) {
          fs::create_hard_link(s.target, s.music.file(".spare"));
          fs::rename(s.music.file(".spare"), s.music.file("theirs.mp3"));

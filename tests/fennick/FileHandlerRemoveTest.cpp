@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         original =
-            writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300); // more than one copy chunk
+            writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300); // a file of some length
         handler.setFileName(path);
         handler.ID3v1xTag()->setTitle("Untouched");
     }

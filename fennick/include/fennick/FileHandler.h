@@ -40,7 +40,7 @@ public:
     // The record of the last failure; successful calls leave it alone.
     std::shared_ptr<TagError> LastError() const { return m_lastError; }
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
-    // Throws Error when the file cannot be read.
+    // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
 
 private:
