@@ -53,8 +53,8 @@ inline QString settingsDocument(const QString& sections)
 }
 
 // The labels and check boxes shown under root whose text their place cuts in the font in use: a
-// line narrower or lower than its text, or a wrapping label lower than its wrapped text. Each as
-// "name: text".
+// line narrower or lower than its text, a wrapping label lower than its wrapped text, or a label
+// reaching out of its parent. Each as "name: text".
 inline QStringList cutTexts(const QWidget& root)
 {
     QStringList cut;
@@ -66,7 +66,8 @@ inline QStringList cutTexts(const QWidget& root)
         const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
                                             : room.width() >= metrics.horizontalAdvance(label->text()) &&
                                                   room.height() >= metrics.height();
-        if (!fits)
+        // Nor may its parent cut it.
+        if (!fits || !label->parentWidget()->rect().contains(label->geometry()))
             cut << label->objectName() + QStringLiteral(": ") + label->text();
     }
     for (const QCheckBox* box : root.findChildren<QCheckBox*>())

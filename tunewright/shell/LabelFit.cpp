@@ -105,23 +105,30 @@ QSize fitBox(QWidget* box)
     for (QWidget* child : children) {
         if (!isFitted(child))
             continue;
-        const QSize size = wanted(child);
-        if (size != child->size()) {
-            // A centred or right-aligned text keeps its place on the line.
-            const auto* label = qobject_cast<const QLabel*>(child);
-            const int grown = size.width() - child->width();
-            int left = child->x();
-            if (label && (label->alignment() & Qt::AlignHCenter))
-                left = qMax(0, left - grown / 2);
-            else if (label && (label->alignment() & Qt::AlignRight))
-                left = qMax(0, left - grown);
-            child->setGeometry(left, child->y(), size.width(), size.height());
-        }
+        if (auto* label = qobject_cast<QLabel*>(child))
+            fitLabel(label);
+        else if (const QSize size = wanted(child); size != child->size())
+            child->resize(size);
         pushFrom(child, 0);
     }
     return childrenExtent(box) + room;
 }
 } // namespace
+
+void fitLabel(QLabel* label)
+{
+    const QSize size = wanted(label);
+    if (size == label->size())
+        return;
+    // A centred or right-aligned text keeps its place on the line.
+    const int grown = size.width() - label->width();
+    int left = label->x();
+    if (label->alignment() & Qt::AlignHCenter)
+        left = qMax(0, left - grown / 2);
+    else if (label->alignment() & Qt::AlignRight)
+        left = qMax(0, left - grown);
+    label->setGeometry(left, label->y(), size.width(), size.height());
+}
 
 QSize fit(QWidget* root)
 {

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 // Design sizes in twips were measured for another platform's font. These helpers let the texts of a
@@ -14,6 +15,9 @@ namespace LabelFit {
 // hold them. Never shrinks anything. Answers the size root needs for its children, keeping the
 // room it had beside and below them at design.
 QSize fit(QWidget* root);
+
+// Grows one label to its text, as fit does, and moves nothing else.
+void fitLabel(QLabel* label);
 
 // Moves the siblings that widget now overlaps to its right or below it, and on from them.
 void pushClear(QWidget* widget);

@@ -120,7 +120,13 @@ void frmStartScreen::Form_Load()
     }
     lblVersion->setText(QStringLiteral("Version ") + AppVersion::VersionText());
     lblCopyright->setText(AppVersion::LegalCopyright());
-    LabelFit::fit(findChild<QWidget*>(QStringLiteral("picPanel")));
+    // The lines grow to their texts; the copyright, which shares its corner with the message
+    // area, stays inside the panel by rising.
+    QWidget* panel = lblCopyright->parentWidget();
+    for (QLabel* label : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        LabelFit::fitLabel(label);
+    if (lblCopyright->geometry().bottom() >= panel->height())
+        lblCopyright->move(lblCopyright->x(), qMax(0, panel->height() - lblCopyright->height()));
     lblMessage->setText(QString());
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
