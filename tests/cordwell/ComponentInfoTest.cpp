@@ -33,4 +33,15 @@ TEST(CordwellComponentInfo, AnswersNameIdentityVersionAndItsFileCarriesTheVersio
     EXPECT_EQ(QString::fromUtf16(value), QStringLiteral("1.00.0000"));
 }
 
+TEST(CordwellComponentInfo, ExportsTheClassAndHidesTheTagReader)
+{
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&cordwell_component_info), &where), 0);
+    void* library = dlopen(where.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_NE(dlsym(library, "_ZN8cordwell3apiEv"), nullptr) << "the shared instance is exported";
+    EXPECT_EQ(dlsym(library, "_ZN8cordwell6detail10Id3v1Block4readERK7QString"), nullptr) << "the block reader is not";
+    dlclose(library);
+}
+
 } // namespace

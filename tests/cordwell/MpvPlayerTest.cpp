@@ -187,6 +187,33 @@ TEST_F(MpvPlayer, ALoadedFileReplacesWhatPlayedAndPlaysWhateverItsName)
     EXPECT_EQ(playersOn(link->socketPath()).size(), 1u);
 }
 
+TEST_F(MpvPlayer, MembersCalledWhileThePlayerIsStillStartingStartNoSecondOne)
+{
+    // With no wait for the socket, every member finds no player yet, as a caller does in the first moments.
+    options.startTimeoutMs = 0;
+    auto hasty = std::make_shared<MpvLink>(options);
+    API impatient(hasty);
+    for (int i = 0; i < 5; ++i)
+        impatient.CordwellIsPlaying();
+    EXPECT_TRUE(waitUntil([&] { return hasty->exists(); }));
+    EXPECT_EQ(playersOn(hasty->socketPath()), std::vector<pid_t>{static_cast<pid_t>(hasty->processId())});
+}
+
+TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgain)
+{
+    EXPECT_TRUE(api->StartCordwell());
+    const qint64 first = link->processId();
+    ASSERT_GT(first, 0);
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !running(static_cast<pid_t>(first)); }));
+    // The old connection reads as closed; the next member starts a fresh player and talks to it.
+    EXPECT_EQ(api->GetPlayListLength(), 0);
+    EXPECT_NE(link->processId(), first);
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
+    api->LoadFile(song);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
 TEST_F(MpvPlayer, PlayingAFileThatWillNotOpenIsNotReportedAsPlaying)
 {
     Mp3Fixture::write(dir.file("noise.mp3"), std::vector<uint8_t>(64, 0x55));
