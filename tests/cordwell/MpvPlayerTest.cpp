@@ -205,7 +205,8 @@ TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgain)
     const qint64 first = link->processId();
     ASSERT_GT(first, 0);
     ::kill(static_cast<pid_t>(first), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return !running(static_cast<pid_t>(first)); }));
+    // Its threads close the socket a moment after the process shows as ended: wait until the link sees it.
+    ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
     // The old connection reads as closed; the next member starts a fresh player and talks to it.
     EXPECT_EQ(api->GetPlayListLength(), 0);
     EXPECT_NE(link->processId(), first);
