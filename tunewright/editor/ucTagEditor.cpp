@@ -172,6 +172,8 @@ ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
     buildControls();
     buildMenus();
     installKeyFilter(this);
+    // The host makes the main window large enough for its pages' minimum sizes.
+    setMinimumSize(minimumSizeHint());
     try {
         UserControl_Initialize();
     } catch (...) {
@@ -303,6 +305,7 @@ void ucTagEditor::buildControls()
     lvwData = new ListView(listArea);
     lvwData->setObjectName(QStringLiteral("lvwData"));
     lvwData->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
+    lvwData->setMinimumHeight(Twips::toPixels(1500));
     lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwData->setAcceptDrops(true);
     lvwData->viewport()->setAcceptDrops(true);
@@ -337,8 +340,11 @@ QWidget* ucTagEditor::buildEditPanel()
     auto* panel = new QHBoxLayout(picEditPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(4);
+    // Only the frames' captions are bold: their contents say so explicitly, or they would inherit it.
     QFont bold = font();
     bold.setBold(true);
+    QFont plain = font();
+    plain.setBold(false);
 
     frmEdit = new QGroupBox(QStringLiteral("Edit"), picEditPanel);
     frmEdit->setObjectName(QStringLiteral("frmEdit"));
@@ -347,12 +353,12 @@ QWidget* ucTagEditor::buildEditPanel()
     edit->setContentsMargins(4, 4, 4, 4);
     edit->setSpacing(2);
     auto* lblFormat = new QLabel(QStringLiteral("Format"), frmEdit);
-    lblFormat->setFont(font());
+    lblFormat->setFont(plain);
     cmbFormat = new QComboBox(frmEdit);
     cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    cmbFormat->setFont(font());
+    cmbFormat->setFont(plain);
     m_tagPanel = new ucID3v1xTag(frmEdit);
-    m_tagPanel->setFont(font());
+    m_tagPanel->setFont(plain);
     connect(m_tagPanel, &ucID3v1xTag::applyValues, this, &ucTagEditor::cmdOk_Click);
     connect(m_tagPanel, &ucID3v1xTag::cancelValues, this, &ucTagEditor::cmdCancel_Click);
     tbrSaveBar = new QToolBar(frmEdit);
@@ -380,8 +386,12 @@ QWidget* ucTagEditor::buildEditPanel()
     mpeg->setContentsMargins(4, 4, 4, 4);
     txtMPEGInfo = new QPlainTextEdit(Frame2);
     txtMPEGInfo->setObjectName(QStringLiteral("txtMPEGInfo"));
-    txtMPEGInfo->setFont(font());
+    txtMPEGInfo->setFont(plain);
     txtMPEGInfo->setReadOnly(true);
+    txtMPEGInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtMPEGInfo->setMinimumWidth(
+        txtMPEGInfo->fontMetrics().horizontalAdvance(QStringLiteral("Audio size: 00000000 bytes")) +
+        txtMPEGInfo->frameWidth() * 2 + 8);
     txtMPEGInfo->setFrameShape(QFrame::NoFrame);
     QPalette face = txtMPEGInfo->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -405,11 +415,11 @@ QWidget* ucTagEditor::buildEditPanel()
     options->setContentsMargins(4, 4, 4, 4);
     options->setSpacing(2);
     auto* lblOverwrite = new QLabel(QStringLiteral("Overwrite Tags"), Frame1);
-    lblOverwrite->setFont(font());
+    lblOverwrite->setFont(plain);
     options->addWidget(lblOverwrite, 0, 0);
     cmdOverwrite = new QPushButton(QStringLiteral("O"), Frame1);
     cmdOverwrite->setObjectName(QStringLiteral("cmdOverwrite"));
-    cmdOverwrite->setFont(font());
+    cmdOverwrite->setFont(plain);
     cmdOverwrite->setToolTip(QStringLiteral("Overwrite"));
     cmdOverwrite->setFixedWidth(24);
     connect(cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
@@ -418,16 +428,16 @@ QWidget* ucTagEditor::buildEditPanel()
     for (int index = 0; index < 7; ++index) {
         chkOverwrite[index] = new QCheckBox(QString::fromLatin1(fields[index]), Frame1);
         chkOverwrite[index]->setObjectName(QStringLiteral("chkOverwrite%1").arg(index));
-        chkOverwrite[index]->setFont(font());
+        chkOverwrite[index]->setFont(plain);
         options->addWidget(chkOverwrite[index], 1 + index / 2, index % 2);
     }
     chkOverwriteEmpty = new QCheckBox(QStringLiteral("Empty only"), Frame1);
     chkOverwriteEmpty->setObjectName(QStringLiteral("chkOverwriteEmpty"));
     chkOverwriteEmpty->setToolTip(QStringLiteral("Overwrite empty fields only"));
-    chkOverwriteEmpty->setFont(font());
+    chkOverwriteEmpty->setFont(plain);
     options->addWidget(chkOverwriteEmpty, 4, 1);
     auto* lblConversion = new QLabel(QStringLiteral("Conversion"), Frame1);
-    lblConversion->setFont(font());
+    lblConversion->setFont(plain);
     options->addWidget(lblConversion, 0, 2);
     const char* const conversions[][2] = {{"No conversion", "No conversion"},
                                           {"UPPER CASE", "Upper Case"},
@@ -437,7 +447,7 @@ QWidget* ucTagEditor::buildEditPanel()
         optConversion[index] = new QRadioButton(QString::fromLatin1(conversions[index][0]), Frame1);
         optConversion[index]->setObjectName(QStringLiteral("optConversion%1").arg(index));
         optConversion[index]->setToolTip(QString::fromLatin1(conversions[index][1]));
-        optConversion[index]->setFont(font());
+        optConversion[index]->setFont(plain);
         options->addWidget(optConversion[index], 1 + index, 2);
     }
     panel->addWidget(Frame1, 2);
