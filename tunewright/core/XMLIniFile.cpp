@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/basUtilities.h"
+#include "platform/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
 #include <optional>
 #include <string>
@@ -340,9 +340,9 @@ void XMLIniFile::save()
         raiseError(PermissionDenied, QCoreApplication::applicationName(), QStringLiteral("Permission denied"));
 
     const std::string text = documentText();
-    // Written to a temporary file and renamed over the old one, so a crash never leaves half a document.
-    QSaveFile file(m_file);
-    const auto size = static_cast<qint64>(text.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), size) != size || !file.commit())
-        raiseError(PathFileAccessError, QCoreApplication::applicationName(), file.errorString());
+    // Written beside the old file and renamed over it only when every byte is on disk.
+    const SafeSave::Result saved =
+        SafeSave::write(m_file, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    if (!saved)
+        raiseError(PathFileAccessError, QCoreApplication::applicationName(), saved.message);
 }
