@@ -355,6 +355,41 @@ TEST_F(XMLIniFileTest, ADocumentWithoutExactlyOneSectionsElementRefusesNewSectio
     EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Sections")), QString());
 }
 
+TEST_F(XMLIniFileTest, DeepDocumentsAreRefusedAtLoadWithoutHarm)
+{
+    const auto nested = [](const char* name, int levels, const QByteArray& inner) {
+        QByteArray text;
+        for (int i = 0; i < levels; ++i)
+            text += QByteArray("<") + name + ">";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += QByteArray("</") + name + ">";
+        return text;
+    };
+    // 60,000 levels inside a value once overran the stack of the reader; 20,000 beside the sections
+    // made every save write hundreds of megabytes of indentation.
+    const QByteArray documents[] = {
+        "<Sections><Section name=\"Size\"><Width>" + nested("b", 60000, "640") + "</Width></Section></Sections>",
+        "<Sections><Section name=\"Size\"><Width>640</Width></Section>" + nested("d", 20000, "") + "</Sections>",
+        "<Sections><Section name=\"Size\"><Width>" + nested("b", 62, "640") + "</Width></Section></Sections>",
+    };
+    for (const QByteArray& document : documents) {
+        SCOPED_TRACE(document.size());
+        writeFile(path, document);
+        XMLIniFile ini;
+        const AppError e = raisedBy([&] { ini.Initialize(path); });
+        EXPECT_EQ(e.Description, QStringLiteral("-2147221504 - loadXML - Failed"));
+        EXPECT_EQ(readAll(path), document);
+    }
+
+    // Markup within the format's reach reads as the value's whole text.
+    writeFile(path, "<Sections><Section name=\"Size\"><Width>6" + nested("b", 60, "4<i/>") + "0</Width></Section>" +
+                        nested("d", 63, "") + "</Sections>");
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("640"));
+    EXPECT_TRUE(open()->writeSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), 480));
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Height")), QStringLiteral("480"));
+}
+
 TEST_F(XMLIniFileTest, ALoadedDocumentKeepsItsPrologAndHandEdits)
 {
     writeFile(path, "<?xml version = '1.0' encoding='ISO-8859-1'?>\r\n<!--XML INI-File-->\r\n"

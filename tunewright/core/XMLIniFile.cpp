@@ -124,15 +124,58 @@ std::optional<TextForm> textForm(const QVariant& value)
     }
 }
 
-// The text of all text and CDATA sections below a node, in document order.
+// The text of all text and CDATA sections below a node, in document order. Walked without recursion,
+// so no nesting can exhaust the stack.
 QString textOf(pugi::xml_node node)
 {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return QString::fromUtf8(node.value());
-    QString text;
-    for (pugi::xml_node child : node.children())
-        text += textOf(child);
-    return text;
+    std::string text;
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+            text += current.value();
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != node && !current.next_sibling())
+            current = current.parent();
+        if (current == node)
+            break;
+        current = current.next_sibling();
+    }
+    return QString::fromStdString(text);
+}
+
+// The format nests three elements (root, section, key); a hand-edited value may carry some markup of its
+// own. Deeper documents are refused at load: the writer indents every level, so a save of one would grow
+// with the square of its depth.
+constexpr int MaxElementDepth = 64;
+
+bool nestedTooDeep(const pugi::xml_document& document)
+{
+    int open = 0; // elements around the current node
+    pugi::xml_node current = document.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element) {
+            if (open >= MaxElementDepth)
+                return true;
+            if (current.first_child()) {
+                ++open;
+                current = current.first_child();
+                continue;
+            }
+        }
+        while (current && !current.next_sibling()) {
+            current = current.parent();
+            if (current.type() == pugi::node_element)
+                --open;
+        }
+        if (current)
+            current = current.next_sibling();
+    }
+    return false;
 }
 
 } // namespace
@@ -285,7 +328,8 @@ bool XMLIniFile::Initialize(const QString& File)
                      }
                      // Line ends inside values are kept as they are, so every value reads back exactly.
                      const unsigned flags = pugi::parse_full & ~pugi::parse_eol;
-                     if (!m_document.load_file(QFile::encodeName(File).constData(), flags, pugi::encoding_auto))
+                     if (!m_document.load_file(QFile::encodeName(File).constData(), flags, pugi::encoding_auto) ||
+                         nestedTooDeep(m_document))
                          raiseError(ErrorNumbers::CustomBase, QStringLiteral("loadXML"), QStringLiteral("Failed"));
                      // The document is saved as UTF-8 whatever the file was; a stale encoding would mislead readers.
                      pugi::xml_node declaration = m_document.first_child();
