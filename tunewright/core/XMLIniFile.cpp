@@ -12,8 +12,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using basUtilities::CheckInitialized;
 
@@ -178,6 +182,35 @@ bool nestedTooDeep(const pugi::xml_document& document)
     return false;
 }
 
+// The file's bytes, read only from a regular file: a pipe or a device in its place must not block the
+// start, and is refused as a file that does not load.
+std::optional<std::string> readSettingsFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                bytes.reset();
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes->append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 QString XMLIniFile::getValue(const QString& KeyName, const QString& Default, bool* Failed)
@@ -328,9 +361,13 @@ bool XMLIniFile::Initialize(const QString& File)
                      }
                      // Line ends inside values are kept as they are, so every value reads back exactly.
                      const unsigned flags = pugi::parse_full & ~pugi::parse_eol;
-                     if (!m_document.load_file(QFile::encodeName(File).constData(), flags, pugi::encoding_auto) ||
+                     const std::optional<std::string> bytes = readSettingsFile(File);
+                     if (!bytes || !m_document.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto) ||
                          nestedTooDeep(m_document))
                          raiseError(ErrorNumbers::CustomBase, QStringLiteral("loadXML"), QStringLiteral("Failed"));
+                     // A second root, or none, would be found only when a new section is added, after other
+                     // values had already been saved.
+                     RootElement();
                      // The document is saved as UTF-8 whatever the file was; a stale encoding would mislead readers.
                      pugi::xml_node declaration = m_document.first_child();
                      if (declaration.type() == pugi::node_declaration)
@@ -344,6 +381,24 @@ QString XMLIniFile::XML() const
 {
     CheckInitialized(m_initialized, QStringLiteral("XMLIniFile::XML()"));
     return QString::fromStdString(documentText());
+}
+
+bool XMLIniFile::canHold(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
 }
 
 std::string XMLIniFile::documentText() const
