@@ -86,6 +86,9 @@ bool writeAll(int fd, const char* data, size_t size)
 SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
 {
     const std::string target = targetOf(QFile::encodeName(path).toStdString());
+    // A file its owner made read-only is not replaced, though the folder would allow the rename.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        return failure(errno);
     std::string temporary;
     const int fd = createTemporary(target, temporary);
     if (fd < 0)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,12 +38,14 @@ TEST(AppPathsTest, OnlyACopyInAFolderOfTheUsersOwnKeepsItsDocumentsBesideIt)
     EXPECT_FALSE(AppPaths::isUsersOwnCopy(qpath(dir.file("theirs"))));
 }
 
-TEST(AppPathsTest, TheTestsOwnFolderServesAsTheProgramFolder)
+TEST(AppPathsTest, TheProgramFolderFollowsWhereTheProgramLies)
 {
     AppPaths::setProgramFolder(QString());
-    EXPECT_EQ(AppPaths::programFolder(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(AppPaths::settingsFile(QStringLiteral("frmFrame")),
-              QCoreApplication::applicationDirPath() + QStringLiteral("/Settings_frmFrame.xml"));
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString expected =
+        AppPaths::isUsersOwnCopy(exeDir) ? exeDir : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_EQ(AppPaths::programFolder(), expected);
+    EXPECT_EQ(AppPaths::settingsFile(QStringLiteral("frmFrame")), expected + QStringLiteral("/Settings_frmFrame.xml"));
 }
 
 } // namespace

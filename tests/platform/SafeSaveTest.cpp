@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +75,20 @@ TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, ENOENT);
     EXPECT_EQ(namesIn(dir.path()), QSet<QString>{"folder"});
+}
+
+TEST(SafeSaveTest, AReadOnlyFileIsNotReplaced)
+{
+    TempDir dir;
+    const std::string file = dir.file("list.html");
+    ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const SafeSave::Result result = SafeSave::write(qpath(file), "new");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(readAll(file), "old");
 }
 
 TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
