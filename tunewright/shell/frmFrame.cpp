@@ -78,15 +78,6 @@ QPixmap panelArrow(bool pointsLeft)
     return picture;
 }
 
-// Characters that an XML 1.0 document cannot carry.
-bool hasControlCharacters(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            return true;
-    return false;
-}
-
 void writeOrRaise(XMLIniFile& document, const QString& section, const QString& key, const QVariant& value)
 {
     if (!document.writeSectionValue(section, key, value)) {
@@ -539,7 +530,7 @@ void frmFrame::SaveSettings(bool skipPosition)
     writeOrRaise(document, QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
     // A folder name may hold characters no XML document can carry; such a path is not kept.
     QString path = m_explorer->Path();
-    if (hasControlCharacters(path))
+    if (!XMLIniFile::canHold(path))
         path.clear();
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
