@@ -6,6 +6,7 @@
 #include "core/IServiceCall.h"
 #include "core/IServiceCaller.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/TagEditorSettings.h"
 #include "core/XMLIniFile.h"
 #include "editor/MPEGInfoText.h"
 #include "formats/TagFormat.h"
@@ -789,4 +790,29 @@ TEST(ReadOnlyAttribute, ClearingAddsTheOwnersWriteBitOnly)
     EXPECT_FALSE(ReadOnlyAttribute::isSet(path));
     EXPECT_EQ(modeOf(path), mode_t(0654));
     EXPECT_FALSE(ReadOnlyAttribute::isSet(path + "x"));
+}
+
+TEST(TagEditorSettings, AnythingButOneHidesThePanelAndBadNumbersKeepTheirDefaults)
+{
+    TempDir dir;
+    const QString file = QString::fromStdString(dir.file("Settings_ucTagEditor.xml"));
+    writeSettings(file, "<Section name=\"Visibility\"><EditPanelVisible>yes</EditPanelVisible>"
+                        "<TagFormatIndex>99999</TagFormatIndex></Section>"
+                        "<Section name=\"BatchWindow\"><Width>wide</Width><Height> 5000 </Height></Section>"
+                        "<Section name=\"DragAndDrop\"><AddFiles>true</AddFiles></Section>");
+    const TagEditorSettings stored = TagEditorSettings::load(file);
+    EXPECT_FALSE(stored.editPanelVisible);
+    EXPECT_EQ(stored.tagFormatIndex, -1);
+    EXPECT_EQ(stored.batchWidth, 6555);
+    EXPECT_EQ(stored.batchHeight, 5000);
+    EXPECT_TRUE(stored.addFiles);
+
+    TagEditorSettings changed;
+    changed.tagFormatIndex = 2;
+    changed.addFiles = true;
+    changed.save(file);
+    const TagEditorSettings back = TagEditorSettings::load(file);
+    EXPECT_TRUE(back.editPanelVisible);
+    EXPECT_EQ(back.tagFormatIndex, 2);
+    EXPECT_TRUE(back.addFiles);
 }

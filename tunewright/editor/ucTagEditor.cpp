@@ -23,8 +23,8 @@
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
 #include "core/ServiceManager.h"
+#include "core/TagEditorSettings.h"
 #include "core/Twips.h"
-#include "core/XMLIniFile.h"
 #include "editor/MPEGInfoText.h"
 #include "editor/TagFormatCombo.h"
 #include "editor/modTag.h"
@@ -64,31 +64,6 @@ namespace {
 
 const QString kMP3File = QStringLiteral("MP3File");
 const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
-const QString kStateTag = QStringLiteral("2+64+2048+65536");
-const QString kEditStateTag = QStringLiteral("a512+16384+2");
-
-// One button of the main toolbar.
-struct Button {
-    const char* key;
-    const char* caption;
-    const char* toolTip;
-    const char* image;
-    bool stateTagged;
-};
-
-const Button kButtons[] = {
-    {"tbrOptions", "Op&tions", "", "Properties", false},
-    {"tbrPlay", "P&lay", "Play the selected file", "Play", false},
-    {"tbrRefresh", "&Refresh", "Refresh the list (F5)", "Refresh", false},
-    {"tbrParse", "&Parse", "Create the tag by using the 'Format' pattern", "TagFromFile", true},
-    {"tbrRename", "Re&name", "Rename the MP3-File by using the 'Format' pattern", "FileFromTag", true},
-    {"tbrEdit", "&Edit", "Edit", "Edit", true},
-    {"tbrDelete", "&Delete", "Delete File", "DeleteFile", true},
-    {"tbrRemove", "Re&move", "Remove Tag", "Delete", true},
-    {"tbrSave", "&Ok", "Save", "Save", false},
-    {"tbrCancel", "&Cancel", "Cancel", "Cancel", false},
-};
-
 // Alt + letter, as the page handles it on key release.
 const QHash<int, QString>& altKeys()
 {
@@ -103,46 +78,6 @@ const QHash<int, QString>& altKeys()
 }
 
 // The pictures by key: the desktop theme's, or the style's own.
-QIcon picture(const QString& key)
-{
-    struct Picture {
-        const char* theme;
-        QStyle::StandardPixmap fallback;
-    };
-    static const QHash<QString, Picture> pictures = {
-        {QStringLiteral("Activity"), {"process-working", QStyle::SP_BrowserReload}},
-        {QStringLiteral("Play"), {"media-playback-start", QStyle::SP_MediaPlay}},
-        {QStringLiteral("Pause"), {"media-playback-pause", QStyle::SP_MediaPause}},
-        {QStringLiteral("TagFromFile"), {"document-import", QStyle::SP_ArrowLeft}},
-        {QStringLiteral("FileFromTag"), {"document-export", QStyle::SP_ArrowRight}},
-        {QStringLiteral("DeleteFile"), {"edit-delete", QStyle::SP_TrashIcon}},
-        {QStringLiteral("MP3File"), {"audio-x-generic", QStyle::SP_MediaVolume}},
-        {QStringLiteral("MP3FileWithoutTag"), {"audio-x-generic", QStyle::SP_MediaVolumeMuted}},
-        {QStringLiteral("Properties"), {"document-properties", QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("Refresh"), {"view-refresh", QStyle::SP_BrowserReload}},
-        {QStringLiteral("Item"), {"text-x-generic", QStyle::SP_FileIcon}},
-        {QStringLiteral("File"), {"text-x-generic", QStyle::SP_FileIcon}},
-        {QStringLiteral("New"), {"document-new", QStyle::SP_FileIcon}},
-        {QStringLiteral("Rename2"), {"edit-rename", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("Edit"), {"document-edit", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("Delete"), {"edit-clear", QStyle::SP_DialogDiscardButton}},
-        {QStringLiteral("Save"), {"document-save", QStyle::SP_DialogSaveButton}},
-        {QStringLiteral("Cancel"), {"dialog-cancel", QStyle::SP_DialogCancelButton}},
-        {QStringLiteral("Cancel_red"), {"process-stop", QStyle::SP_BrowserStop}},
-        {QStringLiteral("Remote"), {"folder-remote", QStyle::SP_DriveNetIcon}},
-        {QStringLiteral("Ascending"), {"go-up", QStyle::SP_ArrowUp}},
-        {QStringLiteral("Descending"), {"go-down", QStyle::SP_ArrowDown}},
-        {QStringLiteral("Removable"), {"drive-removable-media", QStyle::SP_DriveFDIcon}},
-        {QStringLiteral("Drive"), {"drive-harddisk", QStyle::SP_DriveHDIcon}},
-        {QStringLiteral("CDRom"), {"media-optical", QStyle::SP_DriveCDIcon}},
-        {QStringLiteral("Folder"), {"folder", QStyle::SP_DirClosedIcon}},
-        {QStringLiteral("Error"), {"dialog-error", QStyle::SP_MessageBoxCritical}},
-    };
-    const auto it = pictures.constFind(key);
-    if (it == pictures.constEnd())
-        return QIcon();
-    return QIcon::fromTheme(QString::fromLatin1(it->theme), QApplication::style()->standardIcon(it->fallback));
-}
 
 std::string encoded(const QString& path)
 {
@@ -167,10 +102,8 @@ ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucTagEditor"));
     resize(Twips::toPixels(10260), Twips::toPixels(4995));
-    loadImages();
-    buildActions();
-    buildControls();
-    buildMenus();
+    m_ui.build(this);
+    connectControls();
     installKeyFilter(this);
     // The host makes the main window large enough for its pages' minimum sizes.
     setMinimumSize(minimumSizeHint());
@@ -202,302 +135,23 @@ ucTagEditor::~ucTagEditor()
 
 // ---- building
 
-void ucTagEditor::loadImages()
+void ucTagEditor::connectControls()
 {
-    for (const char* key : {"Activity", "Play", "TagFromFile", "FileFromTag", "DeleteFile", "MP3File", "Properties",
-                            "Refresh", "Item", "New", "Rename2", "Edit", "Delete", "Save", "Cancel", "Cancel_red"})
-        m_toolbarIcons.insert(QString::fromLatin1(key), picture(QString::fromLatin1(key)));
-    for (const char* key : {"MP3File", "MP3FileWithoutTag", "File", "Play", "Pause", "Remote", "Ascending",
-                            "Descending", "Removable", "Drive", "CDRom", "Folder", "Error"})
-        m_explorerIcons.insert(QString::fromLatin1(key), picture(QString::fromLatin1(key)));
-}
-
-void ucTagEditor::buildActions()
-{
-    for (const Button& button : kButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        auto* action = new QAction(m_toolbarIcons.value(QString::fromLatin1(button.image)),
-                                   QString::fromLatin1(button.caption), this);
-        action->setObjectName(key);
-        // The toolbar shows the text without "&" and makes no shortcut: Alt keys are the page's own.
-        action->setIconText(QString::fromLatin1(button.caption).remove(QLatin1Char('&')));
-        if (*button.toolTip)
-            action->setToolTip(QString::fromLatin1(button.toolTip));
-        if (button.stateTagged)
-            action->setProperty("Tag", kStateTag);
-        else if (key == QLatin1String("tbrSave") || key == QLatin1String("tbrCancel"))
-            action->setProperty("Tag", kEditStateTag);
-        connect(action, &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
-        m_buttons.insert(key, action);
+    for (auto it = m_ui.buttons.constBegin(); it != m_ui.buttons.constEnd(); ++it) {
+        const QString key = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
     }
-}
-
-void ucTagEditor::buildControls()
-{
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(4, 4, 4, 4);
-    page->setSpacing(2);
-
-    shpHeader = new QWidget(this);
-    shpHeader->setObjectName(QStringLiteral("shpHeader"));
-    shpHeader->setAutoFillBackground(true);
-    QPalette white = shpHeader->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    shpHeader->setPalette(white);
-    auto* header = new QHBoxLayout(shpHeader);
-    header->setContentsMargins(0, 0, 0, 0);
-    tbrMain = new QToolBar(shpHeader);
-    tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const Button& button : kButtons)
-        tbrMain->addAction(m_buttons.value(QString::fromLatin1(button.key)));
-    header->addWidget(tbrMain, 1);
-    picTitle = new QWidget(shpHeader);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    auto* titleLayout = new QHBoxLayout(picTitle);
-    titleLayout->setContentsMargins(4, 0, 4, 0);
-    lblHeaderTitle = new QLabel(picTitle);
-    lblHeaderTitle->setObjectName(QStringLiteral("lblHeaderTitle"));
-    QFont bold = lblHeaderTitle->font();
-    bold.setBold(true);
-    bold.setPointSizeF(9.75);
-    lblHeaderTitle->setFont(bold);
-    titleLayout->addWidget(lblHeaderTitle);
-    header->addWidget(picTitle, 0, Qt::AlignRight | Qt::AlignTop);
-    page->addWidget(shpHeader);
-
-    auto* delimiter = new QFrame(this);
-    delimiter->setObjectName(QStringLiteral("frmDelimiter"));
-    delimiter->setFrameShape(QFrame::HLine);
-    delimiter->setFrameShadow(QFrame::Sunken);
-    frmDelimiter = delimiter;
-    page->addWidget(frmDelimiter);
-
-    ucEditPanel = new ucPanel(this);
-    ucEditPanel->setObjectName(QStringLiteral("ucEditPanel"));
-    page->addWidget(ucEditPanel);
-    page->addWidget(buildEditPanel());
-
-    picWarning = new QWidget(this);
-    picWarning->setObjectName(QStringLiteral("picWarning"));
-    picWarning->setAutoFillBackground(true);
-    QPalette tip = picWarning->palette();
-    tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
-    picWarning->setPalette(tip);
-    auto* warning = new QHBoxLayout(picWarning);
-    warning->setContentsMargins(4, 2, 4, 2);
-    auto* imgWarning = new QLabel(picWarning);
-    imgWarning->setObjectName(QStringLiteral("imgWarning"));
-    imgWarning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    lblWarning = new QLabel(
-        QStringLiteral("Attention: You have selected more than one file. Changes will affect all marked files!"),
-        picWarning);
-    lblWarning->setObjectName(QStringLiteral("lblWarning"));
-    lblWarning->setTextFormat(Qt::PlainText);
-    lblWarning->setWordWrap(true);
-    warning->addWidget(imgWarning);
-    warning->addWidget(lblWarning, 1);
-    page->addWidget(picWarning);
-
-    auto* listArea = new QWidget(this);
-    auto* stack = new QGridLayout(listArea);
-    stack->setContentsMargins(0, 0, 0, 0);
-    lvwData = new ListView(listArea);
-    lvwData->setObjectName(QStringLiteral("lvwData"));
-    lvwData->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
-    lvwData->setMinimumHeight(Twips::toPixels(1500));
-    lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvwData->setAcceptDrops(true);
-    lvwData->viewport()->setAcceptDrops(true);
-    lvwData->viewport()->installEventFilter(this);
-    for (auto it = m_explorerIcons.constBegin(); it != m_explorerIcons.constEnd(); ++it)
-        lvwData->setSmallImage(it.key(), it.value());
-    connect(lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwData_ItemClick(item); });
-    picData = new QWidget(listArea);
-    picData->setObjectName(QStringLiteral("picData"));
-    picData->setAutoFillBackground(true);
-    QPalette window = picData->palette();
-    window.setColor(QPalette::Window, window.color(QPalette::Base));
-    picData->setPalette(window);
-    auto* wait = new QVBoxLayout(picData);
-    auto* lblPleaseWait = new QLabel(QStringLiteral("Please wait..."), picData);
-    lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
-    wait->addWidget(lblPleaseWait, 0, Qt::AlignCenter);
-    picData->hide();
-    stack->addWidget(lvwData, 0, 0);
-    stack->addWidget(picData, 0, 0);
-    page->addWidget(listArea, 1);
-
-    txtItemEdit = new QLineEdit(lvwData->viewport());
-    txtItemEdit->setObjectName(QStringLiteral("txtItemEdit"));
-    txtItemEdit->hide();
-}
-
-QWidget* ucTagEditor::buildEditPanel()
-{
-    picEditPanel = new QWidget(this);
-    picEditPanel->setObjectName(QStringLiteral("picEditPanel"));
-    auto* panel = new QHBoxLayout(picEditPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(4);
-    // Only the frames' captions are bold: their contents say so explicitly, or they would inherit it.
-    QFont bold = font();
-    bold.setBold(true);
-    QFont plain = font();
-    plain.setBold(false);
-
-    frmEdit = new QGroupBox(QStringLiteral("Edit"), picEditPanel);
-    frmEdit->setObjectName(QStringLiteral("frmEdit"));
-    frmEdit->setFont(bold);
-    auto* edit = new QGridLayout(frmEdit);
-    edit->setContentsMargins(4, 4, 4, 4);
-    edit->setSpacing(2);
-    auto* lblFormat = new QLabel(QStringLiteral("Format"), frmEdit);
-    lblFormat->setFont(plain);
-    cmbFormat = new QComboBox(frmEdit);
-    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    cmbFormat->setFont(plain);
-    m_tagPanel = new ucID3v1xTag(frmEdit);
-    m_tagPanel->setFont(plain);
-    connect(m_tagPanel, &ucID3v1xTag::applyValues, this, &ucTagEditor::cmdOk_Click);
-    connect(m_tagPanel, &ucID3v1xTag::cancelValues, this, &ucTagEditor::cmdCancel_Click);
-    tbrSaveBar = new QToolBar(frmEdit);
-    tbrSaveBar->setObjectName(QStringLiteral("tbrSave"));
-    tbrSaveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tbrSaveBar->addAction(m_buttons.value(QStringLiteral("tbrSave")));
-    tbrCancelBar = new QToolBar(frmEdit);
-    tbrCancelBar->setObjectName(QStringLiteral("tbrCancel"));
-    tbrCancelBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tbrCancelBar->addAction(m_buttons.value(QStringLiteral("tbrCancel")));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(tbrSaveBar);
-    buttons->addWidget(tbrCancelBar);
-    edit->addWidget(lblFormat, 0, 0);
-    edit->addWidget(cmbFormat, 0, 1);
-    edit->addWidget(m_tagPanel, 1, 0, 1, 2);
-    edit->addLayout(buttons, 2, 0, 1, 2);
-    panel->addWidget(frmEdit, 3);
-
-    Frame2 = new QGroupBox(QStringLiteral("MPEG-Info"), picEditPanel);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFont(bold);
-    auto* mpeg = new QVBoxLayout(Frame2);
-    mpeg->setContentsMargins(4, 4, 4, 4);
-    txtMPEGInfo = new QPlainTextEdit(Frame2);
-    txtMPEGInfo->setObjectName(QStringLiteral("txtMPEGInfo"));
-    txtMPEGInfo->setFont(plain);
-    txtMPEGInfo->setReadOnly(true);
-    txtMPEGInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtMPEGInfo->setMinimumWidth(
-        txtMPEGInfo->fontMetrics().horizontalAdvance(QStringLiteral("Audio size: 00000000 bytes")) +
-        txtMPEGInfo->frameWidth() * 2 + 8);
-    txtMPEGInfo->setFrameShape(QFrame::NoFrame);
-    QPalette face = txtMPEGInfo->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    txtMPEGInfo->setPalette(face);
-    mpeg->addWidget(txtMPEGInfo);
-    for (const auto& [name, tip] : {std::pair{"picUp", "Scroll up"}, std::pair{"picDown", "Scroll down"}}) {
-        auto* arrow = new QLabel(Frame2);
-        arrow->setObjectName(QString::fromLatin1(name));
-        arrow->setToolTip(QString::fromLatin1(tip));
-        arrow->hide();
-    }
-    auto* cmdInfo = new QPushButton(QStringLiteral("Info..."), Frame2);
-    cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
-    cmdInfo->hide();
-    panel->addWidget(Frame2, 2);
-
-    Frame1 = new QGroupBox(QStringLiteral("Parsing Options"), picEditPanel);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(bold);
-    auto* options = new QGridLayout(Frame1);
-    options->setContentsMargins(4, 4, 4, 4);
-    options->setSpacing(2);
-    auto* lblOverwrite = new QLabel(QStringLiteral("Overwrite Tags"), Frame1);
-    lblOverwrite->setFont(plain);
-    options->addWidget(lblOverwrite, 0, 0);
-    cmdOverwrite = new QPushButton(QStringLiteral("O"), Frame1);
-    cmdOverwrite->setObjectName(QStringLiteral("cmdOverwrite"));
-    cmdOverwrite->setFont(plain);
-    cmdOverwrite->setToolTip(QStringLiteral("Overwrite"));
-    cmdOverwrite->setFixedWidth(24);
-    connect(cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
-    options->addWidget(cmdOverwrite, 0, 1);
-    const char* const fields[] = {"Title", "Artist", "Album", "Year", "Genre", "Track", "Comment"};
-    for (int index = 0; index < 7; ++index) {
-        chkOverwrite[index] = new QCheckBox(QString::fromLatin1(fields[index]), Frame1);
-        chkOverwrite[index]->setObjectName(QStringLiteral("chkOverwrite%1").arg(index));
-        chkOverwrite[index]->setFont(plain);
-        options->addWidget(chkOverwrite[index], 1 + index / 2, index % 2);
-    }
-    chkOverwriteEmpty = new QCheckBox(QStringLiteral("Empty only"), Frame1);
-    chkOverwriteEmpty->setObjectName(QStringLiteral("chkOverwriteEmpty"));
-    chkOverwriteEmpty->setToolTip(QStringLiteral("Overwrite empty fields only"));
-    chkOverwriteEmpty->setFont(plain);
-    options->addWidget(chkOverwriteEmpty, 4, 1);
-    auto* lblConversion = new QLabel(QStringLiteral("Conversion"), Frame1);
-    lblConversion->setFont(plain);
-    options->addWidget(lblConversion, 0, 2);
-    const char* const conversions[][2] = {{"No conversion", "No conversion"},
-                                          {"UPPER CASE", "Upper Case"},
-                                          {"lower case", "Lower Case"},
-                                          {"Proper Case", "Proper Case"}};
-    for (int index = 0; index < 4; ++index) {
-        optConversion[index] = new QRadioButton(QString::fromLatin1(conversions[index][0]), Frame1);
-        optConversion[index]->setObjectName(QStringLiteral("optConversion%1").arg(index));
-        optConversion[index]->setToolTip(QString::fromLatin1(conversions[index][1]));
-        optConversion[index]->setFont(plain);
-        options->addWidget(optConversion[index], 1 + index, 2);
-    }
-    panel->addWidget(Frame1, 2);
-
-    txtFile = new QLineEdit(picEditPanel);
-    txtFile->setObjectName(QStringLiteral("txtFile"));
-    txtFile->setReadOnly(true);
-    txtFile->hide();
-    return picEditPanel;
-}
-
-void ucTagEditor::buildMenus()
-{
-    mnuFileMenu = new QMenu(QStringLiteral("FileMenu"), this);
-    mnuFileMenu->setObjectName(QStringLiteral("mnuFileMenu"));
-    mnuEdit = mnuFileMenu->addAction(QStringLiteral("Edit Tag"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(mnuEdit, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrEdit")); });
-    mnuRename = mnuFileMenu->addMenu(QStringLiteral("Rename"));
-    mnuRename->setObjectName(QStringLiteral("mnuRename"));
-    mnuRename->menuAction()->setObjectName(QStringLiteral("mnuRename"));
-    QMenu* removeMenu = mnuFileMenu->addMenu(QStringLiteral("Remove"));
-    removeMenu->setObjectName(QStringLiteral("mnuRemoveOld"));
-    mnuRemove = removeMenu->addAction(QStringLiteral("Tag"));
-    mnuRemove->setObjectName(QStringLiteral("mnuRemove"));
-    connect(mnuRemove, &QAction::triggered, this, [this] {
+    connect(m_ui.lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwData_ItemClick(item); });
+    connect(m_ui.tagPanel, &ucID3v1xTag::applyValues, this, &ucTagEditor::cmdOk_Click);
+    connect(m_ui.tagPanel, &ucID3v1xTag::cancelValues, this, &ucTagEditor::cmdCancel_Click);
+    connect(m_ui.cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
+    connect(m_ui.mnuEdit, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrEdit")); });
+    connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
         reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
     });
-    mnuDelete = mnuFileMenu->addAction(QStringLiteral("Delete File..."));
-    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
-
-    mnuOptions = new QMenu(QStringLiteral("Options"), this);
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    QMenu* visibility = mnuOptions->addMenu(QStringLiteral("Visibility"));
-    visibility->setObjectName(QStringLiteral("mnuVisibility"));
-    mnuVisibilityEditPanel = visibility->addAction(QStringLiteral("Hide Edit Panel"));
-    mnuVisibilityEditPanel->setObjectName(QStringLiteral("mnuVisibilityEditPanel"));
-    connect(mnuVisibilityEditPanel, &QAction::triggered, this, [this] { setEditPanelVisible(!m_editPanelVisible); });
-    QMenu* dropMode = mnuOptions->addMenu(QStringLiteral("Drag && Drop"));
-    dropMode->setObjectName(QStringLiteral("mnuList"));
-    mnuAddFiles = dropMode->addAction(QStringLiteral("Add new Files to List"));
-    mnuAddFiles->setObjectName(QStringLiteral("mnuAddFiles"));
-    mnuAddFiles->setCheckable(true);
-    mnuReplaceFiles = dropMode->addAction(QStringLiteral("Replace Files in List"));
-    mnuReplaceFiles->setObjectName(QStringLiteral("mnuReplaceFiles"));
-    mnuReplaceFiles->setCheckable(true);
-    auto* group = new QActionGroup(this);
-    group->addAction(mnuAddFiles);
-    group->addAction(mnuReplaceFiles);
-    connect(ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
+    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this,
+            [this] { setEditPanelVisible(!m_editPanelVisible); });
+    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
 }
 
 void ucTagEditor::makeFolderContent()
@@ -522,9 +176,9 @@ void ucTagEditor::UserControl_Initialize()
 {
     m_initialized = false;
     m_error.Clear();
-    optConversion[0]->setChecked(true);
-    ucEditPanel->setCaption(QString());
-    txtFile->setFrame(false);
+    m_ui.optConversion[0]->setChecked(true);
+    m_ui.ucEditPanel->setCaption(QString());
+    m_ui.txtFile->setFrame(false);
 }
 
 // ---- first initialisation
@@ -535,17 +189,17 @@ void ucTagEditor::InitializeEditor()
         return;
     ShowStatus(AppNodeText() + QStringLiteral(": Initializing..."), 1, 0);
     ShowMultiSelectWarning(false);
-    mnuAddFiles->setChecked(false);
-    mnuReplaceFiles->setChecked(false);
-    mnuReplaceFiles->setChecked(true);
-    txtMPEGInfo->clear();
-    picData->hide();
+    m_ui.mnuAddFiles->setChecked(false);
+    m_ui.mnuReplaceFiles->setChecked(false);
+    m_ui.mnuReplaceFiles->setChecked(true);
+    m_ui.txtMPEGInfo->clear();
+    m_ui.picData->hide();
 
     m_mp3List = std::make_unique<MP3List>();
-    m_mp3List->Initialize(lvwData);
+    m_mp3List->Initialize(m_ui.lvwData);
     if (!m_folderContent) {
         makeFolderContent();
-        m_folderContent->Create(nullptr, lvwData);
+        m_folderContent->Create(nullptr, m_ui.lvwData);
         m_folderContent->setAutoSort(true);
         m_folderContent->setSortImageOnRight(true);
     }
@@ -567,29 +221,29 @@ void ucTagEditor::InitializeEditor()
     }
 
     m_formstate = std::make_unique<Formstate>();
-    m_formstate->CreateAX({tbrMain});
+    m_formstate->CreateAX({m_ui.tbrMain});
     m_formstate->setState(0);
     m_formstate->ApplyState();
 
-    lblHeaderTitle->setText(AppNodeText());
-    lvwData->setAllColumnsShowFocus(true);
-    lvwData->setRootIsDecorated(false);
-    lvwData->clearColumnHeaders();
+    m_ui.lblHeaderTitle->setText(AppNodeText());
+    m_ui.lvwData->setAllColumnsShowFocus(true);
+    m_ui.lvwData->setRootIsDecorated(false);
+    m_ui.lvwData->clearColumnHeaders();
     cmdOverwrite_Click();
 
-    mnuEdit->setEnabled(false);
-    mnuDelete->setEnabled(false);
-    mnuRename->menuAction()->setEnabled(false);
-    setSave(false);
-    setCancel(false);
-    setRemove(false);
-    setParse(false);
+    m_ui.mnuEdit->setEnabled(false);
+    m_ui.mnuDelete->setEnabled(false);
+    m_ui.mnuRename->menuAction()->setEnabled(false);
+    m_ui.setSave(false);
+    m_ui.setCancel(false);
+    m_ui.setRemove(false);
+    m_ui.setParse(false);
     m_hidden = HiddenButtons{};
 
-    cmbFormat->clear();
+    m_ui.cmbFormat->clear();
     m_tagFormats = std::make_shared<TagFormats>();
     if (!g_pChangeManager) {
-        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, cmbFormat);
+        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, m_ui.cmbFormat);
         FillFormatList();
     } else if (auto shared = std::dynamic_pointer_cast<TagFormats>(g_pChangeManager->GetSubject(m_tagFormats))) {
         m_tagFormats = shared;
@@ -597,13 +251,13 @@ void ucTagEditor::InitializeEditor()
         m_formatsAttached = true;
         FillFormatList();
     } else {
-        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, cmbFormat);
+        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, m_ui.cmbFormat);
         m_tagFormats->Attach(this);
         m_formatsAttached = true;
         m_tagFormats->Notify();
     }
 
-    chkOverwriteEmpty->setChecked(true);
+    m_ui.chkOverwriteEmpty->setChecked(true);
     fitColumns();
 
     m_audioFile = std::make_shared<AudioFile>();
@@ -625,66 +279,47 @@ QString ucTagEditor::SettingsFileName() const
 
 void ucTagEditor::LoadSettings()
 {
-    XMLIniFile document;
-    document.Initialize(SettingsFileName());
-    const auto read = [&](const char* section, const char* key, const char* fallback) {
-        return document.getSectionValue(QString::fromLatin1(section), QString::fromLatin1(key),
-                                        QString::fromLatin1(fallback));
-    };
-    setEditPanelVisible(read("Visibility", "EditPanelVisible", "1").trimmed().toInt() == 1);
-    // A stored index that is no number, or no entry of the list, leaves the choice as it is.
-    const QString index = read("Visibility", "TagFormatIndex", "-1");
-    if (NumberText::isNumeric(index)) {
-        const int value = NumberText::toInt16(index);
-        if (value >= 0 && value < cmbFormat->count())
-            cmbFormat->setCurrentIndex(value);
-    }
-    bool ok = false;
-    const int width = read("BatchWindow", "Width", "6555").trimmed().toInt(&ok);
-    m_batchWidth = ok ? width : 6555;
-    const int height = read("BatchWindow", "Height", "4335").trimmed().toInt(&ok);
-    m_batchHeight = ok ? height : 4335;
-    const bool add =
-        read("DragAndDrop", "AddFiles", "False").trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    mnuAddFiles->setChecked(add);
-    mnuReplaceFiles->setChecked(!add);
+    const TagEditorSettings stored = TagEditorSettings::load(SettingsFileName());
+    setEditPanelVisible(stored.editPanelVisible);
+    // An index that is no entry of the list leaves the choice as it is.
+    if (stored.tagFormatIndex >= 0 && stored.tagFormatIndex < m_ui.cmbFormat->count())
+        m_ui.cmbFormat->setCurrentIndex(stored.tagFormatIndex);
+    m_batchWidth = stored.batchWidth;
+    m_batchHeight = stored.batchHeight;
+    m_ui.mnuAddFiles->setChecked(stored.addFiles);
+    m_ui.mnuReplaceFiles->setChecked(!stored.addFiles);
 }
 
 void ucTagEditor::SaveSettings()
 {
-    XMLIniFile document;
-    document.Initialize(SettingsFileName());
-    const auto write = [&](const char* section, const char* key, const QVariant& value) {
-        if (!document.writeSectionValue(QString::fromLatin1(section), QString::fromLatin1(key), value)) {
-            const cError& failure = document.LastError();
-            raiseError(failure.Number, failure.Source, failure.Description);
-        }
-    };
-    write("Visibility", "EditPanelVisible", m_editPanelVisible ? 1 : 0);
-    write("Visibility", "TagFormatIndex", cmbFormat->currentIndex());
-    write("BatchWindow", "Width", m_batchWidth);
-    write("BatchWindow", "Height", m_batchHeight);
-    write("DragAndDrop", "AddFiles", dropAddMode() ? QStringLiteral("True") : QStringLiteral("False"));
+    TagEditorSettings settings;
+    settings.editPanelVisible = m_editPanelVisible;
+    settings.tagFormatIndex = static_cast<int16_t>(m_ui.cmbFormat->currentIndex());
+    settings.batchWidth = m_batchWidth;
+    settings.batchHeight = m_batchHeight;
+    settings.addFiles = dropAddMode();
+    settings.save(SettingsFileName());
 }
 
 bool ucTagEditor::dropAddMode() const
 {
-    return mnuAddFiles->isChecked();
+    return m_ui.mnuAddFiles->isChecked();
 }
 
 void ucTagEditor::setEditPanelVisible(bool visible)
 {
     m_editPanelVisible = visible;
-    picEditPanel->setVisible(visible);
-    ucEditPanel->setVisible(visible);
-    mnuVisibilityEditPanel->setText(visible ? QStringLiteral("Hide Edit Panel") : QStringLiteral("Show Edit Panel"));
+    m_ui.picEditPanel->setVisible(visible);
+    m_ui.ucEditPanel->setVisible(visible);
+    m_ui.mnuVisibilityEditPanel->setText(visible ? QStringLiteral("Hide Edit Panel")
+                                                 : QStringLiteral("Show Edit Panel"));
 }
 
 // ---- host contract
 
 QPixmap ucTagEditor::AppImage() const
 {
-    return m_toolbarIcons.value(kMP3File).pixmap(16, 16);
+    return m_ui.toolbarIcons.value(kMP3File).pixmap(16, 16);
 }
 
 QVariant ucTagEditor::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
@@ -719,7 +354,7 @@ void ucTagEditor::Create(FolderExplorer* myExplorer)
             reportBranch(QStringLiteral("ucTagEditor::mFolderExplorer_NodeClick"), m_error,
                          [this] { folderNodeClick(); });
         });
-    m_folderContent->Create(myExplorer, lvwData);
+    m_folderContent->Create(myExplorer, m_ui.lvwData);
 }
 
 void ucTagEditor::Terminate()
@@ -767,7 +402,7 @@ void ucTagEditor::Update(const std::shared_ptr<ISubject>& theChangedSubject)
             ShowStatus(QStringLiteral("Playing file..."), 1, 0);
             if (m_mp3List && m_mp3List->Count() == 0) {
                 m_mp3List->addItem(audio->Name(), kMP3File, kMP3FileWithoutTag);
-                clickAndSelect(lvwData->item(1));
+                clickAndSelect(m_ui.lvwData->item(1));
                 fitColumns();
                 showListCounter();
             }
@@ -791,22 +426,22 @@ void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
             if (g_pFrameFunctions)
                 g_pFrameFunctions->Show(this);
             if (m_mp3List->Count() > 0)
-                clickAndSelect(lvwData->item(1));
+                clickAndSelect(m_ui.lvwData->item(1));
             showListCounter();
             fitColumns();
         } else {
-            modListView::DeselectAllItems(*lvwData);
-            lvwData->setSelectedItem(row);
+            modListView::DeselectAllItems(*m_ui.lvwData);
+            m_ui.lvwData->setSelectedItem(row);
             if (g_pFrameFunctions)
                 g_pFrameFunctions->Show(this);
             lvwData_ItemClick(row);
-            if (QTreeWidgetItem* selected = lvwData->selectedItem())
-                lvwData->scrollToItem(selected);
+            if (QTreeWidgetItem* selected = m_ui.lvwData->selectedItem())
+                m_ui.lvwData->scrollToItem(selected);
         }
         break;
     case 2:
         if (row)
-            lvwData->setSmallIcon(row, QStringLiteral("Play"));
+            m_ui.lvwData->setSmallIcon(row, QStringLiteral("Play"));
         break;
     case 3:
         if (row)
@@ -814,7 +449,7 @@ void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
         break;
     case 4:
         if (row)
-            lvwData->setSmallIcon(row, QStringLiteral("Pause"));
+            m_ui.lvwData->setSmallIcon(row, QStringLiteral("Pause"));
         break;
     default:
         break;
@@ -823,7 +458,7 @@ void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
 
 void ucTagEditor::ResetItemIcon(QTreeWidgetItem* item)
 {
-    lvwData->setSmallIcon(item, m_mp3List->HasTag(item) ? kMP3File : kMP3FileWithoutTag);
+    m_ui.lvwData->setSmallIcon(item, m_mp3List->HasTag(item) ? kMP3File : kMP3FileWithoutTag);
 }
 
 // ---- status and list helpers
@@ -848,47 +483,47 @@ void ucTagEditor::showListCounter()
 
 void ucTagEditor::fitColumns()
 {
-    modTag::AutoSizeColumns(*lvwData, -2);
+    modTag::AutoSizeColumns(*m_ui.lvwData, -2);
 }
 
 void ucTagEditor::ShowMultiSelectWarning(bool visible)
 {
-    picWarning->setVisible(visible);
+    m_ui.picWarning->setVisible(visible);
 }
 
 void ucTagEditor::FillFormatList()
 {
-    cmbFormat->clear();
+    m_ui.cmbFormat->clear();
     if (m_tagFormats)
         for (const std::shared_ptr<TagFormat>& format : *m_tagFormats)
-            cmbFormat->addItem(format->Serialize());
-    if (cmbFormat->count() > 0)
-        cmbFormat->setCurrentIndex(0);
+            m_ui.cmbFormat->addItem(format->Serialize());
+    if (m_ui.cmbFormat->count() > 0)
+        m_ui.cmbFormat->setCurrentIndex(0);
 }
 
 int ucTagEditor::ConversionMode() const
 {
     for (int mode = 1; mode <= 3; ++mode)
-        if (optConversion[mode]->isChecked())
+        if (m_ui.optConversion[mode]->isChecked())
             return mode;
     return 0;
 }
 
 void ucTagEditor::RemoveListItems(bool selectedOnly)
 {
-    const int selected = modListView::GetSelectedCount(*lvwData);
-    if (selectedOnly && selected != lvwData->count()) {
+    const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
+    if (selectedOnly && selected != m_ui.lvwData->count()) {
         int removed = 0;
-        for (int index = lvwData->count(); index >= 1 && removed < selected; --index) {
-            QTreeWidgetItem* row = lvwData->item(index);
+        for (int index = m_ui.lvwData->count(); index >= 1 && removed < selected; --index) {
+            QTreeWidgetItem* row = m_ui.lvwData->item(index);
             if (row && row->isSelected()) {
                 m_mp3List->removeItem(row);
                 ++removed;
             }
         }
     } else {
-        txtMPEGInfo->clear();
-        m_tagPanel->Clear();
+        m_ui.txtMPEGInfo->clear();
+        m_ui.tagPanel->Clear();
         m_mp3List->Clear();
     }
     showListCounter();
@@ -899,15 +534,15 @@ void ucTagEditor::RefreshList()
 {
     m_pageShown = true;
     folderNodeClick();
-    lvwData->setFocus();
+    m_ui.lvwData->setFocus();
 }
 
 void ucTagEditor::folderNodeClick()
 {
     if (!m_pageShown || !m_folderContent || !m_explorer || !m_mp3List)
         return;
-    picData->show();
-    lvwData->hide();
+    m_ui.picData->show();
+    m_ui.lvwData->hide();
     ShowFileCounter(0, 0);
     ShowStatus(QString(), 1, 0);
     m_mp3List->Clear();
@@ -920,8 +555,8 @@ void ucTagEditor::folderNodeClick()
             if (!page)
                 return;
             page->setEnabled(true);
-            page->picData->hide();
-            page->lvwData->show();
+            page->m_ui.picData->hide();
+            page->m_ui.lvwData->show();
         }
     } restore{this};
     const QString path = m_folderContent->Path();
@@ -939,12 +574,12 @@ void ucTagEditor::folderNodeClick()
 
 bool ucTagEditor::multipleSelected() const
 {
-    return modListView::GetSelectedCount(*lvwData) > 1;
+    return modListView::GetSelectedCount(*m_ui.lvwData) > 1;
 }
 
 QTreeWidgetItem* ucTagEditor::selectedRow() const
 {
-    return lvwData->selectedItem();
+    return m_ui.lvwData->selectedItem();
 }
 
 QString ucTagEditor::selectedFile() const
@@ -955,8 +590,8 @@ QString ucTagEditor::selectedFile() const
 
 void ucTagEditor::setNameBox(const QString& path)
 {
-    txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
-                                                                       : modFileFunction::GetBaseNamePart(path));
+    m_ui.txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
+                                                                            : modFileFunction::GetBaseNamePart(path));
 }
 
 void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
@@ -964,8 +599,8 @@ void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
     if (!row)
         return;
     lvwData_ItemClick(row);
-    if (lvwData->indexOf(row) > 0)
-        lvwData->setSelectedItem(row);
+    if (m_ui.lvwData->indexOf(row) > 0)
+        m_ui.lvwData->setSelectedItem(row);
 }
 
 void ucTagEditor::addOrUpdateRow(const QString& path)
@@ -1008,14 +643,14 @@ void ucTagEditor::handleDrop(const QMimeData& data)
                 continue;
             addOrUpdateRow(path);
         }
-        if (lvwData->count() > 0) {
+        if (m_ui.lvwData->count() > 0) {
             if (!add) {
-                clickAndSelect(lvwData->item(1));
+                clickAndSelect(m_ui.lvwData->item(1));
             } else {
-                modListView::DeselectAllItems(*lvwData);
-                QTreeWidgetItem* last = lvwData->item(lvwData->count());
-                lvwData->setSelectedItem(last);
-                lvwData->scrollToItem(last);
+                modListView::DeselectAllItems(*m_ui.lvwData);
+                QTreeWidgetItem* last = m_ui.lvwData->item(m_ui.lvwData->count());
+                m_ui.lvwData->setSelectedItem(last);
+                m_ui.lvwData->scrollToItem(last);
                 lvwData_ItemClick(last);
             }
         }
@@ -1030,18 +665,18 @@ void ucTagEditor::handleDrop(const QMimeData& data)
 bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (lvwData && watched == lvwData->viewport()) {
+    if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
             // Rows dragged out of this list are not dropped back onto it.
-            if (drag->source() != lvwData && (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())) {
+            if (drag->source() != m_ui.lvwData && (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
                 return true;
             }
         } else if (type == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (drop->source() != lvwData) {
+            if (drop->source() != m_ui.lvwData) {
                 drop->setDropAction(Qt::CopyAction);
                 drop->accept();
                 handleDrop(*drop->mimeData());
@@ -1104,68 +739,20 @@ void ucTagEditor::hideEvent(QHideEvent* event)
 
 // ---- the controls of the state table
 
-void ucTagEditor::setSave(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrSave"))->setEnabled(on);
-}
-
-void ucTagEditor::setCancel(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrCancel"))->setEnabled(on);
-}
-
-void ucTagEditor::setEdit(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrEdit"))->setEnabled(on);
-    mnuEdit->setEnabled(on);
-}
-
-void ucTagEditor::setParse(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrParse"))->setEnabled(on);
-}
-
-void ucTagEditor::setRefresh(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrRefresh"))->setEnabled(on);
-}
-
-void ucTagEditor::setRemove(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrRemove"))->setEnabled(on);
-    mnuRemove->setEnabled(on);
-}
-
-void ucTagEditor::setRenameButton(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrRename"))->setEnabled(on);
-}
-
-void ucTagEditor::setRenameMenu(bool on)
-{
-    mnuRename->menuAction()->setEnabled(on);
-}
-
-void ucTagEditor::setDelete(bool on)
-{
-    m_buttons.value(QStringLiteral("tbrDelete"))->setEnabled(on);
-    mnuDelete->setEnabled(on);
-}
-
 void ucTagEditor::endEdit()
 {
-    setSave(false);
-    setCancel(false);
-    setParse(false);
-    setRefresh(true);
-    setRemove(true);
-    setRenameButton(true);
-    setRenameMenu(true);
-    setDelete(true);
-    m_tagPanel->Enabled(false);
+    m_ui.setSave(false);
+    m_ui.setCancel(false);
+    m_ui.setParse(false);
+    m_ui.setRefresh(true);
+    m_ui.setRemove(true);
+    m_ui.setRenameButton(true);
+    m_ui.setRenameMenu(true);
+    m_ui.setDelete(true);
+    m_ui.tagPanel->Enabled(false);
     m_hidden.ok = m_hidden.cancel = m_hidden.parse = false;
     m_hidden.remove = true;
-    lvwData->setEnabled(true);
+    m_ui.lvwData->setEnabled(true);
 }
 
 // ---- the single-file workflow
@@ -1176,46 +763,46 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         if (!item || !m_mp3List)
             return;
         if (multipleSelected()) {
-            setParse(true);
+            m_ui.setParse(true);
             ShowMultiSelectWarning(true);
-            m_tagPanel->setVisibilityMode(1);
+            m_ui.tagPanel->setVisibilityMode(1);
             return;
         }
-        setParse(false);
+        m_ui.setParse(false);
         const QString file = m_mp3List->getFileName(item);
         if (HelperFunctions::IsZIPFile(file)) {
-            setDelete(false);
-            setEdit(false);
-            setRenameButton(false);
-            setRenameMenu(false);
+            m_ui.setDelete(false);
+            m_ui.setEdit(false);
+            m_ui.setRenameButton(false);
+            m_ui.setRenameMenu(false);
             m_hidden.edit = false;
-            setRemove(false);
-            m_tagPanel->Clear();
-            txtMPEGInfo->clear();
+            m_ui.setRemove(false);
+            m_ui.tagPanel->Clear();
+            m_ui.txtMPEGInfo->clear();
             ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 2);
             return;
         }
         ShowStatus(QStringLiteral("Reading Tag..."), 1, 0);
         ShowMultiSelectWarning(false);
-        m_tagPanel->setVisibilityMode(0);
-        m_tagPanel->Enabled(false);
+        m_ui.tagPanel->setVisibilityMode(0);
+        m_ui.tagPanel->Enabled(false);
         QString probe;
         int32_t tagSize = 0;
         int32_t tagStart = 1;
         const bool found = modTag::FindID3v2Tag(file, probe, tagSize, tagStart);
         ShowMPEGInfo(file, tagSize + tagStart);
         setNameBox(file);
-        const QString text = modTag::LoadTag(file, *m_tagPanel);
+        const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
         ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
-        setDelete(true);
-        setEdit(true);
-        setRenameButton(true);
-        setRenameMenu(true);
+        m_ui.setDelete(true);
+        m_ui.setEdit(true);
+        m_ui.setRenameButton(true);
+        m_ui.setRenameMenu(true);
         m_hidden.edit = true;
-        const bool tagged = m_tagPanel->TagType() != fennick::ID3Unknown;
-        setRemove(tagged);
-        setRenameButton(tagged);
-        setRenameMenu(true);
+        const bool tagged = m_ui.tagPanel->TagType() != fennick::ID3Unknown;
+        m_ui.setRemove(tagged);
+        m_ui.setRenameButton(tagged);
+        m_ui.setRenameMenu(true);
         m_hidden.remove = tagged;
     });
 }
@@ -1225,24 +812,24 @@ void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
     cMPEGHeader header;
     const QString text =
         header.ReadHeader(fileName, startPosition) ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header);
-    txtMPEGInfo->setPlainText(forDisplay(text));
+    m_ui.txtMPEGInfo->setPlainText(forDisplay(text));
 }
 
 void ucTagEditor::cmdEdit_Click()
 {
     reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] {
-        setCancel(true);
-        setParse(true);
-        setSave(true);
-        setRefresh(false);
-        setRemove(false);
-        setRenameButton(false);
-        setRenameMenu(false);
-        setDelete(false);
-        m_tagPanel->Enabled(true);
+        m_ui.setCancel(true);
+        m_ui.setParse(true);
+        m_ui.setSave(true);
+        m_ui.setRefresh(false);
+        m_ui.setRemove(false);
+        m_ui.setRenameButton(false);
+        m_ui.setRenameMenu(false);
+        m_ui.setDelete(false);
+        m_ui.tagPanel->Enabled(true);
         m_hidden.cancel = m_hidden.parse = m_hidden.ok = true;
         m_hidden.remove = false;
-        lvwData->setEnabled(false);
+        m_ui.lvwData->setEnabled(false);
     });
 }
 
@@ -1254,8 +841,8 @@ void ucTagEditor::cmdOk_Click()
         if (multipleSelected()) {
             saveSeveral(message, severity);
         } else if (!selectedRow()) {
-            setEdit(false);
-            setRemove(false);
+            m_ui.setEdit(false);
+            m_ui.setRemove(false);
             m_hidden.edit = m_hidden.remove = false;
         } else {
             const QString file = selectedFile();
@@ -1275,7 +862,7 @@ void ucTagEditor::cmdOk_Click()
             }
             saveOne(message, severity);
         }
-        lvwData->setFocus();
+        m_ui.lvwData->setFocus();
         ShowStatus(message, 1, severity);
     });
 }
@@ -1285,7 +872,7 @@ void ucTagEditor::saveOne(QString& message, int& severity)
     QTreeWidgetItem* row = selectedRow();
     const QString file = ListView::key(row);
     fennick::FileHandler handler;
-    handler.setID3v1xTag(m_tagPanel->ID3v1xTag());
+    handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
     handler.setFileName(encoded(file));
     if (!handler.WriteTag()) {
         if (const auto error = handler.LastError())
@@ -1297,20 +884,20 @@ void ucTagEditor::saveOne(QString& message, int& severity)
     endEdit();
     setNameBox(file);
     m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
-    ShowStatus(modTag::LoadTag(file, *m_tagPanel), 1, 0);
+    ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     message = QStringLiteral("Tag saved.");
     severity = 1;
 }
 
 void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
 {
-    const int selected = modListView::GetSelectedCount(*lvwData);
-    const std::shared_ptr<fennick::Tag> panelTag = m_tagPanel->ID3v1xTag();
+    const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
+    const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
     QString errorText;
     bool failed = false;
     int counted = 0;
-    for (int index = 1; index <= lvwData->count() && counted < selected && !failed; ++index) {
-        QTreeWidgetItem* row = lvwData->item(index);
+    for (int index = 1; index <= m_ui.lvwData->count() && counted < selected && !failed; ++index) {
+        QTreeWidgetItem* row = m_ui.lvwData->item(index);
         if (!row->isSelected())
             continue;
         ++counted;
@@ -1327,23 +914,23 @@ void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
             errorText.clear();
         }
         const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
-        if (m_tagPanel->AlbumChanged())
+        if (m_ui.tagPanel->AlbumChanged())
             tag->setAlbum(panelTag->Album());
-        if (m_tagPanel->ArtistChanged())
+        if (m_ui.tagPanel->ArtistChanged())
             tag->setArtist(panelTag->Artist());
-        if (m_tagPanel->CommentChanged())
+        if (m_ui.tagPanel->CommentChanged())
             tag->setComment(panelTag->Comment());
-        if (m_tagPanel->GenreChanged())
+        if (m_ui.tagPanel->GenreChanged())
             tag->setGenre(panelTag->Genre());
-        if (m_tagPanel->TitleChanged())
+        if (m_ui.tagPanel->TitleChanged())
             tag->setTitle(panelTag->Title());
-        if (m_tagPanel->TrackChanged()) {
+        if (m_ui.tagPanel->TrackChanged()) {
             tag->setTrack(panelTag->Track());
             // A typed track needs the v1.1 layout: kept as v1.0 it would be dropped while the save says done.
             if (tag->Track() >= 1 && tag->Track() <= 255)
                 tag->setTagType(fennick::ID3V11);
         }
-        if (m_tagPanel->YearChanged())
+        if (m_ui.tagPanel->YearChanged())
             tag->setYear(panelTag->Year());
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
@@ -1357,12 +944,12 @@ void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
     }
     if (!failed) {
         endEdit();
-        m_tagPanel->setVisibilityMode(1);
+        m_ui.tagPanel->setVisibilityMode(1);
         message.clear();
         return;
     }
-    setEdit(false);
-    setRemove(false);
+    m_ui.setEdit(false);
+    m_ui.setRemove(false);
     m_hidden.edit = m_hidden.remove = false;
     messageBox(errorText, PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
 }
@@ -1378,12 +965,12 @@ void ucTagEditor::cmdCancel_Click()
         setNameBox(file);
         if (multipleSelected()) {
             // The unsaved entries stay on the greyed panel; nothing is read again.
-            setParse(true);
+            m_ui.setParse(true);
             ShowMultiSelectWarning(true);
             return;
         }
-        m_tagPanel->setVisibilityMode(0);
-        ShowStatus(modTag::LoadTag(file, *m_tagPanel), 1, 0);
+        m_ui.tagPanel->setVisibilityMode(0);
+        ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     });
 }
 
@@ -1391,15 +978,15 @@ void ucTagEditor::cmdOverwrite_Click()
 {
     reportBranch(QStringLiteral("ucTagEditor::cmdOverwrite_Click"), m_error, [this] {
         if (m_overwriteToggle == 1) {
-            cmdOverwrite->setText(QStringLiteral("x"));
-            cmdOverwrite->setToolTip(QStringLiteral("Check all"));
+            m_ui.cmdOverwrite->setText(QStringLiteral("x"));
+            m_ui.cmdOverwrite->setToolTip(QStringLiteral("Check all"));
             m_overwriteToggle = 0;
         } else {
-            cmdOverwrite->setText(QStringLiteral("o"));
-            cmdOverwrite->setToolTip(QStringLiteral("Uncheck all"));
+            m_ui.cmdOverwrite->setText(QStringLiteral("o"));
+            m_ui.cmdOverwrite->setToolTip(QStringLiteral("Uncheck all"));
             m_overwriteToggle = 1;
         }
-        for (QCheckBox* box : chkOverwrite)
+        for (QCheckBox* box : m_ui.chkOverwrite)
             box->setChecked(m_overwriteToggle == 1);
     });
 }
@@ -1407,28 +994,28 @@ void ucTagEditor::cmdOverwrite_Click()
 void ucTagEditor::cmdParse_Click()
 {
     reportBranch(QStringLiteral("ucTagEditor::cmdParse_Click"), m_error, [this] {
-        if (!m_tagFormats || cmbFormat->currentIndex() < 0)
+        if (!m_tagFormats || m_ui.cmbFormat->currentIndex() < 0)
             return;
-        const std::shared_ptr<TagFormat> format = m_tagFormats->Item(cmbFormat->currentIndex() + 1);
-        const QString name = txtFile->text();
-        const bool emptyOnly = chkOverwriteEmpty->isChecked();
+        const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+        const QString name = m_ui.txtFile->text();
+        const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
         const auto take = [&](int attribute, int box, const QString& current, auto&& store) {
             bool missing = false;
             const QString text = format->TagAttributeString(attribute, name, missing);
-            if (chkOverwrite[box]->isChecked() && (!emptyOnly || current.isEmpty()))
+            if (m_ui.chkOverwrite[box]->isChecked() && (!emptyOnly || current.isEmpty()))
                 store(text);
         };
-        take(2, 1, m_tagPanel->Artist(), [&](const QString& text) { m_tagPanel->setArtist(text); });
-        take(1, 2, m_tagPanel->Album(), [&](const QString& text) { m_tagPanel->setAlbum(text); });
-        take(5, 0, m_tagPanel->Title(), [&](const QString& text) { m_tagPanel->setTitle(text); });
-        const QString emptyTrack = m_tagPanel->Track() == 0 ? QString() : QStringLiteral("x");
+        take(2, 1, m_ui.tagPanel->Artist(), [&](const QString& text) { m_ui.tagPanel->setArtist(text); });
+        take(1, 2, m_ui.tagPanel->Album(), [&](const QString& text) { m_ui.tagPanel->setAlbum(text); });
+        take(5, 0, m_ui.tagPanel->Title(), [&](const QString& text) { m_ui.tagPanel->setTitle(text); });
+        const QString emptyTrack = m_ui.tagPanel->Track() == 0 ? QString() : QStringLiteral("x");
         take(4, 5, emptyTrack, [&](const QString& text) {
             if (NumberText::isNumeric(text)) {
-                m_tagPanel->setTrack(NumberText::toInt16(text));
-                m_tagPanel->setTagType(fennick::ID3V11);
+                m_ui.tagPanel->setTrack(NumberText::toInt16(text));
+                m_ui.tagPanel->setTagType(fennick::ID3V11);
             }
         });
-        m_tagPanel->Show();
+        m_ui.tagPanel->Show();
     });
 }
 
@@ -1495,16 +1082,16 @@ bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fen
 bool ucTagEditor::removeTag(QTreeWidgetItem* item)
 {
     try {
-        setRemove(false);
-        setRenameButton(false);
-        setRenameMenu(false);
+        m_ui.setRemove(false);
+        m_ui.setRenameButton(false);
+        m_ui.setRenameMenu(false);
         const QString file = ListView::key(item);
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
         handler.setFileName(encoded(file));
         if (handler.RemoveTag()) {
             m_mp3List->updateItem(item, file, kMP3File, kMP3FileWithoutTag);
-            ShowStatus(modTag::LoadTag(file, *m_tagPanel), 1, 0);
+            ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
             m_error.Clear();
             m_error.Mode = 0;
             m_error.Source = QStringLiteral("Tag removed.");
@@ -1527,7 +1114,7 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
 
 void ucTagEditor::tbrMain_ButtonClick(const QString& key)
 {
-    QAction* button = m_buttons.value(key);
+    QAction* button = m_ui.buttons.value(key);
     if (!button || !button->isEnabled())
         return;
     reportBranch(QStringLiteral("ucTagEditor::tbrMain_ButtonClick"), m_error, [&] {
@@ -1536,13 +1123,13 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         if (key == QLatin1String("tbrParse")) {
             // Several rows: the multi-file run hooks in here.
             QTreeWidgetItem* row = selectedRow();
-            if (!several && row && m_tagFormats && cmbFormat->currentIndex() >= 0) {
+            if (!several && row && m_tagFormats && m_ui.cmbFormat->currentIndex() >= 0) {
                 auto parsed = std::make_shared<fennick::Tag>();
-                const std::shared_ptr<TagFormat> format = m_tagFormats->Item(cmbFormat->currentIndex() + 1);
+                const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
                 if (ParseTag(ListView::key(row), *format, *parsed)) {
-                    MergeTag(*m_tagPanel->ID3v1xTag(), *parsed, conversion);
-                    m_tagPanel->setID3v1xTag(parsed);
-                    m_tagPanel->Show();
+                    MergeTag(*m_ui.tagPanel->ID3v1xTag(), *parsed, conversion);
+                    m_ui.tagPanel->setID3v1xTag(parsed);
+                    m_ui.tagPanel->Show();
                 } else {
                     m_error.Show();
                 }
@@ -1560,21 +1147,21 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         } else if (key == QLatin1String("tbrRefresh")) {
             RefreshList();
         } else if (key == QLatin1String("tbrOptions")) {
-            QWidget* widget = tbrMain->widgetForAction(button);
+            QWidget* widget = m_ui.tbrMain->widgetForAction(button);
             const QPoint below = widget ? widget->mapToGlobal(QPoint(0, widget->height())) : mapToGlobal(QPoint());
-            if (QAction* chosen = prompt().popupMenu(*mnuOptions, below))
+            if (QAction* chosen = prompt().popupMenu(*m_ui.mnuOptions, below))
                 chosen->trigger();
         }
-        if (lvwData->isEnabled())
-            lvwData->setFocus();
+        if (m_ui.lvwData->isEnabled())
+            m_ui.lvwData->setFocus();
     });
 }
 
 void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, int conversion) const
 {
-    const bool emptyOnly = chkOverwriteEmpty->isChecked();
+    const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
     const auto keep = [&](int box, bool existingEmpty) {
-        return !chkOverwrite[box]->isChecked() || (emptyOnly && !existingEmpty);
+        return !m_ui.chkOverwrite[box]->isChecked() || (emptyOnly && !existingEmpty);
     };
     if (keep(1, existing.Artist().empty()))
         parsed.setArtist(existing.Artist());
@@ -1587,7 +1174,7 @@ void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, i
     if (keep(5, existing.Track() <= 0))
         parsed.setTrack(existing.Track());
     parsed.setTagType(parsed.Track() >= 1 ? fennick::ID3V11 : fennick::ID3V1);
-    if (!(chkOverwrite[4]->isChecked() && emptyOnly && existing.Genre() == 255))
+    if (!(m_ui.chkOverwrite[4]->isChecked() && emptyOnly && existing.Genre() == 255))
         parsed.setGenre(existing.Genre());
     if (keep(6, existing.Comment().empty()))
         parsed.setComment(existing.Comment());

@@ -5,14 +5,12 @@
 #include "core/IObserver.h"
 #include "core/IServicePublisher.h"
 #include "core/cError.h"
+#include "editor/TagEditorControls.h"
 #include "shell/FrameNotImplementedDefaults.h"
 #include "shell/IPageLifecycle.h"
 
-#include <QHash>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -25,23 +23,11 @@ class FolderExplorer;
 class Formstate;
 class ListView;
 class MP3List;
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QMimeData;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QToolBar;
 class QTreeWidgetItem;
 class TagFormat;
 class TagFormats;
 class ucID3v1xTag;
-class ucPanel;
 
 // The tag editor page "ID3v1x Tag Editor": lists MP3 files of the chosen folder or dropped from the
 // shell, reads, edits, saves, parses and removes their ID3v1 tags. A module page of the main window.
@@ -151,9 +137,8 @@ public:
     std::shared_ptr<AudioFile> audioFile() const { return m_audioFile; }
     MP3List* mp3List() const { return m_mp3List.get(); }
     FolderContent* folderContent() const { return m_folderContent; }
-    ListView* list() const { return lvwData; }
-    ucID3v1xTag* tagPanel() const { return m_tagPanel; }
-    QIcon toolbarIcon(const QString& key) const { return m_toolbarIcons.value(key); }
+    ListView* list() const { return m_ui.lvwData; }
+    ucID3v1xTag* tagPanel() const { return m_ui.tagPanel; }
 
 signals:
     void ShowMessage(const QString& Message, int Severity);
@@ -168,11 +153,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void buildControls();
-    QWidget* buildEditPanel();
-    void buildActions();
-    void buildMenus();
-    void loadImages();
+    void connectControls();
     void UserControl_Initialize();
     void UserControl_Show();
     void UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers);
@@ -191,16 +172,6 @@ private:
     void saveOne(QString& message, int& severity);
     bool dropAddMode() const;
 
-    // The controls of the state table.
-    void setSave(bool on);
-    void setCancel(bool on);
-    void setEdit(bool on);
-    void setParse(bool on);
-    void setRefresh(bool on);
-    void setRemove(bool on);
-    void setRenameButton(bool on);
-    void setRenameMenu(bool on);
-    void setDelete(bool on);
     void endEdit(); // save done or cancel: back to browsing
 
     cError m_error;
@@ -220,43 +191,6 @@ private:
     std::shared_ptr<AudioFile> m_audioFile;
     bool m_formatsAttached = false;
     bool m_audioAttached = false;
-    QHash<QString, QIcon> m_toolbarIcons;
-    QHash<QString, QIcon> m_explorerIcons;
 
-    QWidget* shpHeader = nullptr;
-    QToolBar* tbrMain = nullptr;
-    QWidget* frmDelimiter = nullptr;
-    QWidget* picTitle = nullptr;
-    QLabel* lblHeaderTitle = nullptr;
-    ucPanel* ucEditPanel = nullptr;
-    QWidget* picEditPanel = nullptr;
-    QGroupBox* frmEdit = nullptr;
-    QComboBox* cmbFormat = nullptr;
-    ucID3v1xTag* m_tagPanel = nullptr;
-    QToolBar* tbrSaveBar = nullptr;
-    QToolBar* tbrCancelBar = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QPlainTextEdit* txtMPEGInfo = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    std::array<QCheckBox*, 7> chkOverwrite{};
-    QCheckBox* chkOverwriteEmpty = nullptr;
-    std::array<QRadioButton*, 4> optConversion{};
-    QPushButton* cmdOverwrite = nullptr;
-    QLineEdit* txtFile = nullptr;
-    QWidget* picWarning = nullptr;
-    QLabel* lblWarning = nullptr;
-    ListView* lvwData = nullptr;
-    QWidget* picData = nullptr;
-    QLineEdit* txtItemEdit = nullptr;
-
-    QHash<QString, QAction*> m_buttons; // tbrMain's buttons by key
-    QAction* mnuEdit = nullptr;
-    QMenu* mnuRename = nullptr;
-    QAction* mnuRemove = nullptr;
-    QAction* mnuDelete = nullptr;
-    QAction* mnuVisibilityEditPanel = nullptr;
-    QAction* mnuAddFiles = nullptr;
-    QAction* mnuReplaceFiles = nullptr;
-    QMenu* mnuFileMenu = nullptr;
-    QMenu* mnuOptions = nullptr;
+    TagEditorControls m_ui;
 };
