@@ -1,5 +1,6 @@
 #include "editor/TagEditorControls.h"
 
+#include "browse/ExplorerIcons.h"
 #include "browse/ListView.h"
 #include "browse/ucPanel.h"
 #include "core/Twips.h"
@@ -61,55 +62,14 @@ void TagEditorControls::build(QWidget* page)
     buildMenus();
 }
 
-QIcon TagEditorControls::picture(const QString& key)
-{
-    struct Picture {
-        const char* theme;
-        QStyle::StandardPixmap fallback;
-    };
-    static const QHash<QString, Picture> pictures = {
-        {QStringLiteral("Activity"), {"process-working", QStyle::SP_BrowserReload}},
-        {QStringLiteral("Play"), {"media-playback-start", QStyle::SP_MediaPlay}},
-        {QStringLiteral("Pause"), {"media-playback-pause", QStyle::SP_MediaPause}},
-        {QStringLiteral("TagFromFile"), {"document-import", QStyle::SP_ArrowLeft}},
-        {QStringLiteral("FileFromTag"), {"document-export", QStyle::SP_ArrowRight}},
-        {QStringLiteral("DeleteFile"), {"edit-delete", QStyle::SP_TrashIcon}},
-        {QStringLiteral("MP3File"), {"audio-x-generic", QStyle::SP_MediaVolume}},
-        {QStringLiteral("MP3FileWithoutTag"), {"audio-x-generic", QStyle::SP_MediaVolumeMuted}},
-        {QStringLiteral("Properties"), {"document-properties", QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("Refresh"), {"view-refresh", QStyle::SP_BrowserReload}},
-        {QStringLiteral("Item"), {"text-x-generic", QStyle::SP_FileIcon}},
-        {QStringLiteral("File"), {"text-x-generic", QStyle::SP_FileIcon}},
-        {QStringLiteral("New"), {"document-new", QStyle::SP_FileIcon}},
-        {QStringLiteral("Rename2"), {"edit-rename", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("Edit"), {"document-edit", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("Delete"), {"edit-clear", QStyle::SP_DialogDiscardButton}},
-        {QStringLiteral("Save"), {"document-save", QStyle::SP_DialogSaveButton}},
-        {QStringLiteral("Cancel"), {"dialog-cancel", QStyle::SP_DialogCancelButton}},
-        {QStringLiteral("Cancel_red"), {"process-stop", QStyle::SP_BrowserStop}},
-        {QStringLiteral("Remote"), {"folder-remote", QStyle::SP_DriveNetIcon}},
-        {QStringLiteral("Ascending"), {"go-up", QStyle::SP_ArrowUp}},
-        {QStringLiteral("Descending"), {"go-down", QStyle::SP_ArrowDown}},
-        {QStringLiteral("Removable"), {"drive-removable-media", QStyle::SP_DriveFDIcon}},
-        {QStringLiteral("Drive"), {"drive-harddisk", QStyle::SP_DriveHDIcon}},
-        {QStringLiteral("CDRom"), {"media-optical", QStyle::SP_DriveCDIcon}},
-        {QStringLiteral("Folder"), {"folder", QStyle::SP_DirClosedIcon}},
-        {QStringLiteral("Error"), {"dialog-error", QStyle::SP_MessageBoxCritical}},
-    };
-    const auto it = pictures.constFind(key);
-    if (it == pictures.constEnd())
-        return QIcon();
-    return QIcon::fromTheme(QString::fromLatin1(it->theme), QApplication::style()->standardIcon(it->fallback));
-}
-
 void TagEditorControls::loadImages()
 {
     for (const char* key : {"Activity", "Play", "TagFromFile", "FileFromTag", "DeleteFile", "MP3File", "Properties",
                             "Refresh", "Item", "New", "Rename2", "Edit", "Delete", "Save", "Cancel", "Cancel_red"})
-        toolbarIcons.insert(QString::fromLatin1(key), picture(QString::fromLatin1(key)));
+        toolbarIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
     for (const char* key : {"MP3File", "MP3FileWithoutTag", "File", "Play", "Pause", "Remote", "Ascending",
                             "Descending", "Removable", "Drive", "CDRom", "Folder", "Error"})
-        explorerIcons.insert(QString::fromLatin1(key), picture(QString::fromLatin1(key)));
+        explorerIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
 }
 
 void TagEditorControls::buildActions()

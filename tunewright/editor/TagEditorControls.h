@@ -39,9 +39,6 @@ public:
     void setRenameMenu(bool on);
     void setDelete(bool on);
 
-    // The pictures by key: the desktop theme's, or the style's own.
-    static QIcon picture(const QString& key);
-
     QHash<QString, QIcon> toolbarIcons;  // imlToolbarIcons
     QHash<QString, QIcon> explorerIcons; // imlExplorerIcons, the list's row icons
     QHash<QString, QAction*> buttons;    // tbrMain's buttons by key; Save and Cancel also sit in their own bars

@@ -34,15 +34,10 @@
 #include "shell/FrameFunctions.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +46,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
 #include <fennick/TagError.h>
@@ -76,8 +69,6 @@ const QHash<int, QString>& altKeys()
     };
     return keys;
 }
-
-// The pictures by key: the desktop theme's, or the style's own.
 
 std::string encoded(const QString& path)
 {
@@ -739,20 +730,21 @@ void ucTagEditor::hideEvent(QHideEvent* event)
 
 // ---- the controls of the state table
 
-void ucTagEditor::endEdit()
+void ucTagEditor::setEditing(bool editing)
 {
-    m_ui.setSave(false);
-    m_ui.setCancel(false);
-    m_ui.setParse(false);
-    m_ui.setRefresh(true);
-    m_ui.setRemove(true);
-    m_ui.setRenameButton(true);
-    m_ui.setRenameMenu(true);
-    m_ui.setDelete(true);
-    m_ui.tagPanel->Enabled(false);
-    m_hidden.ok = m_hidden.cancel = m_hidden.parse = false;
-    m_hidden.remove = true;
-    m_ui.lvwData->setEnabled(true);
+    // Edit and its end switch the same controls, each the other way.
+    m_ui.setSave(editing);
+    m_ui.setCancel(editing);
+    m_ui.setParse(editing);
+    m_ui.setRefresh(!editing);
+    m_ui.setRemove(!editing);
+    m_ui.setRenameButton(!editing);
+    m_ui.setRenameMenu(!editing);
+    m_ui.setDelete(!editing);
+    m_ui.tagPanel->Enabled(editing);
+    m_hidden.ok = m_hidden.cancel = m_hidden.parse = editing;
+    m_hidden.remove = !editing;
+    m_ui.lvwData->setEnabled(!editing);
 }
 
 // ---- the single-file workflow
@@ -817,20 +809,7 @@ void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
 
 void ucTagEditor::cmdEdit_Click()
 {
-    reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] {
-        m_ui.setCancel(true);
-        m_ui.setParse(true);
-        m_ui.setSave(true);
-        m_ui.setRefresh(false);
-        m_ui.setRemove(false);
-        m_ui.setRenameButton(false);
-        m_ui.setRenameMenu(false);
-        m_ui.setDelete(false);
-        m_ui.tagPanel->Enabled(true);
-        m_hidden.cancel = m_hidden.parse = m_hidden.ok = true;
-        m_hidden.remove = false;
-        m_ui.lvwData->setEnabled(false);
-    });
+    reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] { setEditing(true); });
 }
 
 void ucTagEditor::cmdOk_Click()
@@ -881,7 +860,7 @@ void ucTagEditor::saveOne(QString& message, int& severity)
         severity = 4;
         return;
     }
-    endEdit();
+    setEditing(false);
     setNameBox(file);
     m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
     ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
@@ -943,7 +922,7 @@ void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
         m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
     }
     if (!failed) {
-        endEdit();
+        setEditing(false);
         m_ui.tagPanel->setVisibilityMode(1);
         message.clear();
         return;
@@ -957,7 +936,7 @@ void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
 void ucTagEditor::cmdCancel_Click()
 {
     reportBranch(QStringLiteral("ucTagEditor::cmdCancel_Click"), m_error, [this] {
-        endEdit();
+        setEditing(false);
         QTreeWidgetItem* row = selectedRow();
         if (!row)
             return;

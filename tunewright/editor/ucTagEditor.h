@@ -172,7 +172,8 @@ private:
     void saveOne(QString& message, int& severity);
     bool dropAddMode() const;
 
-    void endEdit(); // save done or cancel: back to browsing
+    // Edit (true), or a done save or a cancel (false).
+    void setEditing(bool editing);
 
     cError m_error;
     bool m_initialized = false;
