@@ -1,8 +1,8 @@
 #include "formats/BatchTag2File.h"
 
-#include "browse/modFileFunction.h"
 #include "core/AppError.h"
 #include "formats/TagFormat.h"
+#include "media/modFileFunction.h"
 
 #include <QFileInfo>
 #include <fennick/Tag.h>

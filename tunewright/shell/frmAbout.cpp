@@ -3,6 +3,7 @@
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -69,7 +70,7 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::ShowAbout(QWidget* owner)
 {
     frmAbout box(owner);
-    prompt().runDialog(box);
+    windowPrompt().runDialog(box);
 }
 
 void frmAbout::StartSysInfo()

@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "shell/NetworkPageSource.h"
 #include "shell/modInternet.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -194,7 +195,7 @@ void frmInternetCheck::CheckForNewerVersion(QWidget* owner, const QString& homeP
     if (menuItem)
         menuItem->setEnabled(true);
     if (window.isVisible() && !window.m_ownerClosing)
-        prompt().runDialog(window);
+        windowPrompt().runDialog(window);
     g_running = nullptr;
 }
 
