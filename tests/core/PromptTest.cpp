@@ -27,6 +27,14 @@ TEST(Prompt, UnscriptedQuestionAnswersItsDefaultAndIsRecorded)
     EXPECT_EQ(scripted.unexpected.size(), 1);
 }
 
+// Below the screens nobody can answer: a question takes its default, a file chooser chooses nothing.
+TEST(Prompt, WithoutScreensEveryQuestionTakesItsDefault)
+{
+    EXPECT_EQ(messageBox(QStringLiteral("Overwrite?"), Icon::Question, Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(messageBox(QStringLiteral("Done."), Icon::Information), Answer::Ok);
+    EXPECT_TRUE(prompt().chooseFolder(nullptr, QStringLiteral("Folder"), QString()).isEmpty());
+}
+
 TEST(AppError, ForeignExceptionsMapToPlatformNumbers)
 {
     struct Case {

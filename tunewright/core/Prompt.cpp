@@ -1,13 +1,19 @@
 #include "core/Prompt.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 
-// Without screens nobody can answer: each question takes its default answer.
+// Without screens nobody can answer: each question takes its default answer, and its text goes to the
+// diagnostic output so that it is not lost.
 class UnattendedPrompt : public Prompt {
 public:
-    PromptTypes::Answer ask(QWidget*, const PromptRequest& request) override { return request.defaultAnswer; }
+    PromptTypes::Answer ask(QWidget*, const PromptRequest& request) override
+    {
+        qWarning().noquote() << request.title << ":" << request.text;
+        return request.defaultAnswer;
+    }
     QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
