@@ -3,9 +3,9 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/NumberText.h"
+#include "core/modQuillmark2k.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/cTextBox.h"
-#include "core/modQuillmark2k.h"
 
 #include <QAction>
 #include <QApplication>
