@@ -1,17 +1,17 @@
 #include "TagEditorFixture.h"
 
 #include "browse/MP3List.h"
-#include "browse/cMPEGHeader.h"
 #include "core/AudioFile.h"
 #include "core/IServiceCall.h"
 #include "core/IServiceCaller.h"
 #include "core/ReadOnlyAttribute.h"
 #include "core/TagEditorSettings.h"
 #include "core/XMLIniFile.h"
-#include "editor/MPEGInfoText.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
+#include "media/MPEGInfoText.h"
+#include "media/cMPEGHeader.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,6 @@
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
-#include "browse/cMPEGHeader.h"
-#include "browse/modFileFunction.h"
 #include "browse/modListView.h"
 #include "browse/ucPanel.h"
 #include "core/AppError.h"
@@ -16,7 +14,6 @@
 #include "core/ChangeManager.h"
 #include "core/Common.h"
 #include "core/ErrorBranches.h"
-#include "core/Formstate.h"
 #include "core/GenericService.h"
 #include "core/HelperFunctions.h"
 #include "core/NumberText.h"
@@ -25,13 +22,18 @@
 #include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
 #include "core/Twips.h"
-#include "editor/MPEGInfoText.h"
 #include "editor/TagFormatCombo.h"
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
+#include "media/MPEGInfoText.h"
+#include "media/cMPEGHeader.h"
+#include "media/modFileFunction.h"
+#include "media/modID3v2.h"
 #include "shell/FrameFunctions.h"
+#include "widgets/Formstate.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -474,7 +476,7 @@ void ucTagEditor::showListCounter()
 
 void ucTagEditor::fitColumns()
 {
-    modTag::AutoSizeColumns(*m_ui.lvwData, -2);
+    modListView::AutoSizeColumns(*m_ui.lvwData, -2);
 }
 
 void ucTagEditor::ShowMultiSelectWarning(bool visible)
@@ -781,7 +783,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         QString probe;
         int32_t tagSize = 0;
         int32_t tagStart = 1;
-        const bool found = modTag::FindID3v2Tag(file, probe, tagSize, tagStart);
+        const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
         ShowMPEGInfo(file, tagSize + tagStart);
         setNameBox(file);
         const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
@@ -1128,7 +1130,7 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         } else if (key == QLatin1String("tbrOptions")) {
             QWidget* widget = m_ui.tbrMain->widgetForAction(button);
             const QPoint below = widget ? widget->mapToGlobal(QPoint(0, widget->height())) : mapToGlobal(QPoint());
-            if (QAction* chosen = prompt().popupMenu(*m_ui.mnuOptions, below))
+            if (QAction* chosen = windowPrompt().popupMenu(*m_ui.mnuOptions, below))
                 chosen->trigger();
         }
         if (m_ui.lvwData->isEnabled())
