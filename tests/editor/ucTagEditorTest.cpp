@@ -816,3 +816,46 @@ TEST(TagEditorSettings, AnythingButOneHidesThePanelAndBadNumbersKeepTheirDefault
     EXPECT_EQ(back.tagFormatIndex, 2);
     EXPECT_TRUE(back.addFiles);
 }
+
+TEST_F(TagEditorPage, AFileThatCannotBeWrittenEndsASaveOfSeveralWithTheLibrarysError)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha", 1, "1990"));
+    const QString b = mp3("b.mp3", tagged("Beta", 2, "1991"));
+    const QString c = mp3("c.mp3", tagged("Gamma", 3, "1992"));
+    open();
+    listFolder();
+    click({a, b, c});
+    action("tbrEdit")->trigger();
+    QTest::keyClicks(field("txtYear"), "2024");
+    // A folder in place of the second file: no tag can be written to it.
+    std::filesystem::remove(b.toStdString());
+    std::filesystem::create_directory(b.toStdString());
+    action("tbrSave")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
+    EXPECT_EQ(prompt.requests[0].buttons, PromptTypes::Buttons::Ok);
+    EXPECT_TRUE(prompt.requests[0].text.contains("Write Tag")) << prompt.requests[0].text.toStdString();
+    // The file before stays written, the one after is not touched; the edit stays open.
+    EXPECT_EQ(readBack(a)->Year(), "2024");
+    EXPECT_EQ(readBack(c)->Year(), "1992");
+    EXPECT_TRUE(action("tbrSave")->isEnabled());
+    EXPECT_FALSE(action("tbrEdit")->isEnabled());
+    EXPECT_FALSE(action("tbrRemove")->isEnabled());
+    EXPECT_FALSE(page->hiddenButtons().edit);
+    EXPECT_FALSE(page->hiddenButtons().remove);
+}
+
+TEST_F(TagEditorPage, AChosenFolderThatWentAwayLeavesThePageUsable)
+{
+    mp3("a.mp3", tagged("Alpha"));
+    open();
+    listFolder();
+    std::filesystem::remove_all(music.path());
+    page->RefreshList();
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("The folder does not exist."), 2));
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(list().isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>("picData")->isVisible());
+    EXPECT_EQ(counters.last(), "0 (0:00:00)");
+}

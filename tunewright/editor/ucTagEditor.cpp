@@ -820,7 +820,7 @@ void ucTagEditor::cmdOk_Click()
         QString message;
         int severity = 0;
         if (multipleSelected()) {
-            saveSeveral(message, severity);
+            saveSeveral(message);
         } else if (!selectedRow()) {
             m_ui.setEdit(false);
             m_ui.setRemove(false);
@@ -870,7 +870,7 @@ void ucTagEditor::saveOne(QString& message, int& severity)
     severity = 1;
 }
 
-void ucTagEditor::saveSeveral(QString& message, int& /*severity*/)
+void ucTagEditor::saveSeveral(QString& message)
 {
     const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();

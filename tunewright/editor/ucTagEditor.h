@@ -168,7 +168,7 @@ private:
     QTreeWidgetItem* selectedRow() const;
     QString selectedFile() const;
     void setNameBox(const QString& path);
-    void saveSeveral(QString& message, int& severity);
+    void saveSeveral(QString& message);
     void saveOne(QString& message, int& severity);
     bool dropAddMode() const;
 
