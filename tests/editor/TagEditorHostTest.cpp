@@ -89,6 +89,7 @@ TEST_F(TagEditorInMainWindow, ClickEditSaveParseAndRemoveThroughTheHost)
     openWindow();
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(page->initialized());
+    EXPECT_TRUE(prompt.requests.empty());
     showPageAndChooseFolder();
     EXPECT_EQ(list().count(), 2);
     EXPECT_TRUE(counterText().startsWith("2 (")) << counterText().toStdString();

@@ -280,6 +280,9 @@ TEST_F(TagEditorPage, CurrentAudioFileFillsAnEmptyListOnly)
     const QString a = mp3("a.mp3", tagged("Alpha"));
     const QString b = mp3("b.mp3", tagged("Beta"));
     open();
+    // The page registered the current file itself and was told of it, still without a name: nothing to show.
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_TRUE(prompt.requests.empty());
     std::shared_ptr<AudioFile> current = page->audioFile();
     ASSERT_TRUE(current);
     current->setName(a);
