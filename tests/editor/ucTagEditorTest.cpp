@@ -862,3 +862,27 @@ TEST_F(TagEditorPage, AChosenFolderThatWentAwayLeavesThePageUsable)
     EXPECT_FALSE(page->findChild<QWidget*>("picData")->isVisible());
     EXPECT_EQ(counters.last(), "0 (0:00:00)");
 }
+
+TEST_F(TagEditorPage, RemovingListItemsTakesRowsOffTheListAndLeavesTheFiles)
+{
+    Mp3Fixture::Recipe longer = tagged("Alpha");
+    longer.frames = 120; // about three seconds
+    const QString a = mp3("a.mp3", longer);
+    const QString b = mp3("b.mp3", longer);
+    open();
+    listFolder();
+    const int32_t total = page->mp3List()->TotalDuration();
+    click({a});
+    page->RemoveListItems(true);
+    EXPECT_EQ(list().count(), 1);
+    EXPECT_EQ(row(a), nullptr);
+    EXPECT_LT(page->mp3List()->TotalDuration(), total);
+    EXPECT_TRUE(QFile::exists(a));
+    // Every row selected: the whole list goes, and the panel is cleared.
+    click({b});
+    page->RemoveListItems(true);
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(field("txtTitle")->text(), "");
+    EXPECT_EQ(counters.last(), "0 (0:00:00)");
+    EXPECT_TRUE(QFile::exists(b));
+}
