@@ -151,9 +151,12 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
                 continue;
             }
             ++m_filesMatched;
-            if (haveStat || ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0)
-                m_fileSize += st.st_size;
+            m_foundSize = -1;
             emit FileFound(folder + name);
+            if (m_foundSize >= 0)
+                m_fileSize += m_foundSize;
+            else if (haveStat || ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0)
+                m_fileSize += st.st_size;
         }
     }
     ::closedir(dir);

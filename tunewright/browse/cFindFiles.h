@@ -42,6 +42,10 @@ public:
     // The counting pass: the number of matching files; the listing counters stay as they are.
     int32_t CountFiles();
 
+    // A FileFound handler that opened the file gives its length here, which spares the search a second
+    // look-up by name for FileSize.
+    void FoundFileSize(int64_t size) { m_foundSize = size; }
+
     int32_t NumFilesSearched() const { return m_filesSearched; }
     int32_t NumFilesMatched() const { return m_filesMatched; }
     int32_t NumDirectoriesSearched() const { return m_directoriesSearched; }
@@ -69,6 +73,7 @@ private:
     int32_t m_filesMatched = 0;
     int32_t m_directoriesSearched = 0;
     int64_t m_fileSize = 0;
+    int64_t m_foundSize = -1;
     int32_t m_count = 0;
     std::set<std::pair<uint64_t, uint64_t>> m_visited; // (device, inode) of folders entered this pass
 };

@@ -32,15 +32,27 @@ bool BinaryFile::open(const QString& path)
         return false;
     }
     m_fd = fd;
+    m_owned = true;
     m_size = static_cast<int64_t>(info.st_size);
     return true;
 }
 
+void BinaryFile::borrow(int fd, int64_t size)
+{
+    close();
+    m_errno = 0;
+    m_error.clear();
+    m_fd = fd;
+    m_owned = false;
+    m_size = size;
+}
+
 void BinaryFile::close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_owned)
         ::close(m_fd);
     m_fd = -1;
+    m_owned = false;
     m_size = 0;
     m_head.clear();
     m_headRead = false;
