@@ -220,8 +220,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
-        listFolder(argv[2], std::atoi(argv[3]));
-        std::ofstream(argv[4]) << peakResidentKiB() << '\n';
+        const double took = listFolder(argv[2], std::atoi(argv[3]));
+        std::ofstream(argv[4]) << peakResidentKiB() << ' ' << took << '\n';
         return 0;
     }
     TempDir root;

@@ -61,14 +61,6 @@ void ListViewItem::setData(int column, int role, const QVariant& value)
     emitDataChanged();
 }
 
-QStringView ListViewItem::cell(int column) const
-{
-    if (column < 0 || column >= m_ends.size())
-        return {};
-    const int start = column == 0 ? 0 : m_ends.at(column - 1);
-    return QStringView(m_cells).mid(start, m_ends.at(column) - start);
-}
-
 void ListViewItem::setCells(const QStringList& cells)
 {
     qsizetype length = 0;

@@ -31,7 +31,13 @@ public:
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
     // The text of a column without a copy; empty for a column the row has no text in.
-    QStringView cell(int column) const;
+    QStringView cell(int column) const
+    {
+        if (column < 0 || column >= m_ends.size())
+            return {};
+        const int start = column == 0 ? 0 : m_ends.at(column - 1);
+        return QStringView(m_cells).mid(start, m_ends.at(column) - start);
+    }
     // Every column's text at once, from column 0 (the row is not in a view yet: no change is reported).
     void setCells(const QStringList& cells);
 
