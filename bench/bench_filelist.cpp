@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +182,27 @@ long listedPeakKiB(const char* self, const std::filesystem::path& folder, int co
     return kib;
 }
 
+// Removes a generated folder with several threads: on a disk that discards freed blocks, one unlink after
+// another would take longer than every measurement together.
+void removeFolder(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::vector<std::thread> removers;
+    const std::size_t threads = 16;
+    for (std::size_t t = 0; t < threads; ++t) {
+        removers.emplace_back([&, t] {
+            for (std::size_t i = t; i < files.size(); i += threads)
+                ::unlink(files[i].c_str());
+        });
+    }
+    for (std::thread& remover : removers)
+        remover.join();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // Empties the page cache, so the next reader pays for the disk; false (with the reason) when it may not.
 bool dropCaches(std::string& why)
 {
@@ -270,10 +292,13 @@ int main(int argc, char** argv)
     if (!dropCaches(why)) {
         std::printf("  cold cache: not measured, the page cache cannot be dropped here (%s; needs root)\n",
                     why.c_str());
+        for (int count : counts)
+            removeFolder(root.path() / std::to_string(count));
         return 0;
     }
-    std::printf("File list, cold cache (page cache dropped before each run, one run each)\n");
-    for (int i = 0; i < 2; ++i) {
+    std::printf("File list, cold cache (page cache dropped before each run, one run each; at 10,000 files only, "
+                "as 40,000 would add a minute to the run)\n");
+    for (int i = 0; i < 1; ++i) {
         const int count = counts[i];
         const std::filesystem::path folder = root.path() / std::to_string(count);
         Figures f;
@@ -290,5 +315,7 @@ int main(int argc, char** argv)
         std::printf("    whole listing / plain read %.2f, TagLib / whole listing %.2f\n", f.listed / f.plain,
                     f.taglib / f.listed);
     }
+    for (int count : counts)
+        removeFolder(root.path() / std::to_string(count));
     return 0;
 }

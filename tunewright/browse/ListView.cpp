@@ -87,7 +87,7 @@ ListViewItem* ListView::addItem(const QString& key, const QStringList& cells, co
 {
     if (!key.isEmpty() && m_keys.contains(key))
         raiseError(DuplicateKeyError, kSource, QStringLiteral("Key is not unique in collection"));
-    if (index < 0 || index > count() + 1)
+    if (index < 0 || index > topLevelItemCount() + int(m_pending.size()) + 1)
         raiseOutOfBounds();
     auto* row = new ListViewItem(this);
     row->setCells(cells);
