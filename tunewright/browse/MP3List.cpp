@@ -2,12 +2,13 @@
 
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "browse/cMPEGHeader.h"
-#include "browse/modFileFunction.h"
+#include "browse/modListView.h"
 #include "core/AppError.h"
 #include "core/BinaryFile.h"
 #include "core/Common.h"
-#include "editor/modTag.h"
+#include "media/cMPEGHeader.h"
+#include "media/modFileFunction.h"
+#include "media/modID3v2.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -244,7 +245,7 @@ void MP3List::buildColumnHeaders()
     view.clearColumnHeaders();
     for (const auto& column : m_columns)
         view.addColumnHeader(column.first);
-    modTag::AutoSizeColumns(view, -2);
+    modListView::AutoSizeColumns(view, -2);
 }
 
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
@@ -270,7 +271,7 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
         QString message;
         int32_t tagSize = 0;
         int32_t tagStart = 1;
-        modTag::FindID3v2Tag(file, message, tagSize, tagStart);
+        modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
         headerRead = header.ReadHeader(file, tagSize + tagStart);
         const int64_t size = file.size();
         const int64_t count = std::min<int64_t>(size, kTagBlockLength);
