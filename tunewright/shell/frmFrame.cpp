@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
+#include "player/ucPlayer.h"
 #include "shell/FrameFunctions.h"
 #include "shell/KeyedTree.h"
 #include "shell/ModuleHost.h"
@@ -96,6 +97,7 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
 
 QList<QWidget*> frmFrame::programPages()
 {
+    auto* player = new ucPlayer;
     // The two hidden pages sit on the window unregistered: their names do not begin with "uc".
     auto* collector = new ucMP3Collector;
     collector->setObjectName(QStringLiteral("aucMP3Collector"));
@@ -103,7 +105,7 @@ QList<QWidget*> frmFrame::programPages()
     mastering->setObjectName(QStringLiteral("lucCDMastering"));
     auto* appInfo = new ucAppInfo;
     appInfo->setObjectName(QStringLiteral("ucAppInfo"));
-    return {collector, mastering, appInfo};
+    return {player, collector, mastering, appInfo};
 }
 
 frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)

@@ -1,0 +1,920 @@
+#include "player/ucPlayer.h"
+
+#include "browse/cMPEGHeader.h"
+#include "browse/modFileFunction.h"
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/AudioFile.h"
+#include "core/ChangeManager.h"
+#include "core/ErrorBranches.h"
+#include "core/HelperFunctions.h"
+#include "core/IServiceCall.h"
+#include "core/Prompt.h"
+#include "core/ServiceManager.h"
+#include "core/Twips.h"
+#include "core/WinColor.h"
+#include "core/XMLIniFile.h"
+#include "editor/modTag.h"
+#include "editor/ucID3v1xTag.h"
+#include "player/ucLED.h"
+#include "player/ucMasterVolume.h"
+#include "shell/MenuItemArray.h"
+#include "shell/SettingText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <cordwell/API.h>
+#include <fennick/Genre.h>
+#include <fennick/Genres.h>
+#include <string>
+
+using Twips::toPixels;
+
+namespace {
+
+constexpr int RefreshInterval = 250;
+constexpr int RackGrey = 0x00C0C0C0;
+
+// Twips of a widget's edges, for the display's layout rules, which are given in twips.
+int left(const QWidget* w)
+{
+    return Twips::fromPixels(w->x());
+}
+int top(const QWidget* w)
+{
+    return Twips::fromPixels(w->y());
+}
+int right(const QWidget* w)
+{
+    return Twips::fromPixels(w->x() + w->width());
+}
+int bottom(const QWidget* w)
+{
+    return Twips::fromPixels(w->y() + w->height());
+}
+void moveTw(QWidget* w, int leftTw, int topTw)
+{
+    w->move(toPixels(leftTw), toPixels(topTw));
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text = QString())
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    // Tag text and paths are never markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void colour(QWidget* w, uint32_t back, uint32_t text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, WinColor::toQColor(back));
+    p.setColor(QPalette::Base, WinColor::toQColor(back));
+    p.setColor(QPalette::WindowText, WinColor::toQColor(text));
+    p.setColor(QPalette::Text, WinColor::toQColor(text));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The player library's failures as the program's own, number and all.
+template <typename Fn> auto call(Fn&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const cordwell::Error& e) {
+        raiseError(e.Number, e.Source, e.Description);
+    }
+}
+
+} // namespace
+
+ucPlayer::ucPlayer(QWidget* parent, cordwell::API* player)
+    : QWidget(parent), m_player(player ? player : &cordwell::api()), m_audioFile(std::make_shared<AudioFile>())
+{
+    setObjectName(QStringLiteral("ucPlayer"));
+    m_error.Clear();
+    buildControls();
+    logAndReportBranch(QStringLiteral("ucPlayer::UserControl_Initialize"), m_error, [this] {
+        picTimePosition->setPalette(txtFile->palette());
+        picTimePosition->setBackgroundRole(QPalette::Base);
+        picTimePosition->setAutoFillBackground(true);
+        ApplyDisplayColor(2);
+        tmrRefresh->stop();
+        m_sliderFree = false;
+        sldTimePosition->setMinimum(0);
+        sldTimePosition->setPageStep(10);
+        sldTimePosition->setSingleStep(1);
+        sldTimePosition->setTickInterval(10);
+        lblTotalTime->setText(FormatTime(0));
+        layoutDisplay();
+    });
+    qApp->installEventFilter(this);
+}
+
+ucPlayer::~ucPlayer()
+{
+    qApp->removeEventFilter(this);
+    if (m_attached && g_pChangeManager)
+        logAndReturn(QStringLiteral("ucPlayer::UserControl_Terminate"), m_error, [this] { m_audioFile->Detach(this); });
+}
+
+void ucPlayer::buildControls()
+{
+    resize(toPixels(9000), toPixels(5400));
+    setAcceptDrops(true);
+    QStyle* look = style();
+
+    shpRackColor = new QFrame(this);
+    shpRackColor->setObjectName(QStringLiteral("shpRackColor"));
+    colour(shpRackColor, RackGrey, 0);
+
+    tbrOptions = new QToolButton(this);
+    tbrOptions->setObjectName(QStringLiteral("tbrOptions"));
+    // No mnemonic: Alt+S is the page's own key, and a second one would fire twice.
+    tbrOptions->setText(QStringLiteral("Services"));
+    tbrOptions->setIcon(look->standardIcon(QStyle::SP_FileDialogDetailedView));
+    tbrOptions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrOptions->setAutoRaise(true);
+    tbrOptions->setGeometry(0, 0, toPixels(1500), toPixels(375));
+    connect(tbrOptions, &QToolButton::clicked, this, [this] {
+        reportBranch(QStringLiteral("ucPlayer::tbrMain_ButtonClick"), m_error, [this] { openServices(); });
+    });
+
+    mnuServices = new QMenu(QStringLiteral("Services"), this);
+    mnuServices->setObjectName(QStringLiteral("mnuServices"));
+    QAction* none = mnuServices->addAction(QStringLiteral("No service available"));
+    none->setObjectName(QStringLiteral("mnuService"));
+    mnuServices->addSeparator();
+    QAction* cancel = mnuServices->addAction(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("mnuCancel"));
+    m_serviceItems = new MenuItemArray(mnuServices, none, this);
+    connect(m_serviceItems, &MenuItemArray::clicked, this, &ucPlayer::serviceChosen);
+
+    picTitle = new QFrame(this);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    lblHeaderTitle = plainLabel(picTitle, QStringLiteral("lblHeaderTitle"));
+    QFont titleFont = font();
+    titleFont.setPointSizeF(9.75);
+    titleFont.setBold(true);
+    lblHeaderTitle->setFont(titleFont);
+
+    frmDelimiter = new QFrame(this);
+    frmDelimiter->setObjectName(QStringLiteral("frmDelimiter"));
+    frmDelimiter->setFrameShape(QFrame::HLine);
+    frmDelimiter->setFrameShadow(QFrame::Sunken);
+    frmDelimiter->setGeometry(0, toPixels(390), width(), 2);
+
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setReadOnly(true);
+    txtFile->setAcceptDrops(false);
+    txtFile->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
+    txtFile->setGeometry(Twips::toRect(120, 480, 8760, 315));
+
+    picDisplay = new QFrame(this);
+    picDisplay->setObjectName(QStringLiteral("picDisplay"));
+    picDisplay->setGeometry(Twips::toRect(120, 0, 6300, 1200));
+
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QFrame(picDisplay);
+        box->setObjectName(QStringLiteral("picLedColor%1").arg(i));
+        box->setToolTip(QStringLiteral("Display color"));
+        box->setCursor(Qt::PointingHandCursor);
+        picLedColor[static_cast<size_t>(i)] = box;
+    }
+    // The boxes show the colours they choose: green, cyan, red, orange.
+    const uint32_t boxColours[] = {0x0000FF00u, 0x00FFFF00u, 0x000000FFu, 0x000080FFu};
+    for (int i = 0; i < 4; ++i)
+        colour(picLedColor[static_cast<size_t>(i)], boxColours[i], 0);
+
+    for (int i = 0; i < 5; ++i) {
+        auto* cell = new ucLED(picDisplay);
+        cell->setObjectName(QStringLiteral("ucLED%1").arg(i + 1));
+        m_leds[static_cast<size_t>(i)] = cell;
+    }
+    lblBitRate = plainLabel(picDisplay, QStringLiteral("lblBitRate"));
+    lblSamplingRate = plainLabel(picDisplay, QStringLiteral("lblSamplingRate"));
+    txtSongInfo = new QLineEdit(picDisplay);
+    txtSongInfo->setObjectName(QStringLiteral("txtSongInfo"));
+    txtSongInfo->setReadOnly(true);
+    txtSongInfo->setFrame(false);
+    txtSongInfo->setAcceptDrops(false);
+    txtSongInfo->setFocusPolicy(Qt::NoFocus);
+    lblSongInfoFormat = plainLabel(picDisplay, QStringLiteral("lblSongInfoFormat"));
+    lblGenreDesc = plainLabel(picDisplay, QStringLiteral("lblGenreDesc"), QStringLiteral("Genre"));
+    lblYearDesc = plainLabel(picDisplay, QStringLiteral("lblYearDesc"), QStringLiteral("Year"));
+    lblTrackDesc = plainLabel(picDisplay, QStringLiteral("lblTrackDesc"), QStringLiteral("Track"));
+    lblGenre = plainLabel(picDisplay, QStringLiteral("lblGenre"), QStringLiteral("-"));
+    lblYear = plainLabel(picDisplay, QStringLiteral("lblYear"), QStringLiteral("-"));
+    lblTrack = plainLabel(picDisplay, QStringLiteral("lblTrack"), QStringLiteral("-"));
+
+    picTimePosition = new QFrame(this);
+    picTimePosition->setObjectName(QStringLiteral("picTimePosition"));
+    sldTimePosition = new QSlider(Qt::Horizontal, picTimePosition);
+    sldTimePosition->setObjectName(QStringLiteral("sldTimePosition"));
+    sldTimePosition->setTickPosition(QSlider::TicksBelow);
+    connect(sldTimePosition, &QSlider::sliderPressed, this, [this] { m_sliderFree = false; });
+    connect(sldTimePosition, &QSlider::sliderReleased, this,
+            [this] { handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); }); });
+
+    picTotalTime = new QFrame(this);
+    picTotalTime->setObjectName(QStringLiteral("picTotalTime"));
+    picTotalTime->setToolTip(QStringLiteral("Song length"));
+    lblTotalTime = plainLabel(picTotalTime, QStringLiteral("lblTotalTime"));
+    lblTotalTime->setAlignment(Qt::AlignCenter);
+    QFont timeFont = font();
+    timeFont.setPointSizeF(13.5);
+    lblTotalTime->setFont(timeFont);
+
+    picMasterVolume = new QFrame(this);
+    picMasterVolume->setObjectName(QStringLiteral("picMasterVolume"));
+    m_masterVolume = new ucMasterVolume(picMasterVolume);
+    m_masterVolume->setObjectName(QStringLiteral("ucMasterVolume"));
+    connect(m_masterVolume, &ucMasterVolume::VolumeChanged, this, [this](int volume) {
+        handle(QStringLiteral("ucPlayer::ucMasterVolume_VolumeChanged"),
+               [this, volume] { call([&] { return m_player->SetVolume(static_cast<int16_t>(volume)); }); });
+    });
+
+    const auto button = [&](const QString& name, QStyle::StandardPixmap icon, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setIcon(look->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setEnabled(false);
+        return b;
+    };
+    cmdPlay = button(QStringLiteral("cmdPlay"), QStyle::SP_MediaPlay, QStringLiteral("Play"));
+    cmdPause = button(QStringLiteral("cmdPause"), QStyle::SP_MediaPause, QStringLiteral("Pause"));
+    cmdStop = button(QStringLiteral("cmdStop"), QStyle::SP_MediaStop, QStringLiteral("Stop"));
+    connect(cmdPlay, &QToolButton::clicked, this,
+            [this] { handle(QStringLiteral("ucPlayer::cmdPlay_Click"), [this] { play(); }); });
+    connect(cmdPause, &QToolButton::clicked, this,
+            [this] { handle(QStringLiteral("ucPlayer::cmdPause_Click"), [this] { pause(); }); });
+    connect(cmdStop, &QToolButton::clicked, this,
+            [this] { handle(QStringLiteral("ucPlayer::cmdStop_Click"), [this] { stop(); }); });
+
+    auto* statusCaption = plainLabel(this, QStringLiteral("lblStatusDesc"), QStringLiteral("Status:"));
+    lblStatus = plainLabel(this, QStringLiteral("lblStatus"));
+
+    frmWarning = new QFrame(this);
+    frmWarning->setObjectName(QStringLiteral("frmWarning"));
+    auto* warningPicture = new QLabel(frmWarning);
+    warningPicture->setPixmap(look->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
+    warningPicture->setGeometry(Twips::toRect(120, 60, 480, 480));
+    auto* warningText = plainLabel(frmWarning, QStringLiteral("lblWarning"), QStringLiteral("Cordwell not found!"));
+    QFont warningFont = font();
+    warningFont.setPointSizeF(13.5);
+    warningFont.setBold(true);
+    warningText->setFont(warningFont);
+    QPalette red = warningText->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    warningText->setPalette(red);
+    warningText->move(toPixels(720), toPixels(120));
+    warningText->adjustSize();
+    frmWarning->resize(width(), toPixels(600));
+    frmWarning->hide();
+
+    chkCloseCordwell = new QCheckBox(QStringLiteral("Stop player when exitting"), this);
+    chkCloseCordwell->setObjectName(QStringLiteral("chkCloseCordwell"));
+    chkCloseCordwell->hide();
+
+    m_tagPanel = new ucID3v1xTag(this);
+    m_tagPanel->setObjectName(QStringLiteral("ucID3v1xTag"));
+    m_tagPanel->hide();
+
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    connect(tmrRefresh, &QTimer::timeout, this,
+            [this] { handle(QStringLiteral("ucPlayer::tmrRefresh_Timer"), [this] { refreshTick(); }); });
+
+    // Below the display: the position slider and the length; the display reaches to the length's right edge.
+    const int belowDisplay = 120 + 480 + 315 + 150 + 1200 + 60;
+    picTimePosition->setGeometry(Twips::toRect(120, belowDisplay, 5040, 450));
+    sldTimePosition->setGeometry(0, 0, picTimePosition->width(), picTimePosition->height());
+    picTotalTime->setGeometry(Twips::toRect(5220, belowDisplay, 1200, 450));
+    lblTotalTime->setGeometry(0, 0, picTotalTime->width(), picTotalTime->height());
+    const int buttonsTop = belowDisplay + 450 + 120;
+    cmdPlay->setGeometry(Twips::toRect(120, buttonsTop, 495, 495));
+    cmdPause->setGeometry(Twips::toRect(675, buttonsTop, 495, 495));
+    cmdStop->setGeometry(Twips::toRect(1230, buttonsTop, 495, 495));
+    statusCaption->setGeometry(Twips::toRect(1900, buttonsTop + 120, 700, 255));
+    lblStatus->setGeometry(Twips::toRect(2600, buttonsTop + 120, 3000, 255));
+}
+
+void ucPlayer::layoutDisplay()
+{
+    // The display sits under the file box and reaches to the right edge of the length box.
+    picDisplay->setGeometry(picDisplay->x(), toPixels(bottom(txtFile) + 150),
+                            picTotalTime->geometry().right() + 1 - picDisplay->x(), picDisplay->height());
+    picMasterVolume->setGeometry(toPixels(right(picDisplay) + 50), picDisplay->y(), toPixels(1305),
+                                 cmdPlay->geometry().bottom() + 1 - picDisplay->y());
+    m_masterVolume->resize(m_masterVolume->width(), picMasterVolume->height());
+    picMasterVolume->resize(m_masterVolume->width(), picMasterVolume->height());
+    shpRackColor->setGeometry(picDisplay->x() - toPixels(60), picDisplay->y() - toPixels(60),
+                              picMasterVolume->geometry().right() - picDisplay->x() + toPixels(180),
+                              picMasterVolume->height() + toPixels(120));
+
+    for (int i = 0; i < 4; ++i) {
+        picLedColor[static_cast<size_t>(i)]->setGeometry(Twips::toRect(0, 50 + 60 * i, 60, 60));
+    }
+    int cellLeft = right(picLedColor[0]) + 30;
+    const int cellTop = top(picLedColor[0]);
+    for (ucLED* cell : m_leds) {
+        moveTw(cell, cellLeft, cellTop);
+        cellLeft += cell->ScaleWidth();
+    }
+    const int lineHeight = fontMetrics().boundingRect(QStringLiteral("H")).height();
+    const ucLED* last = m_leds.back();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, txtSongInfo, lblSongInfoFormat, lblGenreDesc,
+                                         lblYearDesc, lblTrackDesc, lblGenre, lblYear, lblTrack})
+        w->resize(w->width(), lineHeight);
+    moveTw(lblBitRate, left(last) + Twips::fromPixels(last->width()) + 50, top(last));
+    moveTw(lblSamplingRate, left(lblBitRate), bottom(lblBitRate));
+
+    const int innerWidth = Twips::fromPixels(picDisplay->contentsRect().width());
+    const int innerBottom = Twips::fromPixels(picDisplay->contentsRect().height());
+    txtSongInfo->setGeometry(toPixels(50), toPixels(innerBottom - 50) - lineHeight, toPixels((innerWidth - 100) / 2),
+                             lineHeight);
+    moveTw(lblSongInfoFormat, right(txtSongInfo) + 150, top(txtSongInfo));
+    lblSongInfoFormat->resize(picDisplay->width() - lblSongInfoFormat->x(), lineHeight);
+
+    const int captionLeft = left(lblSongInfoFormat);
+    moveTw(lblGenreDesc, captionLeft, top(lblBitRate));
+    moveTw(lblYearDesc, captionLeft, top(lblSamplingRate));
+    int widest = 0;
+    for (QLabel* caption : {lblGenreDesc, lblYearDesc, lblTrackDesc}) {
+        caption->resize(fontMetrics().horizontalAdvance(caption->text()), lineHeight);
+        widest = std::max(widest, Twips::fromPixels(caption->width()));
+    }
+    const int valueLeft = captionLeft + widest + 100;
+    moveTw(lblGenre, valueLeft, top(lblGenreDesc));
+    moveTw(lblYear, valueLeft, top(lblYearDesc));
+    moveTw(lblTrackDesc, captionLeft, bottom(lblYear));
+    moveTw(lblTrack, valueLeft, top(lblTrackDesc));
+    for (QLabel* value : {lblGenre, lblYear, lblTrack})
+        value->resize(std::max(0, picDisplay->width() - value->x()), lineHeight);
+}
+
+void ucPlayer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Each move on its own: one that fails leaves the others.
+    const auto attempt = [this](const char* what, const std::function<void()>& move) {
+        logAndReturn(QStringLiteral("ucPlayer::UserControl_Resize ") + QLatin1String(what), m_error, move);
+    };
+    attempt("txtFile", [this] { txtFile->resize(std::max(0, width() - 2 * txtFile->x()), txtFile->height()); });
+    attempt("frmDelimiter", [this] { frmDelimiter->resize(width(), frmDelimiter->height()); });
+    attempt("frmWarning",
+            [this] { frmWarning->setGeometry(0, height() - frmWarning->height(), width(), frmWarning->height()); });
+    attempt("picTitle", [this] { picTitle->move(width() - picTitle->width(), 0); });
+}
+
+void ucPlayer::handle(const QString& handler, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        // A failure that repeats on every tick is said once.
+        tmrRefresh->stop();
+        modError::ShowError(handler, std::current_exception(), m_error);
+    }
+}
+
+// ---- set-up, showing, ending
+
+void ucPlayer::Initialize()
+{
+    InitializeFrame();
+}
+
+void ucPlayer::InitializeFrame()
+{
+    if (m_setUp)
+        return;
+    emit ShowMessage(AppTitle() + QStringLiteral(": Initializing..."), 1);
+    m_serviceMenu.Create(m_serviceItems, g_pServiceManager.get());
+    if (g_pServiceManager)
+        g_pServiceManager->RegisterServiceCaller(this);
+    m_sliderFree = true;
+    logAndReturn(QStringLiteral("ucPlayer::InitializeFrame"), m_error,
+                 [this] { m_playingAtSetup = call([this] { return m_player->CordwellIsPlaying(); }) != 0; });
+
+    lblHeaderTitle->setText(AppTitle());
+    lblHeaderTitle->adjustSize();
+    lblHeaderTitle->move(0, 0);
+    picTitle->resize(lblHeaderTitle->size());
+    picTitle->move(width() - picTitle->width(), 0);
+
+    // Attached once: a set-up run again after a failure must not attach a second time.
+    if (!m_attached) {
+        m_audioFile = followSubject(m_audioFile, this);
+        m_attached = g_pChangeManager != nullptr;
+    }
+    m_playerAvailable = PlayerAvailable();
+    EnableControls(m_playerAvailable);
+    if (m_playerAvailable && !m_playingAtSetup) {
+        chkCloseCordwell->setChecked(true);
+        call([this] { return m_player->SetVolume(static_cast<int16_t>(m_masterVolume->VolumeValue())); });
+    } else {
+        chkCloseCordwell->setChecked(false);
+    }
+    LoadSettings();
+    m_setUp = true;
+}
+
+bool ucPlayer::PlayerAvailable()
+{
+    return logAndReturn(QStringLiteral("ucPlayer::PlayerAvailable"), m_error, false, [this] {
+        const QString program = call([this] { return m_player->CordwellPfad(); });
+        // "0" means no player; only an absolute path names a program.
+        return !program.isEmpty() && QFileInfo(program).isAbsolute() && HelperFunctions::FileExists(program);
+    });
+}
+
+void ucPlayer::EnableControls(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPlay, cmdStop, cmdPause, sldTimePosition})
+        w->setEnabled(enabled);
+}
+
+void ucPlayer::LoadSettings()
+{
+    XMLIniFile document;
+    document.Initialize(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
+    const QString section = QStringLiteral("General");
+    m_audioFile->setName(document.getSectionValue(section, QStringLiteral("FileName"), QString()));
+    const QString stored = document.getSectionValue(section, QStringLiteral("DisplayColor"), QStringLiteral("2"));
+    int32_t color = 2;
+    try {
+        color = SettingText::toInteger(stored, QStringLiteral("ucPlayer"));
+    } catch (const AppError&) {
+        // A damaged value must not keep the page from setting up: the default stands.
+        color = 2;
+    }
+    m_displayColor = color;
+    ApplyDisplayColor(color);
+    if (!m_audioFile->Name().isEmpty())
+        LoadAudioFile(m_audioFile->Name());
+}
+
+void ucPlayer::SaveSettings()
+{
+    XMLIniFile document;
+    document.Initialize(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
+    const QString section = QStringLiteral("General");
+    for (const auto& [key, value] : {std::pair{QStringLiteral("FileName"), QVariant(m_audioFile->Name())},
+                                     std::pair{QStringLiteral("DisplayColor"), QVariant(m_displayColor)}}) {
+        if (!document.writeSectionValue(section, key, value)) {
+            const cError& failure = document.LastError();
+            raiseError(failure.Number, failure.Source, failure.Description);
+        }
+    }
+}
+
+void ucPlayer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The main window coming back from the task bar is no showing of the page.
+    if (event->spontaneous())
+        return;
+    logAndReportBranch(QStringLiteral("ucPlayer::UserControl_Show"), m_error, [this] {
+        if (!m_setUp)
+            InitializeFrame();
+        m_playerAvailable = PlayerAvailable();
+        EnableControls(m_playerAvailable);
+        refreshTick();
+        setStatus(QString());
+        if (!m_playerAvailable) {
+            tmrRefresh->stop();
+            setStatus(QStringLiteral("Cordwell not found."));
+            frmWarning->show();
+            frmWarning->raise();
+            return;
+        }
+        frmWarning->hide();
+        if (call([this] { return m_player->CordwellIsPlaying(); }) != 0) {
+            setStatus(QStringLiteral("Playing"));
+            tmrRefresh->start(RefreshInterval);
+        } else {
+            tmrRefresh->stop();
+            setStatus(QStringLiteral("Not playing"));
+        }
+    });
+}
+
+void ucPlayer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        tmrRefresh->stop();
+}
+
+void ucPlayer::Terminate()
+{
+    if (!m_setUp)
+        return;
+    logAndReportBranch(QStringLiteral("ucPlayer::UserControl_Terminate"), m_error, [this] {
+        tmrRefresh->stop();
+        if (m_attached) {
+            m_attached = false;
+            m_audioFile->Detach(this);
+        }
+        if (chkCloseCordwell->isChecked() && m_playerAvailable)
+            call([this] { return m_player->KillCordwell(); });
+        SaveSettings();
+    });
+}
+
+QVariant ucPlayer::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
+{
+    const QString nodeText = selectedNode ? selectedNode->text(0) : QString();
+    messageBox(AppNodeText() + QStringLiteral("\r\nNode '") + nodeText + QStringLiteral("' selected."),
+               PromptTypes::Icon::Information);
+    return {};
+}
+
+QPixmap ucPlayer::AppImage() const
+{
+    return style()->standardIcon(QStyle::SP_MediaPlay).pixmap(16);
+}
+
+bool ucPlayer::StopPlayerOnExit() const
+{
+    return chkCloseCordwell->isChecked();
+}
+
+void ucPlayer::setStopPlayerOnExit(bool value)
+{
+    chkCloseCordwell->setChecked(value);
+}
+
+void ucPlayer::setAudioFile(const QString& path)
+{
+    call([&] {
+        m_player->LoadFile(path);
+        return m_player->StartCordwellPlay();
+    });
+}
+
+// ---- the current file
+
+void ucPlayer::Update(const std::shared_ptr<ISubject>& theChangedSubject)
+{
+    auto file = std::dynamic_pointer_cast<AudioFile>(theChangedSubject);
+    if (!file)
+        return;
+    passOnBranch(QStringLiteral("ucPlayer::IObserver_Update()"), std::nullopt,
+                 ErrorBranches::PassOnForm::SourceDescription, [&] {
+                     m_audioFile = file;
+                     showFile(file->Name());
+                 });
+}
+
+void ucPlayer::showFile(const QString& path)
+{
+    if (HelperFunctions::IsZIPFile(path)) {
+        emit ShowMessage(QStringLiteral("This is a ZIP-Archive"), 2);
+        return;
+    }
+    if (!HelperFunctions::FileExists(path))
+        return;
+    txtFile->setText(path);
+    if (!m_playerAvailable) {
+        emit ShowMessage(QStringLiteral("Unable to play song: Cordwell not found."), 2);
+        return;
+    }
+    modTag::LoadTag(path, *m_tagPanel);
+    txtSongInfo->clear();
+    QString title;
+    if (m_tagPanel->TagType() != fennick::ID3Unknown) {
+        QString format;
+        const std::pair<QString, QString> fields[] = {{m_tagPanel->Artist(), QStringLiteral("Artist")},
+                                                      {m_tagPanel->Album(), QStringLiteral("Album")},
+                                                      {m_tagPanel->Title(), QStringLiteral("Title")},
+                                                      {m_tagPanel->Comment(), QStringLiteral("Comment")}};
+        for (const auto& [text, name] : fields) {
+            if (text.isEmpty())
+                continue;
+            if (!title.isEmpty()) {
+                title += QStringLiteral(" - ");
+                format += QStringLiteral(" - ");
+            }
+            title += text;
+            format += name;
+        }
+        lblSongInfoFormat->setText(QLatin1Char('[') + format + QLatin1Char(']'));
+        const fennick::Genres genres;
+        const auto genre = genres.Item(std::to_string(m_tagPanel->Genre()));
+        const QString description = genre ? QString::fromStdString(genre->Description()) : QString();
+        lblGenre->setText(description.isEmpty() ? QStringLiteral("-") : description);
+        lblYear->setText(m_tagPanel->Year().isEmpty() ? QStringLiteral("-") : m_tagPanel->Year());
+        lblTrack->setText(m_tagPanel->TagType() == fennick::ID3V11 ? QString::number(m_tagPanel->Track())
+                                                                   : QStringLiteral("-"));
+    } else {
+        title = modFileFunction::GetBaseNamePart(path);
+        lblSongInfoFormat->setText(QStringLiteral("[File-Name]"));
+        for (QLabel* value : {lblGenre, lblYear, lblTrack})
+            value->setText(QStringLiteral("-"));
+    }
+    txtSongInfo->setText(title);
+    if (TextOverflows(*txtSongInfo))
+        txtSongInfo->setText(title + QStringLiteral("  +++  "));
+    txtSongInfo->setCursorPosition(0);
+
+    QString message;
+    int32_t tagSize = 0;
+    int32_t tagStart = 1;
+    const int32_t start = modTag::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
+    cMPEGHeader header;
+    const bool found = header.ReadHeader(path, start);
+    lblBitRate->setText(found ? QString::number(header.BitRate()) + QStringLiteral(" kBit/s")
+                              : QStringLiteral("--- kBit/s"));
+    QString kHz = QStringLiteral("%1").arg(found ? header.Frequency() / 1000.0 : 0.0, 4, 'f', 1, QLatin1Char('0'));
+    kHz.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    lblSamplingRate->setText(kHz + QStringLiteral(" kHz"));
+    for (QLabel* label : {lblBitRate, lblSamplingRate})
+        label->resize(fontMetrics().horizontalAdvance(label->text()), label->height());
+
+    m_masterVolume->initVolume();
+
+    if (path != m_previousFile || !m_playing) {
+        if (call([this] { return m_player->CordwellIsPlaying(); }) == 1)
+            m_playing = true;
+        else
+            call([&] { m_player->LoadFile(path); });
+        callService(3, m_previousFile);
+        if (m_setUp) {
+            play();
+            m_previousFile = path;
+        }
+    } else if (m_paused && m_setUp) {
+        pause();
+    } else if (!m_paused && m_setUp) {
+        callService(1, m_previousFile);
+    }
+}
+
+void ucPlayer::LoadAudioFile(const QString& path)
+{
+    m_tagPanel->Clear();
+    if (!HelperFunctions::FileExists(path)) {
+        emit ShowMessage(QStringLiteral("File does not exist (") + path + QStringLiteral(")."), 1);
+        return;
+    }
+    if (HelperFunctions::IsZIPFile(path)) {
+        emit ShowMessage(QStringLiteral("This is a ZIP-Archive."), 1);
+        return;
+    }
+    m_previousFile = m_audioFile->Name();
+    m_audioFile->setName(path);
+    m_audioFile->Notify();
+}
+
+// ---- play, pause, stop
+
+void ucPlayer::setStatus(const QString& text)
+{
+    lblStatus->setText(text);
+}
+
+void ucPlayer::play()
+{
+    if (!m_playerAvailable)
+        return;
+    const QString path = m_audioFile->Name();
+    if (path != m_loadedByPlay) {
+        call([&] { m_player->LoadFile(path); });
+        m_loadedByPlay = path;
+    }
+    call([this] { return m_player->StartCordwellPlay(); });
+    setStatus(QStringLiteral("Playing"));
+    tmrRefresh->start(RefreshInterval);
+    m_playing = true;
+    m_paused = false;
+    callService(1, path);
+}
+
+void ucPlayer::pause()
+{
+    if (!m_playerAvailable)
+        return;
+    if (m_paused) {
+        m_paused = false;
+        play();
+        return;
+    }
+    call([this] { return m_player->PauseCordwellPlay(); });
+    setStatus(QStringLiteral("Plaused"));
+    m_paused = true;
+    tmrRefresh->stop();
+    callService(2, m_audioFile->Name());
+}
+
+void ucPlayer::stop()
+{
+    if (!m_playerAvailable)
+        return;
+    call([this] { return m_player->StopCordwellPlay(); });
+    setStatus(QStringLiteral("Stopped"));
+    tmrRefresh->stop();
+    m_playing = false;
+    m_paused = false;
+    callService(3, m_audioFile->Name());
+}
+
+// ---- display
+
+QString ucPlayer::FormatTime(int32_t milliseconds)
+{
+    const int32_t ms = std::max(milliseconds, 0);
+    const int32_t minutes = ms / 60000;
+    const int32_t seconds = ms / 1000 - 60 * minutes;
+    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+void ucPlayer::ShowTime(const QString& text)
+{
+    if (text.size() < 5)
+        return;
+    for (int i = 0; i < 5; ++i)
+        m_leds[static_cast<size_t>(i)]->setCharacter(text.mid(i, 1));
+}
+
+bool ucPlayer::TextOverflows(const QLineEdit& box) const
+{
+    // In twips, so a gap of one pixel or less counts as too narrow.
+    return Twips::fromPixels(box.width() - fontMetrics().horizontalAdvance(box.text())) - 25 < 0;
+}
+
+void ucPlayer::ApplyDisplayColor(int32_t color)
+{
+    for (ucLED* cell : m_leds)
+        cell->setColor(color);
+    const uint32_t back = m_leds[0]->DotBackColor();
+    const uint32_t text = m_leds[0]->DotColor();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, lblSongInfoFormat, lblGenreDesc, lblGenre,
+                                         lblYearDesc, lblYear, lblTrackDesc, lblTrack, picDisplay, txtSongInfo})
+        colour(w, back, text);
+    QPalette timePalette = lblTotalTime->palette();
+    timePalette.setColor(QPalette::WindowText, WinColor::toQColor(text));
+    lblTotalTime->setPalette(timePalette);
+    colour(picTotalTime, back, text);
+}
+
+void ucPlayer::refreshTick()
+{
+    if (!m_playerAvailable)
+        return;
+    const int32_t position = call([this] { return m_player->CurPos(); });
+    ShowTime(FormatTime(position));
+    const int32_t length = call([this] { return m_player->GetTrackLength(); });
+    lblTotalTime->setText(FormatTime(length * 1000));
+    const int32_t sliderLength = length <= 0 ? 1 : length;
+    if (m_sliderFree) {
+        if (sldTimePosition->maximum() != sliderLength)
+            sldTimePosition->setMaximum(sliderLength);
+        if (position / 1000 < sliderLength)
+            sldTimePosition->setValue(position / 1000);
+    }
+    if (TextOverflows(*txtSongInfo)) {
+        // One code point to the end, so a character outside the first plane stays whole.
+        const QString line = txtSongInfo->text();
+        const int n = line.size() > 1 && line.at(0).isHighSurrogate() && line.at(1).isLowSurrogate() ? 2 : 1;
+        txtSongInfo->setText(line.mid(n) + line.left(n));
+        txtSongInfo->setCursorPosition(0);
+    }
+}
+
+void ucPlayer::seek()
+{
+    m_sliderFree = true;
+    if (m_playerAvailable)
+        call([this] { return m_player->GoToTime(sldTimePosition->value() * 1000); });
+}
+
+// ---- services
+
+void ucPlayer::AddService(const std::shared_ptr<IServiceCall>& theServiceCall)
+{
+    if (!theServiceCall)
+        return;
+    if (theServiceCall->HasImplementation()) {
+        m_serviceMenu.AddService(theServiceCall);
+        return;
+    }
+    const QString key = theServiceCall->Key();
+    if (key == QLatin1String("2_ucTagEditor"))
+        m_serviceKeys[1] = key;
+    else if (key == QLatin1String("4_ucTagEditor"))
+        m_serviceKeys[2] = key;
+    else if (key == QLatin1String("3_ucTagEditor"))
+        m_serviceKeys[3] = key;
+}
+
+void ucPlayer::callService(int number, const QString& path)
+{
+    const auto key = m_serviceKeys.constFind(number);
+    if (key == m_serviceKeys.constEnd() || !g_pServiceManager)
+        return;
+    // The tag editor only marks its row: a failure there must not stop the player.
+    cError ignored;
+    logAndReturn(QStringLiteral("ucPlayer::CallService"), ignored,
+                 [&] { g_pServiceManager->CallService(*key, QVariant(path)); });
+}
+
+void ucPlayer::openServices()
+{
+    if (!tbrOptions->isEnabled())
+        return;
+    // Choosing an entry reaches serviceChosen through the item's own signal.
+    prompt().popupMenu(*mnuServices, tbrOptions->mapToGlobal(tbrOptions->rect().bottomLeft()));
+}
+
+void ucPlayer::serviceChosen(int index)
+{
+    reportBranch(QStringLiteral("ucPlayer::mnuService_Click"), m_error, [this, index] {
+        const QString path = m_audioFile->Name();
+        if (path.isEmpty()) {
+            emit ShowMessage(QStringLiteral("No Audio-File loaded into the Player"), 1);
+            return;
+        }
+        m_serviceMenu.MenuClick(index, QVariant(path));
+        if (m_paused && m_playing)
+            callService(2, path);
+        else if (m_playing)
+            callService(1, path);
+        else
+            callService(3, path);
+    });
+}
+
+// ---- events
+
+void ucPlayer::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ucPlayer::dropEvent(QDropEvent* event)
+{
+    reportBranch(QStringLiteral("ucPlayer::txtFile_OLEDragDrop"), m_error, [this, event] {
+        QStringList files;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        if (files.isEmpty())
+            return;
+        event->acceptProposedAction();
+        txtFile->clear();
+        for (const QString& file : files)
+            if (QFileInfo(file).suffix().toUpper() == QLatin1String("MP3"))
+                txtFile->setText(file);
+        LoadAudioFile(txtFile->text());
+    });
+}
+
+bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int box = 0; box < 4; ++box) {
+            if (watched == picLedColor[static_cast<size_t>(box)]) {
+                // Box order green, cyan, red, orange; scheme order green, red, cyan, orange.
+                static constexpr int32_t Scheme[] = {0, 2, 1, 3};
+                m_displayColor = Scheme[box];
+                ApplyDisplayColor(m_displayColor);
+                return true;
+            }
+        }
+    }
+    // The page sees its key first, whichever of its controls has the focus.
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_S && key->modifiers() == Qt::AltModifier && target &&
+            (target == this || isAncestorOf(target)) && isVisible()) {
+            reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
