@@ -159,12 +159,11 @@ void ucPlayer::buildControls()
     mnuServices = new QMenu(QStringLiteral("Services"), this);
     mnuServices->setObjectName(QStringLiteral("mnuServices"));
     QAction* none = mnuServices->addAction(QStringLiteral("No service available"));
-    none->setObjectName(QStringLiteral("mnuService"));
+    none->setObjectName(QStringLiteral("mnuService0"));
     mnuServices->addSeparator();
     QAction* cancel = mnuServices->addAction(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("mnuCancel"));
     m_serviceItems = new MenuItemArray(mnuServices, none, this);
-    connect(m_serviceItems, &MenuItemArray::clicked, this, &ucPlayer::serviceChosen);
 
     picTitle = new QFrame(this);
     picTitle->setObjectName(QStringLiteral("picTitle"));
@@ -819,6 +818,8 @@ void ucPlayer::AddService(const std::shared_ptr<IServiceCall>& theServiceCall)
         return;
     if (theServiceCall->HasImplementation()) {
         m_serviceMenu.AddService(theServiceCall);
+        for (int i = 1; i < m_serviceItems->count(); ++i)
+            m_serviceItems->item(i)->setObjectName(QStringLiteral("mnuService%1").arg(i));
         return;
     }
     const QString key = theServiceCall->Key();
@@ -845,8 +846,12 @@ void ucPlayer::openServices()
 {
     if (!tbrOptions->isEnabled())
         return;
-    // Choosing an entry reaches serviceChosen through the item's own signal.
-    prompt().popupMenu(*mnuServices, tbrOptions->mapToGlobal(tbrOptions->rect().bottomLeft()));
+    QAction* chosen = prompt().popupMenu(*mnuServices, tbrOptions->mapToGlobal(tbrOptions->rect().bottomLeft()));
+    if (!chosen)
+        return;
+    for (int i = 1; i < m_serviceItems->count(); ++i)
+        if (m_serviceItems->item(i) == chosen && !chosen->isSeparator())
+            serviceChosen(i);
 }
 
 void ucPlayer::serviceChosen(int index)
