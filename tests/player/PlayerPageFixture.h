@@ -46,6 +46,15 @@ protected:
         AppPaths::setProgramFolder(folder());
         Mixer::setInstance(&mixer);
         g_pChangeManager = std::make_unique<ChangeManager>();
+        Mp3Fixture::write(dir.file("player"), std::vector<uint8_t>{0x7F, 'E', 'L', 'F'});
+        link->program = path("player");
+        api = std::make_unique<cordwell::API>(link);
+        makePage();
+    }
+
+    // A fresh service manager with the tag editor's four services: callers stay registered for good.
+    void publishServices()
+    {
         g_pServiceManager = std::make_unique<ServiceManager>();
         const struct {
             int id;
@@ -61,10 +70,6 @@ protected:
             service->setHasImplementation(s.implemented);
             g_pServiceManager->AttachService(&publisher, service);
         }
-        Mp3Fixture::write(dir.file("player"), std::vector<uint8_t>{0x7F, 'E', 'L', 'F'});
-        link->program = path("player");
-        api = std::make_unique<cordwell::API>(link);
-        makePage();
     }
 
     void TearDown() override
@@ -78,6 +83,8 @@ protected:
 
     void makePage()
     {
+        page.reset();
+        publishServices();
         page = std::make_unique<ucPlayer>(nullptr, api.get());
         QObject::connect(page.get(), &ucPlayer::ShowMessage,
                          [this](const QString& text, int severity) { messages.emplace_back(text, severity); });
@@ -112,6 +119,9 @@ protected:
         for (const QString& file : files)
             urls << QUrl::fromLocalFile(file);
         data.setUrls(urls);
+        // As a desktop drag does: the page is entered before anything is dropped on it.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page.get(), &enter);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(page.get(), &event);
     }

@@ -916,7 +916,7 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         auto* target = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_S && key->modifiers() == Qt::AltModifier && target &&
-            (target == this || isAncestorOf(target)) && isVisible()) {
+            (target == this || isAncestorOf(target))) {
             reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
             return true;
         }
