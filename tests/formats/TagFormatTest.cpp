@@ -1,6 +1,9 @@
 #include "IteratorContract.h"
 #include "RaisedError.h"
 
+#include "browse/modFileFunction.h"
+#include "core/ChangeManager.h"
+#include "core/IObserver.h"
 #include "core/PropertyBag.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
@@ -285,4 +288,43 @@ TEST(TagFormats, DisplayNamesGoToEveryFormatAndToFormatsAddedLater)
     EXPECT_EQ(later->Serialize(), QStringLiteral("Ar - Title"));
     formats.getVisualization(title, artist, album, track, year);
     EXPECT_EQ(QStringList({title, artist, album, track, year}), QStringList({"Title", "Ar", "Album", "Tr", "Yr"}));
+}
+
+TEST(TagFormats, ParsesTheCompleteBaseNameOfAFile)
+{
+    const QString base = modFileFunction::GetBaseNamePart(QStringLiteral("/music/Band - 07.Song.mp3"));
+    ASSERT_EQ(base, QStringLiteral("Band - 07.Song"));
+    std::shared_ptr<fennick::Tag> tag;
+    EXPECT_FALSE(modTagFormat::ParseFileName(*format("2"), base, tag));
+    EXPECT_EQ(tag->Artist(), "Band");
+    EXPECT_EQ(tag->Track(), 7);
+    EXPECT_EQ(tag->Title(), "Song");
+}
+
+TEST(TagFormats, ForwardsToTheChangeManagerOnlyWhenOneExists)
+{
+    struct Page : IObserver {
+        int updates = 0;
+        void Update(const std::shared_ptr<ISubject>& theChangedSubject) override
+        {
+            EXPECT_EQ(theChangedSubject->Key(), QStringLiteral("TagFormats"));
+            ++updates;
+        }
+        QString Key() const override { return QStringLiteral("ucTagEditor"); }
+    } page;
+    const auto formats = builtIn();
+    ASSERT_FALSE(g_pChangeManager);
+    formats->Attach(&page);
+    formats->Notify();
+    formats->Detach(&page);
+    EXPECT_EQ(page.updates, 0);
+
+    g_pChangeManager = std::make_unique<ChangeManager>();
+    formats->Attach(&page);
+    formats->Notify();
+    EXPECT_EQ(page.updates, 1);
+    EXPECT_EQ(g_pChangeManager->GetSubject(std::make_shared<TagFormats>()), formats);
+    formats->Detach(&page);
+    EXPECT_FALSE(g_pChangeManager->Exists(formats));
+    g_pChangeManager.reset();
 }

@@ -2,15 +2,12 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
+#include <platform/NumberText.h>
 
-// Numbers in texts typed by the user or cut from file names, always read in the C locale.
+// The numeric test and 16-bit conversion of Track texts typed by the user or cut from file names.
 namespace NumberText {
 
-// Blanks, an optional sign, digits with an optional "." fraction and an optional exponent, blanks;
-// else nothing.
-std::optional<double> parse(const QString& text);
-// The text passes the numeric test.
+// The text passes the numeric test (parse).
 bool isNumeric(const QString& text);
 // The number rounded to the nearest whole number, a half to the even one. Raises 13 "Type mismatch"
 // when the text is not numeric and 6 "Overflow" outside -32768..32767.
