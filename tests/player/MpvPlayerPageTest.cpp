@@ -1,5 +1,6 @@
 #include "PlayerPageFixture.h"
 
+#include "core/XMLIniFile.h"
 #include "player/ucLED.h"
 
 #include <QDeadlineTimer>
@@ -101,6 +102,26 @@ TEST_F(MpvPlayerPage, PlaysAFileSeesTheTimeAdvancePausesAndStops)
     const qint64 pid = mpvLink->processId();
     page->Terminate();
     EXPECT_TRUE(waitFor([pid] { return !running(pid); }, 5000)) << "the page closes the player it started";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MpvPlayerPage, PlaysTheFileRestoredFromTheSettingsWhenPlayIsPressed)
+{
+    const QString file = song("restored song.mp3", nullptr, 400);
+    {
+        XMLIniFile settings;
+        settings.Initialize(path("Settings_ucPlayer.xml"));
+        settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), file);
+    }
+    setUpPage();
+    page->show();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->click();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
 }
 
 } // namespace

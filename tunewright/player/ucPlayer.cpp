@@ -227,6 +227,7 @@ void ucPlayer::buildControls()
     picTimePosition->setObjectName(QStringLiteral("picTimePosition"));
     sldTimePosition = new QSlider(Qt::Horizontal, picTimePosition);
     sldTimePosition->setObjectName(QStringLiteral("sldTimePosition"));
+    sldTimePosition->setAccessibleName(QStringLiteral("Position"));
     sldTimePosition->setTickPosition(QSlider::TicksBelow);
     connect(sldTimePosition, &QSlider::sliderPressed, this, [this] { m_sliderFree = false; });
     connect(sldTimePosition, &QSlider::sliderReleased, this,
