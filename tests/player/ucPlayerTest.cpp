@@ -339,16 +339,6 @@ TEST_F(PlayerPage, TheServicesMenuOffersTheTagEditorAndNeedsAFile)
     EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(PlayerTime, FormatsMinutesAndSeconds)
-{
-    const struct {
-        int32_t ms;
-        const char* text;
-    } cases[] = {{-5, "00:00"}, {59999, "00:59"}, {60000, "01:00"}, {83000, "01:23"}, {6005000, "100:05"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ucPlayer::FormatTime(c.ms), QLatin1String(c.text)) << c.ms;
-}
-
 TEST_F(PlayerPage, TheTimeFillsFiveCellsAndShorterTextsAreIgnored)
 {
     page->ShowTime(QStringLiteral("100:05"));

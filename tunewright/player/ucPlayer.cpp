@@ -9,6 +9,7 @@
 #include "core/ErrorBranches.h"
 #include "core/HelperFunctions.h"
 #include "core/IServiceCall.h"
+#include "core/PlayerTexts.h"
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/Twips.h"
@@ -39,8 +40,6 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <cordwell/API.h>
-#include <fennick/Genre.h>
-#include <fennick/Genres.h>
 #include <string>
 
 using Twips::toPixels;
@@ -121,7 +120,7 @@ ucPlayer::ucPlayer(QWidget* parent, cordwell::API* player)
         sldTimePosition->setPageStep(10);
         sldTimePosition->setSingleStep(1);
         sldTimePosition->setTickInterval(10);
-        lblTotalTime->setText(FormatTime(0));
+        lblTotalTime->setText(PlayerTexts::FormatTime(0));
         layoutDisplay();
     });
     qApp->installEventFilter(this);
@@ -605,27 +604,12 @@ void ucPlayer::showFile(const QString& path)
     txtSongInfo->clear();
     QString title;
     if (m_tagPanel->TagType() != fennick::ID3Unknown) {
-        QString format;
-        const std::pair<QString, QString> fields[] = {{m_tagPanel->Artist(), QStringLiteral("Artist")},
-                                                      {m_tagPanel->Album(), QStringLiteral("Album")},
-                                                      {m_tagPanel->Title(), QStringLiteral("Title")},
-                                                      {m_tagPanel->Comment(), QStringLiteral("Comment")}};
-        for (const auto& [text, name] : fields) {
-            if (text.isEmpty())
-                continue;
-            if (!title.isEmpty()) {
-                title += QStringLiteral(" - ");
-                format += QStringLiteral(" - ");
-            }
-            title += text;
-            format += name;
-        }
-        lblSongInfoFormat->setText(QLatin1Char('[') + format + QLatin1Char(']'));
-        const fennick::Genres genres;
-        const auto genre = genres.Item(std::to_string(m_tagPanel->Genre()));
-        const QString description = genre ? QString::fromStdString(genre->Description()) : QString();
-        lblGenre->setText(description.isEmpty() ? QStringLiteral("-") : description);
-        lblYear->setText(m_tagPanel->Year().isEmpty() ? QStringLiteral("-") : m_tagPanel->Year());
+        const PlayerTexts::TitleLine line =
+            PlayerTexts::FromTag(m_tagPanel->Artist(), m_tagPanel->Album(), m_tagPanel->Title(), m_tagPanel->Comment());
+        title = line.text;
+        lblSongInfoFormat->setText(line.format);
+        lblGenre->setText(PlayerTexts::GenreText(m_tagPanel->Genre()));
+        lblYear->setText(PlayerTexts::FieldText(m_tagPanel->Year()));
         lblTrack->setText(m_tagPanel->TagType() == fennick::ID3V11 ? QString::number(m_tagPanel->Track())
                                                                    : QStringLiteral("-"));
     } else {
@@ -645,11 +629,10 @@ void ucPlayer::showFile(const QString& path)
     const int32_t start = modTag::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
     cMPEGHeader header;
     const bool found = header.ReadHeader(path, start);
-    lblBitRate->setText(found ? QString::number(header.BitRate()) + QStringLiteral(" kBit/s")
-                              : QStringLiteral("--- kBit/s"));
-    QString kHz = QStringLiteral("%1").arg(found ? header.Frequency() / 1000.0 : 0.0, 4, 'f', 1, QLatin1Char('0'));
-    kHz.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    lblSamplingRate->setText(kHz + QStringLiteral(" kHz"));
+    lblBitRate->setText(PlayerTexts::BitRateText(found, header.BitRate()));
+    // Without a header the reader's rate is no value of the file: 0.
+    lblSamplingRate->setText(
+        PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));
     for (QLabel* label : {lblBitRate, lblSamplingRate})
         label->resize(fontMetrics().horizontalAdvance(label->text()), label->height());
 
@@ -742,14 +725,6 @@ void ucPlayer::stop()
 
 // ---- display
 
-QString ucPlayer::FormatTime(int32_t milliseconds)
-{
-    const int32_t ms = std::max(milliseconds, 0);
-    const int32_t minutes = ms / 60000;
-    const int32_t seconds = ms / 1000 - 60 * minutes;
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
-}
-
 void ucPlayer::ShowTime(const QString& text)
 {
     if (text.size() < 5)
@@ -785,9 +760,9 @@ void ucPlayer::refreshTick()
     if (!m_playerAvailable)
         return;
     const int32_t position = call([this] { return m_player->CurPos(); });
-    ShowTime(FormatTime(position));
+    ShowTime(PlayerTexts::FormatTime(position));
     const int32_t length = call([this] { return m_player->GetTrackLength(); });
-    lblTotalTime->setText(FormatTime(length * 1000));
+    lblTotalTime->setText(PlayerTexts::FormatTime(length * 1000));
     const int32_t sliderLength = length <= 0 ? 1 : length;
     if (m_sliderFree) {
         if (sldTimePosition->maximum() != sliderLength)

@@ -79,8 +79,6 @@ public:
     // Hands the file to the player and plays it; the current audio file stays as it is.
     void setAudioFile(const QString& path);
 
-    // Milliseconds as minutes (at least two digits) ":" seconds (two digits); below 0 counts as 0.
-    static QString FormatTime(int32_t milliseconds);
     // Characters 1 to 5 of the text on the five cells; a shorter text is ignored.
     void ShowTime(const QString& text);
     // The box's text is wider than the box, less a small margin, in the page's font.
