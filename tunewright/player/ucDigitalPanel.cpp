@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/Twips.h"
-#include "core/WinColor.h"
+#include "player/WinColor.h"
 
 #include <QPainter>
 #include <QShowEvent>

@@ -1,7 +1,7 @@
 #include "player/ucLED.h"
 
 #include "core/Twips.h"
-#include "core/WinColor.h"
+#include "player/WinColor.h"
 #include "player/ucDigitalPanel.h"
 
 #include <QPainter>
