@@ -441,3 +441,24 @@ TEST_F(PlayerPage, AFailingTickIsReportedOnceAndStopsTheTimer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerPage, APlayerThatRefusesTheFileEndsTheDropInItsErrorMessage)
+{
+    setUpPage();
+    link->addResult = false;
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    drop({song("song.mp3")});
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const QString shown = prompt.requests[0].text;
+    // The number of the library's failure, the drop as source, and the way it came.
+    EXPECT_TRUE(shown.startsWith(QString::number(ErrorNumbers::CustomBase) + QStringLiteral("\r\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("ucPlayer::txtFile_OLEDragDrop\r\nucPlayer::IObserver_Update() - Cordwell.API - ")))
+        << shown.toStdString();
+    EXPECT_NE(text("lblStatus"), QStringLiteral("Playing"));
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
+
+#include <algorithm>
 #include <string>
 #include <utility>
 
