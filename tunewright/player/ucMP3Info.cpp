@@ -1,9 +1,9 @@
 #include "player/ucMP3Info.h"
 
-#include "browse/cMPEGHeader.h"
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
-#include "editor/modTag.h"
+#include "media/cMPEGHeader.h"
+#include "media/modID3v2.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -100,7 +100,7 @@ bool ucMP3Info::Initialize(const QString& fileName)
         QString message;
         int32_t tagSize = 0;
         int32_t tagStart = 1;
-        const bool hasId3v2 = modTag::FindID3v2Tag(fileName, message, tagSize, tagStart);
+        const bool hasId3v2 = modID3v2::FindID3v2Tag(fileName, message, tagSize, tagStart);
         cMPEGHeader header;
         if (!header.ReadHeader(fileName, tagSize + tagStart)) {
             clear();

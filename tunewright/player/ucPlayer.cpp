@@ -1,7 +1,5 @@
 #include "player/ucPlayer.h"
 
-#include "browse/cMPEGHeader.h"
-#include "browse/modFileFunction.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/AudioFile.h"
@@ -16,11 +14,15 @@
 #include "core/XMLIniFile.h"
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
+#include "media/cMPEGHeader.h"
+#include "media/modFileFunction.h"
+#include "media/modID3v2.h"
 #include "player/WinColor.h"
 #include "player/ucLED.h"
 #include "player/ucMasterVolume.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -626,7 +628,7 @@ void ucPlayer::showFile(const QString& path)
     QString message;
     int32_t tagSize = 0;
     int32_t tagStart = 1;
-    const int32_t start = modTag::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
+    const int32_t start = modID3v2::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
     cMPEGHeader header;
     const bool found = header.ReadHeader(path, start);
     lblBitRate->setText(PlayerTexts::BitRateText(found, header.BitRate()));
@@ -822,7 +824,7 @@ void ucPlayer::openServices()
 {
     if (!tbrOptions->isEnabled())
         return;
-    QAction* chosen = prompt().popupMenu(*mnuServices, tbrOptions->mapToGlobal(tbrOptions->rect().bottomLeft()));
+    QAction* chosen = windowPrompt().popupMenu(*mnuServices, tbrOptions->mapToGlobal(tbrOptions->rect().bottomLeft()));
     if (!chosen)
         return;
     for (int i = 1; i < m_serviceItems->count(); ++i)

@@ -9,7 +9,6 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
-#include "player/ucPlayer.h"
 #include "shell/FrameFunctions.h"
 #include "shell/IFrame.h"
 #include "shell/KeyedTree.h"
@@ -91,7 +90,6 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
 
 QList<QWidget*> frmFrame::programPages()
 {
-    auto* player = new ucPlayer;
     // The two hidden pages sit on the window unregistered: their names do not begin with "uc".
     auto* collector = new ucMP3Collector;
     collector->setObjectName(QStringLiteral("aucMP3Collector"));
@@ -99,7 +97,7 @@ QList<QWidget*> frmFrame::programPages()
     mastering->setObjectName(QStringLiteral("lucCDMastering"));
     auto* appInfo = new ucAppInfo;
     appInfo->setObjectName(QStringLiteral("ucAppInfo"));
-    return {player, collector, mastering, appInfo};
+    return {collector, mastering, appInfo};
 }
 
 frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)
