@@ -4,6 +4,7 @@
 #include "core/AudioFile.h"
 #include "core/XMLIniFile.h"
 #include "player/ucLED.h"
+#include "player/ucPlayerDisplay.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -341,9 +342,9 @@ TEST_F(PlayerPage, TheServicesMenuOffersTheTagEditorAndNeedsAFile)
 
 TEST_F(PlayerPage, TheTimeFillsFiveCellsAndShorterTextsAreIgnored)
 {
-    page->ShowTime(QStringLiteral("100:05"));
+    page->findChild<ucPlayerDisplay*>()->ShowTime(QStringLiteral("100:05"));
     EXPECT_EQ(cells(*page), QStringLiteral("100:0"));
-    page->ShowTime(QStringLiteral("12:3"));
+    page->findChild<ucPlayerDisplay*>()->ShowTime(QStringLiteral("12:3"));
     EXPECT_EQ(cells(*page), QStringLiteral("100:0"));
 }
 
@@ -395,7 +396,7 @@ TEST_F(PlayerPage, ATitleThatDoesNotFitScrollsByOneCharacterATick)
     drop({song(name.toStdString() + ".mp3")});
     const QString line = text("txtSongInfo");
     ASSERT_TRUE(line.endsWith(QStringLiteral("  +++  ")));
-    EXPECT_TRUE(page->TextOverflows(*page->findChild<QLineEdit*>(QStringLiteral("txtSongInfo"))));
+    EXPECT_TRUE(page->findChild<ucPlayerDisplay*>()->TextOverflows());
     tick(*page);
     EXPECT_EQ(text("txtSongInfo"), line.mid(2) + line.left(2));
     for (int i = 0; i < 3; ++i)

@@ -18,8 +18,8 @@
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
 #include "player/WinColor.h"
-#include "player/ucLED.h"
 #include "player/ucMasterVolume.h"
+#include "player/ucPlayerDisplay.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
 #include "widgets/WindowPrompt.h"
@@ -52,14 +52,6 @@ constexpr int RefreshInterval = 250;
 constexpr int RackGrey = 0x00C0C0C0;
 
 // Twips of a widget's edges, for the display's layout rules, which are given in twips.
-int left(const QWidget* w)
-{
-    return Twips::fromPixels(w->x());
-}
-int top(const QWidget* w)
-{
-    return Twips::fromPixels(w->y());
-}
 int right(const QWidget* w)
 {
     return Twips::fromPixels(w->x() + w->width());
@@ -67,30 +59,6 @@ int right(const QWidget* w)
 int bottom(const QWidget* w)
 {
     return Twips::fromPixels(w->y() + w->height());
-}
-void moveTw(QWidget* w, int leftTw, int topTw)
-{
-    w->move(toPixels(leftTw), toPixels(topTw));
-}
-
-QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    // Tag text and paths are never markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void colour(QWidget* w, uint32_t back, uint32_t text)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, WinColor::toQColor(back));
-    p.setColor(QPalette::Base, WinColor::toQColor(back));
-    p.setColor(QPalette::WindowText, WinColor::toQColor(text));
-    p.setColor(QPalette::Text, WinColor::toQColor(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
 }
 
 // The player library's failures as the program's own, number and all.
@@ -143,7 +111,7 @@ void ucPlayer::buildControls()
 
     shpRackColor = new QFrame(this);
     shpRackColor->setObjectName(QStringLiteral("shpRackColor"));
-    colour(shpRackColor, RackGrey, 0);
+    WinColor::paint(shpRackColor, RackGrey, 0);
 
     tbrOptions = new QToolButton(this);
     tbrOptions->setObjectName(QStringLiteral("tbrOptions"));
@@ -168,7 +136,7 @@ void ucPlayer::buildControls()
 
     picTitle = new QFrame(this);
     picTitle->setObjectName(QStringLiteral("picTitle"));
-    lblHeaderTitle = plainLabel(picTitle, QStringLiteral("lblHeaderTitle"));
+    lblHeaderTitle = WinColor::plainLabel(picTitle, QStringLiteral("lblHeaderTitle"));
     QFont titleFont = font();
     titleFont.setPointSizeF(9.75);
     titleFont.setBold(true);
@@ -187,42 +155,14 @@ void ucPlayer::buildControls()
     txtFile->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
     txtFile->setGeometry(Twips::toRect(120, 480, 8760, 315));
 
-    picDisplay = new QFrame(this);
-    picDisplay->setObjectName(QStringLiteral("picDisplay"));
-    picDisplay->setGeometry(Twips::toRect(120, 0, 6300, 1200));
-
-    for (int i = 0; i < 4; ++i) {
-        auto* box = new QFrame(picDisplay);
-        box->setObjectName(QStringLiteral("picLedColor%1").arg(i));
-        box->setToolTip(QStringLiteral("Display color"));
-        box->setCursor(Qt::PointingHandCursor);
-        picLedColor[static_cast<size_t>(i)] = box;
-    }
-    // The boxes show the colours they choose: green, cyan, red, orange.
-    const uint32_t boxColours[] = {0x0000FF00u, 0x00FFFF00u, 0x000000FFu, 0x000080FFu};
-    for (int i = 0; i < 4; ++i)
-        colour(picLedColor[static_cast<size_t>(i)], boxColours[i], 0);
-
-    for (int i = 0; i < 5; ++i) {
-        auto* cell = new ucLED(picDisplay);
-        cell->setObjectName(QStringLiteral("ucLED%1").arg(i + 1));
-        m_leds[static_cast<size_t>(i)] = cell;
-    }
-    lblBitRate = plainLabel(picDisplay, QStringLiteral("lblBitRate"));
-    lblSamplingRate = plainLabel(picDisplay, QStringLiteral("lblSamplingRate"));
-    txtSongInfo = new QLineEdit(picDisplay);
-    txtSongInfo->setObjectName(QStringLiteral("txtSongInfo"));
-    txtSongInfo->setReadOnly(true);
-    txtSongInfo->setFrame(false);
-    txtSongInfo->setAcceptDrops(false);
-    txtSongInfo->setFocusPolicy(Qt::NoFocus);
-    lblSongInfoFormat = plainLabel(picDisplay, QStringLiteral("lblSongInfoFormat"));
-    lblGenreDesc = plainLabel(picDisplay, QStringLiteral("lblGenreDesc"), QStringLiteral("Genre"));
-    lblYearDesc = plainLabel(picDisplay, QStringLiteral("lblYearDesc"), QStringLiteral("Year"));
-    lblTrackDesc = plainLabel(picDisplay, QStringLiteral("lblTrackDesc"), QStringLiteral("Track"));
-    lblGenre = plainLabel(picDisplay, QStringLiteral("lblGenre"), QStringLiteral("-"));
-    lblYear = plainLabel(picDisplay, QStringLiteral("lblYear"), QStringLiteral("-"));
-    lblTrack = plainLabel(picDisplay, QStringLiteral("lblTrack"), QStringLiteral("-"));
+    m_display = new ucPlayerDisplay(this);
+    m_display->setGeometry(Twips::toRect(120, 0, 6300, 1200));
+    connect(m_display, &ucPlayerDisplay::colorBoxClicked, this, [this](int box) {
+        // Box order green, cyan, red, orange; scheme order green, red, cyan, orange.
+        static constexpr int32_t Scheme[] = {0, 2, 1, 3};
+        m_displayColor = Scheme[box];
+        ApplyDisplayColor(m_displayColor);
+    });
 
     picTimePosition = new QFrame(this);
     picTimePosition->setObjectName(QStringLiteral("picTimePosition"));
@@ -237,7 +177,7 @@ void ucPlayer::buildControls()
     picTotalTime = new QFrame(this);
     picTotalTime->setObjectName(QStringLiteral("picTotalTime"));
     picTotalTime->setToolTip(QStringLiteral("Song length"));
-    lblTotalTime = plainLabel(picTotalTime, QStringLiteral("lblTotalTime"));
+    lblTotalTime = WinColor::plainLabel(picTotalTime, QStringLiteral("lblTotalTime"));
     lblTotalTime->setAlignment(Qt::AlignCenter);
     QFont timeFont = font();
     timeFont.setPointSizeF(13.5);
@@ -271,15 +211,16 @@ void ucPlayer::buildControls()
     connect(cmdStop, &QToolButton::clicked, this,
             [this] { handle(QStringLiteral("ucPlayer::cmdStop_Click"), [this] { stop(); }); });
 
-    auto* statusCaption = plainLabel(this, QStringLiteral("lblStatusDesc"), QStringLiteral("Status:"));
-    lblStatus = plainLabel(this, QStringLiteral("lblStatus"));
+    auto* statusCaption = WinColor::plainLabel(this, QStringLiteral("lblStatusDesc"), QStringLiteral("Status:"));
+    lblStatus = WinColor::plainLabel(this, QStringLiteral("lblStatus"));
 
     frmWarning = new QFrame(this);
     frmWarning->setObjectName(QStringLiteral("frmWarning"));
     auto* warningPicture = new QLabel(frmWarning);
     warningPicture->setPixmap(look->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
     warningPicture->setGeometry(Twips::toRect(120, 60, 480, 480));
-    auto* warningText = plainLabel(frmWarning, QStringLiteral("lblWarning"), QStringLiteral("Cordwell not found!"));
+    auto* warningText =
+        WinColor::plainLabel(frmWarning, QStringLiteral("lblWarning"), QStringLiteral("Cordwell not found!"));
     QFont warningFont = font();
     warningFont.setPointSizeF(13.5);
     warningFont.setBold(true);
@@ -322,56 +263,17 @@ void ucPlayer::buildControls()
 void ucPlayer::layoutDisplay()
 {
     // The display sits under the file box and reaches to the right edge of the length box.
-    picDisplay->setGeometry(picDisplay->x(), toPixels(bottom(txtFile) + 150),
-                            picTotalTime->geometry().right() + 1 - picDisplay->x(), picDisplay->height());
-    picMasterVolume->setGeometry(toPixels(right(picDisplay) + 50), picDisplay->y(), toPixels(1305),
-                                 cmdPlay->geometry().bottom() + 1 - picDisplay->y());
+    m_display->setGeometry(m_display->x(), toPixels(bottom(txtFile) + 150),
+                           picTotalTime->geometry().right() + 1 - m_display->x(), m_display->height());
+    picMasterVolume->setGeometry(toPixels(right(m_display) + 50), m_display->y(), toPixels(1305),
+                                 cmdPlay->geometry().bottom() + 1 - m_display->y());
     m_masterVolume->resize(m_masterVolume->width(), picMasterVolume->height());
     picMasterVolume->resize(m_masterVolume->width(), picMasterVolume->height());
-    shpRackColor->setGeometry(picDisplay->x() - toPixels(60), picDisplay->y() - toPixels(60),
-                              picMasterVolume->geometry().right() - picDisplay->x() + toPixels(180),
+    shpRackColor->setGeometry(m_display->x() - toPixels(60), m_display->y() - toPixels(60),
+                              picMasterVolume->geometry().right() - m_display->x() + toPixels(180),
                               picMasterVolume->height() + toPixels(120));
 
-    for (int i = 0; i < 4; ++i) {
-        picLedColor[static_cast<size_t>(i)]->setGeometry(Twips::toRect(0, 50 + 60 * i, 60, 60));
-    }
-    int cellLeft = right(picLedColor[0]) + 30;
-    const int cellTop = top(picLedColor[0]);
-    for (ucLED* cell : m_leds) {
-        moveTw(cell, cellLeft, cellTop);
-        cellLeft += cell->ScaleWidth();
-    }
-    const int lineHeight = fontMetrics().boundingRect(QStringLiteral("H")).height();
-    const ucLED* last = m_leds.back();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, txtSongInfo, lblSongInfoFormat, lblGenreDesc,
-                                         lblYearDesc, lblTrackDesc, lblGenre, lblYear, lblTrack})
-        w->resize(w->width(), lineHeight);
-    moveTw(lblBitRate, left(last) + Twips::fromPixels(last->width()) + 50, top(last));
-    moveTw(lblSamplingRate, left(lblBitRate), bottom(lblBitRate));
-
-    const int innerWidth = Twips::fromPixels(picDisplay->contentsRect().width());
-    const int innerBottom = Twips::fromPixels(picDisplay->contentsRect().height());
-    txtSongInfo->setGeometry(toPixels(50), toPixels(innerBottom - 50) - lineHeight, toPixels((innerWidth - 100) / 2),
-                             lineHeight);
-    moveTw(lblSongInfoFormat, right(txtSongInfo) + 150, top(txtSongInfo));
-    lblSongInfoFormat->resize(picDisplay->width() - lblSongInfoFormat->x(), lineHeight);
-
-    const int captionLeft = left(lblSongInfoFormat);
-    moveTw(lblGenreDesc, captionLeft, top(lblBitRate));
-    moveTw(lblYearDesc, captionLeft, top(lblSamplingRate));
-    int widest = 0;
-    for (QLabel* caption : {lblGenreDesc, lblYearDesc, lblTrackDesc}) {
-        caption->resize(fontMetrics().horizontalAdvance(caption->text()), lineHeight);
-        widest = std::max(widest, Twips::fromPixels(caption->width()));
-    }
-    const int valueLeft = captionLeft + widest + 100;
-    moveTw(lblGenre, valueLeft, top(lblGenreDesc));
-    moveTw(lblYear, valueLeft, top(lblYearDesc));
-    moveTw(lblTrackDesc, captionLeft, bottom(lblYear));
-    moveTw(lblTrack, valueLeft, top(lblTrackDesc));
-    for (QLabel* value : {lblGenre, lblYear, lblTrack})
-        value->resize(std::max(0, picDisplay->width() - value->x()), lineHeight);
+    m_display->layOut();
 }
 
 void ucPlayer::resizeEvent(QResizeEvent* event)
@@ -603,27 +505,17 @@ void ucPlayer::showFile(const QString& path)
         return;
     }
     modTag::LoadTag(path, *m_tagPanel);
-    txtSongInfo->clear();
-    QString title;
     if (m_tagPanel->TagType() != fennick::ID3Unknown) {
         const PlayerTexts::TitleLine line =
             PlayerTexts::FromTag(m_tagPanel->Artist(), m_tagPanel->Album(), m_tagPanel->Title(), m_tagPanel->Comment());
-        title = line.text;
-        lblSongInfoFormat->setText(line.format);
-        lblGenre->setText(PlayerTexts::GenreText(m_tagPanel->Genre()));
-        lblYear->setText(PlayerTexts::FieldText(m_tagPanel->Year()));
-        lblTrack->setText(m_tagPanel->TagType() == fennick::ID3V11 ? QString::number(m_tagPanel->Track())
-                                                                   : QStringLiteral("-"));
+        m_display->setTitleLine(line.text, line.format);
+        m_display->setTagLabels(PlayerTexts::GenreText(m_tagPanel->Genre()), PlayerTexts::FieldText(m_tagPanel->Year()),
+                                m_tagPanel->TagType() == fennick::ID3V11 ? QString::number(m_tagPanel->Track())
+                                                                         : QStringLiteral("-"));
     } else {
-        title = modFileFunction::GetBaseNamePart(path);
-        lblSongInfoFormat->setText(QStringLiteral("[File-Name]"));
-        for (QLabel* value : {lblGenre, lblYear, lblTrack})
-            value->setText(QStringLiteral("-"));
+        m_display->setTitleLine(modFileFunction::GetBaseNamePart(path), QStringLiteral("[File-Name]"));
+        m_display->setTagLabels(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
     }
-    txtSongInfo->setText(title);
-    if (TextOverflows(*txtSongInfo))
-        txtSongInfo->setText(title + QStringLiteral("  +++  "));
-    txtSongInfo->setCursorPosition(0);
 
     QString message;
     int32_t tagSize = 0;
@@ -631,12 +523,9 @@ void ucPlayer::showFile(const QString& path)
     const int32_t start = modID3v2::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
     cMPEGHeader header;
     const bool found = header.ReadHeader(path, start);
-    lblBitRate->setText(PlayerTexts::BitRateText(found, header.BitRate()));
     // Without a header the reader's rate is no value of the file: 0.
-    lblSamplingRate->setText(
-        PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));
-    for (QLabel* label : {lblBitRate, lblSamplingRate})
-        label->resize(fontMetrics().horizontalAdvance(label->text()), label->height());
+    m_display->setRates(PlayerTexts::BitRateText(found, header.BitRate()),
+                        PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));
 
     m_masterVolume->initVolume();
 
@@ -727,34 +616,13 @@ void ucPlayer::stop()
 
 // ---- display
 
-void ucPlayer::ShowTime(const QString& text)
-{
-    if (text.size() < 5)
-        return;
-    for (int i = 0; i < 5; ++i)
-        m_leds[static_cast<size_t>(i)]->setCharacter(text.mid(i, 1));
-}
-
-bool ucPlayer::TextOverflows(const QLineEdit& box) const
-{
-    // In twips, so a gap of one pixel or less counts as too narrow.
-    return Twips::fromPixels(box.width() - fontMetrics().horizontalAdvance(box.text())) - 25 < 0;
-}
-
 void ucPlayer::ApplyDisplayColor(int32_t color)
 {
-    for (ucLED* cell : m_leds)
-        cell->setColor(color);
-    const uint32_t back = m_leds[0]->DotBackColor();
-    const uint32_t text = m_leds[0]->DotColor();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, lblSongInfoFormat, lblGenreDesc, lblGenre,
-                                         lblYearDesc, lblYear, lblTrackDesc, lblTrack, picDisplay, txtSongInfo})
-        colour(w, back, text);
+    m_display->ApplyDisplayColor(color);
     QPalette timePalette = lblTotalTime->palette();
-    timePalette.setColor(QPalette::WindowText, WinColor::toQColor(text));
+    timePalette.setColor(QPalette::WindowText, WinColor::toQColor(m_display->DotColor()));
     lblTotalTime->setPalette(timePalette);
-    colour(picTotalTime, back, text);
+    WinColor::paint(picTotalTime, m_display->DotBackColor(), m_display->DotColor());
 }
 
 void ucPlayer::refreshTick()
@@ -762,7 +630,7 @@ void ucPlayer::refreshTick()
     if (!m_playerAvailable)
         return;
     const int32_t position = call([this] { return m_player->CurPos(); });
-    ShowTime(PlayerTexts::FormatTime(position));
+    m_display->ShowTime(PlayerTexts::FormatTime(position));
     const int32_t length = call([this] { return m_player->GetTrackLength(); });
     lblTotalTime->setText(PlayerTexts::FormatTime(length * 1000));
     const int32_t sliderLength = length <= 0 ? 1 : length;
@@ -772,13 +640,7 @@ void ucPlayer::refreshTick()
         if (position / 1000 < sliderLength)
             sldTimePosition->setValue(position / 1000);
     }
-    if (TextOverflows(*txtSongInfo)) {
-        // One code point to the end, so a character outside the first plane stays whole.
-        const QString line = txtSongInfo->text();
-        const int n = line.size() > 1 && line.at(0).isHighSurrogate() && line.at(1).isLowSurrogate() ? 2 : 1;
-        txtSongInfo->setText(line.mid(n) + line.left(n));
-        txtSongInfo->setCursorPosition(0);
-    }
+    m_display->scrollTitle();
 }
 
 void ucPlayer::seek()
@@ -878,17 +740,6 @@ void ucPlayer::dropEvent(QDropEvent* event)
 
 bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (int box = 0; box < 4; ++box) {
-            if (watched == picLedColor[static_cast<size_t>(box)]) {
-                // Box order green, cyan, red, orange; scheme order green, red, cyan, orange.
-                static constexpr int32_t Scheme[] = {0, 2, 1, 3};
-                m_displayColor = Scheme[box];
-                ApplyDisplayColor(m_displayColor);
-                return true;
-            }
-        }
-    }
     // The page sees its key first, whichever of its controls has the focus.
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -26,7 +26,7 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class ucID3v1xTag;
-class ucLED;
+class ucPlayerDisplay;
 class ucMasterVolume;
 namespace cordwell {
 class API;
@@ -79,10 +79,6 @@ public:
     // Hands the file to the player and plays it; the current audio file stays as it is.
     void setAudioFile(const QString& path);
 
-    // Characters 1 to 5 of the text on the five cells; a shorter text is ignored.
-    void ShowTime(const QString& text);
-    // The box's text is wider than the box, less a small margin, in the page's font.
-    bool TextOverflows(const QLineEdit& box) const;
     // Colour scheme 0..3 for the cells; the labels take the cells' colours.
     void ApplyDisplayColor(int32_t color);
     int32_t DisplayColor() const noexcept { return m_displayColor; }
@@ -137,19 +133,7 @@ private:
     int32_t m_displayColor = 2;
 
     QLineEdit* txtFile = nullptr;
-    QFrame* picDisplay = nullptr;
-    std::array<ucLED*, 5> m_leds{};
-    std::array<QFrame*, 4> picLedColor{};
-    QLabel* lblBitRate = nullptr;
-    QLabel* lblSamplingRate = nullptr;
-    QLineEdit* txtSongInfo = nullptr;
-    QLabel* lblSongInfoFormat = nullptr;
-    QLabel* lblGenreDesc = nullptr;
-    QLabel* lblYearDesc = nullptr;
-    QLabel* lblTrackDesc = nullptr;
-    QLabel* lblGenre = nullptr;
-    QLabel* lblYear = nullptr;
-    QLabel* lblTrack = nullptr;
+    ucPlayerDisplay* m_display = nullptr;
     QFrame* picTotalTime = nullptr;
     QLabel* lblTotalTime = nullptr;
     QFrame* picTimePosition = nullptr;
