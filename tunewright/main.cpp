@@ -1,9 +1,10 @@
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
 #include "editor/ucTagEditor.h"
+#include "player/ucPlayer.h"
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
-#include "shell/ucAppInfo.h"
+#include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
 #include "widgets/QtPrompt.h"
 #include "widgets/WindowPrompt.h"
 
@@ -11,6 +12,16 @@
 #include <QLocale>
 #include <clocale>
 #include <glidepane/Modal.h>
+
+namespace {
+
+// The main window's controls in their order: the player's pages, then the window's own.
+QList<QWidget*> programPages()
+{
+    return QList<QWidget*>{new ucPlayer} + frmFrame::programPages();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,5 +40,5 @@ int main(int argc, char* argv[])
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     frmFrame::addProgramPage([] { return new ucTagEditor; });
-    return modMain::Main();
+    return modMain::Main(programPages);
 }

@@ -98,6 +98,8 @@ TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(runtime));
+    // No outside player on the path: one started by the player page would outlive the killed program.
+    environment.insert(QStringLiteral("PATH"), folderOf(runtime));
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(program, {});
