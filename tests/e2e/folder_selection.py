@@ -3,19 +3,13 @@
 
 Copies the program with its libraries to a temporary program folder, gives it a temporary home with a
 generated folder of MP3 files, chooses that folder in the folder tree with the mouse, ticks the box that
-<<<<<<< HEAD
 keeps the window's place, takes a screenshot, and works on one file in the tag editor page: clicks its row,
 types a new title, saves, checks through the tag library that only the file's last 128 bytes changed, takes a
 screenshot of the page with its list and panel, removes the tag after the page's question and checks that the
 file is its audio bytes exactly. It leaves through File > Exit and checks the settings documents and that no
 other MP3 file changed. A second start must come back at the kept folder and place, and end through
-the information page's Exit button with the same checks.
-=======
-keeps the window's place, takes a screenshot, leaves through File > Exit, and checks the settings documents
-and that no MP3 file changed. A second start must come back at the kept folder and place, and end through
 the information page's Exit button with the same checks. On the way it plays a generated MP3 on the player
 page through mpv with its audio output off, sees the position move, takes a screenshot and stops.
->>>>>>> i26
 
 The program is observed through the accessibility tree (AT-SPI on a private session bus) and driven with
 real X input events (xdotool), as a user would. Nothing outside the temporary folder is touched.
@@ -671,15 +665,11 @@ class Run:
         edited = self.edit_one_file()
         self.exit_through_menu()
         self.check_settings()
-<<<<<<< HEAD
         self.check_files(before, edited)
-        before = fingerprint(self.music)
-=======
-        self.check_files(before)
         self.check_players_ended()
+        before = fingerprint(self.music)
         song = self.write_long_song()
         self.restore_on_player(song)
->>>>>>> i26
 
         # The next start opens the tree at the kept folder and puts the window where it was.
         self.start(program)
