@@ -97,14 +97,16 @@ void FileRoutines::CutFileBytes(const std::string& file, std::int64_t numBytesTo
         m_fs.rename(tempName, target);
         tempExists = false;
     } catch (const Error& e) {
+        std::string suffix = " (" + tempName + ")";
         if (tempExists) {
             try {
                 DeleteTempFile(tempName);
-            } catch (const Error&) {
-                // The failure being reported matters more than the clean-up's.
+            } catch (const Error& cleanup) {
+                // The failure being reported stays first; a copy left behind is named after it.
+                suffix += "; the temporary file was left: " + cleanup.Description;
             }
         }
-        throw wrapped(e, e.Number, "CutFileBytes()", " (" + tempName + ")");
+        throw wrapped(e, e.Number, "CutFileBytes()", suffix);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "TempDir.h"
 #include "browse/WildcardMatch.h"
 #include "browse/modFileFunction.h"
@@ -17,16 +18,6 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 } // namespace
 
 TEST(modFileFunction, PathPartTable)

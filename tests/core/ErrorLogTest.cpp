@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
 
@@ -16,12 +17,6 @@
 using namespace PromptTypes;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Points the program folder at a fresh temporary folder for one test.
 class ErrorLog : public ::testing::Test {

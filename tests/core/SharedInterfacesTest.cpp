@@ -151,6 +151,19 @@ TEST(PropertyBag, UnreadableContentsRaiseAndLeaveTheBagAlone)
     }
 }
 
+// Without a default there is nothing to compare with: an empty value is kept like any other, as in
+// the control library's bag.
+TEST(PropertyBag, WithoutADefaultEveryValueIsKept)
+{
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("none"), QVariant());
+    bag.WriteProperty(QStringLiteral("zero"), 0);
+    PropertyBag copy;
+    copy.setContents(bag.Contents());
+    EXPECT_FALSE(copy.ReadProperty(QStringLiteral("none"), 7).isValid());
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("zero"), 7).toInt(), 0);
+}
+
 TEST(IPersist, SavedStateLoadsIntoANewObjectThatSavesTheSameBytes)
 {
     Whole whole;

@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "RaisedError.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
@@ -19,19 +20,6 @@
 #include <pugixml.hpp>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A temporary program folder holding the settings file and the error log.
 class XMLIniFileTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "browse/LinuxFsLayer.h"
 #include "browse/modTreeView.h"
 #include "core/ErrorBranches.h"
+#include "core/basUtilities.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -262,6 +263,7 @@ void FolderExplorer::SelectFolder()
         }
     } catch (...) {
         // A vanished folder is no reason to bother the user.
+        basUtilities::LogUnhandled(QStringLiteral("FolderExplorer::SelectFolder"));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
-#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr quint32 Magic = 0x54574250; // "TWPB"
@@ -20,24 +20,12 @@ constexpr quint16 FormatVersion = 1;
 
 void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
 {
-    auto it = std::find_if(m_values.begin(), m_values.end(), [&](const auto& entry) { return entry.first == name; });
-    if (value == defaultValue) {
-        if (it != m_values.end())
-            m_values.erase(it);
-        return;
-    }
-    if (it != m_values.end())
-        it->second = value;
-    else
-        m_values.emplace_back(name, value);
+    m_values.WriteProperty(name, value, defaultValue);
 }
 
 QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
 {
-    for (const auto& [key, value] : m_values)
-        if (key == name)
-            return value;
-    return defaultValue;
+    return m_values.ReadProperty(name, defaultValue);
 }
 
 QByteArray PropertyBag::Contents() const
@@ -46,15 +34,15 @@ QByteArray PropertyBag::Contents() const
     QDataStream out(&bytes, QIODevice::WriteOnly);
     // A fixed stream version keeps saved states readable by later Qt releases.
     out.setVersion(QDataStream::Qt_6_0);
-    out << Magic << FormatVersion << quint32(m_values.size());
-    for (const auto& [key, value] : m_values)
+    out << Magic << FormatVersion << quint32(m_values.entries().size());
+    for (const auto& [key, value] : m_values.entries())
         out << key << value;
     return bytes;
 }
 
 void PropertyBag::setContents(const QByteArray& contents)
 {
-    std::vector<std::pair<QString, QVariant>> values;
+    GlidepaneLib::PropertyBag values;
     if (!contents.isEmpty()) {
         QDataStream in(contents);
         in.setVersion(QDataStream::Qt_6_0);
@@ -70,7 +58,7 @@ void PropertyBag::setContents(const QByteArray& contents)
             in >> key >> value;
             if (in.status() != QDataStream::Ok)
                 raiseInvalid();
-            values.emplace_back(std::move(key), std::move(value));
+            values.WriteProperty(key, value);
         }
         if (!in.atEnd())
             raiseInvalid();

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <glidepane/PropertyBag.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <utility>
-#include <vector>
 
 // Named values kept in the order they were first written, and their contents as bytes, so that an
-// object can save its state and read it back (IPersist).
+// object can save its state and read it back (IPersist). The values follow the control library's bag
+// rule (header only, no widgets), so the two bags cannot drift apart.
 class PropertyBag {
 public:
-    // Stores the value under the name; a value equal to its default is not stored.
+    // Stores the value under the name; a value equal to a given default is not stored.
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = QVariant());
     // The value stored under the name, else the default.
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue = QVariant()) const;
@@ -22,5 +23,5 @@ public:
     void setContents(const QByteArray& contents);
 
 private:
-    std::vector<std::pair<QString, QVariant>> m_values;
+    GlidepaneLib::PropertyBag m_values;
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Prompt.h"
+#include "core/basUtilities.h"
 #include "core/modTextBox.h"
 
 #include <QClipboard>
@@ -118,6 +119,7 @@ bool cTextBox::eventFilter(QObject* watched, QEvent* event)
         prompt().popupMenu(*m_contextMenu, static_cast<QContextMenuEvent*>(event)->globalPos());
     } catch (...) {
         // A failing menu must not take the text box's events with it.
+        basUtilities::LogUnhandled(QStringLiteral("cTextBox::eventFilter"));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 #include "shell/FrameFunctions.h"
 #include "shell/KeyedTree.h"
 #include "shell/ModuleHost.h"
@@ -581,6 +582,7 @@ void frmFrame::Form_Resize()
             m_host->ResizeActiveFrame();
         } catch (...) {
             // Layout failures are skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::Form_Resize"));
         }
     }
     picHorizontalPanel->move(0, (picSplit->height() - picHorizontalPanel->height()) / 2);
@@ -655,7 +657,8 @@ void frmFrame::ToggleFocus()
         if (QWidget* page = m_host->frames().Item(key).Frame())
             page->setFocus(Qt::ShortcutFocusReason);
     } catch (...) {
-        // The focus key fails quietly.
+        // A failing focus key shows the user nothing.
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::ToggleFocus"));
     }
 }
 
@@ -784,11 +787,13 @@ bool frmFrame::QueryUnload()
             activity->Cancel();
         } catch (...) {
             // From the module loop on, a failing step is skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         bool busy = false;
         try {
             busy = activity->Busy();
         } catch (...) {
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         if (!busy)
             continue;
@@ -805,6 +810,7 @@ bool frmFrame::QueryUnload()
     try {
         m_host->setBatchBackgroundProcessing(false);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
     }
     return true;
 }
