@@ -9,7 +9,7 @@
 namespace fennick::detail {
 
 // Shortens a file by replacing it with a shortened copy: the copy is made in an exclusively created file
-// beside it and renamed over the original in one step, so the original is never missing or half-written.
+// beside it and renamed over the old file in one step, so the file is never missing or half-written.
 class FileRoutines {
 public:
     explicit FileRoutines(FileSystem& fs) : m_fs(fs) {}
