@@ -21,7 +21,11 @@ const QStringList ShippedKeys = {QStringLiteral("ucPlaylistEditor"), QStringLite
                                  QStringLiteral("ucAppInfo")};
 } // namespace
 
-class ModuleHostTest : public HostFixture {};
+// Pages that fail on purpose write the error log: it goes to a temporary folder, not beside the test.
+class ModuleHostTest : public HostFixture {
+protected:
+    ProgramFolder folder;
+};
 
 // Closing the main window destroys the module tree while the host still filters its viewport's events;
 // the sanitizer build shows any touch of the half-destroyed tree.
@@ -142,7 +146,6 @@ TEST_F(ModuleHostTest, FailingPagesDoNotStopRegistrationButAFailingNodeWriteEnds
 // A page whose Initialize fails is registered all the same; the failure must leave a line in the log.
 TEST_F(ModuleHostTest, FailingPageNotificationWritesTheErrorLog)
 {
-    ProgramFolder folder;
     auto* failing = addPage<TestPage>(QStringLiteral("ucFailing"), QStringLiteral("ucFailing"),
                                       QStringLiteral("Failing"), QStringLiteral("1"));
     failing->initializeThrows = true;
