@@ -11,7 +11,8 @@
 // rule (header only, no widgets), so the two bags cannot drift apart.
 class PropertyBag {
 public:
-    // Stores the value under the name; a value equal to a given default is not stored.
+    // Stores the value under the name; an empty value or one equal to its default is not stored. Names
+    // keep their kind (32-bit number, Boolean, text, bytes); any other kind raises 13 "Type mismatch".
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = QVariant());
     // The value stored under the name, else the default.
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue = QVariant()) const;

@@ -22,13 +22,13 @@ public:
         return at == m_entries.size() ? defaultValue : m_entries[at].second;
     }
 
-    // Stores the value; when a default is given and the value equals it, the key is left out (and removed).
+    // Stores the value; an empty value, or one equal to a given default, is left out (and removed).
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = QVariant())
     {
         const std::size_t at = position(name);
-        // A value equal to its default is not stored; reading gives the default back anyway. Without a
-        // default (an invalid one) every value is kept, an empty one included.
-        if (defaultValue.isValid() && value == defaultValue) {
+        // Reading gives the default back for a value left out. Without a default (an invalid one) there
+        // is nothing to compare with.
+        if (!value.isValid() || (defaultValue.isValid() && value == defaultValue)) {
             if (at != m_entries.size())
                 m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
             return;
