@@ -1,4 +1,4 @@
-#include "FileContents.h"
+#include "TestFiles.h"
 #include "TempDir.h"
 #include "browse/WildcardMatch.h"
 #include "browse/modFileFunction.h"

@@ -1,4 +1,4 @@
-#include "FileContents.h"
+#include "TestFiles.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "FileContents.h"
+#include "TestFiles.h"
 #include "Mp3Fixture.h"
 #include "TempDir.h"
 

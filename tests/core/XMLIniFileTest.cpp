@@ -1,4 +1,4 @@
-#include "FileContents.h"
+#include "TestFiles.h"
 #include "RaisedError.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileContents.h"
+#include "TestFiles.h"
 #include "TempDir.h"
 #include "core/AppPaths.h"
 #include "core/basUtilities.h"
