@@ -1,10 +1,10 @@
 // The library's version block; the program's file-version reader finds it in libfennick.so as in every
 // other binary it lists.
-#include "fennick/VersionBlock.h"
+#include "platform/VersionBlock.h"
 
 namespace {
 
-constexpr fennick::VersionEntry kEntries[] = {
+constexpr VersionBlock::Entry kEntries[] = {
     {"FileVersion", FENNICK_FILE_VERSION},
     {"ProductVersion", FENNICK_FILE_VERSION},
     {"FileDescription", "Fennick Reader Writer"},
@@ -17,5 +17,5 @@ constexpr fennick::VersionEntry kEntries[] = {
 // Nothing refers to it by name; it is kept for readers of the file.
 extern "C" {
 extern const std::array<char16_t, 256> fennickVersionBlock;
-[[gnu::used]] constinit const std::array<char16_t, 256> fennickVersionBlock = fennick::makeVersionBlock<256>(kEntries);
+[[gnu::used]] constinit const std::array<char16_t, 256> fennickVersionBlock = VersionBlock::make<256>(kEntries);
 }

@@ -1,5 +1,5 @@
-#include "TestFiles.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "browse/WildcardMatch.h"
 #include "browse/modFileFunction.h"
 #include "core/AppError.h"

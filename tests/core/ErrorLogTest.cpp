@@ -1,6 +1,6 @@
-#include "TestFiles.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppPaths.h"
 #include "core/ErrorBranches.h"

@@ -1,6 +1,6 @@
-#include "TestFiles.h"
 #include "Mp3Fixture.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppError.h"
 #include "core/HelperFunctions.h"

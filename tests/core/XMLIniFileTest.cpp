@@ -1,7 +1,7 @@
-#include "TestFiles.h"
 #include "RaisedError.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"

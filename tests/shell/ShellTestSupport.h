@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestFiles.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "core/AppPaths.h"
 #include "core/basUtilities.h"
 

@@ -1,6 +1,6 @@
 #include "core/AppVersion.h"
 
-#include <fennick/VersionBlock.h>
+#include <platform/VersionBlock.h>
 
 #include <array>
 #include <cstddef>
@@ -43,7 +43,7 @@ constexpr VersionText fileVersionText()
 
 constexpr VersionText kFileVersion = fileVersionText();
 
-constexpr fennick::VersionEntry kEntries[] = {
+constexpr VersionBlock::Entry kEntries[] = {
     {"FileVersion", kFileVersion.text.data()},
     {"ProductVersion", kFileVersion.text.data()},
     {"Comments", kComments},
@@ -57,7 +57,7 @@ constexpr fennick::VersionEntry kEntries[] = {
 // Kept in the binary even though nothing reads it through a symbol: GetFileVersion finds it in the file.
 extern "C" {
 extern const std::array<char16_t, 512> twVersionBlock;
-[[gnu::used]] constinit const std::array<char16_t, 512> twVersionBlock = fennick::makeVersionBlock<512>(kEntries);
+[[gnu::used]] constinit const std::array<char16_t, 512> twVersionBlock = VersionBlock::make<512>(kEntries);
 }
 
 namespace AppVersion {
