@@ -1,10 +1,10 @@
 #include "browse/FolderExplorer.h"
 
 #include "browse/ExplorerIcons.h"
-#include "browse/LinuxFsLayer.h"
 #include "browse/modTreeView.h"
 #include "core/ErrorBranches.h"
 #include "core/basUtilities.h"
+#include "media/LinuxFsLayer.h"
 
 #include <QDir>
 #include <QGuiApplication>

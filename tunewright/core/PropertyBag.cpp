@@ -70,7 +70,7 @@ QByteArray PropertyBag::Contents() const
 
 void PropertyBag::setContents(const QByteArray& contents)
 {
-    GlidepaneLib::PropertyBag values;
+    PropertyValues values;
     if (!contents.isEmpty()) {
         QDataStream in(contents);
         in.setVersion(QDataStream::Qt_6_4);

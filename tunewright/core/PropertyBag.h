@@ -1,14 +1,14 @@
 #pragma once
 
-#include <glidepane/PropertyBag.h>
+#include <platform/PropertyValues.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 // Named values kept in the order they were first written, and their contents as bytes, so that an
-// object can save its state and read it back (IPersist). The values follow the control library's bag
-// rule (header only, no widgets), so the two bags cannot drift apart.
+// object can save its state and read it back (IPersist). The values follow the one bag rule that the
+// scrolling container's bag follows too.
 class PropertyBag {
 public:
     // Stores the value under the name; an empty value or one equal to its default is not stored. Names
@@ -24,5 +24,5 @@ public:
     void setContents(const QByteArray& contents);
 
 private:
-    GlidepaneLib::PropertyBag m_values;
+    PropertyValues m_values;
 };
