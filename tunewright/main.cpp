@@ -1,6 +1,9 @@
+#include "batch/ucFormatEditor.h"
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
+#include "shell/frmFrame.h"
 #include "shell/modMain.h"
+#include "shell/ucAppInfo.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,5 +23,8 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
+    // The format editor comes before the pages that share its list of tag formats, so its list is the
+    // one registered as "TagFormats".
+    frmFrame::addProgramPage([] { return new ucFormatEditor; });
     return modMain::Main();
 }
