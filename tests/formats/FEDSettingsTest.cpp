@@ -132,8 +132,8 @@ TEST(FEDSettings, TheStateIsTheSecondAttributeWhateverItsName)
     // Value first: the display string is read as the state and is no base64.
     FEDSettings swapped;
     EXPECT_EQ(raisedBy([&] {
-                  swapped.LoadFromXML(formatElement(QStringLiteral("Value=\"") + value +
-                                                    QStringLiteral("\" Description=\"Ar - Ti\"")));
+                  swapped.LoadFromXML(
+                      formatElement(QStringLiteral("Value=\"") + value + QStringLiteral("\" Description=\"Ar - Ti\"")));
               }).Number,
               ErrorNumbers::CustomBase);
     EXPECT_EQ(swapped.tagFormats()->Count(), 0);

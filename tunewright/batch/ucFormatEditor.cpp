@@ -17,8 +17,8 @@
 #include "formats/modTagFormat.h"
 
 #include <QAction>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,10 +109,14 @@ void ucFormatEditor::buildControls()
         const char* tag;
     };
     const Button buttons[] = {
-        {"&Activity", "tbrActivity", "Activity", nullptr}, {"&Item", "tbrItem", "Item", nullptr},
-        {"Options", "tbrOptions", nullptr, nullptr},        {"&New", "tbrNew", "New", BrowseTag},
-        {"&Edit", "tbrEdit", "Edit", BrowseTag},            {"&Delete", "tbrDelete", "Delete", BrowseTag},
-        {"&Save", "tbrSave", "Ok", EditTag},                {"&Cancel", "tbrCancel", "Cancel", EditTag},
+        {"&Activity", "tbrActivity", "Activity", nullptr},
+        {"&Item", "tbrItem", "Item", nullptr},
+        {"Options", "tbrOptions", nullptr, nullptr},
+        {"&New", "tbrNew", "New", BrowseTag},
+        {"&Edit", "tbrEdit", "Edit", BrowseTag},
+        {"&Delete", "tbrDelete", "Delete", BrowseTag},
+        {"&Save", "tbrSave", "Ok", EditTag},
+        {"&Cancel", "tbrCancel", "Cancel", EditTag},
         {"He&lp", "tbrHelp", "Show help", nullptr},
     };
     for (const Button& b : buttons) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Formstate.h"
 #include "core/IObserver.h"
 #include "core/ISettings.h"
 #include "core/cError.h"
-#include "core/Formstate.h"
 #include "shell/FrameNotImplementedDefaults.h"
 #include "shell/IPageLifecycle.h"
 

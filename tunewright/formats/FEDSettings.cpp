@@ -47,8 +47,8 @@ void FEDSettings::Initialize()
         raiseError(ErrorNumbers::CustomBase, QStringLiteral("XMLSettings::Initialize"),
                    QStringLiteral("The name '") + m_name + QStringLiteral("' is not a valid XML element name"));
     m_document.reset();
-    const QString comment = QStringLiteral("Settings of ") + m_name + QStringLiteral(" (") + m_title +
-                            QStringLiteral(")");
+    const QString comment =
+        QStringLiteral("Settings of ") + m_name + QStringLiteral(" (") + m_title + QStringLiteral(")");
     m_document.append_child(pugi::node_comment).set_value(comment.toUtf8().constData());
     m_document.append_child(m_name.toUtf8().constData()).append_child(FormatsElement);
 }
