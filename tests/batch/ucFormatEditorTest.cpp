@@ -207,6 +207,20 @@ TEST_F(FormatEditorFixture, ATogglePutOffInTheMiddleLeavesTheOthersInOrder)
     EXPECT_FALSE(child<QLabel>("lblTitleTag")->isVisibleTo(page.get()));
 }
 
+TEST_F(FormatEditorFixture, RemovedDelimiterBoxesStayHiddenWhenTheStateChanges)
+{
+    open();
+    page->show();
+    ASSERT_TRUE(delimiter(3));
+    click("tbrNew");
+    // Still waiting for their deletion, the old boxes must not come back with the new state.
+    QStringList shown;
+    for (const QComboBox* box : page->findChildren<QComboBox*>())
+        if (box->objectName().startsWith(QLatin1String("cmbDelimiter_")) && box->isVisibleTo(page.get()))
+            shown << box->objectName();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("cmbDelimiter_0")}));
+}
+
 TEST_F(FormatEditorFixture, ATypedDelimiterSurvivesEdit)
 {
     open();

@@ -168,7 +168,9 @@ void ucFormatEditor::buildControls()
     Frame3->setFont(captionFont);
     auto* builder = new QVBoxLayout(Frame3);
     auto* toggles = new QHBoxLayout;
-    const QFont plain = font();
+    QFont plain = font();
+    // Set, not inherited: the frame's bold caption font would reach its children.
+    plain.setBold(false);
     const auto makeToggle = [&](const char* name, const char* text, const char* tip, int code) {
         auto* toggle = new QPushButton(QString::fromLatin1(text), Frame3);
         toggle->setObjectName(QString::fromLatin1(name));
@@ -190,6 +192,7 @@ void ucFormatEditor::buildControls()
     box0->setEditable(true);
     box0->setInsertPolicy(QComboBox::NoInsert);
     box0->setToolTip(QStringLiteral("Default delimiter"));
+    box0->setMinimumWidth(Twips::toPixels(900));
     box0->setProperty("Tag", QString::fromLatin1(ToggleTag));
     connect(box0, &QComboBox::editTextChanged, this, [this] { delimiterTyped(); });
     connect(box0, &QComboBox::activated, this, [this] { delimiterPicked(); });
@@ -207,6 +210,7 @@ void ucFormatEditor::buildControls()
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setFrameShape(QFrame::Box);
+        label->setMargin(2);
         label->setAutoFillBackground(true);
         QPalette orange = label->palette();
         orange.setColor(QPalette::Window, QColor(255, 192, 128));
@@ -454,7 +458,9 @@ void ucFormatEditor::AdjustDelimiterCombos(int n)
         QComboBox* box = cmbDelimiter.back();
         cmbDelimiter.pop_back();
         m_builderRow->removeWidget(box);
+        // Out of the page at once: the form state must not show it again before it is deleted.
         box->hide();
+        box->setParent(nullptr);
         box->deleteLater();
         return;
     }
@@ -471,6 +477,7 @@ void ucFormatEditor::AdjustDelimiterCombos(int n)
         // Typed text is not an entry, and must come along too.
         box->setEditText(box0->currentText());
         box->setToolTip(QStringLiteral("Delimiter"));
+        box->setMinimumWidth(box0->minimumWidth());
         box->setProperty("Tag", box0->property("Tag"));
         box->setEnabled(box0->isEnabled());
         box->hide();
