@@ -1,7 +1,7 @@
 // Opens folders with 1,000, 5,000 and 20,000 sub-folders in the folder tree, as a click on a node's
 // expand mark does, and prints the time per sub-folder: it should stay about the same as the count grows.
 #include "browse/FolderExplorer.h"
-#include "browse/LinuxFsLayer.h"
+#include "media/LinuxFsLayer.h"
 
 #include "TempDir.h"
 

@@ -4,6 +4,8 @@
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
+#include "widgets/QtPrompt.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,9 +22,12 @@ int main(int argc, char* argv[])
     // or logged ask QLocale::system() themselves.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
+    // Questions from the code below the screens reach the user through Qt's windows.
+    static QtPrompt screenPrompt;
+    setScreenPrompt(&screenPrompt);
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
-    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
+    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     // The format editor comes before the pages that share its list of tag formats, so its list is the
     // one registered as "TagFormats".
     frmFrame::addProgramPage([] { return new ucFormatEditor; });

@@ -1,5 +1,5 @@
 #include "RaisedError.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 #include "TempDir.h"
 
 #include "core/AppError.h"
@@ -83,7 +83,7 @@ protected:
     }
 
     TempDir dir;
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     QString path;
 };
 

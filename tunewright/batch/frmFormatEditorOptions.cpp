@@ -2,10 +2,10 @@
 
 #include "core/ErrorBranches.h"
 #include "core/Twips.h"
-#include "core/modTextBox.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
+#include "widgets/modTextBox.h"
 
 #include <QEvent>
 #include <QFormLayout>

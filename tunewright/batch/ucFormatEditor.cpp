@@ -2,7 +2,6 @@
 
 #include "batch/frmFormatEditorHelp.h"
 #include "batch/frmFormatEditorOptions.h"
-#include "browse/modFileFunction.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
@@ -15,6 +14,8 @@
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
+#include "media/modFileFunction.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -744,7 +745,7 @@ void ucFormatEditor::showOptions()
     formats();
     frmFormatEditorOptions dialog(this);
     dialog.setFormats(m_formats);
-    prompt().runDialog(dialog);
+    windowPrompt().runDialog(dialog);
 }
 
 void ucFormatEditor::showHelp()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Formstate.h"
 #include "core/IObserver.h"
 #include "core/ISettings.h"
 #include "core/cError.h"
 #include "shell/FrameNotImplementedDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/Formstate.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "browse/FolderExplorer.h"
 
 #include "browse/ExplorerIcons.h"
-#include "browse/LinuxFsLayer.h"
 #include "browse/modTreeView.h"
 #include "core/ErrorBranches.h"
+#include "media/LinuxFsLayer.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -24,6 +24,7 @@
 #include "shell/ucAppInfo.h"
 #include "shell/ucCDMastering.h"
 #include "shell/ucMP3Collector.h"
+#include "widgets/WindowPrompt.h"
 
 #include <glidepane/Glidepane.h>
 
@@ -713,7 +714,7 @@ void frmFrame::showFolderProperties()
         mnuShowSystemFolders->setChecked(m_explorer->FolderFilter() == 0);
         mnuSearchSubfolders->setChecked(m_explorer->SearchSubfolders());
         mnuCountFiles->setChecked(m_explorer->CountFiles());
-        QAction* chosen = prompt().popupMenu(*mnuFolderBrowserProperties, QCursor::pos());
+        QAction* chosen = windowPrompt().popupMenu(*mnuFolderBrowserProperties, QCursor::pos());
         if (chosen == mnuSearchSubfolders) {
             m_explorer->setSearchSubfolders(!m_explorer->SearchSubfolders());
         } else if (chosen == mnuCountFiles) {
@@ -731,7 +732,7 @@ void frmFrame::showFolderProperties()
 void frmFrame::folderTreeMenu()
 {
     reportBranch(QStringLiteral("frmFrame::trvFolders_MouseUp"), m_error, [this] {
-        if (prompt().popupMenu(*mnuFolderBrowser, QCursor::pos()) == mnuRefreshFolder)
+        if (windowPrompt().popupMenu(*mnuFolderBrowser, QCursor::pos()) == mnuRefreshFolder)
             m_explorer->refreshSelectedFolder();
     });
 }
