@@ -312,6 +312,22 @@ TEST_F(FormatEditorFixture, DeleteAsksFirst)
     EXPECT_FALSE(toggle("chkArtist")->isChecked());
 }
 
+TEST_F(FormatEditorFixture, AfterDeletingEveryFormatTheBuiltInOnesComeBackWithTheirNames)
+{
+    open();
+    prompt.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    for (int n = 0; n < 3; ++n) {
+        selectRow(0);
+        click("tbrDelete");
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    close();
+    for (const char* key : {"Title", "Artist", "Album", "Track", "Year"})
+        EXPECT_EQ(stored(settingsFile(), "Visibility", key), QString()) << key;
+    open();
+    EXPECT_EQ(rows(), BuiltIn);
+}
+
 TEST_F(FormatEditorFixture, SavingAnEditAfterOptionsApplyReplacesTheEditedFormat)
 {
     open();
