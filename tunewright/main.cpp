@@ -1,3 +1,4 @@
+#include "batch/ucFormatEditor.h"
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
 #include "editor/ucTagEditor.h"
@@ -39,6 +40,10 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
+    // The window's pages between its hidden ones and the information page, in their order. The format
+    // editor comes before the pages that share its list of tag formats, so its list is the one
+    // registered as "TagFormats".
+    frmFrame::addProgramPage([] { return new ucFormatEditor; });
     frmFrame::addProgramPage([] { return new ucTagEditor; });
     return modMain::Main(programPages);
 }
