@@ -1,11 +1,27 @@
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
+#include "player/ucPlaylistEditor.h"
+#include "shell/frmFrame.h"
 #include "shell/modMain.h"
+#include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
 
 #include <QApplication>
 #include <QLocale>
 #include <clocale>
 #include <glidepane/Modal.h>
+
+namespace {
+
+// The main window's controls in their order. The playlist editor comes first: it registers the shared
+// current audio file that the later pages take over.
+QList<QWidget*> programPages()
+{
+    auto* playlistEditor = new ucPlaylistEditor;
+    playlistEditor->setObjectName(QStringLiteral("ucPlaylistEditor"));
+    return QList<QWidget*>{playlistEditor} + frmFrame::programPages();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,5 +36,5 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
-    return modMain::Main();
+    return modMain::Main(programPages);
 }

@@ -21,9 +21,19 @@ public:
     std::deque<std::optional<QString>> menuChoices;   // objectName of the action to choose, or none
     std::deque<QString> files;                        // file or folder names; "" = cancelled
 
-    std::vector<PromptRequest> requests; // every message box asked
-    QStringList dialogNames;             // objectName of every dialog run
-    QStringList unexpected;              // prompts that had no scripted answer
+    // One file or folder dialog as it was asked for.
+    struct FileRequest {
+        QString kind; // "open", "save" or "folder"
+        QString caption;
+        QString folder;
+        QString filter;
+        QString defaultSuffix;
+    };
+
+    std::vector<PromptRequest> requests;   // every message box asked
+    std::vector<FileRequest> fileRequests; // every file or folder dialog asked
+    QStringList dialogNames;               // objectName of every dialog run
+    QStringList unexpected;                // prompts that had no scripted answer
 
     PromptTypes::Answer ask(QWidget* owner, const PromptRequest& request) override;
     int runDialog(QDialog& dialog) override;
