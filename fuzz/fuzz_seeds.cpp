@@ -106,6 +106,15 @@ int main(int argc, char** argv)
     put(folder, "fuzz_drag_text", "head-only", text("#MP3List#"));
     put(folder, "fuzz_drag_text", "no-head", text("/music/a.mp3:#@:"));
 
+    put(folder, "fuzz_playlist_read", "extended",
+        text("#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nsong.mp3\r\n#EXTINF:-1,x\r\n/music/rock/b.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "plain-lf", text("a.mp3\nrock/b.mp3\n../c.mp3\n\n# not a mark\nlast.mp3"));
+    put(folder, "fuzz_playlist_read", "bom-utf8", text("\xEF\xBB\xBF#EXTM3U\r\nCaf\xC3\xA9 \xE2\x99\xAB.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "not-utf8", text("Caf\xE9.mp3\r\n\xFF\xFE.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "lone-cr", text("a.mp3\rb.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "binary", Bytes{'a', '\r', '\n', 0, 1, 2, 0xFF});
+    put(folder, "fuzz_playlist_read", "long-line", text(std::string(4097, 'a') + "\r\n"));
+
     const std::string head = "<html>\n  <head>\n    <title>Tunewright</title>\n";
     const auto meta = [](const std::string& name, const std::string& content) {
         return "    <meta name=\"" + name + "\" content=\"" + content + "\">\n";

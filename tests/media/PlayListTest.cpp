@@ -192,6 +192,9 @@ TEST_F(PlayListFile, RoundTripsKeepEveryEntry)
         music + QStringLiteral("/a.mp3"), // twice is allowed
     };
     EXPECT_EQ(roundTrip(list, all), all);
+    // A first name that starts like a byte order mark keeps it.
+    const QStringList marked = {music + QStringLiteral("/") + QChar(0xFEFF) + QStringLiteral("m.mp3")};
+    EXPECT_EQ(roundTrip(list, marked), marked);
 
     // The folder as the playlist's path spells it, also through a name with "." in it.
     const QString dotted = root + QStringLiteral("/music/./list.m3u");

@@ -191,8 +191,8 @@ QString PlayList::MakeRelative(const QString& entry) const
     if (modFileFunction::GetPathPart(entry) != modFileFunction::GetPathPart(m_file))
         return entry;
     const QString name = modFileFunction::GetFileNamePart(entry);
-    // A bare name the reader would skip or join differently is written in full.
-    if (name.isEmpty() || name.startsWith(ExtendedMark))
+    // A bare name the reader would skip, join differently or take for a byte order mark goes in full.
+    if (name.isEmpty() || name.startsWith(ExtendedMark) || name.startsWith(QChar(0xFEFF)))
         return entry;
     return name;
 }

@@ -616,7 +616,8 @@ void ucPlaylistEditor::OLEDragDrop(const QMimeData* data)
                 return;
             }
             dropFiles(files);
-        } else if (data && data->hasText()) {
+        } else if (data && data->hasFormat(QStringLiteral("text/plain"))) {
+            // Only the plain-text format: Qt would also offer addresses as text.
             dropDragText(data->text());
         } else {
             emit ShowCounter(QStringLiteral("0"));
