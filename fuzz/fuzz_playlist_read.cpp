@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     back.Initialize(copy);
     if (!back.Read() || back.NewEnum() != playlist.NewEnum()) {
         std::fprintf(stderr, "round trip differs: %s\n", qPrintable(back.LastError().Stream()));
+        for (const QString& entry : playlist)
+            std::fprintf(stderr, "read:  %s\n", entry.toUtf8().toHex(' ').constData());
+        for (const QString& entry : back)
+            std::fprintf(stderr, "again: %s\n", entry.toUtf8().toHex(' ').constData());
         std::abort();
     }
     return 0;

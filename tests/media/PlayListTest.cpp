@@ -83,6 +83,9 @@ TEST_F(PlayListFile, ReadTurnsLinesIntoEntries)
         {"LF alone and no end on the last line", "a.mp3\nb.mp3", {here + "a.mp3", here + "b.mp3"}},
         {"blank lines name no file", "\r\n\r\na.mp3\r\n\n\r\n", {here + "a.mp3"}},
         {"byte order mark", "\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\n", {here + "a.mp3"}},
+        {"a mark later on is part of a name",
+         "a.mp3\r\n\xEF\xBB\xBF b.mp3\r\n",
+         {here + "a.mp3", here + QChar(0xFEFF) + " b.mp3"}},
         {"names are UTF-8 bytes", "Caf\xC3\xA9 \xE2\x99\xAB.mp3\r\n", {here + QString::fromUtf8("Café ♫.mp3")}},
         {"blanks in a name are kept", " a .mp3 \r\n", {here + " a .mp3 "}},
         {"entries are not checked on disk",
@@ -193,8 +196,10 @@ TEST_F(PlayListFile, RoundTripsKeepEveryEntry)
     };
     EXPECT_EQ(roundTrip(list, all), all);
     // A first name that starts like a byte order mark keeps it.
-    const QStringList marked = {music + QStringLiteral("/") + QChar(0xFEFF) + QStringLiteral("m.mp3")};
+    const QStringList marked = {music + QStringLiteral("/") + QChar(0xFEFF) + QStringLiteral("m.mp3"),
+                                QChar(0xFEFF) + QStringLiteral("rel/n.mp3")};
     EXPECT_EQ(roundTrip(list, marked), marked);
+    EXPECT_EQ(roundTrip(list, {marked[1]}), QStringList{marked[1]});
 
     // The folder as the playlist's path spells it, also through a name with "." in it.
     const QString dotted = root + QStringLiteral("/music/./list.m3u");

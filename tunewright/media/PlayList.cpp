@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <unistd.h>
 
 namespace {
@@ -78,15 +80,19 @@ bool PlayList::Save()
 
 QByteArray PlayList::fileBytes() const
 {
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray bytes;
     for (const QString& entry : m_entries) {
         if (entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r')))
             raiseError(ErrorNumbers::CustomBase, appTitle(),
                        QStringLiteral("The file name '") + visibleBreaks(entry) +
                            QStringLiteral("' holds a line break and cannot be written as one playlist entry."));
-        bytes += QFile::encodeName(MakeRelative(entry));
+        bytes += encoder.encode(MakeRelative(entry));
         bytes += LineEnd;
     }
+    // The reader drops one byte order mark at the start; a first name that begins with one keeps it.
+    if (bytes.startsWith(ByteOrderMark))
+        bytes.prepend(ByteOrderMark);
     return bytes;
 }
 
@@ -135,6 +141,9 @@ QStringList PlayList::readEntries() const
                        QString::number(lineNumber) + reason);
     };
 
+    // File names are UTF-8 bytes here; a name may begin with U+FEFF, which a default decoder would drop.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QStringList entries;
     int lineNumber = 0;
     while (!file.atEnd()) {
@@ -157,7 +166,7 @@ QStringList PlayList::readEntries() const
         // A blank line names no file.
         if (line.isEmpty())
             continue;
-        const QString text = QFile::decodeName(line);
+        const QString text = decoder.decode(line);
         if (text.startsWith(ExtendedMark))
             continue;
         entries.append(MakeAbsolute(text));
@@ -191,8 +200,8 @@ QString PlayList::MakeRelative(const QString& entry) const
     if (modFileFunction::GetPathPart(entry) != modFileFunction::GetPathPart(m_file))
         return entry;
     const QString name = modFileFunction::GetFileNamePart(entry);
-    // A bare name the reader would skip, join differently or take for a byte order mark goes in full.
-    if (name.isEmpty() || name.startsWith(ExtendedMark) || name.startsWith(QChar(0xFEFF)))
+    // A bare name the reader would skip or join differently is written in full.
+    if (name.isEmpty() || name.startsWith(ExtendedMark))
         return entry;
     return name;
 }
