@@ -1,6 +1,8 @@
 #include "Cp1252.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace fennick::detail::Cp1252 {
 
@@ -59,6 +61,93 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos)
     return cp;
 }
 
+// A letter and a combining mark that compose (canonically, as in NFC) into a letter Windows-1252 holds.
+struct Composition {
+    char32_t base;
+    char32_t mark;
+    char32_t letter;
+};
+
+// clang-format off
+constexpr Composition kCompositions[] = {
+    {'A', 0x300, 0xC0}, {'E', 0x300, 0xC8}, {'I', 0x300, 0xCC}, {'O', 0x300, 0xD2}, {'U', 0x300, 0xD9},
+    {'a', 0x300, 0xE0}, {'e', 0x300, 0xE8}, {'i', 0x300, 0xEC}, {'o', 0x300, 0xF2}, {'u', 0x300, 0xF9},
+    {'A', 0x301, 0xC1}, {'E', 0x301, 0xC9}, {'I', 0x301, 0xCD}, {'O', 0x301, 0xD3}, {'U', 0x301, 0xDA},
+    {'Y', 0x301, 0xDD}, {'a', 0x301, 0xE1}, {'e', 0x301, 0xE9}, {'i', 0x301, 0xED}, {'o', 0x301, 0xF3},
+    {'u', 0x301, 0xFA}, {'y', 0x301, 0xFD},
+    {'A', 0x302, 0xC2}, {'E', 0x302, 0xCA}, {'I', 0x302, 0xCE}, {'O', 0x302, 0xD4}, {'U', 0x302, 0xDB},
+    {'a', 0x302, 0xE2}, {'e', 0x302, 0xEA}, {'i', 0x302, 0xEE}, {'o', 0x302, 0xF4}, {'u', 0x302, 0xFB},
+    {'A', 0x303, 0xC3}, {'N', 0x303, 0xD1}, {'O', 0x303, 0xD5}, {'a', 0x303, 0xE3}, {'n', 0x303, 0xF1},
+    {'o', 0x303, 0xF5},
+    {'A', 0x308, 0xC4}, {'E', 0x308, 0xCB}, {'I', 0x308, 0xCF}, {'O', 0x308, 0xD6}, {'U', 0x308, 0xDC},
+    {'Y', 0x308, 0x178}, {'a', 0x308, 0xE4}, {'e', 0x308, 0xEB}, {'i', 0x308, 0xEF}, {'o', 0x308, 0xF6},
+    {'u', 0x308, 0xFC}, {'y', 0x308, 0xFF},
+    {'A', 0x30A, 0xC5}, {'a', 0x30A, 0xE5},
+    {'S', 0x30C, 0x160}, {'Z', 0x30C, 0x17D}, {'s', 0x30C, 0x161}, {'z', 0x30C, 0x17E},
+    {'C', 0x327, 0xC7}, {'c', 0x327, 0xE7},
+};
+// clang-format on
+
+// The canonical combining class of the marks above; 0 (a starter) for everything else.
+int combiningClass(char32_t cp)
+{
+    switch (cp) {
+    case 0x300:
+    case 0x301:
+    case 0x302:
+    case 0x303:
+    case 0x308:
+    case 0x30A:
+    case 0x30C:
+        return 230;
+    case 0x327:
+        return 202;
+    default:
+        return 0;
+    }
+}
+
+std::optional<char32_t> composed(char32_t base, char32_t mark)
+{
+    for (const auto& c : kCompositions) {
+        if (c.base == base && c.mark == mark)
+            return c.letter;
+    }
+    return std::nullopt;
+}
+
+// Canonical ordering and composition (the NFC steps) over the marks of the table: "e" + U+0301 becomes
+// U+00E9, so text typed with separate accents still fits the code page.
+void compose(std::vector<char32_t>& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && combiningClass(text[end]) != 0)
+            ++end;
+        std::stable_sort(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](char32_t a, char32_t b) { return combiningClass(a) < combiningClass(b); });
+        i = end == i ? i + 1 : end;
+    }
+    std::size_t starter = 0;
+    std::size_t kept = 0;
+    int lastClass = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int cls = combiningClass(text[i]);
+        if (i > 0) {
+            const auto letter = composed(text[starter], text[i]);
+            if (letter && (lastClass < cls || lastClass == 0)) {
+                text[starter] = *letter;
+                continue;
+            }
+        }
+        if (cls == 0)
+            starter = kept;
+        lastClass = cls;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+}
+
 std::uint8_t toByte(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
@@ -84,11 +173,14 @@ std::string toUtf8(const std::uint8_t* bytes, std::size_t count)
 
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width)
 {
-    std::size_t written = 0;
-    std::size_t pos = 0;
-    while (written < width && pos < text.size())
-        out[written++] = toByte(nextCodePoint(text, pos));
-    std::fill(out + written, out + width, std::uint8_t(0));
+    std::vector<char32_t> codePoints;
+    codePoints.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();)
+        codePoints.push_back(nextCodePoint(text, pos));
+    compose(codePoints);
+    const std::size_t count = std::min(width, codePoints.size());
+    std::transform(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(count), out, toByte);
+    std::fill(out + count, out + width, std::uint8_t(0));
 }
 
 } // namespace fennick::detail::Cp1252

@@ -12,7 +12,8 @@ namespace fennick::detail::Cp1252 {
 // The UTF-8 text of `count` bytes.
 std::string toUtf8(const std::uint8_t* bytes, std::size_t count);
 // Stores the first `width` characters of `text`, one byte each, and fills the rest of `width` with zero bytes.
-// A character 1252 cannot hold, and each byte of malformed UTF-8, becomes '?'.
+// A letter followed by combining marks is composed first (NFC) where that gives a letter 1252 holds; a
+// character 1252 cannot hold, and each byte of malformed UTF-8, becomes '?'.
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width);
 
 } // namespace fennick::detail::Cp1252

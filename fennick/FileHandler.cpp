@@ -2,14 +2,15 @@
 
 #include "FileRoutines.h"
 #include "FileSystem.h"
-#include "OpenFile.h"
 #include "TagBlock.h"
+#include "TagFile.h"
 #include "fennick/Error.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fennick {
@@ -19,17 +20,23 @@ namespace {
 constexpr std::int64_t kTagLength = static_cast<std::int64_t>(detail::TagBlock::Length);
 constexpr std::int32_t kObjectNotSet = 91;
 
-bool exists(const std::optional<detail::FileStatus>& status)
-{
-    return status && status->regular;
-}
-
 // True when the last 128 bytes of a file of this size begin with the tag identifier.
 bool endsWithTag(detail::FileSystem& fs, int fd, std::int64_t size)
 {
     std::uint8_t identifier[3] = {};
     return size > kTagLength && fs.readAt(fd, identifier, 3, size - kTagLength) == 3 &&
            detail::TagBlock::hasIdentifier(identifier);
+}
+
+// Takes a file back to its old size; false when even that fails.
+bool cutBack(detail::FileSystem& fs, int fd, std::int64_t size)
+{
+    try {
+        fs.truncate(fd, size);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -46,37 +53,38 @@ void FileHandler::recordSoft(ErrorConstants mode, const char* source, const char
     m_lastError->setDescription(description);
 }
 
-void FileHandler::recordHard(const Error& error)
+template <typename Result, typename Operation>
+Result FileHandler::attempt(const char* source, Result failed, Operation&& operation)
 {
-    m_lastError->CopyError(&error);
+    try {
+        return operation();
+    } catch (const Error& e) {
+        m_lastError->CopyError(&e);
+    } catch (const std::exception& e) {
+        const Error error(Error::UserBase, source, e.what());
+        m_lastError->CopyError(&error);
+    }
+    return failed;
 }
 
 EID3TagConstants FileHandler::ReadTag()
 {
-    try {
+    return attempt("Read Tag", ID3Unknown, [this]() -> EID3TagConstants {
         if (!m_tag)
             throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
         auto& fs = detail::fileSystem();
         // Opened first and asked through its descriptor: one path lookup per file in a long listing.
-        // Non-blocking, so that a named pipe is looked at instead of waited on.
-        int fd = -1;
-        try {
-            fd = fs.open(m_fileName, O_RDONLY | O_NONBLOCK);
-        } catch (const Error& e) {
-            if (e.Number != ENOENT && e.Number != ENOTDIR)
-                throw;
-        }
-        detail::OpenFile file(fs, fd);
-        const auto status = fd >= 0 ? std::optional(fs.statFile(fd)) : std::nullopt;
-        if (!exists(status)) {
+        detail::TagFile file(fs, m_fileName, O_RDONLY);
+        if (!file.exists()) {
             recordSoft(Exclamation, "Read Tag", "File does not exist.");
             return ID3Unknown;
         }
-        if (status->size <= kTagLength)
+        const std::int64_t size = file.status().size;
+        if (size <= kTagLength)
             return ID3Unknown;
         detail::TagBlock::Bytes block{};
-        // A file that shrank since the look above has no block to read.
-        if (fs.readAt(fd, block.data(), block.size(), status->size - kTagLength) != block.size())
+        // A file that shrank since the open has no block to read.
+        if (fs.readAt(file.fd(), block.data(), block.size(), size - kTagLength) != block.size())
             return ID3Unknown;
         file.close();
         if (!detail::TagBlock::hasIdentifier(block.data())) {
@@ -84,17 +92,12 @@ EID3TagConstants FileHandler::ReadTag()
             return ID3Unknown;
         }
         return detail::TagBlock::fill(block, *m_tag);
-    } catch (const Error& e) {
-        recordHard(e);
-    } catch (const std::exception& e) {
-        recordHard(Error(Error::UserBase, "Read Tag", e.what()));
-    }
-    return ID3Unknown;
+    });
 }
 
 bool FileHandler::WriteTag()
 {
-    try {
+    return attempt("Write Tag", false, [this] {
         if (!m_tag)
             throw Error(kObjectNotSet, "Write Tag", "Object variable not set.");
         if (m_tag->TagType() == ID3Unknown) {
@@ -102,14 +105,14 @@ bool FileHandler::WriteTag()
             return false;
         }
         auto& fs = detail::fileSystem();
-        if (!exists(fs.statPath(m_fileName))) {
+        detail::TagFile file(fs, m_fileName, O_RDWR);
+        if (!file.exists()) {
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
+        // A track out of range fails here, before anything is written.
         const auto block = detail::TagBlock::build(*m_tag);
-
-        detail::OpenFile file(fs, m_fileName, O_RDWR);
-        const auto status = fs.statFile(file.fd());
+        const auto& status = file.status();
         // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
         if ((status.mode & S_IWUSR) == 0)
             throw Error(EACCES, "Write Tag", "Permission denied");
@@ -117,52 +120,43 @@ bool FileHandler::WriteTag()
         const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
         try {
             fs.writeAt(file.fd(), block.data(), block.size(), offset);
-        } catch (const Error&) {
+        } catch (Error& e) {
             // A block appended only in part would leave garbage at the end of the audio.
-            if (!hasTag) {
-                try {
-                    fs.truncate(file.fd(), status.size);
-                } catch (const Error&) {
-                }
-            }
+            if (!hasTag && !cutBack(fs, file.fd(), status.size))
+                e.Description += " (the block written in part is still at the end of the file)";
             throw;
         }
         return true;
-    } catch (const Error& e) {
-        recordHard(e);
-    } catch (const std::exception& e) {
-        recordHard(Error(Error::UserBase, "Write Tag", e.what()));
-    }
-    return false;
+    });
 }
 
 bool FileHandler::RemoveTag()
 {
-    try {
-        FileHandler probe;
-        probe.setFileName(m_fileName);
-        if (!probe.HasTag()) {
+    return attempt("RemoveTag", false, [this] {
+        auto& fs = detail::fileSystem();
+        std::optional<detail::TagFile> file;
+        try {
+            file.emplace(fs, m_fileName, O_RDWR);
+        } catch (const Error& e) {
+            // Refused for writing by the system: the same failure as the read-only check below.
+            if (e.Number == EACCES && e.Source == "open")
+                throw detail::FileRoutines::readOnly();
+            throw;
+        }
+        if (!file->exists() || !endsWithTag(fs, file->fd(), file->status().size)) {
             recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
             return false;
         }
-        detail::FileRoutines(detail::fileSystem()).CutFileBytes(m_fileName, kTagLength);
+        detail::FileRoutines(fs).CutFileBytes(file->fd(), file->status(), kTagLength);
         return true;
-    } catch (const Error& e) {
-        recordHard(e);
-    } catch (const std::exception& e) {
-        recordHard(Error(Error::UserBase, "RemoveTag", e.what()));
-    }
-    return false;
+    });
 }
 
 bool FileHandler::HasTag() const
 {
     auto& fs = detail::fileSystem();
-    const auto status = fs.statPath(m_fileName);
-    if (!exists(status) || status->size <= kTagLength)
-        return false;
-    detail::OpenFile file(fs, m_fileName, O_RDONLY);
-    return endsWithTag(fs, file.fd(), status->size);
+    detail::TagFile file(fs, m_fileName, O_RDONLY);
+    return file.exists() && endsWithTag(fs, file.fd(), file.status().size);
 }
 
 } // namespace fennick

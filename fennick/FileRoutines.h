@@ -1,28 +1,24 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "fennick/Error.h"
 
 #include <cstdint>
-#include <string>
-#include <utility>
 
 namespace fennick::detail {
 
-// Shortens a file by replacing it with a shortened copy: the copy is made in an exclusively created file
-// beside it and renamed over the original in one step, so the original is never missing or half-written.
+// Shortens a file in place: one ftruncate on the descriptor the caller opened. The file keeps its inode,
+// hard links, owner and attributes, needs no free space, and a process killed around the call leaves it
+// either whole or shortened, with nothing beside it.
 class FileRoutines {
 public:
     explicit FileRoutines(FileSystem& fs) : m_fs(fs) {}
 
-    // A new, empty, exclusively created file "tmpXXXXXX.<extension>" in the folder (which ends in '/'),
-    // with its open descriptor.
-    std::pair<std::string, int> CreateTempFile(const std::string& outputDirectory, const std::string& extension);
-    // Deletes a temporary file.
-    void DeleteTempFile(const std::string& tempFileName);
-    // Copies all but the last `numBytesToCutFromTheEnd` bytes of the source into the open destination.
-    void FileCopy(const std::string& fileSource, int destination, std::int64_t numBytesToCutFromTheEnd);
-    // Cuts bytes off the end of the file. On failure the file is as it was and no temporary file is left.
-    void CutFileBytes(const std::string& file, std::int64_t numBytesToCut);
+    // Cuts bytes off the end of the open file whose status is given. A read-only file (owner's write bit
+    // clear, checked here because root writes through any mode) is refused unchanged.
+    void CutFileBytes(int fd, const FileStatus& status, std::int64_t numBytesToCut);
+    // The failure of a removal refused because the file is read-only.
+    static Error readOnly();
 
 private:
     FileSystem& m_fs;

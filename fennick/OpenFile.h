@@ -14,6 +14,12 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     int fd() const { return m_fd; }
+    // Closes the descriptor held and holds `fd` instead.
+    void reset(int fd) noexcept
+    {
+        close();
+        m_fd = fd;
+    }
     void close() noexcept
     {
         if (m_fd >= 0)

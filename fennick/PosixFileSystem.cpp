@@ -3,8 +3,6 @@
 #include "fennick/Error.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +22,13 @@ FileStatus toStatus(const struct stat& st)
 {
     FileStatus status;
     status.regular = S_ISREG(st.st_mode);
+    status.link = S_ISLNK(st.st_mode);
     status.size = static_cast<std::int64_t>(st.st_size);
     status.mode = st.st_mode & 07777;
     status.uid = st.st_uid;
     status.gid = st.st_gid;
+    status.device = static_cast<std::uint64_t>(st.st_dev);
+    status.inode = static_cast<std::uint64_t>(st.st_ino);
     return status;
 }
 
@@ -41,11 +42,11 @@ std::optional<FileStatus> PosixFileSystem::statPath(const std::string& path)
     return toStatus(st);
 }
 
-int PosixFileSystem::open(const std::string& path, int flags)
+int PosixFileSystem::openAt(int folder, const std::string& name, int flags)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         fail("open");
@@ -58,6 +59,22 @@ FileStatus PosixFileSystem::statFile(int fd)
     if (::fstat(fd, &st) != 0)
         fail("fstat");
     return toStatus(st);
+}
+
+std::string PosixFileSystem::readLink(int fd)
+{
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(fd, "", text.data(), text.size());
+        if (n < 0)
+            fail("readlink");
+        // A full buffer may have cut the text: try again with more room.
+        if (static_cast<std::size_t>(n) < text.size()) {
+            text.resize(static_cast<std::size_t>(n));
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 std::size_t PosixFileSystem::readAt(int fd, std::uint8_t* buffer, std::size_t count, std::int64_t offset)
@@ -93,24 +110,12 @@ void PosixFileSystem::writeAt(int fd, const std::uint8_t* bytes, std::size_t cou
 
 void PosixFileSystem::truncate(int fd, std::int64_t size)
 {
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+    int result;
+    do {
+        result = ::ftruncate(fd, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
         fail("ftruncate");
-}
-
-void PosixFileSystem::sync(int fd)
-{
-    if (::fsync(fd) != 0)
-        fail("fsync");
-}
-
-void PosixFileSystem::copyOwnerAndMode(int fd, const FileStatus& from)
-{
-    // Owner first: changing it may clear set-id bits, which the mode then puts back.
-    // Only root may give a file away; anyone else keeps the copy as their own.
-    if (::fchown(fd, from.uid, from.gid) != 0 && errno != EPERM)
-        fail("fchown");
-    if (::fchmod(fd, static_cast<mode_t>(from.mode)) != 0)
-        fail("fchmod");
 }
 
 void PosixFileSystem::close(int fd) noexcept
@@ -122,31 +127,6 @@ void PosixFileSystem::remove(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0)
         fail("unlink");
-}
-
-void PosixFileSystem::rename(const std::string& from, const std::string& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        fail("rename");
-}
-
-std::pair<std::string, int> PosixFileSystem::createUniqueTemp(const std::string& folder, const std::string& extension)
-{
-    std::string name = folder + "tmpXXXXXX." + extension;
-    const int fd = ::mkostemps(name.data(), static_cast<int>(extension.size() + 1), O_CLOEXEC);
-    if (fd < 0)
-        fail("mkstemps");
-    return {name, fd};
-}
-
-std::string PosixFileSystem::resolve(const std::string& path)
-{
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        fail("realpath");
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
 }
 
 } // namespace fennick::detail

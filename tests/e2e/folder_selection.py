@@ -440,6 +440,38 @@ class Run:
                             raise Failure(f"{entry} is not a well-formed registry document: {error}")
         log("the settings documents keep the chosen folder, the panel, the page and the window's place")
 
+    def check_no_overlap(self):
+        """No two shown controls side by side in one container cover each other: a label ends before the
+        text beside it starts, and Exit stays clear of the frames above it."""
+        roles = ("label", "push button", "check box", "panel", "list", "page tab list")
+        pyatspi = self.ui.pyatspi
+        overlaps = []
+
+        def extents(node):
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.x, box.y, box.width, box.height
+
+        def walk(node, depth=0):
+            if node is None or depth > 40:
+                return
+            shown = []
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is None:
+                    continue
+                if child.getRoleName() in roles and self.ui.showing(child):
+                    shown.append((child.getRoleName(), child.name, extents(child)))
+                walk(child, depth + 1)
+            for i, (role_a, name_a, (xa, ya, wa, ha)) in enumerate(shown):
+                for role_b, name_b, (xb, yb, wb, hb) in shown[i + 1:]:
+                    if xa < xb + wb and xb < xa + wa and ya < yb + hb and yb < ya + ha:
+                        overlaps.append(f"{role_a} '{name_a}' / {role_b} '{name_b}'")
+
+        walk(self.ui.find(TITLE, ("frame",)))
+        if overlaps:
+            raise Failure("controls cover each other: " + "; ".join(overlaps))
+        log("no two shown controls of the main window cover each other")
+
     def check_screenshot(self, path):
         """A PNG image the size of the window."""
         header = open(path, "rb").read(24) if path else b""
@@ -472,6 +504,7 @@ class Run:
         self.start(program)
         self.choose_folder()
         self.keep_window_place()
+        self.check_no_overlap()
         self.check_screenshot(self.session.screenshot("folder-selection.png", self.window))
         self.exit_through_menu()
         self.check_settings()

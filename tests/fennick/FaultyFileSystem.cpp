@@ -17,24 +17,41 @@ FaultyFileSystem::~FaultyFileSystem()
     fennick::detail::setFileSystem(m_previous);
 }
 
+void FaultyFileSystem::before(int call, std::function<void()> action)
+{
+    m_actionCall = call;
+    m_action = std::move(action);
+}
+
 void FaultyFileSystem::step(const char* call)
 {
-    if (++m_calls == m_failingCall) {
+    ++m_calls;
+    if (m_calls == m_actionCall && m_action) {
+        m_acted = true;
+        m_action();
+    }
+    if (m_calls == m_failingCall) {
         m_failed = true;
         throw fennick::Error(EIO, call, "Injected failure");
     }
 }
 
-int FaultyFileSystem::open(const std::string& path, int flags)
+int FaultyFileSystem::openAt(int folder, const std::string& name, int flags)
 {
     step("open");
-    return PosixFileSystem::open(path, flags);
+    return PosixFileSystem::openAt(folder, name, flags);
 }
 
 FileStatus FaultyFileSystem::statFile(int fd)
 {
     step("fstat");
     return PosixFileSystem::statFile(fd);
+}
+
+std::string FaultyFileSystem::readLink(int fd)
+{
+    step("readlink");
+    return PosixFileSystem::readLink(fd);
 }
 
 std::size_t FaultyFileSystem::readAt(int fd, std::uint8_t* buffer, std::size_t count, std::int64_t offset)
@@ -57,38 +74,8 @@ void FaultyFileSystem::truncate(int fd, std::int64_t size)
     PosixFileSystem::truncate(fd, size);
 }
 
-void FaultyFileSystem::sync(int fd)
-{
-    step("fsync");
-    PosixFileSystem::sync(fd);
-}
-
-void FaultyFileSystem::copyOwnerAndMode(int fd, const FileStatus& from)
-{
-    step("fchmod");
-    PosixFileSystem::copyOwnerAndMode(fd, from);
-}
-
 void FaultyFileSystem::remove(const std::string& path)
 {
     step("unlink");
     PosixFileSystem::remove(path);
-}
-
-void FaultyFileSystem::rename(const std::string& from, const std::string& to)
-{
-    step("rename");
-    PosixFileSystem::rename(from, to);
-}
-
-std::pair<std::string, int> FaultyFileSystem::createUniqueTemp(const std::string& folder, const std::string& extension)
-{
-    step("mkstemps");
-    return PosixFileSystem::createUniqueTemp(folder, extension);
-}
-
-std::string FaultyFileSystem::resolve(const std::string& path)
-{
-    step("realpath");
-    return PosixFileSystem::resolve(path);
 }

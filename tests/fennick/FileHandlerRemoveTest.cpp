@@ -10,7 +10,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace fennick;
 
@@ -21,7 +24,7 @@ protected:
     void SetUp() override
     {
         original =
-            writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300); // more than one copy chunk
+            writeTagged(path, {"Title", "Artist", "Album", "2001", "Comment", 7, 17}, 300); // a file of some length
         handler.setFileName(path);
         handler.ID3v1xTag()->setTitle("Untouched");
     }
@@ -70,37 +73,27 @@ TEST_F(TaggedFileTest, RemoveOfReadOnlyFileIsRefusedUnchanged)
     const auto before = folderListing(dir.path());
     EXPECT_FALSE(handler.RemoveTag());
     EXPECT_EQ(handler.LastError()->Mode(), Critical);
-    EXPECT_EQ(handler.LastError()->Source(), "CutFileBytes()");
+    EXPECT_EQ(handler.LastError()->Stream(), "13, CutFileBytes(), File check - Permission denied ()");
     EXPECT_EQ(Mp3Fixture::read(path), original);
     EXPECT_EQ(folderListing(dir.path()), before);
 }
 
-TEST_F(TaggedFileTest, RemoveWithFailingCopyIsReportedWithItsHistory)
+TEST_F(TaggedFileTest, RemoveWithFailingCutIsReportedWithItsSource)
 {
-    const auto before = folderListing(dir.path());
-    std::string description;
-    {
-        // Calls 1-3 are the tag probe (open, read) and the link resolution; a read of the copy comes later.
-        for (int call = 1;; ++call) {
-            FaultyFileSystem faulty(call);
-            ASSERT_LT(call, 50);
-            if (handler.RemoveTag())
-                break;
-            if (handler.LastError()->Description().rfind("FileCopy - FileCopy() - read", 0) == 0) {
-                description = handler.LastError()->Description();
-                break;
-            }
-        }
+    for (int call = 1;; ++call) {
+        ASSERT_LT(call, 20);
+        FaultyFileSystem faulty(call);
+        handler.RemoveTag();
+        ASSERT_TRUE(faulty.failed()) << "the removal ended without a failing cut";
+        if (handler.LastError()->Source() == "CutFileBytes()")
+            break;
     }
-    ASSERT_FALSE(description.empty()) << "no failing read during the copy";
-    EXPECT_EQ(handler.LastError()->Source(), "CutFileBytes()");
-    EXPECT_EQ(handler.LastError()->Number(), static_cast<std::int32_t>(0x80040000u));
-    EXPECT_NE(description.find(" (" + dir.path().string() + "/tmp"), std::string::npos) << description;
+    EXPECT_EQ(handler.LastError()->Stream(), "5, CutFileBytes(), ftruncate - Injected failure ()");
+    EXPECT_EQ(handler.LastError()->Mode(), Critical);
     EXPECT_EQ(Mp3Fixture::read(path), original);
-    EXPECT_EQ(folderListing(dir.path()), before);
 }
 
-// Every step of a removal may fail; whichever does, the file is as it was and no temporary file remains.
+// Every step of a removal may fail; whichever does, the file is as it was and nothing is left beside it.
 TEST_F(TaggedFileTest, RemoveFailureAtAnyStepLeavesTheFileIntact)
 {
     const auto before = folderListing(dir.path());
@@ -120,8 +113,43 @@ TEST_F(TaggedFileTest, RemoveFailureAtAnyStepLeavesTheFileIntact)
         EXPECT_EQ(Mp3Fixture::read(path), original);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
-    EXPECT_GE(steps, 8) << "probe, resolve, temp, copy, mode, sync, rename";
+    EXPECT_GE(steps, 4) << "open, status, tag probe, cut";
     EXPECT_EQ(Mp3Fixture::read(path), withoutTag());
+}
+
+// Replacing the file by a shortened copy gave it a new inode: hard links split, the owner became whoever
+// removed the tag, extended attributes were lost.
+TEST_F(TaggedFileTest, RemovalKeepsInodeHardLinksOwnerAndAttributes)
+{
+    const std::string second = dir.file("second name.mp3");
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << "an owner other than the remover";
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const bool attributes = ::setxattr(path.c_str(), "user.tunewright", "kept", 4, 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    ASSERT_TRUE(handler.RemoveTag()) << handler.LastError()->Stream();
+
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Mp3Fixture::read(second), withoutTag()) << "the other name sees the same, shortened file";
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(path.c_str(), "user.tunewright", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    if (!root || !attributes)
+        std::cout << "[ note ] " << (root ? "" : "owner kept only as it was, not as another user's; ")
+                  << (attributes ? "" : "extended attributes not supported here") << std::endl;
 }
 
 TEST_F(TaggedFileTest, WriteFailureAtAnyStepLeavesTheFileIntact)

@@ -48,6 +48,7 @@ const WriteCase kWriteCases[] = {
     {"TitleCutToThirty", ID3V11, k35, "", "", "", "", 1, 255, {k35.substr(0, 30), "", "", "", "", 1, 255}},
     {"BlanksKept", ID3V1, "  X  ", "", "", "99999", "", 0, 0, {"  X  ", "", "", "9999", "", -1, 0}},
     {"Windows1252", ID3V1, "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD!", "", "", "", "", 0, 1, {"\xE9\x80?!", "", "", "", "", -1, 1}},
+    {"SeparateAccentComposed", ID3V1, "Cafe\xCC\x81", "", "", "", "", 0, 1, {"Caf\xE9", "", "", "", "", -1, 1}},
     {"WidthCountsCharacters", ID3V1, repeat("\xC3\xA9", 31), "", "", "", "", 0, 2,
      {repeat("\xE9", 30), "", "", "", "", -1, 2}},
     {"AnyOtherKindIsV11", static_cast<EID3TagConstants>(3), "T", "", "", "", "Comment", 9, 3,

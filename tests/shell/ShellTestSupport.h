@@ -4,8 +4,13 @@
 #include "core/AppPaths.h"
 #include "core/basUtilities.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QString>
+#include <QStringList>
 
 // Points the program folder at a fresh temporary folder for one test.
 class ProgramFolder {
@@ -45,4 +50,51 @@ inline QString errorLogText()
 inline QString settingsDocument(const QString& sections)
 {
     return QStringLiteral("<?xml version=\"1.0\"?>\n<Sections>") + sections + QStringLiteral("</Sections>\n");
+}
+
+// The labels and check boxes shown under root whose text their place cuts in the font in use: a
+// line narrower or lower than its text, a wrapping label lower than its wrapped text, or a label
+// reaching out of its parent. Each as "name: text".
+inline QStringList cutTexts(const QWidget& root)
+{
+    QStringList cut;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&root) || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                            : room.width() >= metrics.horizontalAdvance(label->text()) &&
+                                                  room.height() >= metrics.height();
+        // Nor may its parent cut it.
+        if (!fits || !label->parentWidget()->rect().contains(label->geometry()))
+            cut << label->objectName() + QStringLiteral(": ") + label->text();
+    }
+    for (const QCheckBox* box : root.findChildren<QCheckBox*>())
+        if (box->isVisibleTo(&root) && box->width() < box->sizeHint().width())
+            cut << box->objectName() + QStringLiteral(": ") + box->text();
+    return cut;
+}
+
+// Pairs of shown sibling controls that overlap on root or in one of its group boxes, as
+// "first / second".
+inline QStringList overlappingSiblings(const QWidget& root)
+{
+    QStringList pairs;
+    QList<const QWidget*> parents{&root};
+    for (const QGroupBox* box : root.findChildren<QGroupBox*>())
+        parents << box;
+    for (const QWidget* parent : parents) {
+        QList<const QWidget*> shown;
+        for (const QObject* object : parent->children()) {
+            const auto* child = qobject_cast<const QWidget*>(object);
+            if (child && !child->isWindow() && child->isVisibleTo(&root))
+                shown << child;
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    pairs << shown[i]->objectName() + QStringLiteral(" / ") + shown[j]->objectName();
+    }
+    return pairs;
 }

@@ -317,6 +317,87 @@ TEST_F(frmFrameTest, CtrlTabMovesBetweenTheTreesAndThePage)
     EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
 }
 
+TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
+{
+    open();
+    QApplication::setActiveWindow(frame);
+    info->setFocusPolicy(Qt::StrongFocus);
+    info->setFocus();
+    QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
+
+    // Only the folder tree is collapsed: the module tree takes the keys.
+    frame->ToggleFolderPanel();
+    QApplication::sendEvent(info, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
+    frame->ToggleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), info);
+    frame->ToggleFolderPanel();
+
+    // The whole panel hidden: the keys stay on the page, and End cannot pick a folder unseen.
+    frame->ShowLeftPanel(false);
+    QApplication::sendEvent(info, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), info);
+    frame->ShowLeftPanel(true);
+    QApplication::sendEvent(info, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
+}
+
+TEST_F(frmFrameTest, PanelHeaderButtonsHavePicturesAndTooltipsFromTheStart)
+{
+    open();
+    for (const char* name : {"tlbFolderPanelButton1", "tlbModulePanelButton1"}) {
+        auto* button = frame->findChild<QToolButton*>(QLatin1String(name));
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Hide this panel")) << name;
+        EXPECT_EQ(button->property("ImageKey").toString(), QStringLiteral("Descending")) << name;
+    }
+    for (const char* name : {"Refresh", "Properties"})
+        EXPECT_FALSE(frame->findChild<QToolButton*>(QLatin1String(name))->icon().isNull()) << name;
+}
+
+TEST_F(frmFrameTest, AtTheSmallestWindowTheInformationPagesControlsDoNotOverlap)
+{
+    open();
+    auto* exit = info->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    auto* versions = info->findChild<QWidget*>(QStringLiteral("Frame1"));
+    // The first-start size, then as small as the window goes.
+    for (const QSize asked : {frame->size(), QSize(320, 240), QSize(1, 1)}) {
+        frame->resize(asked);
+        QApplication::processEvents();
+        EXPECT_TRUE(overlappingSiblings(*info).isEmpty()) << overlappingSiblings(*info).join(", ").toStdString();
+        EXPECT_GT(exit->y(), versions->geometry().bottom());
+        // Exit lies inside the page area, not cut off by it.
+        const QRect exitInArea(exit->mapTo(child("scrPanel"), QPoint(0, 0)), exit->size());
+        EXPECT_TRUE(child("scrPanel")->rect().contains(exitInArea)) << asked.width() << "x" << asked.height();
+    }
+    EXPECT_EQ(frame->size(), frame->minimumSize());
+}
+
+TEST_F(frmFrameTest, LeftPanelComesBackToItsWidthWhenTheWindowGrowsAfterAClamp)
+{
+    open();
+    frame->resize(1100, 600);
+    QApplication::processEvents();
+    clsVSplitter* splitter = frame->splitter();
+    QWidget* bar = child("picSplit");
+    splitter->MouseDown(Qt::LeftButton, 3);
+    splitter->MouseMove(Qt::LeftButton, 803);
+    splitter->MouseUp(Qt::LeftButton);
+    ASSERT_EQ(bar->x(), 950);
+
+    frame->resize(1, 1);
+    QApplication::processEvents();
+    ASSERT_LT(child("client")->width(), 950);
+    EXPECT_LT(bar->x(), child("client")->width()); // the clamp of the small window
+    EXPECT_EQ(child("picLeftPanel")->width(), bar->x());
+
+    frame->resize(1100, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->x(), 950);
+    EXPECT_EQ(child("picLeftPanel")->width(), 950);
+    EXPECT_EQ(child("scrPanel")->x(), 950 + bar->width());
+}
+
 TEST_F(frmFrameTest, CloseWithNothingBusyWritesTheSettingsAndEndsThePages)
 {
     open();

@@ -138,6 +138,10 @@ TEST(frmInfoTest, TheMainWindowsComponentRowsAskTheLinkedLibraries)
     EXPECT_EQ(rows[19].value, "True");
     EXPECT_EQ(rows[20].value, QString(qVersion()));
     EXPECT_TRUE(rows[20].location.contains("libQt6Core")) << rows[20].location.toStdString();
+    // So is the player remote library.
+    EXPECT_EQ(rows[21].value, "True");
+    EXPECT_EQ(rows[22].value, "1.0.0");
+    EXPECT_TRUE(rows[22].location.contains("libcordwell.so")) << rows[22].location.toStdString();
     EXPECT_EQ(rows[29].value, "True");
     EXPECT_TRUE(rows[30].location.contains("libxml2")) << rows[30].location.toStdString();
     EXPECT_EQ(rows[31].property, "Widget Library");

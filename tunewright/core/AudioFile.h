@@ -4,15 +4,15 @@
 
 #include <QString>
 
-// The current audio file the pages share under the key "AudioFile": the first one registered with the
-// change manager is the shared one. Writing Name tells nobody; the writer calls Notify.
+// The current audio file the pages follow, shared as the subject "AudioFile". A page changes it by
+// writing Name and calling Notify; writing alone tells nobody.
 class AudioFile : public ISubject {
 public:
-    QString Key() const override { return QStringLiteral("AudioFile"); }
-
-    // Full path of the current audio file.
+    // The file's full path.
     const QString& Name() const noexcept { return m_name; }
     void setName(const QString& name) { m_name = name; }
+
+    QString Key() const override { return QStringLiteral("AudioFile"); }
 
 private:
     QString m_name;

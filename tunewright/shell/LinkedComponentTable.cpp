@@ -13,6 +13,10 @@
 #include <fennick/ComponentInfo.h>
 #define TW_HAVE_FENNICK 1
 #endif
+#if __has_include(<cordwell/ComponentInfo.h>)
+#include <cordwell/ComponentInfo.h>
+#define TW_HAVE_CORDWELL 1
+#endif
 #if __has_include(<glidepane/ComponentInfo.h>)
 #include <glidepane/ComponentInfo.h>
 #define TW_HAVE_GLIDEPANE 1
@@ -41,6 +45,11 @@ ComponentFacts LinkedComponentTable::find(const QString& id) const
     if (id == QLatin1String("Fennick.FileHandler"))
         return linked(QString::fromUtf8(fennick_component_info()->version),
                       reinterpret_cast<const void*>(&fennick_component_info));
+#endif
+#ifdef TW_HAVE_CORDWELL
+    if (id == QLatin1String("Cordwell.API"))
+        return linked(QString::fromUtf8(cordwell_component_info()->version),
+                      reinterpret_cast<const void*>(&cordwell_component_info));
 #endif
 #ifdef TW_HAVE_GLIDEPANE
     if (id == QLatin1String("GlidepaneLib.Glidepane"))

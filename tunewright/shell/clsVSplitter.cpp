@@ -54,6 +54,12 @@ bool clsVSplitter::CheckSpiltPosition()
     return clamp.inside;
 }
 
+void clsVSplitter::RestoreChosenPosition()
+{
+    if (m_split && m_chosenLeft >= 0 && m_split->x() != m_chosenLeft)
+        m_split->move(m_chosenLeft, m_split->y());
+}
+
 void clsVSplitter::MouseDown(Qt::MouseButton button, int x)
 {
     m_moving = true;
@@ -72,6 +78,7 @@ void clsVSplitter::MouseMove(Qt::MouseButtons buttons, int x)
         m_split->move(m_split->x() + (x - m_startX), m_split->y());
     else
         MouseUp(Qt::LeftButton);
+    m_chosenLeft = m_split->x();
     emit Resize();
 }
 

@@ -29,6 +29,12 @@ public:
     // Keeps the bar inside its limits; false when it was moved there or when a control is missing.
     bool CheckSpiltPosition();
 
+    // The bar's place as the user (or the stored settings) last chose it; a clamp does not change it.
+    void setChosenPosition(int left) { m_chosenLeft = left; }
+    int chosenPosition() const noexcept { return m_chosenLeft; }
+    // Puts the bar back at its chosen place, before the layout checks it against the limits.
+    void RestoreChosenPosition();
+
     void MouseDown(Qt::MouseButton button, int x);
     void MouseMove(Qt::MouseButtons buttons, int x);
     void MouseUp(Qt::MouseButton button);
@@ -50,6 +56,7 @@ private:
     QPointer<QWidget> m_split;
     QPointer<QWidget> m_form;
     int m_startX = 0;
+    int m_chosenLeft = -1;
     bool m_moving = false;
     bool m_leftButton = false;
 };

@@ -3,6 +3,8 @@
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
+#include "shell/LabelFit.h"
+#include "shell/ShellPictures.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,6 +34,8 @@ frmAbout::frmAbout(QWidget* parent)
     Image1 = label(this, "Image1", 120, 120, 765, 2295);
     Image1->setFrameShape(QFrame::Box);
     Image1->setScaledContents(true);
+    // The same picture as the information page's.
+    Image1->setPixmap(ShellPictures::panel(Image1->size()));
 
     lblTitle = label(this, "lblTitle", 1050, 240, 3885, 480);
     QFont titleFont = lblTitle->font();
@@ -64,6 +68,9 @@ frmAbout::frmAbout(QWidget* parent)
     cmdSysInfo->setGeometry(Twips::toPixels(4260), Twips::toPixels(3075), Twips::toPixels(1245), Twips::toPixels(345));
     cmdSysInfo->hide();
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+
+    // The box grows when the font in use needs more room than the design gave its texts.
+    setFixedSize(size().expandedTo(LabelFit::fit(this)));
 }
 
 void frmAbout::ShowAbout(QWidget* owner)

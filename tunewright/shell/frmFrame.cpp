@@ -10,6 +10,7 @@
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
 #include "shell/FrameFunctions.h"
+#include "shell/IFrame.h"
 #include "shell/KeyedTree.h"
 #include "shell/ModuleHost.h"
 #include "shell/SettingText.h"
@@ -44,6 +45,7 @@
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
+constexpr int kDesignSplitterLeft = 2250;
 
 int toPixels(double twips)
 {
@@ -198,7 +200,7 @@ void frmFrame::buildControls()
     picSplit = new QWidget(m_client);
     picSplit->setObjectName(QStringLiteral("picSplit"));
     picSplit->setCursor(Qt::SplitHCursor);
-    picSplit->setGeometry(toPixels(2250), 0, toPixels(105), 100);
+    picSplit->setGeometry(toPixels(kDesignSplitterLeft), 0, toPixels(105), 100);
     picHorizontalPanel = new QLabel(picSplit);
     picHorizontalPanel->setObjectName(QStringLiteral("picHorizontalPanel"));
     picHorizontalPanel->setGeometry(0, 0, toPixels(105), toPixels(510));
@@ -230,6 +232,8 @@ void frmFrame::buildControls()
     connect(m_splitter, &clsVSplitter::Resize, this, &frmFrame::Form_Resize);
 
     statusBar()->setObjectName(QStringLiteral("stbMain"));
+    // The header buttons show their picture and tooltip before the first toggle.
+    layoutLeftPanel();
 }
 
 QWidget* frmFrame::buildHeader(const QString& name, const QString& caption, bool folderHeader)
@@ -417,6 +421,9 @@ void frmFrame::Form_Load()
     m_host->setHomePage(m_homePageURL, m_homePageDescription);
     m_host->load(controls, m_savedKey);
     m_loaded = true;
+    // The page area's borders are known once the window is shown; before that the show does it.
+    if (isVisible())
+        fitMinimumSize();
     Form_Resize();
     showStatus(AppVersion::LegalCopyright());
 }
@@ -489,6 +496,7 @@ void frmFrame::applySettings(const StoredSettings& stored)
     m_explorer->Create(trvFolders, stored.path, tmrDblClick);
     if (stored.sliderX)
         picSplit->move(toPixels(*stored.sliderX), picSplit->y());
+    m_splitter->setChosenPosition(picSplit->x());
     ShowLeftPanel(stored.leftPanelVisible);
     m_savedKey = stored.selectedItem;
 }
@@ -566,8 +574,11 @@ void frmFrame::Form_Resize()
     const int innerWidth = m_client->width();
     const int innerHeight = m_client->height();
     if (!picLeftPanel->isHidden()) {
-        if (!picSplit->hasFocus())
+        if (!picSplit->hasFocus()) {
+            // The clamp of a small window is undone as the window grows again.
+            m_splitter->RestoreChosenPosition();
             m_splitter->CheckSpiltPosition();
+        }
         picLeftPanel->setGeometry(picLeftPanel->x(), 0, qMax(0, picSplit->x() - picLeftPanel->x()), innerHeight);
         if (!picSplit->hasFocus())
             picSplit->move(picLeftPanel->x() + picLeftPanel->width(), 0);
@@ -587,6 +598,25 @@ void frmFrame::Form_Resize()
     picOpenHorizontalPanel->setGeometry(0, picSplit->y(), picSplit->width(),
                                         picSplit->isHidden() ? innerHeight : picSplit->height());
     imgOpenHorizontalPanel->move(0, (picOpenHorizontalPanel->height() - imgOpenHorizontalPanel->height()) / 2);
+}
+
+void frmFrame::fitMinimumSize()
+{
+    // Room for the largest resizable page beside the left panel at its design width: the page's
+    // controls then never overlap. The window's own border, menu and status bar come on top.
+    QSize page(0, 0);
+    for (const FrameItem& item : m_host->frames()) {
+        QWidget* control = item.Frame();
+        IFrame* frame = item.page();
+        if (control && frame && frame->SupportsResize())
+            page = page.expandedTo(control->minimumSize());
+    }
+    if (page.isEmpty())
+        return;
+    const int borderWidth = qMax(0, scrPanel->width() - toPixels(scrPanel->ScaleWidth()));
+    const int borderHeight = qMax(0, scrPanel->height() - toPixels(scrPanel->ScaleHeight()));
+    m_client->setMinimumSize(toPixels(kDesignSplitterLeft) + picSplit->width() + borderWidth + page.width(),
+                             borderHeight + page.height());
 }
 
 void frmFrame::layoutLeftPanel()
@@ -643,9 +673,19 @@ void frmFrame::ToggleFocus()
 {
     try {
         if (m_focusPane == 0) {
-            QTreeWidget* tree = m_rememberedPane == 1 ? static_cast<QTreeWidget*>(trvApplications) : trvFolders;
+            // A hidden tree would take the keys unseen (End would pick its last folder): go to the
+            // other tree when only the remembered one is collapsed, nowhere when the panel is hidden.
+            int pane = m_rememberedPane;
+            const auto treeOf = [this](int which) {
+                return which == 1 ? static_cast<QTreeWidget*>(trvApplications) : trvFolders;
+            };
+            if (!treeOf(pane)->isVisible())
+                pane = pane == 1 ? 2 : 1;
+            QTreeWidget* tree = treeOf(pane);
+            if (!tree->isVisible())
+                return;
             tree->setFocus(Qt::ShortcutFocusReason);
-            setPaneFocus(m_rememberedPane);
+            setPaneFocus(pane);
             return;
         }
         m_rememberedPane = m_focusPane;
@@ -751,6 +791,8 @@ void frmFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     Form_Resize();
+    if (m_loaded)
+        fitMinimumSize();
 }
 
 void frmFrame::closeEvent(QCloseEvent* event)

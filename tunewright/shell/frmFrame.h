@@ -93,6 +93,8 @@ private:
     void applySettings(const StoredSettings& stored);
     void Form_Resize();
     void layoutLeftPanel();
+    // The smallest window in which the pages' controls fit.
+    void fitMinimumSize();
     void toggleTree(QWidget* tree, QWidget* other, bool& running);
     void mnuHidePanel_Click();
     void showFolderProperties();

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSslSocket>
 #include <QTreeWidget>
 
@@ -82,6 +84,43 @@ void frmInfo::ShowInformation(QWidget* owner)
     frmInfo window(owner);
     window.addComponentRows();
     prompt().runDialog(window);
+}
+
+void frmInfo::setVisible(bool visible)
+{
+    // Sized before the dialog centres itself on its owner.
+    if (visible && !m_sized) {
+        m_sized = true;
+        fitToRows();
+    }
+    QDialog::setVisible(visible);
+}
+
+void frmInfo::fitToRows()
+{
+    if (!m_loaded)
+        loadOwnRows();
+    const int frame = 2 * lvwInfo->frameWidth();
+    int columns = 0;
+    for (int column = 0; column < lvwInfo->columnCount(); ++column)
+        columns += lvwInfo->columnWidth(column);
+    const int rows = lvwInfo->topLevelItemCount();
+    const int rowHeight = rows > 0 ? lvwInfo->sizeHintForRow(0) : 0;
+    const int below = Twips::toPixels(375 + 50 + 100);
+    QSize wanted(columns + frame + lvwInfo->verticalScrollBar()->sizeHint().width(),
+                 lvwInfo->header()->sizeHint().height() + rows * rowHeight + frame + below);
+    wanted = wanted.expandedTo(QSize(Twips::toPixels(6225), Twips::toPixels(3420)));
+    // Every column, and as many rows as the screen holds with room for the window's frame.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize most(area.width() * 9 / 10, area.height() * 17 / 20);
+        // Columns wider than the screen bring a scroll bar under the rows.
+        if (wanted.width() > most.width())
+            wanted.rheight() += lvwInfo->horizontalScrollBar()->sizeHint().height();
+        wanted = wanted.boundedTo(most);
+    }
+    resize(wanted);
 }
 
 void frmInfo::resizeEvent(QResizeEvent* event)

@@ -37,11 +37,15 @@ public:
     // The table as the clipboard receives it.
     QString tableText() const;
 
+    // Opens wide enough for every column and tall enough for the rows, as far as the screen allows.
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadOwnRows();
+    void fitToRows();
     void copyToClipboard();
 
     std::shared_ptr<const SystemFacts> m_facts;
@@ -50,4 +54,5 @@ private:
     QPushButton* cmdCopyToClipboard;
     QPushButton* cmdOK;
     bool m_loaded = false;
+    bool m_sized = false;
 };

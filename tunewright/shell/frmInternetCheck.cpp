@@ -5,12 +5,15 @@
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
+#include "shell/LabelFit.h"
 #include "shell/NetworkPageSource.h"
 #include "shell/modInternet.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -84,6 +87,39 @@ frmInternetCheck::frmInternetCheck(QWidget* parent)
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { m_homepage.Cancel(); });
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    fitToTexts();
+}
+
+int frmInternetCheck::captionWidth() const
+{
+    // The window system shows the caption with the program's name after it, usually in a bold face,
+    // beside an icon and a button or two.
+    QString caption = windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !caption.contains(program))
+        caption += QStringLiteral(" \u2014 ") + program;
+    QFont captionFont = QGuiApplication::font();
+    captionFont.setBold(true);
+    const QFontMetrics metrics(captionFont);
+    return metrics.horizontalAdvance(caption) + 4 * metrics.height() + 32;
+}
+
+void frmInternetCheck::fitToTexts()
+{
+    LabelFit::fit(this);
+    const int margin = Twips::toPixels(120);
+    int width = qMax(Twips::toPixels(3945), captionWidth());
+    for (const QLabel* label : {lblInfo, lblHomepage})
+        if (!label->isHidden())
+            width = qMax(width, label->geometry().right() + 1 + margin);
+    const int height = qMax(Twips::toPixels(1140), LabelFit::childrenExtent(this).height() + Twips::toPixels(45));
+    setFixedSize(width, height);
+    lblInfo->resize(qMax(lblInfo->width(), width - lblInfo->x() - margin), lblInfo->height());
+    frmLine->setGeometry(0, frmLine->y(), width, frmLine->height());
+    // The buttons keep their room to the right edge.
+    const int buttonLeft = width - Twips::toPixels(3945 - 2760);
+    cmdCancel->move(buttonLeft, cmdCancel->y());
+    cmdOk->move(buttonLeft, cmdOk->y());
 }
 
 frmInternetCheck::~frmInternetCheck()
@@ -120,6 +156,7 @@ void frmInternetCheck::Load()
     lblInfo->setText(QStringLiteral("Please wait..."));
     cmdOk->hide();
     cmdCancel->show();
+    fitToTexts();
 
     if (m_homepage.Create(*m_page, m_url)) {
         if (IsNewerVersion(m_version, m_homepage.Version())) {
@@ -138,6 +175,7 @@ void frmInternetCheck::Load()
     }
     cmdOk->show();
     cmdCancel->hide();
+    fitToTexts();
 }
 
 void frmInternetCheck::reject()

@@ -54,6 +54,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Wide enough for the caption and the texts; the buttons keep to the right edge.
+    void fitToTexts();
+    int captionWidth() const;
+
     QLabel* lblInfo;
     QLabel* lblHomepage;
     QFrame* frmLine;

@@ -1,6 +1,7 @@
 #include "shell/frmStartScreen.h"
 
 #include "core/AppVersion.h"
+#include "shell/LabelFit.h"
 #include "shell/ShellPictures.h"
 
 #include <QGuiApplication>
@@ -90,9 +91,13 @@ frmStartScreen::frmStartScreen(QWidget* parent) : QWidget(parent, Qt::SplashScre
         picture->setGeometry(rectOf(pictureLefts[i], 1320, 480, 480));
         picture->setPixmap(ShellPictures::emblem(picture->width()));
     }
-    textLabel(picturePanel, rectOf(360, 1800, 615, 255), QStringLiteral("Music"));
-    textLabel(picturePanel, rectOf(1080, 1800, 495, 255), QStringLiteral("Fun"))->setAlignment(Qt::AlignHCenter);
-    textLabel(picturePanel, rectOf(1680, 1800, 975, 255), QStringLiteral("ID Support"))->setAlignment(Qt::AlignHCenter);
+    // The three captions share their top, so their texts stand on one line.
+    textLabel(picturePanel, rectOf(360, 1800, 615, 255), QStringLiteral("Music"))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel(picturePanel, rectOf(1080, 1800, 495, 255), QStringLiteral("Fun"))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    textLabel(picturePanel, rectOf(1680, 1800, 975, 255), QStringLiteral("ID Support"))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     lblCopyright = textLabel(picturePanel, rectOf(180, 2160, 4695, 375));
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
@@ -115,6 +120,13 @@ void frmStartScreen::Form_Load()
     }
     lblVersion->setText(QStringLiteral("Version ") + AppVersion::VersionText());
     lblCopyright->setText(AppVersion::LegalCopyright());
+    // The lines grow to their texts; the copyright, which shares its corner with the message
+    // area, stays inside the panel by rising.
+    QWidget* panel = lblCopyright->parentWidget();
+    for (QLabel* label : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        LabelFit::fitLabel(label);
+    if (lblCopyright->geometry().bottom() >= panel->height())
+        lblCopyright->move(lblCopyright->x(), qMax(0, panel->height() - lblCopyright->height()));
     lblMessage->setText(QString());
     m_progress->setRange(0, 1);
     m_progress->setValue(1);

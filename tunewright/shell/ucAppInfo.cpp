@@ -5,6 +5,7 @@
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
 #include "core/XMLIniFile.h"
+#include "shell/LabelFit.h"
 #include "shell/SettingText.h"
 #include "shell/ShellPictures.h"
 #include "shell/modInternet.h"
@@ -59,6 +60,9 @@ ucAppInfo::ucAppInfo(QWidget* parent) : QWidget(parent)
         lblHomepage->adjustSize();
         readSettings();
     });
+    // The texts are the program's own and known now: the host can size the window for them before
+    // the page is first shown.
+    logAndReportBranch(QStringLiteral("ucAppInfo::UserControl_Initialize"), m_error, [this] { refreshTexts(); });
 }
 
 void ucAppInfo::buildControls()
@@ -87,13 +91,9 @@ void ucAppInfo::buildControls()
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QLabel* label2 = place(plainLabel(this, QStringLiteral("Homepage:")), 1680, 1440, 855, 255);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->adjustSize();
+    place(plainLabel(this, QStringLiteral("Homepage:")), 1680, 1440, 855, 255)->setObjectName(QStringLiteral("Label2"));
 
-    // The link starts after its caption, which the desktop's font may make wider than designed.
     lblHomepage = place(plainLabel(this), 2595, 1440, 855, 255);
-    lblHomepage->move(qMax(lblHomepage->x(), label2->geometry().right() + 4), lblHomepage->y());
     lblHomepage->setObjectName(QStringLiteral("lblHomepage"));
     QPalette linkPalette = lblHomepage->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -109,7 +109,8 @@ void ucAppInfo::buildControls()
     chkSaveWindowPos->setObjectName(QStringLiteral("chkSaveWindowPos"));
     connect(chkSaveWindowPos, &QCheckBox::clicked, this, [this] { m_saveWindowPos = chkSaveWindowPos->isChecked(); });
 
-    cmdSaveSetting = place(new QPushButton(QStringLiteral("S&ave"), this), 4830, 1965, 1095, 375);
+    // The Save button sits on the settings frame: held by it, it stays there when the frame moves.
+    cmdSaveSetting = place(new QPushButton(QStringLiteral("S&ave"), Frame2), 4830 - 1680, 1965 - 1800, 1095, 375);
     cmdSaveSetting->setObjectName(QStringLiteral("cmdSaveSetting"));
     cmdSaveSetting->setToolTip(QStringLiteral("Save the settings"));
     connect(cmdSaveSetting, &QPushButton::clicked, this, [this] { emit SaveSetting(); });
@@ -137,9 +138,36 @@ void ucAppInfo::buildControls()
         // Written whether or not the user let the program close.
         logAndReportBranch(QStringLiteral("ucAppInfo::cmdExit_Click"), m_error, [this] { writeSettings(); });
     });
+}
 
-    // The Save button sits over the settings frame.
-    cmdSaveSetting->raise();
+void ucAppInfo::fitToTexts()
+{
+    LabelFit::fit(this);
+    // The two frames stay one width, and Save keeps to the right edge of its frame.
+    const int frameWidth = qMax(Frame1->width(), Frame2->width());
+    Frame1->resize(frameWidth, Frame1->height());
+    Frame2->resize(frameWidth, Frame2->height());
+    cmdSaveSetting->move(frameWidth - cmdSaveSetting->width() - px(4335 - 4245), cmdSaveSetting->y());
+    // Exit keeps below the frames: the page is never smaller than its controls with Exit under them.
+    const int margin = px(100);
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == cmdExit || child->isHidden())
+            continue;
+        right = qMax(right, child->geometry().right() + 1);
+        bottom = qMax(bottom, child->geometry().bottom() + 1);
+    }
+    m_exitTop = bottom + px(4800 - 4695);
+    setMinimumSize(qMax(right + px(6060 - 6015), cmdExit->width() + 2 * margin),
+                   m_exitTop + cmdExit->height() + margin);
+    placeExit();
+}
+
+void ucAppInfo::placeExit()
+{
+    const int margin = px(100);
+    cmdExit->move(qMax(0, width() - cmdExit->width() - margin), qMax(m_exitTop, height() - cmdExit->height() - margin));
 }
 
 void ucAppInfo::readSettings()
@@ -171,6 +199,7 @@ void ucAppInfo::refreshTexts()
                             QStringLiteral(" Select an Item to the left to access the features of the program."));
     lblCopyright->setText(AppVersion::LegalCopyright());
     chkSaveWindowPos->setChecked(m_saveWindowPos);
+    fitToTexts();
 }
 
 void ucAppInfo::showEvent(QShowEvent* event)
@@ -182,8 +211,7 @@ void ucAppInfo::showEvent(QShowEvent* event)
 void ucAppInfo::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int margin = px(100);
-    cmdExit->move(width() - cmdExit->width() - margin, height() - cmdExit->height() - margin);
+    placeExit();
 }
 
 bool ucAppInfo::eventFilter(QObject* watched, QEvent* event)
@@ -240,6 +268,7 @@ void ucAppInfo::setHomePageDescription(const QString& description)
     m_homePageDescription = description.isEmpty() ? m_homePageURL : description;
     lblHomepage->setText(m_homePageDescription);
     lblHomepage->adjustSize();
+    fitToTexts();
 }
 
 bool ucAppInfo::Load(pugi::xml_node* node)

@@ -76,10 +76,14 @@ private:
     void readSettings();
     void writeSettings();
     void refreshTexts();
+    // Labels to their texts; the page's minimum size and Exit's lowest top follow.
+    void fitToTexts();
+    void placeExit();
     void openHomepage();
 
     cError m_error;
     bool m_saveWindowPos = false;
+    int m_exitTop = 0;
     QString m_homePageURL;
     QString m_homePageDescription;
 

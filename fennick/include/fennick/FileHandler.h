@@ -14,7 +14,8 @@ class Tag;
 class TagError;
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
-// Holds no open file between calls. Not thread-safe: use each object from one thread.
+// Each call looks the name up and opens it once; a symbolic link is followed only when it and its file have
+// the same owner. Holds no open file between calls. Not thread-safe: use each object from one thread.
 class FENNICK_EXPORT FileHandler {
 public:
     FileHandler();
@@ -27,7 +28,8 @@ public:
     EID3TagConstants ReadTag();
     // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
     bool WriteTag();
-    // Cuts the block off the file; the file is replaced in one step, never left half-done. False on failure.
+    // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
+    // False on failure.
     bool RemoveTag();
     // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
     std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
@@ -38,12 +40,14 @@ public:
     // The record of the last failure; successful calls leave it alone.
     std::shared_ptr<TagError> LastError() const { return m_lastError; }
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
-    // Throws Error when the file cannot be read.
+    // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
 
 private:
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
-    void recordHard(const Error& error);
+    // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
+    template <typename Result, typename Operation>
+    Result attempt(const char* source, Result failed, Operation&& operation);
 
     std::string m_fileName;
     std::shared_ptr<Tag> m_tag;

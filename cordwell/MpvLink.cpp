@@ -1,0 +1,409 @@
+#include "cordwell/MpvLink.h"
+
+#include "cordwell/Error.h"
+#include "cordwell/Messages.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cordwell {
+
+namespace {
+
+const QString kSource = QStringLiteral("Cordwell.API");
+
+// Alive and not a zombie: a detached player that ended may wait unreaped under a container's first process.
+bool processAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return ::kill(static_cast<pid_t>(pid), 0) == 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
+// Milliseconds of the waits, as the socket calls take them.
+int remaining(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+std::int32_t toInt32(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double floored = std::floor(value);
+    if (floored >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (floored <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(floored);
+}
+
+} // namespace
+
+MpvLink::MpvLink() : MpvLink(Options{}) {}
+
+MpvLink::MpvLink(Options options) : m_options(std::move(options))
+{
+    const QString runtime = m_options.runtimeFolder.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                : m_options.runtimeFolder;
+    if (!runtime.isEmpty())
+        m_folder = runtime + QStringLiteral("/tunewright");
+}
+
+// The player is left running: like any outside player, it outlives the program that started it.
+MpvLink::~MpvLink() = default;
+
+QString MpvLink::socketPath() const
+{
+    return m_folder.isEmpty() ? QString() : m_folder + QStringLiteral("/player.sock");
+}
+
+QString MpvLink::programPath()
+{
+    if (!m_options.program.isEmpty())
+        return m_options.program;
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    return found.isEmpty() ? QStringLiteral("0") : found;
+}
+
+bool MpvLink::privateFolder(QString* why) const
+{
+    // The socket runs programs for whoever reaches it, so its folder is this user's alone.
+    if (m_folder.isEmpty()) {
+        *why = QStringLiteral("there is no per-user runtime folder");
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(m_folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        *why = QStringLiteral("it is not a folder of this user");
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool MpvLink::peerIsThisUser() const
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(m_socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == ::getuid();
+}
+
+bool MpvLink::connectSocket()
+{
+    QString why;
+    if (!privateFolder(&why))
+        return false;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(socketPath());
+    if (!socket->waitForConnected(m_options.queryTimeoutMs))
+        return false;
+    m_socket = std::move(socket);
+    if (!peerIsThisUser()) {
+        dropConnection();
+        return false;
+    }
+    return true;
+}
+
+void MpvLink::dropConnection()
+{
+    if (m_socket)
+        m_socket->abort();
+    m_socket.reset();
+}
+
+bool MpvLink::exists()
+{
+    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
+        // A peer that has gone reads as end of file; without an event loop Qt would not have seen it yet.
+        char byte = 0;
+        const auto got = ::recv(static_cast<int>(m_socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            return true;
+        dropConnection();
+    }
+    return connectSocket();
+}
+
+bool MpvLink::waitForSocket(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (connectSocket())
+            return true;
+        if (!processAlive(m_pid) || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+void MpvLink::launch(const QString& program)
+{
+    // Never a second player while the first is still starting: it would take the socket over and leave
+    // the first one running out of reach.
+    if (processAlive(m_pid) && (waitForSocket(m_options.startTimeoutMs) || processAlive(m_pid)))
+        return;
+    if (!QFileInfo(program).isAbsolute())
+        throw Error(Error::FileNotFound, kSource,
+                    QStringLiteral("The player program \"%1\" is not an absolute path.").arg(program));
+    QString why;
+    if (!privateFolder(&why))
+        throw Error(Error::FileAccess, kSource,
+                    QStringLiteral("The player's folder \"%1\" cannot be used: %2.").arg(m_folder, why));
+    QStringList arguments{QStringLiteral("--idle=yes"),         QStringLiteral("--input-ipc-server=") + socketPath(),
+                          QStringLiteral("--vid=no"),           QStringLiteral("--force-window=no"),
+                          QStringLiteral("--audio-display=no"), QStringLiteral("--no-terminal"),
+                          QStringLiteral("--ytdl=no")};
+    arguments += m_options.extraArguments;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, QString(), &pid))
+        throw Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program));
+    m_pid = pid;
+    waitForSocket(m_options.startTimeoutMs);
+}
+
+void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return;
+    const QJsonObject object = document.object();
+    if (object.contains(QStringLiteral("event"))) {
+        if (m_watchEvents) {
+            QString event = object.value(QStringLiteral("event")).toString();
+            if (event == QStringLiteral("end-file"))
+                event += QStringLiteral(":") + object.value(QStringLiteral("reason")).toString();
+            m_events.append(event);
+        }
+        return;
+    }
+    // Replies to requests that timed out arrive late; only the awaited one counts.
+    if (awaited > 0 && object.value(QStringLiteral("request_id")).toInteger() == awaited)
+        reply = Reply{object.value(QStringLiteral("error")).toString() == QStringLiteral("success"),
+                      object.value(QStringLiteral("data"))};
+}
+
+void MpvLink::readPending()
+{
+    std::optional<Reply> none;
+    while (m_socket && m_socket->canReadLine())
+        handleLine(m_socket->readLine(), 0, none);
+}
+
+std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
+{
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+        return std::nullopt;
+    const qint64 id = ++m_nextRequest;
+    const QJsonObject message{{QStringLiteral("command"), command}, {QStringLiteral("request_id"), id}};
+    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
+    if (m_socket->write(line) != line.size()) {
+        dropConnection();
+        return std::nullopt;
+    }
+    while (m_socket->bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!m_socket->waitForBytesWritten(remaining(deadline)) && m_socket->state() != QLocalSocket::ConnectedState)
+            break;
+    std::optional<Reply> reply;
+    for (;;) {
+        while (m_socket->canReadLine()) {
+            handleLine(m_socket->readLine(), id, reply);
+            if (reply)
+                return reply;
+        }
+        if (m_socket->state() != QLocalSocket::ConnectedState) {
+            dropConnection();
+            return std::nullopt;
+        }
+        if (deadline.hasExpired())
+            return std::nullopt;
+        m_socket->waitForReadyRead(remaining(deadline));
+    }
+}
+
+bool MpvLink::succeeded(const QJsonArray& command)
+{
+    const auto reply = request(command);
+    return reply && reply->ok;
+}
+
+std::optional<QJsonValue> MpvLink::property(const QString& name)
+{
+    const auto reply = request({QStringLiteral("get_property"), name});
+    if (!reply || !reply->ok)
+        return std::nullopt;
+    return reply->data;
+}
+
+std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)
+{
+    if (!exists())
+        return 0;
+    const auto number = [this](const QString& name, double scale) {
+        const auto value = property(name);
+        return value && value->isDouble() ? toInt32(value->toDouble() * scale) : 0;
+    };
+    switch (code) {
+    case msg::ClearPlaylist:
+        // "stop" empties the whole playlist; "playlist-clear" would keep the entry that plays.
+        return succeeded({QStringLiteral("stop")}) ? 1 : 0;
+    case msg::IsPlaying: {
+        const auto idle = property(QStringLiteral("idle-active"));
+        if (!idle || idle->toBool())
+            return 0;
+        const auto paused = property(QStringLiteral("pause"));
+        if (!paused)
+            return 0;
+        return paused->toBool() ? 3 : 1;
+    }
+    case msg::OutputTime:
+        if (wParam == 0)
+            return number(QStringLiteral("time-pos"), 1000);
+        if (wParam == 1)
+            return number(QStringLiteral("duration"), 1);
+        return 0;
+    case msg::JumpToTime:
+        // A negative absolute seek would count from the end of the track.
+        return succeeded({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1
+                                                                                                                   : 0;
+    case msg::SetVolume:
+        return succeeded({QStringLiteral("set_property"), QStringLiteral("volume"), wParam * 100.0 / 255.0}) ? 1 : 0;
+    case msg::PlaylistLength:
+        return number(QStringLiteral("playlist-count"), 1);
+    case msg::PlaylistPosition:
+        return number(QStringLiteral("playlist-pos"), 1);
+    case msg::TrackInfo:
+        if (wParam == 0)
+            return number(QStringLiteral("audio-params/samplerate"), 1);
+        if (wParam == 1)
+            return toInt32(number(QStringLiteral("audio-bitrate"), 1) / 1000.0 + 0.5);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool MpvLink::play()
+{
+    // "pause" outlasts a file change, so a new file would start paused without this.
+    if (!succeeded({QStringLiteral("set_property"), QStringLiteral("pause"), false}))
+        return false;
+    const auto idle = property(QStringLiteral("idle-active"));
+    if (!idle)
+        return false;
+    if (!idle->toBool())
+        return true;
+    readPending();
+    m_events.clear();
+    m_watchEvents = true;
+    const bool started = succeeded({QStringLiteral("playlist-play-index"), 0});
+    // Playing only counts once the player has opened the file (or given up on it), within a limit.
+    std::optional<bool> opened;
+    const QDeadlineTimer deadline(m_options.loadTimeoutMs);
+    while (started && !opened && m_socket) {
+        readPending();
+        const qsizetype from = m_events.indexOf(QStringLiteral("start-file"));
+        for (qsizetype i = from < 0 ? m_events.size() : from + 1; i < m_events.size() && !opened; ++i) {
+            if (m_events[i] == QStringLiteral("file-loaded"))
+                opened = true;
+            else if (m_events[i].startsWith(QStringLiteral("end-file")))
+                opened = false;
+        }
+        if (opened || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
+            break;
+        m_socket->waitForReadyRead(remaining(deadline));
+    }
+    m_watchEvents = false;
+    m_events.clear();
+    if (!started)
+        return false;
+    if (opened)
+        return *opened;
+    const auto stillIdle = property(QStringLiteral("idle-active"));
+    return stillIdle && !stillIdle->toBool();
+}
+
+bool MpvLink::post(std::int32_t commandId)
+{
+    if (!exists())
+        return false;
+    switch (commandId) {
+    case msg::Play:
+        return play();
+    case msg::Pause:
+        return succeeded({QStringLiteral("set_property"), QStringLiteral("pause"), true});
+    case msg::Stop:
+        return succeeded({QStringLiteral("stop"), QStringLiteral("keep-playlist")});
+    case msg::Forward:
+        return succeeded({QStringLiteral("seek"), 5, QStringLiteral("relative")});
+    case msg::Rewind:
+        return succeeded({QStringLiteral("seek"), -5, QStringLiteral("relative")});
+    default:
+        // Dialogs, menus and the player's own tag editor: mpv has none of them.
+        return false;
+    }
+}
+
+bool MpvLink::close()
+{
+    if (!exists())
+        return false;
+    const auto reply = request({QStringLiteral("quit")});
+    // The player may close the socket before it answers; that too means it took the message.
+    const bool taken = reply ? reply->ok : !m_socket;
+    dropConnection();
+    return taken;
+}
+
+bool MpvLink::addFile(const QString& absolutePath)
+{
+    // Only absolute paths: a relative one would resolve in the player's folder, and "proto://" would be a URL.
+    if (!absolutePath.startsWith(QLatin1Char('/')) || !exists())
+        return false;
+    return succeeded({QStringLiteral("loadfile"), absolutePath, QStringLiteral("append")});
+}
+
+void MpvLink::hide() {}
+
+void MpvLink::show() {}
+
+} // namespace cordwell

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cordwell/Error.h"
+#include "cordwell/Export.h"
+#include "cordwell/PlayerLink.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace cordwell {
+
+// Remote control of the outside player, and a reader of a file's ID3v1 fields. Keeps no state of its
+// own: every member asks the player (through the link) again. Failures are thrown as cordwell::Error.
+class CORDWELL_EXPORT API {
+public:
+    // Over the process-wide mpv link.
+    API();
+    explicit API(std::shared_ptr<PlayerLink> link);
+
+    // The ID3v1 fields of a file, or a default text when it has no tag. Blanks at both ends are removed;
+    // zero bytes stay. A file that exists but cannot be read throws (GetSongName gives its default instead).
+    QString GetAlbum(const QString& MP3Datei) const;
+    QString GetBand(const QString& MP3Datei) const;
+    QString GetComment(const QString& MP3Datei) const;
+    QString GetSongGenre(const QString& MP3Datei) const;
+    QString GetSongYear(const QString& MP3Datei) const;
+    QString GetSongName(const QString& MP3Datei) const;
+
+    // Members marked "ensures" start the player first when none answers (StartCordwell).
+    bool AboutCordwellDLG();                 // ensures; the about dialog
+    std::int32_t CurPos();                   // ensures; position in ms
+    std::int32_t CLSPlayList();              // ensures; empties the playlist; the player's reply
+    std::int32_t GetTrackSamples();          // ensures; sampling rate of the current track
+    std::int32_t GetTrackBits();             // ensures; bit rate of the current track
+    std::int32_t GetPlayListLength();        // ensures; number of playlist entries
+    std::int32_t GetCurPlayListTrack();      // ensures; current playlist position
+    bool FWDCordwell();                      // ensures; forward, only while playing
+    std::int32_t KillCordwell();             // closes a running player; 0 when none. Never starts one
+    bool RWDCordwell();                      // ensures; rewind, only while playing
+    std::int32_t GetTrackLength();           // ensures; length of the current track in s
+    bool GoToTime(std::int32_t Zeit);        // jumps to Zeit ms; false (nothing sent) past the track's end
+    bool HideCordwell();                     // hides the player's windows; always false
+    std::int16_t CordwellIsPlaying();        // ensures; 1 playing, 3 paused, 0 stopped
+    bool PopUpKntMenu();                     // ensures; the pop-up menu
+    bool OpenTagEditorDLG();                 // ensures; the player's tag editor dialog
+    bool FileOpenDLG();                      // ensures; empties the playlist, then the open-file dialog
+    bool PauseCordwellPlay();                // ensures; pauses while playing; true with nothing sent otherwise
+    void LoadFile(const QString& MpegDatei); // the file becomes the only playlist entry, stopped
+    bool SetVolume(std::int16_t Level);      // ensures; volume 0..255; true when the player took it
+    bool ShowCordwell();                     // shows the player's windows; always false
+    bool JumpToTimeDLG();                    // ensures; the jump-to-time dialog
+    bool PrefCordwellDLG();                  // ensures; the preferences
+    bool JupToFileDLG();                     // ensures; the jump-to-file dialog
+    bool StartCordwell();                    // starts the player when none answers; always true
+    bool StopCordwellPlay();                 // ensures; stop
+    bool StartCordwellPlay();                // ensures; play
+    QString CordwellPfad();                  // the player program's path, "0" when there is none
+
+private:
+    void ensurePlayer();
+    bool command(std::int32_t id);
+    std::int32_t query(std::int32_t wParam, std::int32_t code);
+
+    std::shared_ptr<PlayerLink> m_link;
+};
+
+// The one instance, made at the first call.
+CORDWELL_EXPORT API& api();
+
+} // namespace cordwell

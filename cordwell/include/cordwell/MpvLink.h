@@ -1,0 +1,80 @@
+#pragma once
+
+#include "cordwell/Export.h"
+#include "cordwell/PlayerLink.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QLocalSocket;
+
+namespace cordwell {
+
+// The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
+// per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
+// every wait is bounded, so a hung player costs a time-out, never a frozen caller.
+class CORDWELL_EXPORT MpvLink : public PlayerLink {
+public:
+    struct Options {
+        QString program;            // empty: mpv found on the PATH
+        QStringList extraArguments; // appended to the player's command line
+        QString runtimeFolder;      // empty: the per-user runtime folder
+        int startTimeoutMs = 3000;  // for the socket of a just-started player
+        int queryTimeoutMs = 1000;  // for each answer
+        int loadTimeoutMs = 2000;   // for a file to open after play
+    };
+
+    MpvLink();
+    explicit MpvLink(Options options);
+    ~MpvLink() override;
+    MpvLink(const MpvLink&) = delete;
+    MpvLink& operator=(const MpvLink&) = delete;
+
+    QString programPath() override;
+    bool exists() override;
+    void launch(const QString& program) override;
+    std::int32_t send(std::int32_t wParam, std::int32_t code) override;
+    bool post(std::int32_t commandId) override;
+    bool close() override;
+    bool addFile(const QString& absolutePath) override;
+    void hide() override;
+    void show() override;
+
+    // The socket's path.
+    QString socketPath() const;
+    // The process id of the player this link started, 0 when it started none.
+    qint64 processId() const { return m_pid; }
+
+private:
+    struct Reply {
+        bool ok = false;
+        QJsonValue data;
+    };
+
+    bool privateFolder(QString* why) const;
+    bool connectSocket();
+    void dropConnection();
+    bool peerIsThisUser() const;
+    bool waitForSocket(int timeoutMs);
+    std::optional<Reply> request(const QJsonArray& command);
+    bool succeeded(const QJsonArray& command);
+    std::optional<QJsonValue> property(const QString& name);
+    void readPending();
+    void handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply);
+    bool play();
+
+    Options m_options;
+    QString m_folder;
+    std::unique_ptr<QLocalSocket> m_socket;
+    qint64 m_nextRequest = 0;
+    qint64 m_pid = 0;
+    bool m_watchEvents = false;
+    QStringList m_events; // events seen while watching; "end-file" carries its reason after a colon
+};
+
+} // namespace cordwell

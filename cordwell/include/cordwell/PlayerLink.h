@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cordwell/Export.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace cordwell {
+
+// What carries the player protocol (cordwell/Messages.h) to a player. `API` speaks only through this.
+class CORDWELL_EXPORT PlayerLink {
+public:
+    virtual ~PlayerLink();
+
+    // The player program's path; "0" when there is none.
+    virtual QString programPath() = 0;
+    // True when a player answers.
+    virtual bool exists() = 0;
+    // Starts `program` as the player; throws Error when it cannot be started.
+    virtual void launch(const QString& program) = 0;
+    // A query (lParam = code); the player's reply, 0 when no player answers in time.
+    virtual std::int32_t send(std::int32_t wParam, std::int32_t code) = 0;
+    // A command; true when the player took it.
+    virtual bool post(std::int32_t commandId) = 0;
+    // The close message; true when the player took it.
+    virtual bool close() = 0;
+    // Appends an absolute file path to the player's playlist; true when the player has it.
+    virtual bool addFile(const QString& absolutePath) = 0;
+    // Hide and show the player's windows.
+    virtual void hide() = 0;
+    virtual void show() = 0;
+};
+
+} // namespace cordwell

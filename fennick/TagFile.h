@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FileSystem.h"
+#include "OpenFile.h"
+
+#include <string>
+
+namespace fennick::detail {
+
+// The file one tag operation works on: its name looked up and opened once, every later step on the
+// descriptor, so a name changed meanwhile never redirects a write. A symbolic link is followed only when the
+// link (each link of a chain) and the file it leads to have the same owner, the rule the kernel applies in
+// shared sticky folders: a link someone else planted never reaches another user's file.
+class TagFile {
+public:
+    // Opens `path` with `flags` (non-blocking, no controlling terminal, never through a link the rule refuses).
+    // A name that leads to no regular file gives a TagFile that does not exist; a refused link and every other
+    // failure throw Error.
+    TagFile(FileSystem& fs, const std::string& path, int flags);
+    TagFile(const TagFile&) = delete;
+    TagFile& operator=(const TagFile&) = delete;
+
+    bool exists() const { return m_file.fd() >= 0; }
+    int fd() const { return m_file.fd(); }
+    // The status taken right after the open.
+    const FileStatus& status() const { return m_status; }
+    void close() noexcept { m_file.close(); }
+
+private:
+    void followLink(const std::string& path, int flags);
+    void keepIfRegular(int fd);
+
+    FileSystem& m_fs;
+    OpenFile m_file;
+    FileStatus m_status;
+};
+
+} // namespace fennick::detail

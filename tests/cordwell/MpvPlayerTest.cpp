@@ -1,0 +1,325 @@
+#include <Mp3Fixture.h>
+#include <TempDir.h>
+#include <cordwell/API.h>
+#include <cordwell/MpvLink.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using cordwell::API;
+using cordwell::MpvLink;
+
+// Bounded polling: the player answers in its own time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+bool running(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The live processes started on this socket: the players of one test, whichever link started them.
+std::vector<pid_t> playersOn(const QString& socketPath)
+{
+    const QByteArray argument = "--input-ipc-server=" + QFile::encodeName(socketPath);
+    std::vector<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(argument) && running(pid))
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+QString text(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+class MpvPlayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+        ASSERT_FALSE(mpv.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
+        options.program = mpv;
+        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
+        options.runtimeFolder = text(dir.path());
+        link = std::make_shared<MpvLink>(options);
+        api = std::make_unique<API>(link);
+        // About ten seconds of silence: long enough to see the position move and to seek within.
+        Mp3Fixture::Recipe recipe;
+        recipe.frames = 400;
+        recipe.withId3v1 = true;
+        recipe.tag.title = "Silence";
+        Mp3Fixture::write(dir.file("silence.mp3"), recipe);
+        song = QString::fromStdString(dir.file("silence.mp3"));
+    }
+
+    void TearDown() override
+    {
+        // Every player this test started is ended by its process id.
+        const QString socket = link ? link->socketPath() : QString();
+        for (const pid_t pid : playersOn(socket))
+            ::kill(pid, SIGTERM);
+        if (!waitUntil([&] { return playersOn(socket).empty(); }))
+            for (const pid_t pid : playersOn(socket))
+                ::kill(pid, SIGKILL);
+        EXPECT_TRUE(waitUntil([&] { return playersOn(socket).empty(); }));
+    }
+
+    TempDir dir;
+    MpvLink::Options options;
+    std::shared_ptr<MpvLink> link;
+    std::unique_ptr<API> api;
+    QString song;
+};
+
+TEST_F(MpvPlayer, StartsOnceLoadsPlaysPausesSeeksStopsAndCloses)
+{
+    EXPECT_EQ(api->CordwellPfad(), options.program);
+    EXPECT_TRUE(api->StartCordwell());
+    EXPECT_TRUE(api->StartCordwell());
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    const auto players = playersOn(link->socketPath());
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players.front(), link->processId());
+
+    struct stat folder {};
+    ASSERT_EQ(::lstat((dir.path() / "tunewright").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    api->LoadFile(song);
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    const std::int32_t start = api->CurPos();
+    EXPECT_TRUE(waitUntil([&] { return api->CurPos() > start + 300; }));
+    EXPECT_EQ(api->GetTrackLength(), 10);
+    EXPECT_EQ(api->GetTrackSamples(), 44100);
+    EXPECT_TRUE(waitUntil([&] { return api->GetTrackBits() == 128; }));
+    EXPECT_EQ(api->GetCurPlayListTrack(), 0);
+
+    EXPECT_TRUE(api->GoToTime(6000));
+    EXPECT_TRUE(waitUntil([&] { return api->CurPos() >= 5500; }));
+    EXPECT_FALSE(api->GoToTime(10 * 1000 + 1));
+    EXPECT_TRUE(api->SetVolume(255));
+    EXPECT_TRUE(api->SetVolume(0));
+
+    EXPECT_TRUE(api->PauseCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 3);
+    EXPECT_TRUE(api->PauseCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 3);
+    EXPECT_FALSE(api->FWDCordwell());
+    EXPECT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+
+    EXPECT_FALSE(api->AboutCordwellDLG());
+    EXPECT_FALSE(api->HideCordwell());
+
+    EXPECT_TRUE(api->StopCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+
+    EXPECT_EQ(playersOn(link->socketPath()).size(), 1u);
+    EXPECT_EQ(api->KillCordwell(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !running(static_cast<pid_t>(link->processId())); }));
+    EXPECT_EQ(api->KillCordwell(), 0);
+    EXPECT_TRUE(playersOn(link->socketPath()).empty());
+}
+
+TEST_F(MpvPlayer, ALoadedFileReplacesWhatPlayedAndPlaysWhateverItsName)
+{
+    // Quotes, a backslash and a line break reach the player as one JSON text, never as a command line.
+    const std::string oddName = "a \"quoted\" \\ name\n.mp3";
+    std::filesystem::copy_file(song.toStdString(), dir.file(oddName));
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_TRUE(waitUntil([&] { return api->CurPos() > 200; }));
+
+    // Relative to this process's folder, not the player's.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(text(dir.path())));
+    api->LoadFile(QString::fromStdString(oddName));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    EXPECT_TRUE(waitUntil([&] { return api->CurPos() > 200; }));
+    EXPECT_EQ(playersOn(link->socketPath()).size(), 1u);
+}
+
+TEST_F(MpvPlayer, MembersCalledWhileThePlayerIsStillStartingStartNoSecondOne)
+{
+    // With no wait for the socket, every member finds no player yet, as a caller does in the first moments.
+    options.startTimeoutMs = 0;
+    auto hasty = std::make_shared<MpvLink>(options);
+    API impatient(hasty);
+    for (int i = 0; i < 5; ++i)
+        impatient.CordwellIsPlaying();
+    EXPECT_TRUE(waitUntil([&] { return hasty->exists(); }));
+    EXPECT_EQ(playersOn(hasty->socketPath()), std::vector<pid_t>{static_cast<pid_t>(hasty->processId())});
+}
+
+TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgain)
+{
+    EXPECT_TRUE(api->StartCordwell());
+    const qint64 first = link->processId();
+    ASSERT_GT(first, 0);
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    // Its threads close the socket a moment after the process shows as ended: wait until the link sees it.
+    ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
+    // The old connection reads as closed; the next member starts a fresh player and talks to it.
+    EXPECT_EQ(api->GetPlayListLength(), 0);
+    EXPECT_NE(link->processId(), first);
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
+    api->LoadFile(song);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
+TEST_F(MpvPlayer, PlayingAFileThatWillNotOpenIsNotReportedAsPlaying)
+{
+    Mp3Fixture::write(dir.file("noise.mp3"), std::vector<uint8_t>(64, 0x55));
+    api->LoadFile(QString::fromStdString(dir.file("noise.mp3")));
+    EXPECT_FALSE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+}
+
+TEST_F(MpvPlayer, TwoLinksOnOneSocketShareOnePlayer)
+{
+    // A second link finds the first one's player instead of starting one that would take the socket over.
+    API other(std::make_shared<MpvLink>(options));
+    EXPECT_TRUE(api->StartCordwell());
+    EXPECT_TRUE(other.StartCordwell());
+    other.LoadFile(song);
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+    EXPECT_EQ(playersOn(link->socketPath()).size(), 1u);
+}
+
+TEST_F(MpvPlayer, AProgramThatCannotStartIsAnErrorAndNothingRuns)
+{
+    for (const QString& program : {text(dir.path() / "no-such-player"), QStringLiteral("mpv")}) {
+        SCOPED_TRACE(program.toStdString());
+        options.program = program;
+        API broken(std::make_shared<MpvLink>(options));
+        try {
+            broken.CurPos();
+            ADD_FAILURE() << "no error";
+        } catch (const cordwell::Error& error) {
+            EXPECT_EQ(error.Number, cordwell::Error::FileNotFound);
+        }
+        EXPECT_TRUE(playersOn(link->socketPath()).empty());
+    }
+}
+
+TEST_F(MpvPlayer, APlayerThatDoesNotAnswerCostsATimeOutNotAHang)
+{
+    // Something listens on the socket but never replies: every query gives 0 once its time is up.
+    options.queryTimeoutMs = 200;
+    options.loadTimeoutMs = 200;
+    API patient(std::make_shared<MpvLink>(options));
+    ASSERT_EQ(::mkdir((dir.path() / "tunewright").c_str(), 0700), 0);
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(link->socketPath()));
+    EXPECT_EQ(patient.CurPos(), 0);
+    EXPECT_EQ(patient.CordwellIsPlaying(), 0);
+    EXPECT_FALSE(patient.StartCordwellPlay());
+    EXPECT_FALSE(patient.SetVolume(100));
+    EXPECT_TRUE(playersOn(link->socketPath()).empty());
+}
+
+TEST_F(MpvPlayer, TheSocketFolderMustBelongToThisUser)
+{
+    const auto folder = dir.path() / "tunewright";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    // Too open: tightened to this user alone.
+    EXPECT_TRUE(api->StartCordwell());
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(api->KillCordwell(), 1);
+    ASSERT_TRUE(waitUntil([&] { return playersOn(link->socketPath()).empty(); }));
+
+    // Another user's folder is never used.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to hand the folder to another user";
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_THROW(api->StartCordwell(), cordwell::Error);
+    EXPECT_TRUE(playersOn(link->socketPath()).empty());
+}
+
+TEST_F(MpvPlayer, APeerOfAnotherUserIsNotThePlayer)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to listen as another user";
+    const auto folder = dir.path() / "tunewright";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const QByteArray socketPath = QFile::encodeName(link->socketPath());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The listener's credentials are taken when it starts listening, after it gave up root.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::setgid(65534) != 0 ||
+            ::setuid(65534) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    char byte = 0;
+    const bool listening = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    MpvLink wary(options);
+    const bool found = listening && wary.exists();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(listening);
+    EXPECT_FALSE(found);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cordwell/Error.h>
+#include <cordwell/PlayerLink.h>
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A player link that answers from a script and writes down every message it carries, as "send 0 105",
+// "post 40047", "launch /usr/bin/mpv", "add /music/a.mp3", "close", "hide", "show".
+class ScriptedLink : public cordwell::PlayerLink {
+public:
+    bool present = true; // a player answers
+    bool launchStartsPlayer = true;
+    bool launchFails = false; // the program cannot be started
+    QString program = QStringLiteral("/usr/bin/mpv");
+    bool postResult = true;
+    bool closeResult = true;
+    bool addResult = true;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies; // (code, wParam) -> reply
+    std::vector<std::string> wire;
+    int launches = 0;
+
+    void reply(std::int32_t code, std::int32_t wParam, std::int32_t value) { replies[{code, wParam}] = value; }
+
+    QString programPath() override { return program; }
+    bool exists() override { return present; }
+    void launch(const QString& path) override
+    {
+        record("launch " + path.toStdString());
+        ++launches;
+        if (launchFails)
+            throw cordwell::Error(cordwell::Error::FileNotFound, QStringLiteral("test"), QStringLiteral("not found"));
+        present = launchStartsPlayer;
+    }
+    std::int32_t send(std::int32_t wParam, std::int32_t code) override
+    {
+        record("send " + std::to_string(wParam) + " " + std::to_string(code));
+        const auto found = replies.find({code, wParam});
+        return present && found != replies.end() ? found->second : 0;
+    }
+    bool post(std::int32_t commandId) override
+    {
+        record("post " + std::to_string(commandId));
+        return present && postResult;
+    }
+    bool close() override
+    {
+        record("close");
+        return present && closeResult;
+    }
+    bool addFile(const QString& path) override
+    {
+        record("add " + path.toStdString());
+        return present && addResult;
+    }
+    void hide() override { record("hide"); }
+    void show() override { record("show"); }
+
+private:
+    void record(std::string message) { wire.push_back(std::move(message)); }
+};

@@ -1,0 +1,153 @@
+#include "shell/LabelFit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QWidget>
+#include <algorithm>
+
+namespace LabelFit {
+
+namespace {
+// Room after a label before what follows it on its line, about one blank.
+constexpr int kBlank = 4;
+constexpr int kMaxChain = 64;
+const char* const kSlackProperty = "LabelFitSlack";
+
+// A frame whose children sit where they were placed by hand.
+bool isBox(const QWidget* widget)
+{
+    if (widget->layout())
+        return false;
+    const QMetaObject* kind = widget->metaObject();
+    return qobject_cast<const QGroupBox*>(widget) || kind == &QWidget::staticMetaObject ||
+           kind == &QFrame::staticMetaObject;
+}
+
+QList<QWidget*> shownChildren(const QWidget* parent)
+{
+    QList<QWidget*> children;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && !child->isHidden())
+            children.append(child);
+    }
+    return children;
+}
+
+// The room beside and below the children that the box had when first fitted.
+QSize slack(QWidget* box)
+{
+    const QVariant kept = box->property(kSlackProperty);
+    if (kept.isValid())
+        return kept.toSize();
+    const QSize extent = childrenExtent(box);
+    const QSize room(qMax(0, box->width() - extent.width()), qMax(0, box->height() - extent.height()));
+    box->setProperty(kSlackProperty, room);
+    return room;
+}
+
+QSize fitBox(QWidget* box);
+
+QSize wanted(QWidget* widget)
+{
+    const QSize size = widget->size();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return size;
+        if (label->wordWrap())
+            return {size.width(), qMax(size.height(), label->heightForWidth(size.width()))};
+        return size.expandedTo(label->sizeHint());
+    }
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+        return size.expandedTo(widget->sizeHint());
+    if (isBox(widget))
+        return size.expandedTo(fitBox(widget));
+    return size;
+}
+
+bool isFitted(const QWidget* widget)
+{
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const QCheckBox*>(widget) ||
+           qobject_cast<const QRadioButton*>(widget) || isBox(widget);
+}
+
+void pushFrom(QWidget* widget, int chain)
+{
+    if (!widget->parentWidget() || chain > kMaxChain)
+        return;
+    const QRect place = widget->geometry();
+    for (QWidget* sibling : shownChildren(widget->parentWidget())) {
+        const QRect other = sibling->geometry();
+        if (sibling == widget || !other.intersects(place))
+            continue;
+        // Only what starts in the right half moves right, only what starts in the lower half moves
+        // down: a control under or around this one stays.
+        if (other.left() > place.center().x())
+            sibling->move(place.right() + 1 + kBlank, other.top());
+        else if (other.top() > place.center().y())
+            sibling->move(other.left(), place.bottom() + 1);
+        else
+            continue;
+        pushFrom(sibling, chain + 1);
+    }
+}
+
+QSize fitBox(QWidget* box)
+{
+    const QSize room = slack(box);
+    QList<QWidget*> children = shownChildren(box);
+    // In reading order, so that a push reaches controls before they are fitted themselves.
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget* child : children) {
+        if (!isFitted(child))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            fitLabel(label);
+        else if (const QSize size = wanted(child); size != child->size())
+            child->resize(size);
+        pushFrom(child, 0);
+    }
+    return childrenExtent(box) + room;
+}
+} // namespace
+
+void fitLabel(QLabel* label)
+{
+    const QSize size = wanted(label);
+    if (size == label->size())
+        return;
+    // A centred or right-aligned text keeps its place on the line.
+    const int grown = size.width() - label->width();
+    int left = label->x();
+    if (label->alignment() & Qt::AlignHCenter)
+        left = qMax(0, left - grown / 2);
+    else if (label->alignment() & Qt::AlignRight)
+        left = qMax(0, left - grown);
+    label->setGeometry(left, label->y(), size.width(), size.height());
+}
+
+QSize fit(QWidget* root)
+{
+    return fitBox(root);
+}
+
+void pushClear(QWidget* widget)
+{
+    pushFrom(widget, 0);
+}
+
+QSize childrenExtent(const QWidget* root)
+{
+    QSize extent(0, 0);
+    for (const QWidget* child : shownChildren(root)) {
+        const QRect place = child->geometry();
+        extent = extent.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
+    }
+    return extent;
+}
+
+} // namespace LabelFit
