@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& entry : playlist)
         out.Add(entry);
     if (!out.Save()) {
-        // Only a name with a line break in it may be refused.
+        // Only a name with a line break in it, or one longer than the reader takes, may be refused.
         for (const QString& entry : playlist)
-            if (entry.contains(QLatin1Char('\r')) || entry.contains(QLatin1Char('\n')))
+            if (entry.contains(QLatin1Char('\r')) || entry.contains(QLatin1Char('\n')) ||
+                entry.toUtf8().size() > PlayList::MaxLineBytes)
                 return 0;
         std::fprintf(stderr, "save failed: %s\n", qPrintable(out.LastError().Stream()));
         std::abort();

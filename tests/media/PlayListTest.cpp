@@ -238,6 +238,20 @@ TEST_F(PlayListFile, ANameWithALineBreakIsRefusedAndTheFileKept)
     EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.m3u")});
 }
 
+TEST_F(PlayListFile, NoLineIsWrittenThatTheReaderWouldRefuse)
+{
+    // A line of bytes that are no UTF-8 reads with a replacement character for each, three bytes apiece.
+    const QString list = root + QStringLiteral("/list.m3u");
+    write(list, QByteArray(2000, '\xFF') + "\r\n");
+    PlayList playlist;
+    playlist.Initialize(list);
+    ASSERT_TRUE(playlist.Read());
+    EXPECT_FALSE(playlist.Save());
+    EXPECT_TRUE(playlist.LastError().Description.contains(QStringLiteral("is longer than 4096 bytes")))
+        << playlist.LastError().Description.toStdString();
+    EXPECT_EQ(read(list), QByteArray(2000, '\xFF') + "\r\n");
+}
+
 TEST_F(PlayListFile, AMalformedFileIsRefusedAndCostsNoEntries)
 {
     const QString file = root + QStringLiteral("/odd.m3u");

@@ -87,7 +87,14 @@ QByteArray PlayList::fileBytes() const
             raiseError(ErrorNumbers::CustomBase, appTitle(),
                        QStringLiteral("The file name '") + visibleBreaks(entry) +
                            QStringLiteral("' holds a line break and cannot be written as one playlist entry."));
-        bytes += encoder.encode(MakeRelative(entry));
+        const QByteArray line = encoder.encode(MakeRelative(entry));
+        // Never write a line the reader refuses.
+        if (line.size() > MaxLineBytes)
+            raiseError(ErrorNumbers::CustomBase, appTitle(),
+                       QStringLiteral("The file name '") + entry.left(80) + QStringLiteral("...' is longer than ") +
+                           QString::number(MaxLineBytes) +
+                           QStringLiteral(" bytes and cannot be written as one playlist entry."));
+        bytes += line;
         bytes += LineEnd;
     }
     // The reader drops one byte order mark at the start; a first name that begins with one keeps it.
