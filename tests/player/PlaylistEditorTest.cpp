@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,26 @@ TEST_F(PlaylistEditor, DroppedMp3FilesAreAppendedAndTheFirstSelected)
     EXPECT_EQ(selectedIndexes(), QList<int>{2});
     EXPECT_EQ(txtFile(), QStringLiteral("/m/two.MP3"));
     EXPECT_EQ(lastCounter(), QStringLiteral("4"));
+}
+
+TEST_F(PlaylistEditor, TheListTakesDropsOfAnyKind)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/m/one.mp3"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(rowTexts(), QStringList{"one"});
+
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+    QDragEnterEvent wrongKind(QPoint(5, 5), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &wrongKind);
+    EXPECT_TRUE(wrongKind.isAccepted());
 }
 
 TEST_F(PlaylistEditor, TheFileListDragTextAddsItsMp3Paths)

@@ -6,7 +6,6 @@
 #include "core/HelperFunctions.h"
 #include "core/basUtilities.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,15 +21,9 @@ const QString ExtendedMark = QStringLiteral("#EXT");
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QString appTitle()
-{
-    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
-                                                         : QCoreApplication::applicationName();
-}
-
 [[noreturn]] void raiseFileError(const QString& description)
 {
-    raiseError(ErrorNumbers::FileAccess, appTitle(), description);
+    raiseError(ErrorNumbers::FileAccess, platformErrorSource(), description);
 }
 
 // The line breaks of a name made visible, for a message about it.
@@ -84,13 +77,13 @@ QByteArray PlayList::fileBytes() const
     QByteArray bytes;
     for (const QString& entry : m_entries) {
         if (entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r')))
-            raiseError(ErrorNumbers::CustomBase, appTitle(),
+            raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
                        QStringLiteral("The file name '") + visibleBreaks(entry) +
                            QStringLiteral("' holds a line break and cannot be written as one playlist entry."));
         const QByteArray line = encoder.encode(MakeRelative(entry));
         // Never write a line the reader refuses.
         if (line.size() > MaxLineBytes)
-            raiseError(ErrorNumbers::CustomBase, appTitle(),
+            raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
                        QStringLiteral("The file name '") + entry.left(80) + QStringLiteral("...' is longer than ") +
                            QString::number(MaxLineBytes) +
                            QStringLiteral(" bytes and cannot be written as one playlist entry."));
@@ -107,7 +100,7 @@ QString PlayList::Add(const QString& entry, const QString& key)
 {
     if (!key.isEmpty()) {
         if (m_keys.contains(key))
-            raiseError(ErrorNumbers::DuplicateKey, appTitle(),
+            raiseError(ErrorNumbers::DuplicateKey, platformErrorSource(),
                        QStringLiteral("This key is already associated with an element of this collection"));
         m_keys.insert(key);
     }
@@ -143,7 +136,7 @@ QStringList PlayList::readEntries() const
         raiseFileError(QStringLiteral("Cannot open '") + m_file + QStringLiteral("': ") + file.errorString());
 
     const auto notAPlaylist = [this](int lineNumber, const QString& reason) {
-        raiseError(ErrorNumbers::CustomBase, appTitle(),
+        raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
                    QStringLiteral("File '") + m_file + QStringLiteral("' is no M3U playlist: line ") +
                        QString::number(lineNumber) + reason);
     };

@@ -16,8 +16,6 @@
 #include "shell/FrameMessages.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -48,12 +46,6 @@ const QString OpenFilter = QStringLiteral("Playlist (*.M3U *.m3u)");
 bool hasExtension(const QString& path, const QString& extension)
 {
     return modFileFunction::GetExtensionPart(path).compare(extension, Qt::CaseInsensitive) == 0;
-}
-
-QString appTitle()
-{
-    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
-                                                         : QCoreApplication::applicationName();
 }
 
 QString pathOf(const QTreeWidgetItem* row)
@@ -311,28 +303,10 @@ bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     if (watched == lvwPlaylist->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            // Any data is taken, so that a wrong kind is reported rather than refused without a word.
-            auto* drag = static_cast<QDropEvent*>(event);
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
+        if (modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
             return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            OLEDragDrop(drop->mimeData());
-            return true;
-        }
-        case QEvent::MouseButtonDblClick:
+        if (event->type() == QEvent::MouseButtonDblClick)
             lvwPlaylist_DblClick();
-            break;
-        default:
-            break;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -561,10 +535,10 @@ bool ucPlaylistEditor::DeletePlaylist()
     try {
         // A read-only playlist is not forced; root would delete it regardless of its mode.
         if (file.isFile() && !(file.permissions() & QFileDevice::WriteOwner))
-            raiseError(70, appTitle(), QStringLiteral("Permission denied"));
+            raiseError(70, platformErrorSource(), QStringLiteral("Permission denied"));
         QFile target(m_playlistFile);
         if (!target.remove())
-            raiseError(ErrorNumbers::FileAccess, appTitle(),
+            raiseError(ErrorNumbers::FileAccess, platformErrorSource(),
                        QStringLiteral("Cannot delete '") + m_playlistFile + QStringLiteral("': ") +
                            target.errorString());
     } catch (...) {
