@@ -4,6 +4,8 @@
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
+#include "widgets/QtPrompt.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -33,8 +35,11 @@ int main(int argc, char* argv[])
     // or logged ask QLocale::system() themselves.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
+    // Questions from the code below the screens reach the user through Qt's windows.
+    static QtPrompt screenPrompt;
+    setScreenPrompt(&screenPrompt);
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
-    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
+    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     return modMain::Main(programPages);
 }

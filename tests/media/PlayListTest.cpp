@@ -1,5 +1,6 @@
 #include "media/PlayList.h"
 
+#include "FullFileSystem.h"
 #include "RaisedError.h"
 #include "TempDir.h"
 #include "core/AppPaths.h"
@@ -127,7 +128,7 @@ TEST_F(PlayListFile, FailuresNameTheOperationAndJoinTheirHistory)
     EXPECT_FALSE(save.Save());
     EXPECT_EQ(save.LastError().Source, QStringLiteral("PlayListEditor::Save()"));
     EXPECT_EQ(save.LastError().Mode, 2);
-    EXPECT_TRUE(save.LastError().Description.startsWith(QStringLiteral("Tunewright- Cannot create '")))
+    EXPECT_TRUE(save.LastError().Description.startsWith(QStringLiteral("Tunewright- Cannot write '")))
         << save.LastError().Description.toStdString();
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/no-folder")));
 
@@ -310,4 +311,27 @@ TEST_F(PlayListFile, SaveReplacesTheOldFileWholeAndLeavesNothingBeside)
     EXPECT_EQ(QFile::permissions(list),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.m3u")});
+}
+
+TEST_F(PlayListFile, ASaveOnAFullDiskFailsAndKeepsTheOldPlaylist)
+{
+    FullFileSystem disk;
+    const QString list = QString::fromStdString(disk.file("list.m3u"));
+    PlayList first;
+    first.Initialize(list);
+    first.Add(QStringLiteral("/m/old.mp3"));
+    ASSERT_TRUE(first.Save());
+
+    disk.fill();
+    PlayList second;
+    second.Initialize(list);
+    for (int i = 0; i < 2000; ++i)
+        second.Add(QStringLiteral("/m/new-%1.mp3").arg(i));
+    EXPECT_FALSE(second.Save());
+    EXPECT_EQ(second.LastError().Source, QStringLiteral("PlayListEditor::Save()"));
+    EXPECT_TRUE(second.LastError().Description.startsWith(QStringLiteral("Tunewright- Cannot write '") + list))
+        << second.LastError().Description.toStdString();
+    disk.release();
+    EXPECT_EQ(read(list), QByteArray("/m/old.mp3\r\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1);
 }

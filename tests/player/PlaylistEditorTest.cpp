@@ -511,7 +511,7 @@ TEST_F(PlaylistEditor, AFailedSaveIsShownAndLeavesUnsavedChanges)
     ASSERT_EQ(prompt.requests.size(), 1u);
     const PromptRequest& box = prompt.requests[0];
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Unable to save the Playlist '") + target +
-                                    QStringLiteral("'.\r\n75, PlayListEditor::Save(), Tunewright- Cannot create '")))
+                                    QStringLiteral("'.\r\n75, PlayListEditor::Save(), Tunewright- Cannot write '")))
         << box.text.toStdString();
     EXPECT_EQ(box.icon, Icon::Exclamation);
     EXPECT_EQ(box.buttons, Buttons::Ok);

@@ -188,4 +188,21 @@ bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& droppe
     }
 }
 
+void SetColumnWidth(ListView& list, int column, int width)
+{
+    if (column < 1 || column > list.columnHeaderCount())
+        return;
+    if (width == -1 || width == -2) {
+        list.fitColumn(column - 1, width == -2);
+    } else {
+        list.setColumnWidth(column - 1, width);
+    }
+}
+
+void AutoSizeColumns(ListView& list, int width)
+{
+    for (int column = 1; column <= list.columnHeaderCount(); ++column)
+        SetColumnWidth(list, column, width);
+}
+
 } // namespace modListView

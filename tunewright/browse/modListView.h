@@ -43,4 +43,10 @@ QString GetSortColumnText(const ListView& list, int row);
 // page can report data of a wrong kind instead of refusing it without a word. True when it took the event.
 bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& dropped);
 
+// Sets a column's width (column from 1): pixels, -1 to fit the contents, -2 to fit contents and header.
+// A column outside the list's headers is left alone.
+void SetColumnWidth(ListView& list, int column, int width);
+// SetColumnWidth for every column.
+void AutoSizeColumns(ListView& list, int width);
+
 } // namespace modListView

@@ -1,17 +1,16 @@
 #include "media/PlayList.h"
 
-#include "browse/modFileFunction.h"
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/HelperFunctions.h"
 #include "core/basUtilities.h"
+#include "media/modFileFunction.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <unistd.h>
 
 namespace {
 
@@ -34,26 +33,13 @@ QString visibleBreaks(QString text)
     return text;
 }
 
-// The whole playlist goes to a temporary file beside the target, and only a complete, synced copy
-// replaces it: a failed write or flush leaves the old playlist as it was.
+// The whole playlist goes through the one safe save: a failed write, flush or sync leaves the old
+// playlist as it was.
 void writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        raiseFileError(QStringLiteral("Cannot create '") + path + QStringLiteral("': ") + file.errorString());
-    const auto fail = [&](const QString& what) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        raiseFileError(what + QStringLiteral(" '") + path + QStringLiteral("': ") + reason);
-    };
-    if (file.write(bytes) != bytes.size())
-        fail(QStringLiteral("Cannot write"));
-    if (!file.flush())
-        fail(QStringLiteral("Cannot write"));
-    if (::fsync(file.handle()) != 0)
-        fail(QStringLiteral("Cannot sync"));
-    if (!file.commit())
-        raiseFileError(QStringLiteral("Cannot replace '") + path + QStringLiteral("': ") + file.errorString());
+    const SafeSave::Result saved = SafeSave::write(path, bytes);
+    if (!saved)
+        raiseFileError(QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + saved.message);
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "player/ucPlaylistEditor.h"
 
-#include "browse/FileListDragText.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "browse/modFileFunction.h"
 #include "browse/modListView.h"
 #include "core/AppError.h"
 #include "core/AudioFile.h"
@@ -11,9 +9,11 @@
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
-#include "editor/modTag.h"
+#include "media/FileListDragText.h"
 #include "media/PlayList.h"
+#include "media/modFileFunction.h"
 #include "shell/FrameMessages.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QFile>
@@ -394,7 +394,7 @@ void ucPlaylistEditor::showMenu()
         if (QWidget* button = tbrMain->widgetForAction(action))
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
-    QAction* chosen = prompt().popupMenu(*mnuFile, at);
+    QAction* chosen = windowPrompt().popupMenu(*mnuFile, at);
     if (chosen == mnuSave)
         SavePlaylist();
     else if (chosen == mnusSaveAs)
@@ -514,7 +514,7 @@ void ucPlaylistEditor::OpenPlaylist()
         if (const int missing = missingCount(); missing > 0)
             opened += QStringLiteral(", ") + QString::number(missing) + QStringLiteral(" not found");
         emit ShowMessage(opened + QStringLiteral(")."), 1);
-        modTag::AutoSizeColumns(*lvwPlaylist, -2);
+        modListView::AutoSizeColumns(*lvwPlaylist, -2);
     });
 }
 
@@ -684,7 +684,7 @@ void ucPlaylistEditor::afterDrop()
         showRow(row);
     }
     reportCounter();
-    modTag::AutoSizeColumns(*lvwPlaylist, -2);
+    modListView::AutoSizeColumns(*lvwPlaylist, -2);
 }
 
 void ucPlaylistEditor::showRow(QTreeWidgetItem* row)

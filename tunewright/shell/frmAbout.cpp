@@ -5,6 +5,7 @@
 #include "core/Twips.h"
 #include "shell/LabelFit.h"
 #include "shell/ShellPictures.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -76,7 +77,7 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::ShowAbout(QWidget* owner)
 {
     frmAbout box(owner);
-    prompt().runDialog(box);
+    windowPrompt().runDialog(box);
 }
 
 void frmAbout::StartSysInfo()

@@ -1,11 +1,11 @@
 #include "shell/frmInfo.h"
 
 #include "core/AppVersion.h"
-#include "core/Prompt.h"
 #include "core/Twips.h"
 #include "shell/CInformation.h"
 #include "shell/LinkedComponentTable.h"
 #include "shell/LinuxSystemFacts.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ void frmInfo::ShowInformation(QWidget* owner)
 {
     frmInfo window(owner);
     window.addComponentRows();
-    prompt().runDialog(window);
+    windowPrompt().runDialog(window);
 }
 
 void frmInfo::setVisible(bool visible)
