@@ -1,6 +1,9 @@
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
+#include "editor/ucTagEditor.h"
+#include "shell/frmFrame.h"
 #include "shell/modMain.h"
+#include "shell/ucAppInfo.h"
 #include "widgets/QtPrompt.h"
 #include "widgets/WindowPrompt.h"
 
@@ -25,5 +28,6 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
+    frmFrame::addProgramPage([] { return new ucTagEditor; });
     return modMain::Main();
 }

@@ -3,8 +3,11 @@
 
 Copies the program with its libraries to a temporary program folder, gives it a temporary home with a
 generated folder of MP3 files, chooses that folder in the folder tree with the mouse, ticks the box that
-keeps the window's place, takes a screenshot, leaves through File > Exit, and checks the settings documents
-and that no MP3 file changed. A second start must come back at the kept folder and place, and end through
+keeps the window's place, takes a screenshot, and works on one file in the tag editor page: clicks its row,
+types a new title, saves, checks through the tag library that only the file's last 128 bytes changed, takes a
+screenshot of the page with its list and panel, removes the tag after the page's question and checks that the
+file is its audio bytes exactly. It leaves through File > Exit and checks the settings documents and that no
+other MP3 file changed. A second start must come back at the kept folder and place, and end through
 the information page's Exit button with the same checks.
 
 The program is observed through the accessibility tree (AT-SPI on a private session bus) and driven with
@@ -28,6 +31,10 @@ import xml.etree.ElementTree as ElementTree
 DEADLINE = 60.0  # seconds for any one step; generous for a slow shared CI machine
 FOLDER_NAME = "Music Library"
 TITLE = "Tunewright"
+EDITOR_NODE = "ID3v1x Tag Editor"
+EDITED_FILE = "01 - Harbour Lights.mp3"
+EDITED_ROW = "01 - Harbour Lights"  # the list shows names without their extension
+NEW_TITLE = "Northern Lights"
 # Qt 6.4 shows tree rows as table cells; later versions as tree items.
 TREE_ITEMS = ("tree item", "table cell")
 PR_SET_PDEATHSIG = 1
@@ -246,9 +253,10 @@ class Accessibility:
 
 
 class Run:
-    def __init__(self, program, make_folder, out):
+    def __init__(self, program, make_folder, read_tag, out):
         self.source_program = program
         self.make_folder = make_folder
+        self.read_tag = read_tag
         self.out = out
         self.root = tempfile.mkdtemp(prefix="tunewright-e2e-")
         self.program_folder = os.path.join(self.root, "program")
@@ -357,6 +365,59 @@ class Run:
     def window_place(self):
         box = self.ui.find(TITLE, ("frame",)).queryComponent().getExtents(self.ui.pyatspi.DESKTOP_COORDS)
         return box.x, box.y, box.width, box.height
+
+    def read_back(self, path):
+        """The file's tag as the tag library reads it: field name to text."""
+        done = subprocess.run([self.read_tag, path], check=True, timeout=DEADLINE, capture_output=True)
+        return dict(line.split("=", 1) for line in done.stdout.decode("utf-8", "replace").splitlines())
+
+    def wait_status(self, text):
+        """Waits for a text in the status bar's first panel."""
+        self.wait_node(text, ("label",), f"the status '{text}'")
+
+    def edit_one_file(self):
+        """The tag editor's main road on one file: show, edit, save, then remove the tag."""
+        path = os.path.join(self.music, EDITED_FILE)
+        with open(path, "rb") as stream:
+            original = stream.read()
+        log(f"showing the '{EDITOR_NODE}' page")
+        self.click(self.wait_node(EDITOR_NODE, TREE_ITEMS, f"the module tree's '{EDITOR_NODE}' node"))
+        # The folder was chosen while another page was shown: choosing it again lists it.
+        self.click(self.wait_node(FOLDER_NAME, TREE_ITEMS, f"the '{FOLDER_NAME}' node"))
+        row = self.wait_node(EDITED_ROW, TREE_ITEMS, f"the row of '{EDITED_FILE}'")
+        log(f"the list shows '{EDITED_FILE}'; clicking it")
+        self.click(row)
+        self.wait_status("ID3 Tag V1.1 found.")
+        self.click(self.wait_node("Edit", ("push button",), "the 'Edit' button"))
+        # Edit puts the keyboard in the Title field.
+        self.xdotool("key", "ctrl+a")
+        self.xdotool("type", "--delay", "20", NEW_TITLE)
+        self.click(self.wait_node("Ok", ("push button",), "the 'Ok' button"))
+        self.wait_status("Tag saved.")
+        with open(path, "rb") as stream:
+            saved = stream.read()
+        if len(saved) != len(original) or saved[:-128] != original[:-128]:
+            raise Failure("saving the tag changed more than the file's last 128 bytes")
+        tag = self.read_back(path)
+        if tag.get("title") != NEW_TITLE or tag.get("artist") != "The Tin Sailors" or tag.get("track") != "1":
+            raise Failure(f"the saved file reads back as {tag}")
+        log(f"the file holds the title '{NEW_TITLE}'; only its last 128 bytes changed")
+        self.check_no_overlap()
+        self.check_screenshot(self.session.screenshot("tag-editor.png", self.window))
+
+        self.click(self.wait_node("Remove", ("push button",), "the 'Remove' button"))
+        self.click(self.wait_node("OK", ("push button",), "the 'OK' button of the removal question"))
+        self.wait_status("Tag removed.")
+        with open(path, "rb") as stream:
+            if stream.read() != original[:-128]:
+                raise Failure("after removing its tag the file is not its audio bytes")
+        if self.read_back(path).get("type") != "0":
+            raise Failure("the tag library still finds a tag after the removal")
+        log("the tag is removed: the file is its audio bytes exactly")
+        # Back to the information page, which the settings keep as the page to show.
+        self.click(self.wait_node(TITLE, TREE_ITEMS, "the information page's node"))
+        self.wait_node("Save main window settings", ("check box",), "the information page")
+        return EDITED_FILE, original[:-128]
 
     def exit_through_menu(self):
         file_menu = self.wait_node("File", ("menu", "menu item"), "the 'File' menu")
@@ -482,8 +543,13 @@ class Run:
             raise Failure(f"the screenshot is {size}, the window {self.window[2:]}")
         log(f"screenshot: {path}")
 
-    def check_files(self, before):
+    def check_files(self, before, edited=None):
         after = fingerprint(self.music)
+        if edited:
+            name, content = edited
+            if after.get(name, ("",))[0] != hashlib.sha256(content).hexdigest():
+                raise Failure(f"'{name}' does not hold the bytes it should")
+            after[name] = before[name]
         if after != before:
             changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
             raise Failure(f"files of the folder changed, appeared or vanished: {changed}")
@@ -506,9 +572,11 @@ class Run:
         self.keep_window_place()
         self.check_no_overlap()
         self.check_screenshot(self.session.screenshot("folder-selection.png", self.window))
+        edited = self.edit_one_file()
         self.exit_through_menu()
         self.check_settings()
-        self.check_files(before)
+        self.check_files(before, edited)
+        before = fingerprint(self.music)
 
         # The next start opens the tree at the kept folder and puts the window where it was.
         self.start(program)
@@ -545,6 +613,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, help="the built program; its libraries lie beside it")
     parser.add_argument("--make-folder", required=True, help="the tool that writes the MP3 folder")
+    parser.add_argument("--read-tag", required=True, help="the tool that reads a tag back through the tag library")
     parser.add_argument("--out", required=True, help="folder for the screenshots")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
@@ -554,7 +623,8 @@ def main():
             print(f"FAILED: '{tool}' is missing; scripts/install-deps installs it", file=sys.stderr)
             return 1
 
-    run = Run(os.path.abspath(args.program), os.path.abspath(args.make_folder), os.path.abspath(args.out))
+    run = Run(os.path.abspath(args.program), os.path.abspath(args.make_folder), os.path.abspath(args.read_tag),
+              os.path.abspath(args.out))
     status = 0
     try:
         run.execute()
