@@ -406,12 +406,13 @@ void ucTagEditor::RenameFiles()
                 file.text = renamer.LastError().Stream();
                 file.icon = frmBatchView::IconCriticalKey();
             }
+            // Re-keyed in the same order, so a row never takes a key another row still holds.
+            m_mp3List->updateItem(file.pageRow, file.current, kMP3File, kMP3FileWithoutTag);
         }
         for (const File& file : files) {
-            QTreeWidgetItem* row = view->List()->addItem(ListView::key(file.pageRow), file.text, file.icon);
+            QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);
             ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(file.path));
             ListView::setSubItem(row, 2, modFileFunction::GetPathPart(file.path));
-            m_mp3List->updateItem(file.pageRow, file.current, kMP3File, kMP3FileWithoutTag);
         }
         modListView::AutoSizeColumns(*view->List(), -2);
         view->setListNumEntries(static_cast<int32_t>(files.size()));
