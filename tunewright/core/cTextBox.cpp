@@ -25,9 +25,12 @@ QLineEdit& cTextBox::box() const
     return *m_textBox;
 }
 
+// A read-only box refuses cut and paste, as the edit control does.
 void cTextBox::Cut()
 {
-    box().cut();
+    QLineEdit& textBox = box();
+    if (!textBox.isReadOnly())
+        textBox.cut();
 }
 
 void cTextBox::Copy()
@@ -37,7 +40,9 @@ void cTextBox::Copy()
 
 void cTextBox::Paste()
 {
-    box().paste();
+    QLineEdit& textBox = box();
+    if (!textBox.isReadOnly())
+        textBox.paste();
 }
 
 void cTextBox::Undo()
