@@ -1,6 +1,5 @@
 #include "glidepane/pagCommon.h"
 
-#include "NumberText.h"
 #include "glidepane/ESliderOrientationConstants.h"
 #include "glidepane/Modal.h"
 
@@ -10,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
+#include <platform/NumberText.h>
 
 namespace GlidepaneLib {
 
@@ -130,7 +131,8 @@ bool pagCommon::ApplyChanges()
         const std::optional<double> number = NumberText::parse(boxes[i]->text());
         if (!number)
             continue;
-        const std::optional<int> distance = NumberText::toInt32(*number);
+        const std::optional<int> distance =
+            NumberText::toWhole(*number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         if (!distance) {
             Modal::message(this, QMessageBox::Critical,
                            QStringLiteral("Overflow: %1 \"%2\" does not fit a 32-bit number.")

@@ -1,4 +1,5 @@
 #include "IteratorContract.h"
+#include "RaisedError.h"
 
 #include "core/AppError.h"
 #include "core/IIterator.h"
@@ -163,4 +164,26 @@ TEST(IPersist, SavedStateLoadsIntoANewObjectThatSavesTheSameBytes)
     EXPECT_EQ(loaded.parts[1].text, QStringLiteral(" - "));
     EXPECT_EQ(loaded.parts[1].kind, 2);
     EXPECT_EQ(loaded.Save(), state);
+}
+
+TEST(PropertyBag, ValuesKeepTheirKindAndOtherKindsAreRefused)
+{
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("text"), QStringLiteral("1"));
+    bag.WriteProperty(QStringLiteral("number"), 1);
+    bag.WriteProperty(QStringLiteral("bytes"), QByteArray("\0\1", 2));
+    bag.WriteProperty(QStringLiteral("flag"), true);
+    bag.WriteProperty(QStringLiteral("none"), QVariant(), 0);
+    EXPECT_EQ(raisedBy([&] { bag.WriteProperty(QStringLiteral("real"), 1.5); }).Number, 13);
+
+    PropertyBag copy;
+    copy.setContents(bag.Contents());
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("text")).typeId(), QMetaType::QString);
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("number")).typeId(), QMetaType::Int);
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("bytes")), QVariant(QByteArray("\0\1", 2)));
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("flag")), QVariant(true));
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("none"), 7).toInt(), 7);
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("real"), 7).toInt(), 7);
+    // The layout's head: magic "TWPB" and version 1.
+    EXPECT_EQ(bag.Contents().left(6), QByteArray("TWPB\0\1", 6));
 }

@@ -10,7 +10,8 @@
 // object can save its state and read it back (IPersist).
 class PropertyBag {
 public:
-    // Stores the value under the name; a value equal to its default is not stored.
+    // Stores the value under the name; an empty value or one equal to its default is not stored. Names
+    // keep their kind (32-bit number, Boolean, text, bytes); any other kind raises 13 "Type mismatch".
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = QVariant());
     // The value stored under the name, else the default.
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue = QVariant()) const;

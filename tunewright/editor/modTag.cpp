@@ -2,6 +2,10 @@
 
 #include "browse/ListView.h"
 #include "core/BinaryFile.h"
+#include "editor/ucID3v1xTag.h"
+
+#include <QFile>
+#include <fennick/FileHandler.h>
 
 namespace modTag {
 
@@ -15,6 +19,20 @@ uint8_t byteAt(const QByteArray& bytes, int index)
 }
 
 } // namespace
+
+QString LoadTag(const QString& fileName, ucID3v1xTag& panel)
+{
+    fennick::FileHandler handler;
+    handler.setFileName(QFile::encodeName(fileName).toStdString());
+    const fennick::EID3TagConstants found = handler.ReadTag();
+    panel.Clear();
+    panel.setTagType(found);
+    if (found == fennick::ID3Unknown)
+        return QStringLiteral("There's no Tag available.");
+    panel.setID3v1xTag(handler.ID3v1xTag());
+    panel.Show();
+    return found == fennick::ID3V1 ? QStringLiteral("ID3 Tag V1.0 found.") : QStringLiteral("ID3 Tag V1.1 found.");
+}
 
 bool IsID3v2Header(const QByteArray& header)
 {

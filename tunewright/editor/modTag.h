@@ -6,9 +6,14 @@
 
 class BinaryFile;
 class ListView;
+class ucID3v1xTag;
 
 // The tag probes and list helpers the file lists share.
 namespace modTag {
+
+// Reads a file's ID3v1 tag into the panel (cleared first) and says what it found: "ID3 Tag V1.0 found.",
+// "ID3 Tag V1.1 found." or, for a file without a readable tag, "There's no Tag available.".
+QString LoadTag(const QString& fileName, ucID3v1xTag& panel);
 
 // Whether the 10 bytes at the start of a file that begins "ID3" form a usable ID3v2 header: revision
 // and major version not 255, every size byte below 128.

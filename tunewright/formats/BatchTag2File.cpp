@@ -2,6 +2,7 @@
 
 #include "browse/modFileFunction.h"
 #include "core/AppError.h"
+#include "core/modQuillmark2k.h"
 #include "formats/TagFormat.h"
 
 #include <QFileInfo>
@@ -35,15 +36,15 @@ QString BatchTag2File::buildName(int32_t& mode) const
         raiseObjectNotSet(QStringLiteral("BatchTag2File::FileName()"));
     QString name;
     for (int index = 1; index <= m_format->Count(); ++index) {
-        const TagFormatItem& item = m_format->Item(index);
-        if (item.FormatType == TagFormatItem::Delimiter) {
-            name += item.Value.toString();
+        const TagFormatItem& item = *m_format->ItemByIndex(index);
+        if (item.FormatType() == TagFormatItem::Delimiter) {
+            name += item.Value().toString();
             continue;
         }
-        if (item.FormatType != TagFormatItem::Attribute)
+        if (item.FormatType() != TagFormatItem::Attribute)
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Tag check"),
-                       QStringLiteral("Unknown  format type '%1'.").arg(item.FormatType));
-        switch (item.Value.toInt()) {
+                       QStringLiteral("Unknown  format type '%1'.").arg(item.FormatType()));
+        switch (item.Value().toInt()) {
         case TagFormatItem::Album:
             name += field(m_tag->Album(), QStringLiteral("Album"), mode);
             break;
@@ -60,11 +61,11 @@ QString BatchTag2File::buildName(int32_t& mode) const
             // Only a v1.1 tag has a track.
             if (m_tag->TagType() != fennick::ID3V11)
                 field({}, QStringLiteral("Track"), mode);
-            name += QStringLiteral("%1").arg(m_tag->Track(), 2, 10, QLatin1Char('0'));
+            name += modQuillmark2k::PadZeros(QString::number(m_tag->Track()), 2);
             break;
         default:
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Tag check"),
-                       QStringLiteral("Unknown  format value '%1'.").arg(item.Value.toString()));
+                       QStringLiteral("Unknown  format value '%1'.").arg(item.Value().toString()));
         }
     }
     return name;

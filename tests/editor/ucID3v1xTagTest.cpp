@@ -1,0 +1,396 @@
+#include "Mp3Fixture.h"
+#include "ScriptedPrompt.h"
+#include "TempDir.h"
+
+#include "core/AppError.h"
+#include "editor/modTag.h"
+#include "editor/ucID3v1xTag.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <fennick/Tag.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+std::shared_ptr<fennick::Tag> makeTag(fennick::EID3TagConstants type, int track = 0, int genre = 255,
+                                      const char* year = "1999")
+{
+    auto tag = std::make_shared<fennick::Tag>();
+    tag->setTitle("Song");
+    tag->setArtist("Band");
+    tag->setAlbum("Record");
+    tag->setYear(year);
+    tag->setComment("Note");
+    tag->setTrack(static_cast<int16_t>(track));
+    tag->setGenre(static_cast<uint8_t>(genre));
+    tag->setTagType(type);
+    return tag;
+}
+
+class TagPanel : public ::testing::Test {
+protected:
+    ScriptedPrompt prompt;
+    ucID3v1xTag panel;
+
+    QLineEdit* field(const char* name) const { return panel.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QComboBox* genres() const { return panel.findChild<QComboBox*>(QStringLiteral("cmbGenre")); }
+    QLabel* genreNumber() const { return panel.findChild<QLabel*>(QStringLiteral("lblGenreByte")); }
+    QAction* menuItem(const char* name) const
+    {
+        return panel.findChild<QMenu*>(QStringLiteral("mnuFormat"))->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void show(const std::shared_ptr<fennick::Tag>& tag)
+    {
+        panel.setID3v1xTag(tag);
+        panel.Show();
+    }
+    // Chooses the genre as a user does: by its entry in the list.
+    void choose(const QString& genre)
+    {
+        const int index = genres()->findText(genre);
+        ASSERT_GE(index, 0) << genre.toStdString();
+        genres()->setCurrentIndex(index);
+        emit genres()->activated(index);
+    }
+    void rightClick(QLineEdit* box, std::optional<QString> choice)
+    {
+        prompt.menuChoices.push_back(std::move(choice));
+        QTest::mouseClick(box, Qt::RightButton);
+    }
+    std::vector<bool> changedFlags() const
+    {
+        return {panel.TitleChanged(), panel.ArtistChanged(), panel.AlbumChanged(),  panel.YearChanged(),
+                panel.GenreChanged(), panel.TrackChanged(),  panel.CommentChanged()};
+    }
+    std::vector<QWidget*> allFields() const
+    {
+        return {field("txtTitle"), field("txtArtist"), field("txtAlbum"),  field("txtYear"),
+                genres(),          field("txtTrack"),  field("txtComment")};
+    }
+
+    void TearDown() override { EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(u'|').toStdString(); }
+};
+
+} // namespace
+
+TEST_F(TagPanel, StartsDisabledAndEmptyWithTheGenreListSorted)
+{
+    EXPECT_FALSE(panel.Enabled());
+    EXPECT_FALSE(field("txtTitle")->isEnabled());
+    EXPECT_TRUE(genreNumber()->isEnabled());
+    EXPECT_EQ(panel.TagType(), fennick::ID3Unknown);
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("<Undefined>"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("255"));
+    ASSERT_EQ(genres()->count(), 149);
+    EXPECT_EQ(genres()->itemText(0), QStringLiteral("<Undefined>"));
+    EXPECT_EQ(genres()->itemData(0).toInt(), 255);
+    for (int i = 2; i < genres()->count(); ++i)
+        EXPECT_LE(QString::compare(genres()->itemText(i - 1), genres()->itemText(i), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(panel.VisibilityMode(), 0);
+    EXPECT_EQ(panel.TagCount(), 0);
+    EXPECT_EQ(changedFlags(), std::vector<bool>(7, false));
+    for (const char* name : {"cmdPrevious", "cmdNext"})
+        EXPECT_FALSE(panel.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&panel));
+}
+
+TEST_F(TagPanel, ShowsATagAndReadsItBack)
+{
+    const struct {
+        fennick::EID3TagConstants type;
+        int track;
+        const char* shown;
+        int readTrack;
+        fennick::EID3TagConstants readType;
+    } cases[] = {
+        {fennick::ID3V1, 0, "", 0, fennick::ID3V1},
+        {fennick::ID3V1, 9, "", 0, fennick::ID3V1},
+        {fennick::ID3V11, 7, "07", 7, fennick::ID3V11},
+        // Three digits from a file stay whole though a user types two at most.
+        {fennick::ID3V11, 200, "200", 200, fennick::ID3V11},
+    };
+    for (const auto& c : cases) {
+        const auto tag = makeTag(c.type, c.track, 17);
+        show(tag);
+        EXPECT_EQ(field("txtTitle")->text(), QStringLiteral("Song"));
+        EXPECT_EQ(field("txtArtist")->text(), QStringLiteral("Band"));
+        EXPECT_EQ(field("txtAlbum")->text(), QStringLiteral("Record"));
+        EXPECT_EQ(field("txtYear")->text(), QStringLiteral("1999"));
+        EXPECT_EQ(field("txtComment")->text(), QStringLiteral("Note"));
+        EXPECT_EQ(genres()->currentText(), QStringLiteral("Rock"));
+        EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
+        EXPECT_EQ(field("txtTrack")->text(), QString::fromLatin1(c.shown)) << c.track;
+
+        const auto back = panel.ID3v1xTag();
+        EXPECT_EQ(back, tag) << "the held tag itself";
+        EXPECT_EQ(back->Track(), c.readTrack) << c.track;
+        EXPECT_EQ(back->TagType(), c.readType) << c.track;
+        EXPECT_EQ(back->Genre(), 17);
+        EXPECT_EQ(back->Title(), "Song");
+    }
+
+    for (const auto& [typed, track] : std::vector<std::pair<QString, int>>{{"0", 0}, {"-5", -5}, {"ab", 0}}) {
+        field("txtTrack")->setText(typed);
+        const auto back = panel.ID3v1xTag();
+        EXPECT_EQ(back->Track(), track) << typed.toStdString();
+        EXPECT_EQ(back->TagType(), fennick::ID3V1) << typed.toStdString();
+    }
+}
+
+TEST_F(TagPanel, MembersReachTheHeldTagOnlyAndTextsStayUnicode)
+{
+    const auto tag = makeTag(fennick::ID3V11, 3);
+    show(tag);
+    panel.setTitle(QStringLiteral("Café"));
+    panel.setTrack(4);
+    panel.setGenre(0);
+    panel.setTagType(fennick::ID3V1);
+    EXPECT_EQ(tag->Title(), "Café");
+    EXPECT_EQ(panel.Title(), QStringLiteral("Café"));
+    EXPECT_EQ(panel.Track(), 4);
+    EXPECT_EQ(panel.Genre(), 0);
+    EXPECT_EQ(panel.TagType(), fennick::ID3V1);
+    EXPECT_EQ(field("txtTitle")->text(), QStringLiteral("Song")) << "the boxes are not touched";
+}
+
+TEST_F(TagPanel, AGenreTheListLacksShowsAsNotDefined)
+{
+    show(makeTag(fennick::ID3V1, 0, 200));
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("<Not defined (200)>"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("200"));
+    EXPECT_EQ(panel.ID3v1xTag()->Genre(), 200);
+}
+
+TEST_F(TagPanel, LengthLimitsBindTypingOnly)
+{
+    panel.Enabled(true);
+    QLineEdit* track = field("txtTrack");
+    track->clear();
+    QTest::keyClicks(track, QStringLiteral("123"));
+    EXPECT_EQ(track->text(), QStringLiteral("12"));
+    QLineEdit* year = field("txtYear");
+    QTest::keyClicks(year, QStringLiteral("199912"));
+    EXPECT_EQ(year->text(), QStringLiteral("1999"));
+    QLineEdit* title = field("txtTitle");
+    QTest::keyClicks(title, QString(31, QLatin1Char('x')));
+    EXPECT_EQ(title->text().size(), 30);
+    title->setText(QString(40, QLatin1Char('y')));
+    EXPECT_EQ(title->text().size(), 40);
+}
+
+TEST_F(TagPanel, SeveralFilesGreyEveryFieldAndFlagOnlyWhatTheUserFills)
+{
+    show(makeTag(fennick::ID3V11, 5, 17));
+    panel.setVisibilityMode(1);
+    EXPECT_EQ(panel.VisibilityMode(), -1);
+    for (QWidget* f : allFields())
+        EXPECT_TRUE(ucID3v1xTag::isGreyed(f)) << f->objectName().toStdString();
+    for (const char* name : {"txtTitle", "txtArtist", "txtAlbum", "txtYear", "txtTrack", "txtComment"})
+        EXPECT_EQ(field(name)->text(), QString()) << name;
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("<Undefined>"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("255"));
+    EXPECT_EQ(changedFlags(), std::vector<bool>(7, false));
+    // The background is the button face while greyed.
+    EXPECT_EQ(field("txtYear")->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+
+    panel.Enabled(true);
+    QTest::keyClicks(field("txtYear"), QStringLiteral("2001"));
+    EXPECT_FALSE(ucID3v1xTag::isGreyed(field("txtYear")));
+    EXPECT_EQ(field("txtYear")->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(field("txtTitle")));
+    EXPECT_EQ(changedFlags(), std::vector<bool>({false, false, false, true, false, false, false}));
+
+    // "<Undefined>" is what a greyed list shows: choosing it is no edit.
+    choose(QStringLiteral("<Undefined>"));
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(genres()));
+    EXPECT_FALSE(panel.GenreChanged());
+    choose(QStringLiteral("Rock"));
+    EXPECT_FALSE(ucID3v1xTag::isGreyed(genres()));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
+    EXPECT_TRUE(panel.GenreChanged());
+
+    panel.Clear();
+    EXPECT_TRUE(panel.YearChanged()) << "Clear keeps the flags";
+    EXPECT_TRUE(panel.GenreChanged());
+    EXPECT_EQ(panel.VisibilityMode(), 0);
+    for (QWidget* f : allFields())
+        EXPECT_FALSE(ucID3v1xTag::isGreyed(f)) << f->objectName().toStdString();
+
+    panel.setVisibilityMode(0);
+    EXPECT_EQ(changedFlags(), std::vector<bool>(7, false));
+}
+
+TEST_F(TagPanel, ChoosingAGenreOnADisabledOrWhiteListOnlySetsTheNumber)
+{
+    panel.setVisibilityMode(1);
+    choose(QStringLiteral("Rock"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(genres())) << "disabled panel";
+    EXPECT_FALSE(panel.GenreChanged());
+
+    panel.setVisibilityMode(0);
+    panel.Enabled(true);
+    choose(QStringLiteral("Blues"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(panel.GenreChanged());
+    EXPECT_EQ(panel.ID3v1xTag()->Genre(), 0);
+}
+
+TEST_F(TagPanel, EnterAndEscapeReleasedWithoutModifiersTellTheHost)
+{
+    panel.Enabled(true);
+    QSignalSpy apply(&panel, &ucID3v1xTag::applyValues);
+    QSignalSpy cancel(&panel, &ucID3v1xTag::cancelValues);
+    QLineEdit* year = field("txtYear");
+    QTest::keyRelease(year, Qt::Key_Return);
+    QTest::keyRelease(year, Qt::Key_Enter);
+    QTest::keyRelease(year, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyRelease(year, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyRelease(year, Qt::Key_Escape, Qt::AltModifier);
+    QTest::keyRelease(year, Qt::Key_A);
+    EXPECT_EQ(apply.count(), 2);
+    EXPECT_EQ(cancel.count(), 0);
+    QTest::keyRelease(field("txtComment"), Qt::Key_Escape);
+    EXPECT_EQ(cancel.count(), 1);
+    // The genre list raises neither.
+    QTest::keyRelease(genres(), Qt::Key_Return);
+    EXPECT_EQ(apply.count(), 2);
+}
+
+TEST_F(TagPanel, FieldMenuConvertsCaseAndKeepsTheModeForTheNextField)
+{
+    panel.Enabled(true);
+    QLineEdit* title = field("txtTitle");
+    QLineEdit* artist = field("txtArtist");
+    title->clear();
+
+    rightClick(title, std::nullopt);
+    for (const char* item : {"mnuProperCase", "mnuUpperCase", "mnuLowerCase", "mnuSelectAll"})
+        EXPECT_FALSE(menuItem(item)->isEnabled()) << item;
+    EXPECT_TRUE(menuItem("mnuCancel")->isEnabled());
+
+    title->setText(QStringLiteral("  word  "));
+    title->deselect();
+    rightClick(title, QStringLiteral("mnuUpperCase"));
+    EXPECT_TRUE(menuItem("mnuSelectAll")->isEnabled());
+    EXPECT_TRUE(menuItem("mnuUpperCase")->isEnabled());
+    EXPECT_EQ(title->text(), QStringLiteral("WORD"));
+
+    artist->setText(QStringLiteral("band"));
+    rightClick(artist, std::nullopt);
+    EXPECT_EQ(artist->text(), QStringLiteral("BAND")) << "closing without a choice keeps the last mode";
+
+    artist->setText(QStringLiteral("the BAND"));
+    rightClick(artist, QStringLiteral("mnuProperCase"));
+    EXPECT_EQ(artist->text(), QStringLiteral("The Band"));
+
+    // Year, Track and a disabled field have no menu.
+    rightClick(field("txtYear"), std::nullopt);
+    EXPECT_EQ(prompt.menuChoices.size(), 1u);
+    prompt.menuChoices.clear();
+    panel.Enabled(false);
+    rightClick(title, std::nullopt);
+    EXPECT_EQ(prompt.menuChoices.size(), 1u);
+    prompt.menuChoices.clear();
+}
+
+TEST_F(TagPanel, FieldMenuEditCommandsActOnTheFieldAndWriteNothingBack)
+{
+    panel.Enabled(true);
+    QLineEdit* album = field("txtAlbum");
+    album->setText(QStringLiteral(" live at home "));
+    album->setSelection(1, 4);
+    rightClick(album, QStringLiteral("mnuCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("live"));
+    EXPECT_EQ(album->text(), QStringLiteral(" live at home ")) << "an edit command writes nothing back";
+    EXPECT_TRUE(menuItem("mnuCut")->isEnabled());
+
+    album->setSelection(0, 5);
+    rightClick(album, QStringLiteral("mnuDelete"));
+    EXPECT_TRUE(menuItem("mnuPaste")->isEnabled()) << "the clipboard holds text now";
+    EXPECT_EQ(album->text(), QStringLiteral(" at home "));
+
+    rightClick(album, QStringLiteral("mnuUndo"));
+    EXPECT_EQ(album->text(), QStringLiteral(" live at home "));
+
+    album->deselect();
+    rightClick(album, QStringLiteral("mnuSelectAll"));
+    EXPECT_EQ(album->selectedText(), QStringLiteral(" live at home "));
+}
+
+TEST_F(TagPanel, AddedTagsGreyOnlyTheFieldsInWhichTheyDiffer)
+{
+    panel.AddMP3Tag(makeTag(fennick::ID3V11, 4, 17, "1999"), QStringLiteral("/a.mp3"));
+    EXPECT_EQ(field("txtTrack")->text(), QString()) << "the copy has no tag type";
+    panel.AddMP3Tag(makeTag(fennick::ID3V11, 4, 17, "2000"), QStringLiteral("/b.mp3"));
+    EXPECT_EQ(panel.TagCount(), 2);
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(field("txtYear")));
+    EXPECT_EQ(field("txtYear")->text(), QString());
+    for (const char* name : {"txtTitle", "txtArtist", "txtAlbum", "txtComment", "txtTrack"})
+        EXPECT_FALSE(ucID3v1xTag::isGreyed(field(name))) << name;
+    EXPECT_FALSE(ucID3v1xTag::isGreyed(genres()));
+    EXPECT_EQ(field("txtTitle")->text(), QStringLiteral("Song"));
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("Rock"));
+
+    panel.AddMP3Tag(makeTag(fennick::ID3V11, 4, 0, "2000"), QString());
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(genres()));
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("<Undefined>"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("255"));
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(field("txtYear"))) << "a greyed field stays greyed";
+
+    // The hidden step buttons walk the added tags.
+    QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+    panel.findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+    panel.findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+    EXPECT_EQ(field("txtYear")->text(), QStringLiteral("2000"));
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("0"));
+    panel.findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->click();
+    panel.findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->click();
+    EXPECT_EQ(field("txtYear")->text(), QStringLiteral("1999"));
+
+    panel.Clear();
+    EXPECT_EQ(panel.TagCount(), 0);
+    EXPECT_THROW(panel.AddMP3Tag(nullptr, QString()), AppError);
+}
+
+TEST_F(TagPanel, LoadTagReadsAFileThroughTheTagLibrary)
+{
+    TempDir dir;
+    Mp3Fixture::Recipe tagged;
+    tagged.withId3v1 = true;
+    tagged.tag = {"Title", "Artist", "Album", "2003", "Comment", 9, 17};
+    const std::string v11 = dir.file("v11.mp3");
+    Mp3Fixture::write(v11, tagged);
+    tagged.tag.track = -1;
+    const std::string v10 = dir.file("v10.mp3");
+    Mp3Fixture::write(v10, tagged);
+    const std::string bare = dir.file("bare.mp3");
+    Mp3Fixture::write(bare, Mp3Fixture::Recipe{});
+
+    EXPECT_EQ(modTag::LoadTag(QString::fromStdString(v11), panel), QStringLiteral("ID3 Tag V1.1 found."));
+    EXPECT_EQ(panel.TagType(), fennick::ID3V11);
+    EXPECT_EQ(field("txtTrack")->text(), QStringLiteral("09"));
+    EXPECT_EQ(field("txtArtist")->text(), QStringLiteral("Artist"));
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("Rock"));
+
+    EXPECT_EQ(modTag::LoadTag(QString::fromStdString(v10), panel), QStringLiteral("ID3 Tag V1.0 found."));
+    EXPECT_EQ(field("txtTrack")->text(), QString());
+    EXPECT_EQ(field("txtComment")->text(), QStringLiteral("Comment"));
+
+    EXPECT_EQ(modTag::LoadTag(QString::fromStdString(bare), panel), QStringLiteral("There's no Tag available."));
+    EXPECT_EQ(panel.TagType(), fennick::ID3Unknown);
+    EXPECT_EQ(field("txtTitle")->text(), QString());
+    EXPECT_EQ(genres()->currentText(), QStringLiteral("<Undefined>"));
+    EXPECT_EQ(modTag::LoadTag(QString::fromStdString(dir.file("missing.mp3")), panel),
+              QStringLiteral("There's no Tag available."));
+}
