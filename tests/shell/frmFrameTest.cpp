@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -177,6 +178,23 @@ TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
     EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
 }
 
+TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
+{
+    folder.write(kFrameSettings, settingsDocument(QStringLiteral(
+                                     "<Section name=\"Size\"><Width>10500</Width><Height>6300</Height></Section>"
+                                     "<Section name=\"FolderBrowser\"><Filter>0</Filter>"
+                                     "<SearchSubfolders>maybe</SearchSubfolders>"
+                                     "<CountFiles>False</CountFiles></Section>")));
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    open();
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(frame->size(), QSize(700, 420)); // read before the broken value
+    EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
+    EXPECT_FALSE(frame->explorer()->SearchSubfolders());
+    EXPECT_TRUE(frame->explorer()->CountFiles()); // after it: the default
+    EXPECT_TRUE(info->isVisible());
+}
+
 TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
 {
     const QString broken[] = {
@@ -224,10 +242,18 @@ TEST_F(frmFrameTest, DragHittingTheLimitEndsTheDrag)
     splitter->MouseMove(Qt::LeftButton, 43);
     EXPECT_EQ(bar->x(), 190);
     EXPECT_TRUE(splitter->dragging());
-    bar->move(5000, 0);
-    splitter->MouseMove(Qt::LeftButton, 50);
+
+    // Far to the right: the move goes past the limit, the next one puts the bar at it and ends the drag.
+    splitter->MouseMove(Qt::LeftButton, 5000);
+    EXPECT_TRUE(splitter->dragging());
+    splitter->MouseMove(Qt::LeftButton, 5010);
     EXPECT_FALSE(splitter->dragging());
-    EXPECT_LT(bar->x(), child("client")->width());
+    const int charWidth = QFontMetrics(child("client")->font()).horizontalAdvance(QLatin1Char('A'));
+    const int limit = child("client")->width() - child("picLeftPanel")->x() - 10 * charWidth - bar->width();
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(child("picLeftPanel")->width(), limit);
+    splitter->MouseMove(Qt::LeftButton, 100); // the ended drag takes no further moves
+    EXPECT_EQ(bar->x(), limit);
 }
 
 TEST_F(frmFrameTest, LeftPanelHidesAndShows)
