@@ -1,5 +1,5 @@
 // The file-list drag text reader on arbitrary text.
-#include "browse/FileListDragText.h"
+#include "media/FileListDragText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

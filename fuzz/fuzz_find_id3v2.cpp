@@ -1,10 +1,10 @@
-// modTag.FindID3v2Tag on arbitrary file contents, then the MPEG header read behind the tag it found on
+// modID3v2::FindID3v2Tag on arbitrary file contents, then the MPEG header read behind the tag it found on
 // the same open file, as the file list does.
 #include "FuzzFile.h"
 
-#include "browse/cMPEGHeader.h"
 #include "core/BinaryFile.h"
-#include "editor/modTag.h"
+#include "media/cMPEGHeader.h"
+#include "media/modID3v2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString message;
     int32_t tagSize = -1;
     int32_t tagStart = -1;
-    const bool found = modTag::FindID3v2Tag(file, message, tagSize, tagStart);
+    const bool found = modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
     // A found tag always lies past its own header: the audio cannot start before byte 11.
     if (found && (tagStart != 1 || tagSize < 10))
         __builtin_trap();

@@ -1,7 +1,7 @@
 // cMPEGHeader on arbitrary contents from an arbitrary start position.
 #include "FuzzFile.h"
 
-#include "browse/cMPEGHeader.h"
+#include "media/cMPEGHeader.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -102,6 +102,23 @@ int main(int argc, char** argv)
     put(folder, "fuzz_xml_ini", "empty-root", text(names + "<Sections/>"));
     put(folder, "fuzz_xml_ini", "other-root", text(names + "<Other><Section name=\"Main\"/></Other>"));
     put(folder, "fuzz_xml_ini", "not-xml", text(names + "[Main]\nLastFolder=/music\n"));
+    put(folder, "fuzz_xml_ini", "two-roots",
+        text(names + "<Sections><Section name=\"Main\"><LastFolder>/m</LastFolder></Section></Sections><Sections/>"));
+    // Deep nesting inside a value, and deep nesting beside the sections.
+    const auto nested = [](const std::string& name, int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<" + name + ">";
+            close += "</" + name + ">";
+        }
+        return open + "x" + close;
+    };
+    put(folder, "fuzz_xml_ini", "deep-value",
+        text(names + "<Sections><Section name=\"Main\"><LastFolder>" + nested("b", 60000) +
+             "</LastFolder></Section></Sections>"));
+    put(folder, "fuzz_xml_ini", "deep-beside",
+        text(names + "<Sections><Section name=\"Main\"><LastFolder>/m</LastFolder></Section>" + nested("d", 20000) +
+             "</Sections>"));
     put(folder, "fuzz_drag_text", "two", text("#MP3List#/music/a.mp3:#@:/music/b c.mp3:#@:"));
     put(folder, "fuzz_drag_text", "head-only", text("#MP3List#"));
     put(folder, "fuzz_drag_text", "no-head", text("/music/a.mp3:#@:"));

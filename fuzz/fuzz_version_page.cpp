@@ -5,6 +5,7 @@
 #include "shell/Homepage.h"
 #include "shell/PageSource.h"
 #include "shell/frmInternetCheck.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -31,7 +32,7 @@ private:
 };
 
 // Reading a page never shows a message: an error box here means the reader raised.
-class NoPrompt : public Prompt {
+class NoPrompt : public Prompt, public WindowPrompt {
 public:
     PromptTypes::Answer ask(QWidget*, const PromptRequest&) override { std::abort(); }
     int runDialog(QDialog&) override { std::abort(); }
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     static NoPrompt noPrompt;
     setPrompt(&noPrompt);
+    setWindowPrompt(&noPrompt);
     return 0;
 }
 

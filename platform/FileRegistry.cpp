@@ -1,10 +1,11 @@
 #include "platform/FileRegistry.h"
 
+#include "platform/SafeSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 FileRegistry::FileRegistry(QString folder) : m_folder(std::move(folder)) {}
@@ -52,9 +53,5 @@ bool FileRegistry::saveRoot(uint32_t root)
     const QString path = fileOf(root);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(m_loaded[root].toJson()).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return bool(SafeSave::write(path, QJsonDocument(m_loaded[root].toJson()).toJson(QJsonDocument::Indented)));
 }

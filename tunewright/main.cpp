@@ -1,6 +1,8 @@
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
 #include "shell/modMain.h"
+#include "widgets/QtPrompt.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -17,8 +19,11 @@ int main(int argc, char* argv[])
     // or logged ask QLocale::system() themselves.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
+    // Questions from the code below the screens reach the user through Qt's windows.
+    static QtPrompt screenPrompt;
+    setScreenPrompt(&screenPrompt);
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
-    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return prompt().runDialog(dialog); });
+    GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     return modMain::Main();
 }

@@ -1,5 +1,7 @@
+#include "FullFileSystem.h"
 #include "TempDir.h"
 
+#include "RaisedError.h"
 #include "browse/ExportHTML.h"
 #include "browse/ListViewItem.h"
 #include "core/AppError.h"
@@ -211,6 +213,26 @@ TEST(ExportHTML, WriteReplacesTheFileWhole)
     EXPECT_THROW(page.WriteFile(blocked), AppError);
     EXPECT_TRUE(std::filesystem::is_directory(blocked.toStdString()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(ExportHTML, AFullDiskFailsTheWriteAndKeepsTheOldPage)
+{
+    QWidget owner;
+    ExportHTML page = exportOf(listWith(&owner, {"H"}, {{"Y"}}));
+    FullFileSystem disk;
+    const QString file = QString::fromStdString(disk.file("list.html"));
+    page.WriteFile(file);
+    const QByteArray before = page.HTML().toUtf8();
+    page.setPath(QStringLiteral("/srv/Music"));
+    disk.fill();
+    const AppError error = raisedBy([&] { page.WriteFile(file); });
+    EXPECT_EQ(error.Number, 75);
+    EXPECT_TRUE(error.Description.startsWith(QStringLiteral("Path/File access error: ") + file));
+    disk.release();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "browse/FolderContent.h"
-#include "browse/FileListDragText.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "media/FileListDragText.h"
 
 #include "ListTexts.h"
 #include "Mp3Fixture.h"

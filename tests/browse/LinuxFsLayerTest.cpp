@@ -1,4 +1,4 @@
-#include "browse/LinuxFsLayer.h"
+#include "media/LinuxFsLayer.h"
 #include "TempDir.h"
 #include "browse/FolderExplorer.h"
 

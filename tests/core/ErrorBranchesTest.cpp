@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 #include "TempDir.h"
 
 #include "core/AppPaths.h"
@@ -16,13 +16,13 @@ using ErrorBranches::PassOnForm;
 namespace {
 
 // Notes how long the error log was when each box came up.
-class LogWatchingPrompt : public ScriptedPrompt {
+class LogWatchingPrompt : public ScriptedAnswers {
 public:
     std::vector<qint64> logSizes;
     Answer ask(QWidget* owner, const PromptRequest& request) override
     {
         logSizes.push_back(QFileInfo(basUtilities::ErrorLogFile()).size());
-        return ScriptedPrompt::ask(owner, request);
+        return ScriptedAnswers::ask(owner, request);
     }
 };
 

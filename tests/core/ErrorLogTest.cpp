@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 #include "TempDir.h"
 
 #include "core/AppPaths.h"
@@ -35,7 +35,7 @@ protected:
     QString logFile() const { return basUtilities::ErrorLogFile(); }
 
     TempDir dir;
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
 };
 
 AppError findError()

@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 
 #include "core/cError.h"
 #include "core/modError.h"
@@ -33,7 +33,7 @@ TEST(cError, BoxShowsNumberOnlyWhenSetAndIconByMode)
         {5, 3, QStringLiteral("5\r\nFind\r\nx"), Icon::Information},
     };
     for (const Case& c : cases) {
-        ScriptedPrompt scripted;
+        ScriptedAnswers scripted;
         record(c.number, "Find", "x", c.mode).Show();
         ASSERT_EQ(scripted.requests.size(), 1u);
         const PromptRequest& box = scripted.requests[0];
@@ -47,7 +47,7 @@ TEST(cError, BoxShowsNumberOnlyWhenSetAndIconByMode)
 
 TEST(cError, TitleFollowsTheProgramsName)
 {
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     record(1, "a", "b", 2).Show(QStringLiteral("Save"));
     EXPECT_EQ(scripted.requests.at(0).title, QStringLiteral("Tunewright : Save"));
 }
@@ -104,7 +104,7 @@ TEST(cError, CopyHistoryAppendsTheOtherRecordsLine)
 
 TEST(modError, ShowErrorNamesTheHandlerAndAlwaysShowsTheErrorIcon)
 {
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     cError r = record(1, "prev", "prev", 1);
     modError::ShowError(QStringLiteral("frmFrame::mnuExit_Click"),
                         std::make_exception_ptr(AppError(ErrorNumbers::CustomBase, "Find", "x")), r);

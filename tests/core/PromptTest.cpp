@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 
 #include "core/AppError.h"
 
@@ -9,7 +9,7 @@ using namespace PromptTypes;
 
 TEST(Prompt, MessageBoxDefaultsToTheLastButtonAndRecordsTheRequest)
 {
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     scripted.answers = {Answer::Yes};
     EXPECT_EQ(messageBox(QStringLiteral("Delete?"), Icon::Question, Buttons::YesNo), Answer::Yes);
     EXPECT_EQ(messageBox(QStringLiteral("Done."), Icon::Information), Answer::Ok);
@@ -22,9 +22,17 @@ TEST(Prompt, MessageBoxDefaultsToTheLastButtonAndRecordsTheRequest)
 
 TEST(Prompt, UnscriptedQuestionAnswersItsDefaultAndIsRecorded)
 {
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     EXPECT_EQ(messageBox(QStringLiteral("Exit now?"), Icon::Question, Buttons::YesNo), Answer::No);
     EXPECT_EQ(scripted.unexpected.size(), 1);
+}
+
+// Below the screens nobody can answer: a question takes its default, a file chooser chooses nothing.
+TEST(Prompt, WithoutScreensEveryQuestionTakesItsDefault)
+{
+    EXPECT_EQ(messageBox(QStringLiteral("Overwrite?"), Icon::Question, Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(messageBox(QStringLiteral("Done."), Icon::Information), Answer::Ok);
+    EXPECT_TRUE(prompt().chooseFolder(nullptr, QStringLiteral("Folder"), QString()).isEmpty());
 }
 
 TEST(AppError, ForeignExceptionsMapToPlatformNumbers)

@@ -1,5 +1,5 @@
 #include "core/TagErrorPresenter.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 
 #include <fennick/MessagePresenter.h>
 #include <fennick/TagError.h>
@@ -7,7 +7,7 @@
 
 TEST(TagErrorPresenter, ShowsTheLibraryBoxThroughThePrompt)
 {
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     scripted.answers.push_back(PromptTypes::Answer::Ok);
     TagErrorPresenter::install();
 

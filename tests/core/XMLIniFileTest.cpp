@@ -1,5 +1,5 @@
 #include "RaisedError.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedAnswers.h"
 #include "TempDir.h"
 
 #include "core/AppError.h"
@@ -13,10 +13,15 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,7 +83,7 @@ protected:
     }
 
     TempDir dir;
-    ScriptedPrompt scripted;
+    ScriptedAnswers scripted;
     QString path;
 };
 
@@ -327,32 +332,115 @@ TEST_F(XMLIniFileTest, EveryGuardedMemberNamesItselfBeforeInitialize)
     EXPECT_EQ(logLines().size(), 1);
 }
 
-TEST_F(XMLIniFileTest, ADocumentWithoutExactlyOneSectionsElementRefusesNewSections)
+TEST_F(XMLIniFileTest, ADocumentWithoutExactlyOneSectionsRootIsRefusedAtLoad)
 {
+    // Loaded, such a document would take writes into its existing sections and fail only when a
+    // section is added, leaving the file partly rewritten.
     const struct {
         const char* xml;
         const char* description;
     } cases[] = {
+        {"<Sections><Section name=\"Size\"><Width>1</Width></Section></Sections><Sections/>",
+         "Invalid file format: Num Element of 'Sections' should be 1, but is 2"},
         {"<Sections><Section name=\"Size\"><Sections/></Section></Sections>",
          "Invalid file format: Num Element of 'Sections' should be 1, but is 2"},
         {"<Settings/>", "Invalid file format: Num Element of 'Sections' should be 1, but is 0"},
+        {"<Settings><Sections/></Settings>", "Invalid file format: the root element should be 'Sections'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
         writeFile(path, c.xml);
-        auto ini = open();
-        const AppError e = raisedBy([&] { ini->addSection(QStringLiteral("Pos"), false); });
+        XMLIniFile ini;
+        const AppError e = raisedBy([&] { ini.Initialize(path); });
         EXPECT_EQ(e.Number, -2147221504);
-        EXPECT_EQ(e.Source, QStringLiteral("XMLIniFile::RootElement()"));
-        EXPECT_EQ(e.Description, QString::fromUtf8(c.description));
-        EXPECT_FALSE(ini->writeSectionValue(QStringLiteral("Pos"), QStringLiteral("Left"), 1));
-        EXPECT_EQ(ini->LastError().Description,
-                  QStringLiteral("XMLIniFile::RootElement() - ") + QString::fromUtf8(c.description));
+        EXPECT_EQ(e.Source, QStringLiteral("XMLIniFile::Initialize()"));
+        EXPECT_EQ(e.Description,
+                  QStringLiteral("-2147221504 - XMLIniFile::RootElement() - ") + QString::fromUtf8(c.description));
+        raisedBy([&] { ini.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), 2); });
         EXPECT_EQ(readAll(path), QByteArray(c.xml));
     }
-    // Reading an existing key still works when nothing is added.
-    writeFile(path, cases[0].xml);
-    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Sections")), QString());
+}
+
+TEST_F(XMLIniFileTest, DeepDocumentsAreRefusedAtLoadWithoutHarm)
+{
+    const auto nested = [](const char* name, int levels, const QByteArray& inner) {
+        QByteArray text;
+        for (int i = 0; i < levels; ++i)
+            text += QByteArray("<") + name + ">";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += QByteArray("</") + name + ">";
+        return text;
+    };
+    // 60,000 levels inside a value once overran the stack of the reader; 20,000 beside the sections
+    // made every save write hundreds of megabytes of indentation.
+    const QByteArray documents[] = {
+        "<Sections><Section name=\"Size\"><Width>" + nested("b", 60000, "640") + "</Width></Section></Sections>",
+        "<Sections><Section name=\"Size\"><Width>640</Width></Section>" + nested("d", 20000, "") + "</Sections>",
+        "<Sections><Section name=\"Size\"><Width>" + nested("b", 62, "640") + "</Width></Section></Sections>",
+    };
+    for (const QByteArray& document : documents) {
+        SCOPED_TRACE(document.size());
+        writeFile(path, document);
+        XMLIniFile ini;
+        const AppError e = raisedBy([&] { ini.Initialize(path); });
+        EXPECT_EQ(e.Description, QStringLiteral("-2147221504 - loadXML - Failed"));
+        EXPECT_EQ(readAll(path), document);
+    }
+
+    // Markup within the format's reach reads as the value's whole text.
+    writeFile(path, "<Sections><Section name=\"Size\"><Width>6" + nested("b", 60, "4<i/>") + "0</Width></Section>" +
+                        nested("d", 63, "") + "</Sections>");
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("640"));
+    EXPECT_TRUE(open()->writeSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), 480));
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Height")), QStringLiteral("480"));
+}
+
+TEST_F(XMLIniFileTest, OnlyARegularFileIsReadAndNothingElseBlocksTheLoad)
+{
+    // A named pipe in the settings file's place once held the start for ever.
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    auto load = std::async(std::launch::async, [&] {
+        XMLIniFile ini;
+        return raisedBy([&] { ini.Initialize(path); }).Description;
+    });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load waits on the pipe";
+        // A writer that opens and closes at once lets the waiting reader go.
+        const int writer = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(load.get(), QStringLiteral("-2147221504 - loadXML - Failed"));
+    QFile::remove(path);
+
+    // A folder in its place does not load either.
+    ASSERT_TRUE(QDir().mkdir(path));
+    XMLIniFile ini;
+    EXPECT_EQ(raisedBy([&] { ini.Initialize(path); }).Description, QStringLiteral("-2147221504 - loadXML - Failed"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(XMLIniFileTextTest, OnlyCharactersOfXmlOneCanBeHeld)
+{
+    const struct {
+        QString text;
+        bool held;
+    } cases[] = {
+        {QStringLiteral("/srv/Music/Mötley Crüe"), true},
+        {QStringLiteral("tab\tline\nreturn\r"), true},
+        {QString::fromUcs4(U"note \U0001F3B5 and \U0010FFFF"), true},
+        {QString(), true},
+        {QStringLiteral("bell\x07"), false},
+        {QString(QChar(0)), false},
+        {QStringLiteral("a") + QChar(0xFFFE), false},
+        {QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b"), false},
+        {QStringLiteral("lone ") + QChar(0xD800), false},
+        {QChar(0xDC00) + QStringLiteral(" lone"), false},
+        {QStringLiteral("private ") + QChar(0xE000) + QChar(0xFFFD), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XMLIniFile::canHold(c.text), c.held) << c.text.toStdString();
 }
 
 TEST_F(XMLIniFileTest, ALoadedDocumentKeepsItsPrologAndHandEdits)

@@ -1,13 +1,13 @@
 #include "IteratorContract.h"
 #include "RaisedError.h"
 
-#include "browse/modFileFunction.h"
 #include "core/ChangeManager.h"
 #include "core/IObserver.h"
 #include "core/PropertyBag.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
+#include "media/modFileFunction.h"
 
 #include <fennick/Tag.h>
 #include <gtest/gtest.h>

@@ -9,9 +9,14 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 QString folderOf(const TempDir& dir)
@@ -112,4 +117,94 @@ TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
+}
+
+namespace {
+// Gives a path to another user; false where the test may not (not run as root).
+bool giveAway(const QString& path)
+{
+    return ::chown(QFile::encodeName(path).constData(), 12345, 12345) == 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+} // namespace
+
+TEST(SingleInstance, TheFallbackFolderMustBeOurOwnPrivateFolder)
+{
+    TempDir dir;
+    const QString base = folderOf(dir);
+
+    const QString fresh = base + QStringLiteral("/fresh");
+    EXPECT_EQ(SingleInstance::privateFolder(fresh), fresh);
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    EXPECT_EQ(SingleInstance::privateFolder(fresh), fresh) << "found again at the next start";
+
+    const QString open = base + QStringLiteral("/open");
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::privateFolder(open), QString());
+
+    const QString link = base + QStringLiteral("/link");
+    ASSERT_EQ(::symlink("fresh", QFile::encodeName(link).constData()), 0);
+    EXPECT_EQ(SingleInstance::privateFolder(link), QString());
+
+    const QString file = base + QStringLiteral("/file");
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(SingleInstance::privateFolder(file), QString());
+
+    const QString theirs = base + QStringLiteral("/theirs");
+    ASSERT_EQ(::mkdir(QFile::encodeName(theirs).constData(), 0700), 0);
+    if (!giveAway(theirs))
+        GTEST_SKIP() << "only root can give the folder to another user";
+    EXPECT_EQ(SingleInstance::privateFolder(theirs), QString());
+}
+
+TEST(SingleInstance, AnotherUsersFallbackFolderLeavesTheProgramUnguarded)
+{
+    // Without XDG_RUNTIME_DIR both the runtime folder and the fallback live in the shared temporary
+    // folder, where another user may have made them first and wait with a lock and a socket.
+    TempDir shared;
+    const QString tmp = folderOf(shared);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    struct Restore {
+        QByteArray runtime, tmp;
+        ~Restore()
+        {
+            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+            tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+        }
+    } restore{oldRuntime, oldTmp};
+
+    const QString runtime =
+        tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString fallback = tmp + QStringLiteral("/tunewright-") + QString::number(::geteuid());
+    ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(QFile::encodeName(fallback).constData(), 0700), 0);
+    // The squatter's lock and socket, answering every request.
+    SingleInstance squatter(fallback);
+    ASSERT_EQ(squatter.claim(), SingleInstance::Claim::Primary);
+    QSignalSpy asked(&squatter, &SingleInstance::activateRequested);
+    if (!giveAway(runtime) || !giveAway(fallback))
+        GTEST_SKIP() << "only root can give the folders to another user";
+
+    EXPECT_EQ(SingleInstance::defaultFolder(), QString());
+    SingleInstance::Claim claim = SingleInstance::Claim::ActivatedOther;
+    std::atomic<bool> done = false;
+    std::thread start([&] {
+        claim = SingleInstance().claim();
+        done = true;
+    });
+    // Were the squatter asked, it would answer from this thread's event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    start.join();
+    EXPECT_EQ(claim, SingleInstance::Claim::Primary);
+    EXPECT_EQ(asked.count(), 0);
 }

@@ -8,6 +8,8 @@
 #include "shell/modInternet.h"
 
 #include <QAction>
+#include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -234,13 +236,15 @@ TEST(frmInternetCheckTest, EscAndClosingDuringTheCheckCancelIt)
     EXPECT_FALSE(window.isVisible());
 }
 
-// An HTTP server inside the test on 127.0.0.1: answers every request with one canned response, or
-// never answers.
+// An HTTP server inside the test on 127.0.0.1: answers every request with one canned response (or the
+// one given for the request's path), or never answers.
 class LocalServer : public QTcpServer {
 public:
     QByteArray response;
+    QHash<QByteArray, QByteArray> byPath;
     bool answer = true;
     int requests = 0;
+    QList<QByteArray> heads;
 
     explicit LocalServer(QByteArray r = {}) : response(std::move(r))
     {
@@ -248,12 +252,14 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                    const QByteArray head = socket->readAll();
+                    if (!head.contains("\r\n\r\n"))
                         return;
                     ++requests;
+                    heads << head;
                     if (!answer)
                         return;
-                    socket->write(response);
+                    socket->write(byPath.value(head.split(' ').value(1), response));
                     socket->disconnectFromHost();
                 });
             }
@@ -286,6 +292,11 @@ TEST(NetworkPageSourceTest, PagesFromALocalServer)
         {httpResponse("200 OK", kGoodPage), true, ""},
         {httpResponse("200 OK", kSwappedPage), false, "Unable to retrieve version."},
         {httpResponse("404 Not Found", "Not Found"), false, "Unable to retrieve version."},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + QByteArray::number(40, 16) +
+             "\r\n" + kGoodPage.left(40) + "\r\n" + QByteArray::number(kGoodPage.size() - 40, 16) + ";ext=1\r\n" +
+             kGoodPage.mid(40) + "\r\n0\r\n\r\n",
+         true, ""},
+        {"HTTP/1.0 200 OK\n\n" + kGoodPage, true, ""}, // no length: the body ends with the connection
     };
     for (const auto& c : cases) {
         LocalServer server(c.response);
@@ -300,6 +311,143 @@ TEST(NetworkPageSourceTest, PagesFromALocalServer)
             EXPECT_EQ(page.domain(), "127.0.0.1");
         }
     }
+}
+
+TEST(NetworkPageSourceTest, RedirectsAreFollowedOnTheSameDeadline)
+{
+    LocalServer server(httpResponse("404 Not Found", "Not Found"));
+    server.byPath["/software/twrversion.htm"] =
+        "HTTP/1.1 301 Moved Permanently\r\nLocation: /v2/page.htm?x=1\r\nContent-Length: 0\r\n\r\n";
+    server.byPath["/v2/page.htm?x=1"] = httpResponse("200 OK", kGoodPage);
+    NetworkPageSource page;
+    Homepage homepage;
+    EXPECT_TRUE(homepage.Create(page, server.url()));
+    EXPECT_EQ(homepage.Version(), "1.5.2");
+    ASSERT_EQ(server.requests, 2);
+    EXPECT_TRUE(server.heads[0].startsWith("GET /software/twrversion.htm HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.heads[1].contains(QByteArray("\r\nHost: 127.0.0.1:") + QByteArray::number(server.serverPort())));
+
+    // A redirect that never ends is followed a few times only.
+    LocalServer loop("HTTP/1.1 302 Found\r\nLocation: /again\r\n\r\n");
+    Homepage again;
+    EXPECT_FALSE(again.Create(page, loop.url()));
+    EXPECT_EQ(again.LastError(), "Unable to retrieve version.");
+    EXPECT_EQ(loop.requests, 6);
+}
+
+// A server that, after the request, sends a head and then a body that never ends: as fast as the
+// connection takes it, or one byte at a time.
+class EndlessServer : public QTcpServer {
+public:
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
+    QByteArray start;         // sent once after the head
+    int trickleMs = 0;        // 0: bulk; otherwise one byte at each interval
+    bool trickleHead = false; // the head itself comes one byte at a time, never ending
+    qint64 sent = 0;
+    bool peerClosed = false;
+
+    EndlessServer()
+    {
+        EXPECT_TRUE(listen(QHostAddress::LocalHost, 0));
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                if (!trickleHead)
+                    socket->write(head + start);
+                if (trickleMs > 0 || trickleHead) {
+                    auto* timer = new QTimer(socket);
+                    connect(timer, &QTimer::timeout, socket,
+                            [this, socket] { sent += socket->write(trickleHead ? "a" : "x"); });
+                    timer->start(std::max(trickleMs, 1));
+                    if (trickleHead)
+                        socket->write("HTTP/1.1 200 OK\r\nX-Slow: ");
+                    return;
+                }
+                const QByteArray block(64 * 1024, 'x');
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, block] {
+                    if (socket->bytesToWrite() < 4 * block.size())
+                        sent += socket->write(block);
+                });
+                sent += socket->write(block);
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/software/twrversion.htm").arg(serverPort()); }
+};
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return status.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// Runs the check; a check that never ends is cancelled after a generous while, which the caller then sees.
+QString checkAgainst(NetworkPageSource& page, const QString& url, Homepage& homepage)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { homepage.Cancel(); });
+    guard.start(60000);
+    homepage.Create(page, url);
+    return homepage.LastError();
+}
+
+TEST(NetworkPageSourceTest, AnEndlessBodyIsCutAtItsLimit)
+{
+    const qint64 before = residentBytes();
+    EndlessServer server;
+    NetworkPageSource page;
+    Homepage homepage;
+    EXPECT_EQ(checkAgainst(page, server.url(), homepage), "Unable to retrieve version.");
+    EXPECT_EQ(page.domain(), "127.0.0.1");
+    EXPECT_LT(residentBytes() - before, 100 * 1024 * 1024);
+    // The transfer was ended, not just left unread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.peerClosed; }, 10000));
+
+    // The page is its first 64 KiB: a version page at its start is still read.
+    EndlessServer padded;
+    padded.start = kGoodPage;
+    Homepage second;
+    EXPECT_EQ(checkAgainst(page, padded.url(), second), "");
+    EXPECT_EQ(second.Version(), "1.5.2");
+}
+
+TEST(NetworkPageSourceTest, ATrickleEndsAtTheDeadline)
+{
+    // The deadline holds for the whole check, however often a byte arrives; shortened here.
+    for (const bool inHead : {false, true}) {
+        SCOPED_TRACE(inHead ? "head" : "body");
+        EndlessServer server;
+        server.trickleMs = 20;
+        server.trickleHead = inHead;
+        NetworkPageSource page;
+        page.setDeadline(500);
+        Homepage homepage;
+        EXPECT_EQ(checkAgainst(page, server.url(), homepage), "Unable to connect to the internet.");
+        EXPECT_GT(server.sent, 0);
+        EXPECT_FALSE(page.busy());
+    }
+}
+
+TEST(NetworkPageSourceTest, AReplyWithAnOversizedHeadIsRefused)
+{
+    LocalServer server("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(16 * 1024 * 1024, 'a') + "\r\n\r\n" + kGoodPage);
+    NetworkPageSource page;
+    Homepage homepage;
+    EXPECT_EQ(checkAgainst(page, server.url(), homepage), "Unable to connect to the internet.");
+
+    // A head of ordinary size with many fields is fine.
+    QByteArray fields;
+    for (int i = 0; i < 200; ++i)
+        fields += "X-Field-" + QByteArray::number(i) + ": " + QByteArray(60, 'v') + "\r\n";
+    LocalServer ordinary("HTTP/1.1 200 OK\r\n" + fields + "\r\n" + kGoodPage);
+    Homepage second;
+    EXPECT_EQ(checkAgainst(page, ordinary.url(), second), "");
 }
 
 TEST(NetworkPageSourceTest, ARefusedConnectionIsNoConnection)

@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +217,24 @@ TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
         EXPECT_TRUE(frame->IsLeftPanelVisible());
         EXPECT_EQ(folder.read(kFrameSettings), text);
         delete frame;
+    }
+}
+
+TEST_F(frmFrameTest, AFolderNameNoXmlDocumentCanCarryIsNotKept)
+{
+    open();
+    for (const QChar odd : {QChar(0x01), QChar(0xFFFE), QChar(0xFFFF)}) {
+        SCOPED_TRACE(int(odd.unicode()));
+        const QString chosen = folder.file(QStringLiteral("Album ") + odd);
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        frame->explorer()->Create(frame->explorer()->tree(), chosen, nullptr);
+        ASSERT_EQ(frame->explorer()->Path(), chosen);
+        frame->SaveSettings(true);
+        EXPECT_EQ(stored(QStringLiteral("FolderBrowser"), QStringLiteral("Path")), QString());
+        QXmlStreamReader reader(folder.read(kFrameSettings));
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IShell.h"
-#include "core/modShell.h"
+#include "widgets/IShell.h"
+#include "widgets/modShell.h"
 
 #include <QStringList>
 #include <vector>

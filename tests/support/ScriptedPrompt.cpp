@@ -6,26 +6,12 @@
 
 ScriptedPrompt::ScriptedPrompt()
 {
-    setPrompt(this);
+    setWindowPrompt(this);
 }
 
 ScriptedPrompt::~ScriptedPrompt()
 {
-    setPrompt(nullptr);
-}
-
-PromptTypes::Answer ScriptedPrompt::ask(QWidget*, const PromptRequest& request)
-{
-    requests.push_back(request);
-    if (answers.empty()) {
-        // A plain notice needs no script; a question does.
-        if (request.buttons != PromptTypes::Buttons::Ok)
-            unexpected << QStringLiteral("question: ") + request.text;
-        return request.defaultAnswer;
-    }
-    const auto answer = answers.front();
-    answers.pop_front();
-    return answer;
+    setWindowPrompt(nullptr);
 }
 
 int ScriptedPrompt::runDialog(QDialog& dialog)
@@ -58,30 +44,4 @@ QAction* ScriptedPrompt::popupMenu(QMenu& menu, const QPoint&)
             return action;
     unexpected << QStringLiteral("menu action not found: ") + *choice;
     return nullptr;
-}
-
-QString ScriptedPrompt::nextFile(const QString& what)
-{
-    if (files.empty()) {
-        unexpected << what;
-        return QString();
-    }
-    QString name = files.front();
-    files.pop_front();
-    return name;
-}
-
-QString ScriptedPrompt::chooseOpenFile(QWidget*, const QString& caption, const QString&, const QString&)
-{
-    return nextFile(QStringLiteral("open file: ") + caption);
-}
-
-QString ScriptedPrompt::chooseSaveFile(QWidget*, const QString& caption, const QString&, const QString&, const QString&)
-{
-    return nextFile(QStringLiteral("save file: ") + caption);
-}
-
-QString ScriptedPrompt::chooseFolder(QWidget*, const QString& caption, const QString&)
-{
-    return nextFile(QStringLiteral("folder: ") + caption);
 }

@@ -1,40 +1,25 @@
 #pragma once
 
-#include "core/Prompt.h"
+#include "ScriptedAnswers.h"
+#include "widgets/WindowPrompt.h"
 
-#include <QStringList>
+#include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
-// Replays scripted answers and records every request. An unexpected prompt answers the default and is
-// recorded as a failure, so a forgotten answer fails the test instead of hanging it. Installs itself
-// for its lifetime.
-class ScriptedPrompt : public Prompt {
+// ScriptedAnswers that also runs scripted modal dialogs and pop-up menus; an unscripted one is rejected
+// and recorded in `unexpected`. Installs itself for its lifetime.
+class ScriptedPrompt : public ScriptedAnswers, public WindowPrompt {
 public:
     ScriptedPrompt();
     ~ScriptedPrompt() override;
 
-    std::deque<PromptTypes::Answer> answers;
     std::deque<std::function<int(QDialog&)>> dialogs; // returns the dialog's result code
     std::deque<std::optional<QString>> menuChoices;   // objectName of the action to choose, or none
-    std::deque<QString> files;                        // file or folder names; "" = cancelled
 
-    std::vector<PromptRequest> requests; // every message box asked
-    QStringList dialogNames;             // objectName of every dialog run
-    QStringList unexpected;              // prompts that had no scripted answer
+    QStringList dialogNames; // objectName of every dialog run
 
-    PromptTypes::Answer ask(QWidget* owner, const PromptRequest& request) override;
     int runDialog(QDialog& dialog) override;
     QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
-    QString chooseOpenFile(QWidget* owner, const QString& caption, const QString& folder,
-                           const QString& filter) override;
-    QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& folder, const QString& filter,
-                           const QString& defaultSuffix) override;
-    QString chooseFolder(QWidget* owner, const QString& caption, const QString& folder) override;
-
-private:
-    QString nextFile(const QString& what);
-    Prompt* m_previous = nullptr;
 };

@@ -4,10 +4,10 @@
 #include "core/AppError.h"
 #include "core/AppVersion.h"
 #include "core/StringBuilder.h"
+#include "platform/SafeSave.h"
 
 #include <QDate>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -95,10 +95,9 @@ QString ExportHTML::HTML() const
 
 void ExportHTML::WriteFile(const QString& fileName) const
 {
-    const QByteArray bytes = HTML().toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const SafeSave::Result saved = SafeSave::write(fileName, HTML().toUtf8());
+    if (!saved)
         raiseError(PathFileAccessError, QStringLiteral("ExportHTML"),
-                   QStringLiteral("Path/File access error: ") + fileName + QStringLiteral(" (") + file.errorString() +
+                   QStringLiteral("Path/File access error: ") + fileName + QStringLiteral(" (") + saved.message +
                        QStringLiteral(")"));
 }

@@ -21,7 +21,7 @@ public:
     QString Path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
 
-    // Writes HTML() as UTF-8 through a temporary file renamed over fileName; raises an AppError when
+    // Writes HTML() as UTF-8 through the safe save; raises an AppError when
     // the file cannot be written, leaving an existing file as it was.
     void WriteFile(const QString& fileName) const;
 

@@ -1,15 +1,14 @@
 #include "browse/FolderContent.h"
 
-#include "browse/FileListDragText.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
-#include "browse/modFileFunction.h"
 #include "browse/modListView.h"
 #include "core/AppError.h"
 #include "core/basUtilities.h"
-#include "editor/modTag.h"
+#include "media/FileListDragText.h"
+#include "media/modFileFunction.h"
 
 namespace {
 
@@ -124,7 +123,7 @@ void FolderContent::Show()
     m_countedTotal = 0;
     emit ProgressMessage(QString());
     if (list)
-        modTag::AutoSizeColumns(*list, -2);
+        modListView::AutoSizeColumns(*list, -2);
     m_cancel = false;
     m_inProgress = false;
     emit EndProgress();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browse/cFindFiles.h"
 #include "core/cError.h"
+#include "media/cFindFiles.h"
 
 #include <QObject>
 #include <QPointer>

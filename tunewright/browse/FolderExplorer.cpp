@@ -1,9 +1,9 @@
 #include "browse/FolderExplorer.h"
 
 #include "browse/ExplorerIcons.h"
-#include "browse/LinuxFsLayer.h"
 #include "browse/modTreeView.h"
 #include "core/ErrorBranches.h"
+#include "media/LinuxFsLayer.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -181,7 +181,9 @@ QTreeWidgetItem* FolderExplorer::addNode(QTreeWidgetItem* parent, NodeKind kind,
     auto* placeholder = new QTreeWidgetItem();
     placeholder->setData(0, KindRole, static_cast<int>(NodeKind::Placeholder));
     node->addChild(placeholder);
-    modTreeView::SetNodeStateImage(m_tree, node, kCanOpen);
+    // Set on the node itself: finding it again by its sibling positions costs a walk over all siblings
+    // for every node, which made opening a folder of thousands of sub-folders take minutes.
+    modTreeView::SetItemStateImage(m_tree, node, kCanOpen);
     return node;
 }
 

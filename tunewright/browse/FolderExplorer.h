@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browse/FsLayer.h"
 #include "core/cError.h"
+#include "media/FsLayer.h"
 
 #include <QHash>
 #include <QObject>

@@ -2,12 +2,13 @@
 
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "browse/cMPEGHeader.h"
-#include "browse/modFileFunction.h"
+#include "browse/modListView.h"
 #include "core/AppError.h"
 #include "core/BinaryFile.h"
 #include "core/Common.h"
-#include "editor/modTag.h"
+#include "media/cMPEGHeader.h"
+#include "media/modFileFunction.h"
+#include "media/modID3v2.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -238,7 +239,7 @@ void MP3List::buildColumnHeaders()
     view.clearColumnHeaders();
     for (const auto& column : m_columns)
         view.addColumnHeader(column.first);
-    modTag::AutoSizeColumns(view, -2);
+    modListView::AutoSizeColumns(view, -2);
 }
 
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
@@ -249,7 +250,7 @@ QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagle
     // One open serves the ID3v2 probe and the frame search: a long list pays per system call.
     BinaryFile file;
     const bool missing = !file.open(path) && file.notFound();
-    modTag::FindID3v2Tag(file, message, tagSize, tagStart);
+    modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
     cMPEGHeader header;
     const bool headerRead = !missing && header.ReadHeader(file, tagSize + tagStart);
     file.close();

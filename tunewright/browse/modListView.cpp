@@ -177,4 +177,21 @@ QString GetSortColumnText(const ListView& list, int row)
     return item->text(s_sortColumn - 1);
 }
 
+void SetColumnWidth(ListView& list, int column, int width)
+{
+    if (column < 1 || column > list.columnHeaderCount())
+        return;
+    if (width == -1 || width == -2) {
+        list.fitColumn(column - 1, width == -2);
+    } else {
+        list.setColumnWidth(column - 1, width);
+    }
+}
+
+void AutoSizeColumns(ListView& list, int width)
+{
+    for (int column = 1; column <= list.columnHeaderCount(); ++column)
+        SetColumnWidth(list, column, width);
+}
+
 } // namespace modListView

@@ -41,4 +41,10 @@ int FindItemByParam(const ListView& list, const QTreeWidgetItem* data);
 // The row's text (row from 0) in the column of the last SortListView; empty when there is none.
 QString GetSortColumnText(const ListView& list, int row);
 
+// Sets a column's width (column from 1): pixels, -1 to fit the contents, -2 to fit contents and header.
+// A column outside the list's headers is left alone.
+void SetColumnWidth(ListView& list, int column, int width);
+// SetColumnWidth for every column.
+void AutoSizeColumns(ListView& list, int width);
+
 } // namespace modListView

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QPoint>
 #include <QString>
 
-class QAction;
-class QDialog;
-class QMenu;
 class QWidget;
 
-// The one seam for every modal interaction: message boxes, modal dialogs, pop-up menus, file dialogs.
-// The program uses the Qt implementation; tests install a scripted one so no test blocks on a window.
+// The one seam for the questions the program asks the user: message boxes and file choosers. The code
+// that decides asks here without knowing about windows; the screens install the real prompt at start-up
+// and tests a scripted one, so no test blocks on a window. An owner window is only passed through.
 namespace PromptTypes {
 enum class Icon { None, Information, Question, Exclamation, Critical };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -28,10 +25,6 @@ class Prompt {
 public:
     virtual ~Prompt() = default;
     virtual PromptTypes::Answer ask(QWidget* owner, const PromptRequest& request) = 0;
-    // Runs a modal dialog and returns its result code (QDialog::Accepted or Rejected).
-    virtual int runDialog(QDialog& dialog) = 0;
-    // Shows a pop-up menu; the chosen action, or null.
-    virtual QAction* popupMenu(QMenu& menu, const QPoint& globalPos) = 0;
     // File dialogs; an empty text means the user cancelled.
     virtual QString chooseOpenFile(QWidget* owner, const QString& caption, const QString& folder,
                                    const QString& filter) = 0;
@@ -40,12 +33,15 @@ public:
     virtual QString chooseFolder(QWidget* owner, const QString& caption, const QString& folder) = 0;
 };
 
-// The program-wide prompt; the Qt one unless a test installed another.
+// The program-wide prompt: a test's replacement, else the screens' prompt, else one that answers every
+// question with its default and chooses no file (nobody is there to ask).
 Prompt& prompt();
-// Installs a prompt (not owned); null restores the Qt one.
+// Installs a replacement (not owned); null goes back to the screens' prompt.
 void setPrompt(Prompt* replacement);
+// Installs the screens' prompt (not owned); called once at start-up.
+void setScreenPrompt(Prompt* screens);
 
-// A plain message box with the application's title as caption unless one is given.
+// A plain message box with the application's name as caption unless one is given.
 PromptTypes::Answer messageBox(const QString& text, PromptTypes::Icon icon,
                                PromptTypes::Buttons buttons = PromptTypes::Buttons::Ok,
                                const QString& title = QString(), QWidget* owner = nullptr);

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/basUtilities.h"
+#include "platform/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -10,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using basUtilities::CheckInitialized;
 
@@ -124,15 +128,87 @@ std::optional<TextForm> textForm(const QVariant& value)
     }
 }
 
-// The text of all text and CDATA sections below a node, in document order.
+// The text of all text and CDATA sections below a node, in document order. Walked without recursion,
+// so no nesting can exhaust the stack.
 QString textOf(pugi::xml_node node)
 {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return QString::fromUtf8(node.value());
-    QString text;
-    for (pugi::xml_node child : node.children())
-        text += textOf(child);
-    return text;
+    std::string text;
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+            text += current.value();
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != node && !current.next_sibling())
+            current = current.parent();
+        if (current == node)
+            break;
+        current = current.next_sibling();
+    }
+    return QString::fromStdString(text);
+}
+
+// The format nests three elements (root, section, key); a hand-edited value may carry some markup of its
+// own. Deeper documents are refused at load: the writer indents every level, so a save of one would grow
+// with the square of its depth.
+constexpr int MaxElementDepth = 64;
+
+bool nestedTooDeep(const pugi::xml_document& document)
+{
+    int open = 0; // elements around the current node
+    pugi::xml_node current = document.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element) {
+            if (open >= MaxElementDepth)
+                return true;
+            if (current.first_child()) {
+                ++open;
+                current = current.first_child();
+                continue;
+            }
+        }
+        while (current && !current.next_sibling()) {
+            current = current.parent();
+            if (current.type() == pugi::node_element)
+                --open;
+        }
+        if (current)
+            current = current.next_sibling();
+    }
+    return false;
+}
+
+// The file's bytes, read only from a regular file: a pipe or a device in its place must not block the
+// start, and is refused as a file that does not load.
+std::optional<std::string> readSettingsFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                bytes.reset();
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes->append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace
@@ -285,8 +361,13 @@ bool XMLIniFile::Initialize(const QString& File)
                      }
                      // Line ends inside values are kept as they are, so every value reads back exactly.
                      const unsigned flags = pugi::parse_full & ~pugi::parse_eol;
-                     if (!m_document.load_file(QFile::encodeName(File).constData(), flags, pugi::encoding_auto))
+                     const std::optional<std::string> bytes = readSettingsFile(File);
+                     if (!bytes || !m_document.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto) ||
+                         nestedTooDeep(m_document))
                          raiseError(ErrorNumbers::CustomBase, QStringLiteral("loadXML"), QStringLiteral("Failed"));
+                     // A second root, or none, would be found only when a new section is added, after other
+                     // values had already been saved.
+                     RootElement();
                      // The document is saved as UTF-8 whatever the file was; a stale encoding would mislead readers.
                      pugi::xml_node declaration = m_document.first_child();
                      if (declaration.type() == pugi::node_declaration)
@@ -300,6 +381,24 @@ QString XMLIniFile::XML() const
 {
     CheckInitialized(m_initialized, QStringLiteral("XMLIniFile::XML()"));
     return QString::fromStdString(documentText());
+}
+
+bool XMLIniFile::canHold(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
 }
 
 std::string XMLIniFile::documentText() const
@@ -340,9 +439,9 @@ void XMLIniFile::save()
         raiseError(PermissionDenied, QCoreApplication::applicationName(), QStringLiteral("Permission denied"));
 
     const std::string text = documentText();
-    // Written to a temporary file and renamed over the old one, so a crash never leaves half a document.
-    QSaveFile file(m_file);
-    const auto size = static_cast<qint64>(text.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), size) != size || !file.commit())
-        raiseError(PathFileAccessError, QCoreApplication::applicationName(), file.errorString());
+    // Written beside the old file and renamed over it only when every byte is on disk.
+    const SafeSave::Result saved =
+        SafeSave::write(m_file, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    if (!saved)
+        raiseError(PathFileAccessError, QCoreApplication::applicationName(), saved.message);
 }

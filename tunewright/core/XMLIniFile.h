@@ -45,6 +45,9 @@ public:
     const cError& LastError() const { return m_lastError; }
     // The whole document as XML text.
     QString XML() const;
+    // True when every character may stand in an XML 1.0 document: no control characters but tab, line
+    // feed and carriage return, no U+FFFE or U+FFFF, no lone surrogate.
+    static bool canHold(const QString& text);
 
 private:
     pugi::xml_node RootElement();

@@ -2,7 +2,7 @@
 
 #include "core/Prompt.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 void cError::Clear()
 {
@@ -37,7 +37,7 @@ void cError::Show(const QString& Title) const
     if (Number != 0)
         text = QString::number(Number) + QStringLiteral("\r\n") + text;
     const QString caption =
-        Title.isEmpty() ? QString() : QApplication::applicationDisplayName() + QStringLiteral(" : ") + Title;
+        Title.isEmpty() ? QString() : QCoreApplication::applicationName() + QStringLiteral(" : ") + Title;
     messageBox(text, icon, PromptTypes::Buttons::Ok, caption);
 }
 

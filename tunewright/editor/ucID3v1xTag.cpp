@@ -3,9 +3,9 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/NumberText.h"
-#include "core/Prompt.h"
-#include "core/cTextBox.h"
 #include "core/modQuillmark2k.h"
+#include "widgets/WindowPrompt.h"
+#include "widgets/cTextBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -502,7 +502,7 @@ void ucID3v1xTag::showFieldMenu(QLineEdit& field, const QPoint& globalPos)
         caseItem->setEnabled(!trimmed.isEmpty());
     m_items.cancel->setEnabled(true);
 
-    QAction* chosen = prompt().popupMenu(*mnuFormat, globalPos);
+    QAction* chosen = windowPrompt().popupMenu(*mnuFormat, globalPos);
     const bool editCommand = chosen == m_items.undo || chosen == m_items.cut || chosen == m_items.copy ||
                              chosen == m_items.paste || chosen == m_items.del || chosen == m_items.selectAll;
     if (chosen == m_items.undo && m_textBox->CanUndo())

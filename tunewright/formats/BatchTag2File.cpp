@@ -1,9 +1,9 @@
 #include "formats/BatchTag2File.h"
 
-#include "browse/modFileFunction.h"
 #include "core/AppError.h"
 #include "core/modQuillmark2k.h"
 #include "formats/TagFormat.h"
+#include "media/modFileFunction.h"
 
 #include <QFileInfo>
 #include <fennick/Tag.h>

@@ -5,6 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,14 +25,25 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!folder.isEmpty())
         return folder;
-    folder = QDir::tempPath() + QStringLiteral("/tunewright-") + QString::number(::getuid());
-    QDir().mkpath(folder);
-    // Only the user may reach the lock and the socket.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
+    return privateFolder(QDir::tempPath() + QStringLiteral("/tunewright-") + QString::number(::geteuid()));
+}
+
+QString SingleInstance::privateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Made only by us, and only the user may reach the lock and the socket.
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    // Someone else may have made it first in the shared temporary folder: their lock and socket would
+    // decide whether this program runs.
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 07777) != 0700)
+        return QString();
+    return path;
 }
 
 QString SingleInstance::lockPath() const
@@ -45,6 +58,9 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Claim SingleInstance::claim()
 {
+    // Without a private folder the program runs unguarded rather than trust someone else's lock.
+    if (m_folder.isEmpty())
+        return Claim::Primary;
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a dead owner's process id makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);

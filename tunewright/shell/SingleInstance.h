@@ -18,7 +18,8 @@ public:
         OtherNotReachable // another one holds the lock but does not answer; run side by side
     };
 
-    // folder: where lock and socket live; empty for the per-user runtime folder.
+    // folder: where lock and socket live; empty for the per-user runtime folder. Without a folder of our
+    // own the program runs unguarded: claim() answers Primary.
     explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -27,8 +28,11 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The per-user runtime folder, or a private one below the temporary folder when there is none.
+    // The per-user runtime folder, or a private one below the temporary folder when there is none;
+    // empty when neither can be had.
     static QString defaultFolder();
+    // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700; else "".
+    static QString privateFolder(const QString& path);
 
 signals:
     // Another start asked this one to come to the front.

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "shell/LabelFit.h"
 #include "shell/ShellPictures.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::ShowAbout(QWidget* owner)
 {
     frmAbout box(owner);
-    prompt().runDialog(box);
+    windowPrompt().runDialog(box);
 }
 
 void frmAbout::StartSysInfo()

@@ -24,6 +24,7 @@
 #include "shell/ucAppInfo.h"
 #include "shell/ucCDMastering.h"
 #include "shell/ucMP3Collector.h"
+#include "widgets/WindowPrompt.h"
 
 #include <glidepane/Glidepane.h>
 
@@ -76,15 +77,6 @@ QPixmap panelArrow(bool pointsLeft)
                                        : QPolygonF({QPointF(1, 11), QPointF(1, 23), QPointF(6, 17)});
     painter.drawPolygon(arrow);
     return picture;
-}
-
-// Characters that an XML 1.0 document cannot carry.
-bool hasControlCharacters(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            return true;
-    return false;
 }
 
 void writeOrRaise(XMLIniFile& document, const QString& section, const QString& key, const QVariant& value)
@@ -522,7 +514,7 @@ void frmFrame::SaveSettings(bool skipPosition)
     writeOrRaise(document, QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
     // A folder name may hold characters no XML document can carry; such a path is not kept.
     QString path = m_explorer->Path();
-    if (hasControlCharacters(path))
+    if (!XMLIniFile::canHold(path))
         path.clear();
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
     writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
@@ -708,7 +700,7 @@ void frmFrame::showFolderProperties()
         mnuShowSystemFolders->setChecked(m_explorer->FolderFilter() == 0);
         mnuSearchSubfolders->setChecked(m_explorer->SearchSubfolders());
         mnuCountFiles->setChecked(m_explorer->CountFiles());
-        QAction* chosen = prompt().popupMenu(*mnuFolderBrowserProperties, QCursor::pos());
+        QAction* chosen = windowPrompt().popupMenu(*mnuFolderBrowserProperties, QCursor::pos());
         if (chosen == mnuSearchSubfolders) {
             m_explorer->setSearchSubfolders(!m_explorer->SearchSubfolders());
         } else if (chosen == mnuCountFiles) {
@@ -726,7 +718,7 @@ void frmFrame::showFolderProperties()
 void frmFrame::folderTreeMenu()
 {
     reportBranch(QStringLiteral("frmFrame::trvFolders_MouseUp"), m_error, [this] {
-        if (prompt().popupMenu(*mnuFolderBrowser, QCursor::pos()) == mnuRefreshFolder)
+        if (windowPrompt().popupMenu(*mnuFolderBrowser, QCursor::pos()) == mnuRefreshFolder)
             m_explorer->refreshSelectedFolder();
     });
 }

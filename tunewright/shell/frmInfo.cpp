@@ -3,11 +3,11 @@
 #include "core/Common.h"
 
 #include "core/AppVersion.h"
-#include "core/Prompt.h"
 #include "core/Twips.h"
 #include "shell/CInformation.h"
 #include "shell/LinkedComponentTable.h"
 #include "shell/LinuxSystemFacts.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ void frmInfo::ShowInformation(QWidget* owner)
 {
     frmInfo window(owner);
     window.addComponentRows();
-    prompt().runDialog(window);
+    windowPrompt().runDialog(window);
 }
 
 void frmInfo::setVisible(bool visible)

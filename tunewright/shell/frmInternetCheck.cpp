@@ -8,6 +8,7 @@
 #include "shell/LabelFit.h"
 #include "shell/NetworkPageSource.h"
 #include "shell/modInternet.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -232,7 +233,7 @@ void frmInternetCheck::CheckForNewerVersion(QWidget* owner, const QString& homeP
     if (menuItem)
         menuItem->setEnabled(true);
     if (window.isVisible() && !window.m_ownerClosing)
-        prompt().runDialog(window);
+        windowPrompt().runDialog(window);
     g_running = nullptr;
 }
 

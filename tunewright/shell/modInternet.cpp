@@ -1,7 +1,7 @@
 #include "shell/modInternet.h"
 
-#include "core/IShell.h"
-#include "core/modShell.h"
+#include "widgets/IShell.h"
+#include "widgets/modShell.h"
 
 #include <QUrl>
 

@@ -4,7 +4,6 @@
 #include "browse/ListViewItem.h"
 #include "browse/modListView.h"
 #include "core/Twips.h"
-#include "editor/modTag.h"
 #include "shell/FrameMessages.h"
 #include "shell/Joilet.h"
 
@@ -130,7 +129,7 @@ void ucCDMastering::setUpColumns()
 void ucCDMastering::fitColumns()
 {
     if (m_viewMode == ViewMode::Report)
-        modTag::AutoSizeColumns(*lvwFiles, -2);
+        modListView::AutoSizeColumns(*lvwFiles, -2);
 }
 
 void ucCDMastering::showEvent(QShowEvent* event)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a whole file so that it holds either its old bytes or all of the new ones, never less: the
+// new bytes go to a temporary file in the same folder, every write, the sync and the close are
+// checked, and only then is it renamed over the old file. On failure the old file is untouched and no
+// temporary file is left behind.
+class SafeSave {
+public:
+    struct Result {
+        bool ok = true;
+        int error = 0;   // the failing call's errno
+        QString message; // the system's text for it, such as "No space left on device"
+        explicit operator bool() const { return ok; }
+    };
+
+    // A link is followed to its target, which is replaced; an existing file keeps its permissions.
+    static Result write(const QString& path, const QByteArray& bytes);
+};

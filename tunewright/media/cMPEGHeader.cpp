@@ -1,0 +1,257 @@
+#include "media/cMPEGHeader.h"
+
+#include "core/AppError.h"
+#include "core/BinaryFile.h"
+#include "core/HelperFunctions.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <span>
+
+namespace {
+
+// Kbit/s by [MPEG 1 bit][layer code][bit-rate index]; index 0 (free format) and 15 give 0.
+constexpr int32_t kBitRates[2][4][16] = {
+    // MPEG 2 and 2.5
+    {{0},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}},
+    // MPEG 1
+    {{0},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}},
+};
+
+// Hz by [version code][sampling-rate index].
+constexpr int32_t kFrequencies[4][4] = {
+    {11025, 12000, 8000, 0}, {0, 0, 0, 0}, {22050, 24000, 16000, 0}, {44100, 48000, 32000, 0}};
+
+const char* const kVersions[4] = {"MPEG 2.5", "Reserved", "MPEG 2.0", "MPEG 1.0"};
+const char* const kLayers[4] = {"Reserved", "3", "2", "1"};
+const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Single Channel"};
+
+constexpr int kSearchPositions = 15001;
+constexpr int kLayerI = 3;
+constexpr int kLayerII = 2;
+constexpr int kVersion1 = 3;
+constexpr int kSingleChannel = 3;
+
+[[noreturn]] void raisePlatform(int32_t number, const QString& description)
+{
+    raiseError(number, QCoreApplication::applicationName(), description);
+}
+
+[[noreturn]] void raiseOverflow()
+{
+    raisePlatform(ErrorNumbers::Overflow, QStringLiteral("Overflow"));
+}
+
+// A whole number that must fit the target type; out of range is the overflow failure, never a wrap.
+template <typename T> T checked(double value)
+{
+    if (!std::isfinite(value) || value < double(std::numeric_limits<T>::min()) ||
+        value > double(std::numeric_limits<T>::max()))
+        raiseOverflow();
+    return static_cast<T>(value);
+}
+
+std::span<const uint8_t> bytesOf(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+}
+
+int field(int32_t header, int shift, int mask)
+{
+    return HelperFunctions::ShiftRight(header, static_cast<int16_t>(shift)) & mask;
+}
+
+} // namespace
+
+cMPEGHeader::cMPEGHeader() = default;
+
+QString cMPEGHeader::Version() const
+{
+    return QString::fromLatin1(kVersions[m_version]);
+}
+
+QString cMPEGHeader::Layer() const
+{
+    return QString::fromLatin1(kLayers[m_layer]);
+}
+
+QString cMPEGHeader::Mode() const
+{
+    return QString::fromLatin1(kModes[m_mode]);
+}
+
+int32_t cMPEGHeader::Frequency() const
+{
+    return kFrequencies[m_version][m_frequencyIndex];
+}
+
+int32_t cMPEGHeader::NumFrames() const
+{
+    if (m_xingFrames > 0)
+        return m_xingFrames;
+    return m_frameSize > 0 ? m_audioSize / m_frameSize : 0;
+}
+
+bool cMPEGHeader::ReadHeader(const QString& path, int32_t start)
+{
+    BinaryFile file;
+    // A missing file is an answer, not a failure.
+    if (!file.open(path) && file.notFound())
+        return false;
+    return ReadHeader(file, start);
+}
+
+bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
+{
+    try {
+        if (!file.isOpen())
+            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        if (file.size() > std::numeric_limits<int32_t>::max())
+            raiseOverflow();
+        const int64_t length = file.size();
+        m_fileSize = static_cast<int32_t>(length);
+        if (start < 1)
+            raisePlatform(63, QStringLiteral("Bad record number"));
+
+        // The probe's five bytes, like the search block behind a small ID3v2 tag, come from the open file's
+        // head buffer: a listed file costs one read for both.
+        QByteArray head;
+        if (!file.read(0, 5, head))
+            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        QBuffer device(&head);
+        device.open(QIODevice::ReadOnly);
+        if (HelperFunctions::IsZIPStream(device))
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Read MPEG Header"),
+                       QStringLiteral("This is a ZIP-Archive"));
+
+        // One block holds every candidate position and the four bytes at each.
+        QByteArray block;
+        const int64_t blockStart = int64_t(start) - 1;
+        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
+        if (blockSize > 0 && !file.read(blockStart, blockSize, block))
+            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        const std::span<const uint8_t> bytes = bytesOf(block);
+        int32_t found = 0;
+        int32_t header = 0;
+        for (int i = 0; i < kSearchPositions && int64_t(start) + i + 4 < length; ++i) {
+            header = HelperFunctions::BytesToLong(bytes, i, 4);
+            if (HelperFunctions::IsMPEGFrameHeader(header)) {
+                found = start + i;
+                break;
+            }
+        }
+        if (found == 0)
+            return false;
+
+        m_position = found;
+        Decode(header);
+        m_audioSize = checked<int32_t>(double(length - found - 1));
+
+        const bool mpeg1 = m_version == kVersion1;
+        const bool single = m_mode == kSingleChannel;
+        const int64_t xing = found + (mpeg1 ? (single ? 21 : 36) : (single ? 13 : 21));
+        if (xing + 12 < length) {
+            // The Xing header lies in the block unless the frame was found at its very end.
+            const int64_t inBlock = xing - 1 - blockStart;
+            QByteArray xingBytes;
+            if (inBlock + 16 <= block.size())
+                xingBytes = block.mid(inBlock, 16);
+            else if (!file.read(xing - 1, 16, xingBytes))
+                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+            xingBytes.resize(16, '\0'); // a short read at the end gives zero bytes
+            const std::span<const uint8_t> x = bytesOf(xingBytes);
+            if (HelperFunctions::BytesToString(x, 0, 4) == QLatin1String("Xing")) {
+                const int32_t flags = HelperFunctions::BytesToLong(x, 4, 4);
+                if (flags & 1) {
+                    m_xingFrames = HelperFunctions::BytesToLong(x, 8, 4);
+                    if (flags & 2)
+                        m_audioSize = HelperFunctions::BytesToLong(x, 12, 4);
+                }
+                m_vbr = true;
+            }
+        }
+        Calculate();
+        return true;
+    } catch (...) {
+        m_lastError.CopyError(std::current_exception());
+        return false;
+    }
+}
+
+void cMPEGHeader::Decode(int32_t header)
+{
+    m_version = field(header, 19, 3);
+    m_layer = field(header, 17, 3);
+    m_protection = field(header, 16, 1);
+    m_bitRateIndex = field(header, 12, 15);
+    m_frequencyIndex = field(header, 10, 3);
+    m_padding = field(header, 9, 1);
+    m_private = field(header, 8, 1);
+    m_mode = field(header, 6, 3);
+    m_copyright = field(header, 3, 1);
+    m_original = field(header, 2, 1);
+    m_emphasis = header & 3;
+    m_emphasisText = EmphasisText(m_emphasis);
+}
+
+int32_t cMPEGHeader::SamplesFactor() const
+{
+    if (m_layer == kLayerI)
+        return 4 * 12000;
+    if (m_layer == kLayerII || m_version == kVersion1)
+        return 144000;
+    return 72000;
+}
+
+void cMPEGHeader::Calculate()
+{
+    const double frequency = Frequency();
+    const double averageFrame = m_xingFrames > 0 ? double(m_audioSize) / m_xingFrames : 0.0;
+    if (m_vbr && m_xingFrames > 0)
+        m_bitRate = frequency * averageFrame / SamplesFactor();
+    else if (m_vbr)
+        m_bitRate = -1;
+    else
+        m_bitRate = kBitRates[m_version == kVersion1 ? 1 : 0][m_layer][m_bitRateIndex];
+
+    if (m_bitRate > 0) {
+        // Milliseconds rounded half to even, then whole seconds.
+        const int32_t milliseconds = checked<int32_t>(std::nearbyint(double(m_audioSize) * 8 / m_bitRate));
+        m_duration = milliseconds / 1000;
+    } else {
+        m_duration = -1;
+    }
+    m_bitRateWhole = checked<int32_t>(std::floor(m_bitRate));
+
+    if (m_xingFrames > 0)
+        m_frameSize = checked<int16_t>(std::nearbyint(averageFrame));
+    else
+        m_frameSize = FrameLength(m_bitRateWhole, Frequency(), m_padding, m_version, m_layer);
+}
+
+QString cMPEGHeader::EmphasisText(int value)
+{
+    static const char* const texts[4] = {"None", "50/15ms", "Unknown", "CCITT j.17"};
+    return QString::fromLatin1(texts[value & 3]);
+}
+
+int16_t cMPEGHeader::FrameLength(int32_t bitRate, int32_t frequency, int padding, int version, int layer)
+{
+    // An unknown bit rate has no frame length; the formula would give a negative one.
+    if (bitRate <= 0 || frequency <= 0)
+        return 0;
+    if (layer == kLayerI)
+        return checked<int16_t>(4.0 * (std::trunc(12000.0 * bitRate / frequency) + padding));
+    const double factor = (layer == kLayerII || version == kVersion1) ? 144000.0 : 72000.0;
+    return checked<int16_t>(std::trunc(factor * bitRate / frequency) + padding);
+}

@@ -1,0 +1,209 @@
+#include "media/modFileFunction.h"
+
+#include "core/AppError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toPath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// Start of the last part: after the last "/".
+qsizetype lastPartStart(const QString& fullName)
+{
+    return fullName.lastIndexOf(QLatin1Char('/')) + 1;
+}
+
+[[noreturn]] void raiseRenameFailure(int error)
+{
+    const QString source = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
+                                                                         : QCoreApplication::applicationName();
+    switch (error) {
+    case ENOENT:
+        raiseError(53, source, QStringLiteral("File not found"));
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        raiseError(70, source, QStringLiteral("Permission denied"));
+    case EEXIST:
+        raiseError(58, source, QStringLiteral("File already exists"));
+    default:
+        raiseError(75, source, QStringLiteral("Path/File access error"));
+    }
+}
+
+// True when something (a file, a folder, a dangling link) holds the name.
+bool nameTaken(const QByteArray& name)
+{
+    struct stat st;
+    return ::lstat(name.constData(), &st) == 0;
+}
+
+enum class Move { Done, Taken };
+
+// Moves without replacing: renameat2's no-replace flag, or link plus unlink where a file system
+// refuses the flag, or a checked rename where it has no hard links either.
+Move moveNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Move::Done;
+    if (errno == EEXIST)
+        return Move::Taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        raiseRenameFailure(errno);
+
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) != 0) {
+            const int error = errno;
+            ::unlink(to.constData());
+            raiseRenameFailure(error);
+        }
+        return Move::Done;
+    }
+    if (errno == EEXIST)
+        return Move::Taken;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        raiseRenameFailure(errno);
+    if (nameTaken(to))
+        return Move::Taken;
+    if (::rename(from.constData(), to.constData()) != 0)
+        raiseRenameFailure(errno);
+    return Move::Done;
+}
+
+} // namespace
+
+namespace modFileFunction {
+
+QString GetFileNamePart(const QString& fullName)
+{
+    return fullName.mid(lastPartStart(fullName));
+}
+
+QString GetPathPart(const QString& fullName)
+{
+    const QString name = GetFileNamePart(fullName);
+    if (name.size() >= fullName.size())
+        return QString();
+    return fullName.left(fullName.size() - name.size());
+}
+
+QString GetExtensionPart(const QString& fullName)
+{
+    const QString name = GetFileNamePart(fullName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1)
+        return QString();
+    return name.mid(dot);
+}
+
+QString GetBaseNamePart(const QString& fullName)
+{
+    const QString name = GetFileNamePart(fullName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool FolderExists(const QString& path)
+{
+    std::error_code ec;
+    return !path.isEmpty() && fs::is_directory(toPath(path), ec);
+}
+
+QString FindFileName(const QString& fullName)
+{
+    // As the platform's path library: a trailing separator stays with the last part.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < fullName.size(); ++i) {
+        if (fullName[i] == QLatin1Char('/'))
+            start = i + 1;
+    }
+    return fullName.mid(start);
+}
+
+QString FindExtension(const QString& fullName)
+{
+    // The last dot of the file name, unless a blank follows it.
+    qsizetype dot = -1;
+    for (qsizetype i = 0; i < fullName.size(); ++i) {
+        const QChar c = fullName[i];
+        if (c == QLatin1Char('.'))
+            dot = i;
+        else if (c == QLatin1Char('/') || c == QLatin1Char(' '))
+            dot = -1;
+    }
+    return dot < 0 ? QString() : fullName.mid(dot);
+}
+
+QString StringFromPointer(const char* text)
+{
+    return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+bool IsValidFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (QFile::encodeName(name).size() > 255)
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText)
+{
+    errorText.clear();
+    if (oldName == newName)
+        return false;
+    const QString newFile = GetFileNamePart(newName);
+    if (!IsValidFileName(newFile)) {
+        errorText = QStringLiteral("The file name '") + newFile + QStringLiteral("' is not valid.");
+        return true;
+    }
+    if (QDir::cleanPath(QFileInfo(oldName).absolutePath()) != QDir::cleanPath(QFileInfo(newName).absolutePath())) {
+        errorText = QStringLiteral("The file '") + newName + QStringLiteral("' is not in the folder of '") + oldName +
+                    QStringLiteral("'.");
+        return true;
+    }
+    const QString clash = QStringLiteral("The file '") + newName + QStringLiteral("' already exists.");
+    const QByteArray from = QFile::encodeName(oldName);
+    const QByteArray to = QFile::encodeName(newName);
+
+    struct stat oldStat, newStat;
+    if (::lstat(to.constData(), &newStat) == 0) {
+        // Only the same entry under another spelling (a case-insensitive mount) may be renamed onto.
+        const bool same = ::lstat(from.constData(), &oldStat) == 0 && oldStat.st_dev == newStat.st_dev &&
+                          oldStat.st_ino == newStat.st_ino;
+        if (!same) {
+            errorText = clash;
+            return true;
+        }
+        if (::rename(from.constData(), to.constData()) != 0)
+            raiseRenameFailure(errno);
+        return false;
+    }
+    if (moveNoReplace(from, to) == Move::Taken) {
+        errorText = clash;
+        return true;
+    }
+    return false;
+}
+
+} // namespace modFileFunction

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Path parts, folder existence and the safe rename. Paths use "/" as separator.
+namespace modFileFunction {
+
+// The folder part with its trailing "/"; "" when the path has no folder part.
+QString GetPathPart(const QString& fullName);
+// The last part of the path ("" for a path ending in "/").
+QString GetFileNamePart(const QString& fullName);
+// "." and the text after the last "." of the last part, or "" when there is none.
+QString GetExtensionPart(const QString& fullName);
+// The last part without its extension.
+QString GetBaseNamePart(const QString& fullName);
+bool FolderExists(const QString& path);
+// CompactPath measures text in a font, so it lives with the widgets: widgets/CompactPath.h.
+// The extension with its dot, "" when the file name has none.
+QString FindExtension(const QString& fullName);
+// The file-name part.
+QString FindFileName(const QString& fullName);
+QString StringFromPointer(const char* text);
+
+// The one check for a file name built from tag text or typed by the user: false for an empty name,
+// "." and "..", any of / \ : * ? " < > |, control characters and names over 255 bytes.
+bool IsValidFileName(const QString& name);
+
+// Renames a file within its folder without ever replacing another file. True when the rename was
+// refused, with the reason in errorText; false when done (or nothing to do). A failure of the rename
+// itself raises.
+bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText);
+
+} // namespace modFileFunction
