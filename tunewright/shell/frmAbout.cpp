@@ -1,14 +1,14 @@
 #include "shell/frmAbout.h"
 
 #include "core/AppVersion.h"
-#include "core/IShell.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
-#include "core/modShell.h"
 #include "platform/Registry.h"
 #include "shell/LabelFit.h"
 #include "shell/ShellPictures.h"
+#include "widgets/IShell.h"
 #include "widgets/WindowPrompt.h"
+#include "widgets/modShell.h"
 
 #include <QDir>
 #include <QFileInfo>
