@@ -43,6 +43,25 @@ constexpr Picture kPictures[] = {
     {"Error", "dialog-error", QStyle::SP_MessageBoxCritical},
 };
 
+// The tag editor's toolbar and row pictures, kept beside the image list's.
+constexpr Picture kEditorPictures[] = {
+    {"MP3FileWithoutTag", "audio-x-generic", QStyle::SP_MediaVolumeMuted},
+    {"Activity", "process-working", QStyle::SP_BrowserReload},
+    {"Play", "media-playback-start", QStyle::SP_MediaPlay},
+    {"Pause", "media-playback-pause", QStyle::SP_MediaPause},
+    {"TagFromFile", "document-import", QStyle::SP_ArrowLeft},
+    {"FileFromTag", "document-export", QStyle::SP_ArrowRight},
+    {"DeleteFile", "edit-delete", QStyle::SP_TrashIcon},
+    {"Item", "text-x-generic", QStyle::SP_FileIcon},
+    {"New", "document-new", QStyle::SP_FileIcon},
+    {"Rename2", "edit-rename", QStyle::SP_FileDialogContentsView},
+    {"Edit", "document-edit", QStyle::SP_FileDialogContentsView},
+    {"Delete", "edit-clear", QStyle::SP_DialogDiscardButton},
+    {"Save", "document-save", QStyle::SP_DialogSaveButton},
+    {"Cancel", "dialog-cancel", QStyle::SP_DialogCancelButton},
+    {"Cancel_red", "process-stop", QStyle::SP_BrowserStop},
+};
+
 } // namespace
 
 QStringList keys()
@@ -56,6 +75,11 @@ QStringList keys()
 QIcon icon(const QString& key)
 {
     for (const Picture& picture : kPictures) {
+        if (key == QLatin1String(picture.key))
+            return QIcon::fromTheme(QString::fromLatin1(picture.theme),
+                                    QApplication::style()->standardIcon(picture.fallback));
+    }
+    for (const Picture& picture : kEditorPictures) {
         if (key == QLatin1String(picture.key))
             return QIcon::fromTheme(QString::fromLatin1(picture.theme),
                                     QApplication::style()->standardIcon(picture.fallback));

@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 #include "shell/FrameFunctions.h"
 #include "shell/IFrame.h"
 #include "shell/KeyedTree.h"
@@ -88,6 +89,19 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
 }
 } // namespace
 
+namespace {
+QList<std::function<QWidget*()>>& addedPages()
+{
+    static QList<std::function<QWidget*()>> factories;
+    return factories;
+}
+} // namespace
+
+void frmFrame::addProgramPage(std::function<QWidget*()> factory)
+{
+    addedPages().append(std::move(factory));
+}
+
 QList<QWidget*> frmFrame::programPages()
 {
     // The two hidden pages sit on the window unregistered: their names do not begin with "uc".
@@ -95,9 +109,13 @@ QList<QWidget*> frmFrame::programPages()
     collector->setObjectName(QStringLiteral("aucMP3Collector"));
     auto* mastering = new ucCDMastering;
     mastering->setObjectName(QStringLiteral("lucCDMastering"));
+    QList<QWidget*> pages = {collector, mastering};
+    for (const auto& factory : addedPages())
+        pages.append(factory());
     auto* appInfo = new ucAppInfo;
     appInfo->setObjectName(QStringLiteral("ucAppInfo"));
-    return {collector, mastering, appInfo};
+    pages.append(appInfo);
+    return pages;
 }
 
 frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)
@@ -587,6 +605,7 @@ void frmFrame::Form_Resize()
             m_host->ResizeActiveFrame();
         } catch (...) {
             // Layout failures are skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::Form_Resize"));
         }
     }
     picHorizontalPanel->move(0, (picSplit->height() - picHorizontalPanel->height()) / 2);
@@ -690,7 +709,8 @@ void frmFrame::ToggleFocus()
         if (QWidget* page = m_host->frames().Item(key).Frame())
             page->setFocus(Qt::ShortcutFocusReason);
     } catch (...) {
-        // The focus key fails quietly.
+        // A failing focus key shows the user nothing.
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::ToggleFocus"));
     }
 }
 
@@ -821,11 +841,13 @@ bool frmFrame::QueryUnload()
             activity->Cancel();
         } catch (...) {
             // From the module loop on, a failing step is skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         bool busy = false;
         try {
             busy = activity->Busy();
         } catch (...) {
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         if (!busy)
             continue;
@@ -842,6 +864,7 @@ bool frmFrame::QueryUnload()
     try {
         m_host->setBatchBackgroundProcessing(false);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
     }
     return true;
 }
