@@ -3,7 +3,7 @@
 #include "core/IObserver.h"
 #include "core/ISettings.h"
 #include "core/cError.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 #include "widgets/Formstate.h"
 
@@ -29,11 +29,7 @@ class frmFormatEditorHelp;
 // The module page "Format Editor": the shared list of tag formats ("TagFormats"), a builder that puts a
 // format together from attribute toggles and delimiter boxes, and a test on a sample file name. It
 // reads the list from its settings document when it is made and writes it back when it ends.
-class ucFormatEditor : public QWidget,
-                       public FrameNotImplementedDefaults,
-                       public IObserver,
-                       public ISettings,
-                       public IPageLifecycle {
+class ucFormatEditor : public QWidget, public FrameDefaults, public IObserver, public ISettings, public IPageLifecycle {
     Q_OBJECT
     Q_INTERFACES(IFrame ISettings IPageLifecycle)
 public:

@@ -3,7 +3,7 @@
 #include "core/IObserver.h"
 #include "core/IServiceCaller.h"
 #include "core/cError.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 #include "shell/ServiceMenu.h"
 
@@ -36,11 +36,7 @@ class API;
 // dot-matrix cells, the length, the position slider (dragging it seeks) and a title line that scrolls when
 // it does not fit; carries the master volume, takes dropped MP3 files, offers other modules' services and
 // tells the tag editor when a file plays, pauses and stops.
-class ucPlayer : public QWidget,
-                 public FrameNotImplementedDefaults,
-                 public IObserver,
-                 public IServiceCaller,
-                 public IPageLifecycle {
+class ucPlayer : public QWidget, public FrameDefaults, public IObserver, public IServiceCaller, public IPageLifecycle {
     Q_OBJECT
     Q_INTERFACES(IFrame IPageLifecycle)
 public:
