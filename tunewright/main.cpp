@@ -1,6 +1,9 @@
+#include "batch/ucBatch.h"
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
+#include "shell/frmFrame.h"
 #include "shell/modMain.h"
+#include "shell/ucAppInfo.h"
 #include "widgets/QtPrompt.h"
 #include "widgets/WindowPrompt.h"
 
@@ -25,5 +28,12 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
+    // The hidden batch page comes after the format editor, whose list of tag formats it shares. Its
+    // control is named "Batch", so the main window never registers it as a module.
+    frmFrame::addProgramPage([] {
+        auto* batch = new ucBatch;
+        batch->setObjectName(QStringLiteral("Batch"));
+        return batch;
+    });
     return modMain::Main();
 }

@@ -88,6 +88,19 @@ void writeOrRaise(XMLIniFile& document, const QString& section, const QString& k
 }
 } // namespace
 
+namespace {
+QList<std::function<QWidget*()>>& addedPages()
+{
+    static QList<std::function<QWidget*()>> factories;
+    return factories;
+}
+} // namespace
+
+void frmFrame::addProgramPage(std::function<QWidget*()> factory)
+{
+    addedPages().append(std::move(factory));
+}
+
 QList<QWidget*> frmFrame::programPages()
 {
     // The two hidden pages sit on the window unregistered: their names do not begin with "uc".
@@ -95,9 +108,13 @@ QList<QWidget*> frmFrame::programPages()
     collector->setObjectName(QStringLiteral("aucMP3Collector"));
     auto* mastering = new ucCDMastering;
     mastering->setObjectName(QStringLiteral("lucCDMastering"));
+    QList<QWidget*> pages = {collector, mastering};
+    for (const auto& factory : addedPages())
+        pages.append(factory());
     auto* appInfo = new ucAppInfo;
     appInfo->setObjectName(QStringLiteral("ucAppInfo"));
-    return {collector, mastering, appInfo};
+    pages.append(appInfo);
+    return pages;
 }
 
 frmFrame::frmFrame(const QList<QWidget*>& pages, QWidget* parent) : QMainWindow(parent)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class FolderExplorer;
@@ -30,6 +31,9 @@ class frmFrame : public QMainWindow {
 public:
     // The program's module pages in control order, as the main window places them.
     static QList<QWidget*> programPages();
+    // Adds a module page of a later layer to programPages, before the information page; the factory
+    // names the page's control. Called at start-up, before the main window is made.
+    static void addProgramPage(std::function<QWidget*()> factory);
 
     // pages: the module pages in control order; the window takes them over. Without pages it places
     // the program's own.
