@@ -1,5 +1,7 @@
 #include "batch/ucBatch.h"
 
+#include "batch/modBatchView.h"
+
 #include "core/AppPaths.h"
 #include "core/AudioFile.h"
 #include "core/ChangeManager.h"
@@ -24,8 +26,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,28 +40,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
-#include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole + 1;
+using modBatchView::image;
+using modBatchView::KeyRole;
 const QString kOk = QStringLiteral("ok");
 const QString kWarning = QStringLiteral("exclamation");
 const QString kError = QStringLiteral("error");
-
-QIcon image(const QString& name)
-{
-    QStyle* style = QApplication::style();
-    if (name == QLatin1String("Ok"))
-        return style->standardIcon(QStyle::SP_DialogApplyButton);
-    if (name == QLatin1String("Exclamation"))
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    if (name == QLatin1String("Error"))
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    return style->standardIcon(QStyle::SP_MessageBoxInformation);
-}
 
 // Restores the pointer however the run ends.
 struct OverrideCursor {
@@ -450,16 +437,9 @@ void ucBatch::FillFormatCombo()
 void ucBatch::ResetResultTree()
 {
     trvFiles->clear();
-    const struct {
-        const QString& key;
-        const char* text;
-        const char* image;
-    } roots[] = {{kOk, "Ok", "Ok"}, {kWarning, "Warnings", "Exclamation"}, {kError, "Error", "Error"}};
-    for (const auto& root : roots) {
-        auto* node = new QTreeWidgetItem(trvFiles, {QString::fromLatin1(root.text)});
-        node->setData(0, KeyRole, root.key);
-        node->setIcon(0, image(QString::fromLatin1(root.image)));
-    }
+    modBatchView::addRoot(*trvFiles, kOk, QStringLiteral("Ok"), QStringLiteral("Ok"));
+    modBatchView::addRoot(*trvFiles, kWarning, QStringLiteral("Warnings"), QStringLiteral("Exclamation"));
+    modBatchView::addRoot(*trvFiles, kError, QStringLiteral("Error"), QStringLiteral("Error"));
 }
 
 void ucBatch::RefreshMRUMenu()
@@ -554,22 +534,7 @@ bool ucBatch::eventFilter(QObject* watched, QEvent* event)
 
 void ucBatch::OLEDragDrop(const QMimeData* data)
 {
-    QList<QUrl> files;
-    if (data && data->hasUrls()) {
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile())
-                files.append(url);
-    }
-    if (!data || !data->hasUrls() || (files.isEmpty() && !data->urls().isEmpty())) {
-        messageBox(QStringLiteral("Wrong data fromat (Only Files are valid)."), PromptTypes::Icon::None);
-        return;
-    }
-    if (files.isEmpty())
-        return;
-    QString path = files.first().toLocalFile();
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    txtPath->setText(QFileInfo(path).absolutePath());
+    modBatchView::dropOnPath(data, *txtPath);
 }
 
 // ---- the run
@@ -711,51 +676,30 @@ void ucBatch::scanProgress(const QString& text)
 
 void ucBatch::scanFileFound(const QString& fileName)
 {
-    // One file's failure is that file's error row; the run goes on.
-    modBatch::Result result;
-    bool counted = false;
-    try {
-        const std::shared_ptr<TagFormat> format = selectedFormat();
-        std::shared_ptr<fennick::Tag> parsed;
-        const bool parseError = modBatch::ParseFile(*format, fileName, parsed);
-        if (m_fProgress) {
-            const QString base = modBatch::GetBaseName(fileName);
-            m_fProgress->setFileName(base);
-            const qsizetype length = fileName.size() - base.size() - 5;
-            m_fProgress->setDirectory(length >= 0 ? fileName.left(length) : QString());
-            m_fProgress->IncNumFilesProcessed();
-            parseError ? m_fProgress->IncErrors() : m_fProgress->IncOk();
-        }
-        counted = true;
-        result = modBatch::TagFile(fileName, parsed, parseError, *ucDefaultTag->ID3v1xTag(), chkTestMode->isChecked(),
-                                   chkOverwrite->isChecked());
-    } catch (...) {
-        result = modBatch::Failure(std::current_exception());
-        if (!counted && m_fProgress) {
-            m_fProgress->IncNumFilesProcessed();
-            m_fProgress->IncErrors();
-        }
-    }
+    const auto counted = [this, &fileName](bool error) {
+        if (!m_fProgress)
+            return;
+        const QString base = modBatch::GetBaseName(fileName);
+        m_fProgress->setFileName(base);
+        const qsizetype length = fileName.size() - base.size() - 5;
+        m_fProgress->setDirectory(length >= 0 ? fileName.left(length) : QString());
+        m_fProgress->IncNumFilesProcessed();
+        error ? m_fProgress->IncErrors() : m_fProgress->IncOk();
+    };
+    const modBatch::Result result = modBatch::ProcessFile(
+        fileName, [this] { return selectedFormat(); }, *ucDefaultTag->ID3v1xTag(), chkTestMode->isChecked(),
+        chkOverwrite->isChecked(), counted);
     addResult(fileName, result.ok, result.message);
 }
 
 void ucBatch::addResult(const QString& fileName, bool ok, const QString& message)
 {
-    const QString key = ok ? kOk : kError;
-    const QString imageName = ok ? QStringLiteral("Ok") : QStringLiteral("Error");
-    for (int i = 0; i < trvFiles->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* root = trvFiles->topLevelItem(i);
-        if (root->data(0, KeyRole).toString() != key)
-            continue;
-        auto* node = new QTreeWidgetItem(root, {fileName});
-        node->setIcon(0, image(imageName));
-        (new QTreeWidgetItem(node, {message}))->setIcon(0, image(QStringLiteral("Info")));
-    }
+    modBatchView::addTreeResult(*trvFiles, fileName, ok, message);
     QTreeWidget* list = ok ? lvwFilesOk : lvwFilesError;
     if (list->columnCount() < 3)
         SetupResultList(list);
     auto* row = new QTreeWidgetItem(list, {ok ? QStringLiteral("Ok") : QStringLiteral("Error"), message, fileName});
-    row->setIcon(0, image(imageName));
+    row->setIcon(0, image(ok ? QStringLiteral("Ok") : QStringLiteral("Error")));
 }
 
 // ---- viewing results
@@ -791,20 +735,7 @@ void ucBatch::showList(QTreeWidget* list)
 
 void ucBatch::ShowTagsOfFile(const QString& fileName)
 {
-    std::shared_ptr<fennick::Tag> parsed;
-    modBatch::ParseFile(*selectedFormat(), fileName, parsed);
-    ucNewTag->setID3v1xTag(modBatch::MergeWithDefaultTag(*parsed, *ucDefaultTag->ID3v1xTag()));
-    ucNewTag->Show();
-
-    fennick::FileHandler handler;
-    handler.setFileName(QFile::encodeName(fileName).toStdString());
-    if (handler.HasTag()) {
-        handler.ReadTag();
-        ucOldTag->setID3v1xTag(handler.ID3v1xTag());
-        ucOldTag->Show();
-    } else {
-        ucOldTag->Clear();
-    }
+    modBatchView::ShowTagsOfFile(*selectedFormat(), fileName, *ucDefaultTag, *ucNewTag, *ucOldTag);
 }
 
 void ucBatch::ShowTagsOfListItem(QTreeWidget* list)

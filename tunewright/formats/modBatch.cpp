@@ -99,4 +99,27 @@ Result Failure(std::exception_ptr error)
     return {false, record.Stream()};
 }
 
+Result ProcessFile(const QString& fileName, const std::function<std::shared_ptr<TagFormat>()>& format,
+                   const fennick::Tag& defaultTag, bool testMode, bool overwrite,
+                   const std::function<void(bool error)>& count)
+{
+    bool counted = false;
+    try {
+        const std::shared_ptr<TagFormat> chosen = format();
+        if (!chosen)
+            raiseObjectNotSet(QStringLiteral("modBatch::ProcessFile"));
+        std::shared_ptr<fennick::Tag> parsed;
+        const bool parseError = ParseFile(*chosen, fileName, parsed);
+        counted = true;
+        if (count)
+            count(parseError);
+        return TagFile(fileName, parsed, parseError, defaultTag, testMode, overwrite);
+    } catch (...) {
+        Result failure = Failure(std::current_exception());
+        if (!counted && count)
+            count(true);
+        return failure;
+    }
+}
+
 } // namespace modBatch

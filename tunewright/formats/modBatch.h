@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace fennick {
@@ -37,5 +38,11 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
 
 // The error row of a file whose steps failed: the failure's one-line form.
 Result Failure(std::exception_ptr error);
+
+// One file's steps, whatever happens: a failure becomes the file's error row. `format` gives the run's
+// format (it may raise); `count` learns once whether the file counts as an error, before any writing.
+Result ProcessFile(const QString& fileName, const std::function<std::shared_ptr<TagFormat>()>& format,
+                   const fennick::Tag& defaultTag, bool testMode, bool overwrite,
+                   const std::function<void(bool error)>& count = {});
 
 } // namespace modBatch
