@@ -12,12 +12,17 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -146,6 +151,89 @@ void report(const char* what, double took, int count, double plain)
                 took / count * 1e6, took / plain);
 }
 
+// Peak resident size of this process in KiB (VmHWM).
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// The peak resident size of a fresh process that lists `folder` once and keeps the list: run as a child
+// of this program, so every figure starts from the same empty process.
+long listedPeakKiB(const char* self, const std::filesystem::path& folder, int count)
+{
+    const std::string out = (folder.parent_path() / "peak.txt").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string expected = std::to_string(count);
+        ::execl(self, self, "--peak", folder.c_str(), expected.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kib = -1;
+    std::ifstream(out) >> kib;
+    return kib;
+}
+
+// Removes a generated folder with several threads: on a disk that discards freed blocks, one unlink after
+// another would take longer than every measurement together.
+void removeFolder(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::vector<std::thread> removers;
+    const std::size_t threads = 16;
+    for (std::size_t t = 0; t < threads; ++t) {
+        removers.emplace_back([&, t] {
+            for (std::size_t i = t; i < files.size(); i += threads)
+                ::unlink(files[i].c_str());
+        });
+    }
+    for (std::thread& remover : removers)
+        remover.join();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// Empties the page cache, so the next reader pays for the disk; false (with the reason) when it may not.
+bool dropCaches(std::string& why)
+{
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("/proc/sys/vm/drop_caches: ") + std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, "3", 1) == 1;
+    if (!written)
+        why = std::string("/proc/sys/vm/drop_caches: ") + std::strerror(errno);
+    ::close(fd);
+    return written;
+}
+
+struct Figures {
+    double plain = 0, taglib = 0, rows = 0, listed = 0;
+};
+
+void verdicts(const Figures& f, int count)
+{
+    std::printf("    whole listing / plain read %.2f (at most 1.5: %s)\n", f.listed / f.plain,
+                f.listed <= 1.5 * f.plain ? "yes" : "NO");
+    std::printf("    rows / plain read          %.2f\n", f.rows / f.plain);
+    std::printf("    TagLib / whole listing     %.2f (at least 4: %s)\n", f.taglib / f.listed,
+                f.taglib >= 4 * f.listed ? "yes" : "NO");
+    if (count == 10000)
+        std::printf("    10,000 files %s under two seconds\n", f.listed < 2.0 ? "list" : "do NOT list");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,35 +241,81 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
+        const double took = listFolder(argv[2], std::atoi(argv[3]));
+        std::ofstream(argv[4]) << peakResidentKiB() << ' ' << took << '\n';
+        return 0;
+    }
     TempDir root;
     std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, best of three runs each\n");
-    double perFile10k = 0;
-    for (int count : {10000, 40000}) {
+    const int counts[] = {10000, 40000};
+    Figures warm[2];
+    for (int i = 0; i < 2; ++i) {
+        const int count = counts[i];
         const std::filesystem::path folder = root.path() / std::to_string(count);
         generate(folder, count);
         plainRead(folder); // warms the cache for every reader
-        const double plain = bestOf3([&] { return plainRead(folder); });
-        const double taglib = bestOf3([&] { return taglibRead(folder); });
-        const double rows = bestOf3([&] { return addRows(folder); });
-        const double listed = bestOf3([&] { return listFolder(folder, count); });
+        Figures& f = warm[i];
+        f.plain = bestOf3([&] { return plainRead(folder); });
+        f.taglib = bestOf3([&] { return taglibRead(folder); });
+        f.rows = bestOf3([&] { return addRows(folder); });
+        f.listed = bestOf3([&] { return listFolder(folder, count); });
         std::printf("  %d files\n", count);
-        report("plain read of the same bytes", plain, count, plain);
-        report("TagLib: ID3v1 fields and audio properties", taglib, count, plain);
-        report("rows: tag and MPEG columns into the list", rows, count, plain);
-        report("whole listing: search, event pump, rows", listed, count, plain);
-        std::printf(
-            "    rows:          TagLib / rows %.2f (faster than TagLib: %s), rows / plain %.2f (within 3: %s)\n",
-            taglib / rows, rows < taglib ? "yes" : "NO", rows / plain, rows <= 3 * plain ? "yes" : "NO");
-        std::printf(
-            "    whole listing: TagLib / list %.2f (faster than TagLib: %s), list / plain %.2f (within 3: %s)\n",
-            taglib / listed, listed < taglib ? "yes" : "NO", listed / plain, listed <= 3 * plain ? "yes" : "NO");
-        const double perFile = listed / count;
-        if (count == 10000) {
-            perFile10k = perFile;
-            std::printf("    10,000 files %s under two seconds\n", listed < 2.0 ? "list" : "do NOT list");
-        } else {
-            std::printf("    listing cost per file at 40,000 / at 10,000: %.2f (flat is 1.0)\n", perFile / perFile10k);
-        }
+        report("plain read of the same bytes", f.plain, count, f.plain);
+        report("TagLib: ID3v1 fields and audio properties", f.taglib, count, f.plain);
+        report("rows: tag and MPEG columns into the list", f.rows, count, f.plain);
+        report("whole listing: search, event pump, rows", f.listed, count, f.plain);
+        verdicts(f, count);
     }
+    const double growth = (warm[1].listed / counts[1]) / (warm[0].listed / counts[0]);
+    std::printf("  whole listing cost per file at 40,000 / at 10,000: %.2f (at most 1.1: %s)\n", growth,
+                growth <= 1.1 ? "yes" : "NO");
+
+    // Memory: what a listed file keeps, against a process that listed an empty folder.
+    const std::filesystem::path none = root.path() / "0";
+    std::filesystem::create_directories(none);
+    const long base = listedPeakKiB(argv[0], none, 0);
+    for (int i = 0; i < 2; ++i) {
+        const long peak = listedPeakKiB(argv[0], root.path() / std::to_string(counts[i]), counts[i]);
+        if (base < 0 || peak < 0) {
+            std::printf("  memory: the measuring process failed\n");
+            break;
+        }
+        const double perFile = (peak - base) * 1024.0 / counts[i];
+        std::printf("  memory at %d files: peak resident %ld KiB, at 0 files %ld KiB: %.0f bytes per listed file "
+                    "(at most 1.5 KiB: %s)\n",
+                    counts[i], peak, base, perFile, perFile <= 1536 ? "yes" : "NO");
+    }
+
+    // Cold cache: every reader once, right after the page cache was emptied.
+    std::string why;
+    if (!dropCaches(why)) {
+        std::printf("  cold cache: not measured, the page cache cannot be dropped here (%s; needs root)\n",
+                    why.c_str());
+        for (int count : counts)
+            removeFolder(root.path() / std::to_string(count));
+        return 0;
+    }
+    std::printf("File list, cold cache (page cache dropped before each run, one run each; at 10,000 files only, "
+                "as 40,000 would add a minute to the run)\n");
+    for (int i = 0; i < 1; ++i) {
+        const int count = counts[i];
+        const std::filesystem::path folder = root.path() / std::to_string(count);
+        Figures f;
+        dropCaches(why);
+        f.plain = plainRead(folder);
+        dropCaches(why);
+        f.taglib = taglibRead(folder);
+        dropCaches(why);
+        f.listed = listFolder(folder, count);
+        std::printf("  %d files\n", count);
+        report("plain read of the same bytes", f.plain, count, f.plain);
+        report("TagLib: ID3v1 fields and audio properties", f.taglib, count, f.plain);
+        report("whole listing: search, event pump, rows", f.listed, count, f.plain);
+        std::printf("    whole listing / plain read %.2f, TagLib / whole listing %.2f\n", f.listed / f.plain,
+                    f.taglib / f.listed);
+    }
+    for (int count : counts)
+        removeFolder(root.path() / std::to_string(count));
     return 0;
 }

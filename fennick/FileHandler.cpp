@@ -8,6 +8,7 @@
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -72,27 +73,62 @@ EID3TagConstants FileHandler::ReadTag()
     return attempt("Read Tag", ID3Unknown, [this]() -> EID3TagConstants {
         if (!m_tag)
             throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
-        auto& fs = detail::fileSystem();
         // Opened first and asked through its descriptor: one path lookup per file in a long listing.
-        detail::TagFile file(fs, m_fileName, O_RDONLY);
+        detail::TagFile file(detail::fileSystem(), m_fileName, O_RDONLY);
         if (!file.exists()) {
             recordSoft(Exclamation, "Read Tag", "File does not exist.");
             return ID3Unknown;
         }
-        const std::int64_t size = file.status().size;
-        if (size <= kTagLength)
-            return ID3Unknown;
-        detail::TagBlock::Bytes block{};
-        // A file that shrank since the open has no block to read.
-        if (fs.readAt(file.fd(), block.data(), block.size(), size - kTagLength) != block.size())
-            return ID3Unknown;
-        file.close();
-        if (!detail::TagBlock::hasIdentifier(block.data())) {
-            recordSoft(Information, "Read Tag", "The file contains no tag.");
+        return readOpen(file.fd(), file.status().size);
+    });
+}
+
+EID3TagConstants FileHandler::ReadTagFrom(int fd)
+{
+    return attempt("Read Tag", ID3Unknown, [this, fd]() -> EID3TagConstants {
+        if (!m_tag)
+            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+        const detail::FileStatus status = fd >= 0 ? detail::fileSystem().statFile(fd) : detail::FileStatus{};
+        if (!status.regular) {
+            recordSoft(Exclamation, "Read Tag", "File does not exist.");
             return ID3Unknown;
         }
-        return detail::TagBlock::fill(block, *m_tag);
+        return readOpen(fd, status.size);
     });
+}
+
+EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
+{
+    return attempt("Read Tag", ID3Unknown, [&]() -> EID3TagConstants {
+        if (!m_tag)
+            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+        return readTail(tail, count, size);
+    });
+}
+
+EID3TagConstants FileHandler::readOpen(int fd, std::int64_t size)
+{
+    if (size <= kTagLength)
+        return ID3Unknown;
+    detail::TagBlock::Bytes block{};
+    const std::size_t got = detail::fileSystem().readAt(fd, block.data(), block.size(), size - kTagLength);
+    return readTail(block.data(), got, size);
+}
+
+EID3TagConstants FileHandler::readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
+{
+    if (size <= kTagLength)
+        return ID3Unknown;
+    // Fewer bytes than a block: the file shrank since its size was taken, and has no block to read.
+    if (!tail || count < detail::TagBlock::Length)
+        return ID3Unknown;
+    detail::TagBlock::Bytes block{};
+    std::copy_n(tail + (count - block.size()), block.size(), block.begin());
+    if (!detail::TagBlock::hasIdentifier(block.data())) {
+        recordSoft(Information, "Read Tag", "The file contains no tag.");
+        return ID3Unknown;
+    }
+    return detail::TagBlock::fill(block, *m_tag);
 }
 
 bool FileHandler::WriteTag()

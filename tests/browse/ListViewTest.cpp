@@ -206,3 +206,73 @@ TEST(ListView, SelectedItemIsTheCurrentSelectedRowOrTheFirstSelected)
 }
 
 } // namespace
+
+// Rows added during a fill go into the view together, yet every question about the rows sees them at
+// once and in order; keys stay unique across the rows kept aside.
+TEST(ListView, RowsAddedDuringAFillAreSeenAtOnceInOrder)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    int inserts = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    auto add = [&](const char* key, const char* name) { return list.addItem(key, QStringList{name, key}, QString()); };
+
+    list.beginFill();
+    for (const char* key : {"k1", "k2", "k3"})
+        add(key, key);
+    EXPECT_EQ(inserts, 0);
+    ASSERT_NE(list.findKey("k2"), nullptr);
+    EXPECT_EQ(list.indexOf(list.findKey("k2")), 2);
+    EXPECT_EQ(inserts, 1) << "one insert for the three rows";
+    add("k4", "k4");
+    EXPECT_ANY_THROW(add("k4", "again"));
+    EXPECT_ANY_THROW(add("k1", "again"));
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(listTexts(list), QStringList({"k1", "k2", "k3", "k4"}));
+
+    add("k5", "k5");
+    list.clearItems();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.findKey("k5"), nullptr);
+    add("k5", "k5");
+    list.endFill();
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(1)->text(1), "k5");
+}
+
+// A row's texts read back column by column, its column count follows its last text, and a change of a
+// row in a view is reported once.
+TEST(ListView, RowTextsReadBackAndChangesAreReported)
+{
+    ListView list;
+    for (const char* header : {"A", "B", "C", "D", "E"})
+        list.addColumnHeader(header);
+    ListViewItem* row = list.addItem("k", QStringList{"a", "", "ccc"}, QString());
+    EXPECT_EQ(row->columnCount(), 3);
+    EXPECT_EQ(row->text(1), "");
+    EXPECT_EQ(row->text(2), "ccc");
+    EXPECT_EQ(row->text(4), "");
+
+    int changes = 0;
+    QObject::connect(&list, &QTreeWidget::itemChanged, [&] { ++changes; });
+    row->setText(1, "bb");
+    EXPECT_EQ(changes, 1);
+    row->setText(1, "bb");
+    EXPECT_EQ(changes, 1) << "the same text again is no change";
+    row->setText(4, "e");
+    row->setText(0, "");
+    EXPECT_EQ(row->columnCount(), 5);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(row->text(column), QStringList({"", "bb", "ccc", "", "e"}).at(column)) << column;
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 2)).toString(), "ccc");
+
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    list.setSmallImage("Red", QIcon(pixmap));
+    list.setSmallIcon(row, "Red");
+    EXPECT_FALSE(row->icon(0).isNull());
+    row->setData(0, Qt::UserRole, 7);
+    EXPECT_EQ(row->data(0, Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(row->text(0), "");
+}

@@ -3,10 +3,13 @@
 #include "core/BinaryFile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -71,4 +74,32 @@ TEST(BinaryFile, ReopeningForgetsTheHead)
     file.close();
     EXPECT_FALSE(file.read(0, 5, got));
     EXPECT_TRUE(got.isEmpty());
+}
+
+// A borrowed descriptor is read like an own one and is left open; the head buffer passed on to the next
+// file never shows the bytes of the one before.
+TEST(BinaryFile, BorrowedDescriptorIsReadAndLeftOpen)
+{
+    TempDir dir;
+    const std::string bytes = patterned(30000);
+    const QString path = written(dir, "a", bytes);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        BinaryFile file;
+        file.borrow(fd, 30000);
+        QByteArray got;
+        ASSERT_TRUE(file.read(100, 10, got));
+        EXPECT_EQ(got.toStdString(), bytes.substr(100, 10));
+        ASSERT_TRUE(file.read(29900, 128, got));
+        EXPECT_EQ(got.toStdString(), bytes.substr(29900));
+    }
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "still open";
+    ::close(fd);
+
+    BinaryFile next;
+    ASSERT_TRUE(next.open(written(dir, "b", "short")));
+    QByteArray got;
+    ASSERT_TRUE(next.read(0, 100, got));
+    EXPECT_EQ(got, "short");
 }

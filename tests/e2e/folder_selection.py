@@ -3,9 +3,13 @@
 
 Copies the program with its libraries to a temporary program folder, gives it a temporary home with a
 generated folder of MP3 files, chooses that folder in the folder tree with the mouse, ticks the box that
-keeps the window's place, takes a screenshot, leaves through File > Exit, and checks the settings documents
-and that no MP3 file changed. A second start must come back at the kept folder and place, and end through
-the information page's Exit button with the same checks.
+keeps the window's place, takes a screenshot, and works on one file in the tag editor page: clicks its row,
+types a new title, saves, checks through the tag library that only the file's last 128 bytes changed, takes a
+screenshot of the page with its list and panel, removes the tag after the page's question and checks that the
+file is its audio bytes exactly. It leaves through File > Exit and checks the settings documents and that no
+other MP3 file changed. A second start must come back at the kept folder and place, and end through
+the information page's Exit button with the same checks. On the way it plays a generated MP3 on the player
+page through mpv with its audio output off, sees the position move, takes a screenshot and stops.
 
 The program is observed through the accessibility tree (AT-SPI on a private session bus) and driven with
 real X input events (xdotool), as a user would. Nothing outside the temporary folder is touched.
@@ -28,10 +32,16 @@ import xml.etree.ElementTree as ElementTree
 DEADLINE = 60.0  # seconds for any one step; generous for a slow shared CI machine
 FOLDER_NAME = "Music Library"
 TITLE = "Tunewright"
+EDITOR_NODE = "ID3v1x Tag Editor"
+EDITED_FILE = "01 - Harbour Lights.mp3"
+EDITED_ROW = "01 - Harbour Lights"  # the list shows names without their extension
+NEW_TITLE = "Northern Lights"
 # Qt 6.4 shows tree rows as table cells; later versions as tree items.
 TREE_ITEMS = ("tree item", "table cell")
 PR_SET_PDEATHSIG = 1
 CLICK_PAUSE = 1.0  # seconds; longer than any double-click time
+BUTTONS = ("push button", "button")
+SONG_SECONDS = 10  # the length of the song the player page plays
 
 
 class Failure(Exception):
@@ -96,6 +106,7 @@ class Session:
         self.display = None
         self.program = None
         self.program_log = os.path.join(root, "program.log")
+        self.runtime = None
 
     def start(self, argv, env, **kwargs):
         process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=end_with_parent, **kwargs)
@@ -142,7 +153,32 @@ class Session:
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
         return path if done.returncode == 0 and os.path.isfile(path) else None
 
+    def players(self, runtime):
+        """Process ids of the outside players whose socket lies in this run's runtime folder."""
+        mark = b"--input-ipc-server=" + os.fsencode(os.path.join(runtime, "tunewright")) + b"/"
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as stream:
+                    arguments = stream.read().split(b"\0")
+                with open(f"/proc/{entry}/stat", "rb") as stream:
+                    stat = stream.read()
+            except OSError:
+                continue
+            if any(argument.startswith(mark) for argument in arguments) and stat[stat.rfind(b")") + 2:][:1] != b"Z":
+                found.append(int(entry))
+        return found
+
     def stop(self):
+        # A player the program started runs in a session of its own: ended by its process id.
+        if self.runtime:
+            for pid in self.players(self.runtime):
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         # Each process was started as the leader of its own group: the group holds only its children
         # (the accessibility bus the session bus started, for example).
         for process in reversed(self.processes):
@@ -246,9 +282,10 @@ class Accessibility:
 
 
 class Run:
-    def __init__(self, program, make_folder, out):
+    def __init__(self, program, make_folder, read_tag, out):
         self.source_program = program
         self.make_folder = make_folder
+        self.read_tag = read_tag
         self.out = out
         self.root = tempfile.mkdtemp(prefix="tunewright-e2e-")
         self.program_folder = os.path.join(self.root, "program")
@@ -281,6 +318,11 @@ class Run:
                        runtime):
             os.makedirs(folder, exist_ok=True)
         os.chmod(runtime, 0o700)
+        self.session.runtime = runtime
+        # The player the program starts reads its own configuration: no sound card here.
+        os.makedirs(os.path.join(self.config, "mpv"), exist_ok=True)
+        with open(os.path.join(self.config, "mpv", "mpv.conf"), "w") as stream:
+            stream.write("ao=null\n")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
@@ -358,6 +400,59 @@ class Run:
         box = self.ui.find(TITLE, ("frame",)).queryComponent().getExtents(self.ui.pyatspi.DESKTOP_COORDS)
         return box.x, box.y, box.width, box.height
 
+    def read_back(self, path):
+        """The file's tag as the tag library reads it: field name to text."""
+        done = subprocess.run([self.read_tag, path], check=True, timeout=DEADLINE, capture_output=True)
+        return dict(line.split("=", 1) for line in done.stdout.decode("utf-8", "replace").splitlines())
+
+    def wait_status(self, text):
+        """Waits for a text in the status bar's first panel."""
+        self.wait_node(text, ("label",), f"the status '{text}'")
+
+    def edit_one_file(self):
+        """The tag editor's main road on one file: show, edit, save, then remove the tag."""
+        path = os.path.join(self.music, EDITED_FILE)
+        with open(path, "rb") as stream:
+            original = stream.read()
+        log(f"showing the '{EDITOR_NODE}' page")
+        self.click(self.wait_node(EDITOR_NODE, TREE_ITEMS, f"the module tree's '{EDITOR_NODE}' node"))
+        # The folder was chosen while another page was shown: choosing it again lists it.
+        self.click(self.wait_node(FOLDER_NAME, TREE_ITEMS, f"the '{FOLDER_NAME}' node"))
+        row = self.wait_node(EDITED_ROW, TREE_ITEMS, f"the row of '{EDITED_FILE}'")
+        log(f"the list shows '{EDITED_FILE}'; clicking it")
+        self.click(row)
+        self.wait_status("ID3 Tag V1.1 found.")
+        self.click(self.wait_node("Edit", ("push button",), "the 'Edit' button"))
+        # Edit puts the keyboard in the Title field.
+        self.xdotool("key", "ctrl+a")
+        self.xdotool("type", "--delay", "20", NEW_TITLE)
+        self.click(self.wait_node("Ok", ("push button",), "the 'Ok' button"))
+        self.wait_status("Tag saved.")
+        with open(path, "rb") as stream:
+            saved = stream.read()
+        if len(saved) != len(original) or saved[:-128] != original[:-128]:
+            raise Failure("saving the tag changed more than the file's last 128 bytes")
+        tag = self.read_back(path)
+        if tag.get("title") != NEW_TITLE or tag.get("artist") != "The Tin Sailors" or tag.get("track") != "1":
+            raise Failure(f"the saved file reads back as {tag}")
+        log(f"the file holds the title '{NEW_TITLE}'; only its last 128 bytes changed")
+        self.check_no_overlap()
+        self.check_screenshot(self.session.screenshot("tag-editor.png", self.window))
+
+        self.click(self.wait_node("Remove", ("push button",), "the 'Remove' button"))
+        self.click(self.wait_node("OK", ("push button",), "the 'OK' button of the removal question"))
+        self.wait_status("Tag removed.")
+        with open(path, "rb") as stream:
+            if stream.read() != original[:-128]:
+                raise Failure("after removing its tag the file is not its audio bytes")
+        if self.read_back(path).get("type") != "0":
+            raise Failure("the tag library still finds a tag after the removal")
+        log("the tag is removed: the file is its audio bytes exactly")
+        # Back to the information page, which the settings keep as the page to show.
+        self.click(self.wait_node(TITLE, TREE_ITEMS, "the information page's node"))
+        self.wait_node("Save main window settings", ("check box",), "the information page")
+        return EDITED_FILE, original[:-128]
+
     def exit_through_menu(self):
         file_menu = self.wait_node("File", ("menu", "menu item"), "the 'File' menu")
         self.click(file_menu)
@@ -379,6 +474,62 @@ class Run:
         if status != 0:
             raise Failure(f"the program ended with status {status}")
         log(f"the program ended with status 0 after {how}")
+
+    def write_long_song(self):
+        """About ten seconds of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
+        folder = os.path.join(self.root, "songs")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "long silence.mp3")
+        with open(path, "wb") as stream:
+            # 38.28 frames a second: 400 frames are 10.4 s, which the player counts as 10.
+            stream.write((bytes.fromhex("FFFB9064") + bytes(413)) * 400)
+        return path
+
+    def restore_on_player(self, song):
+        """The player page restores the file kept in its settings document at its next start."""
+        path, root = self.settings_document("ucPlayer")
+        general = next((s for s in root.findall("Section") if s.get("name") == "General"), None)
+        if general is None:
+            general = ElementTree.SubElement(root, "Section", name="General")
+        element = general.find("FileName")
+        if element is None:
+            element = ElementTree.SubElement(general, "FileName")
+        element.text = song
+        ElementTree.ElementTree(root).write(path, encoding="utf-8", xml_declaration=True)
+
+    def position(self):
+        """The player page's position in seconds: the slider that counts to the song's ten seconds."""
+        for node in self.ui.nodes():
+            try:
+                if node.getRoleName() == "slider" and node.queryValue().maximumValue == SONG_SECONDS:
+                    return node.queryValue().currentValue
+            except Exception:
+                continue
+        return None
+
+    def play_on_player_page(self):
+        self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
+        wait_for("the 'Play' button to be enabled",
+                 lambda: self.program_running() and self.ui.has_state(self.ui.find("Play", BUTTONS),
+                                                                      self.ui.pyatspi.STATE_ENABLED))
+        self.click(self.ui.find("Play", BUTTONS))
+        self.wait_node("Playing", ("label",), "the status 'Playing'")
+        self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
+        wait_for("the position to move past the first second",
+                 lambda: self.program_running() and (self.position() or 0) >= 1)
+        log(f"playing; the position reads {self.position():.0f} s")
+        self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
+        self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
+        self.wait_node("Stopped", ("label",), "the status 'Stopped'")
+        log("stopped")
+        # Back to the information page, which the window keeps as its page.
+        self.click(self.wait_node(TITLE, TREE_ITEMS, "the module tree's root node"))
+        self.wait_node("Save main window settings", ("check box",), "the information page")
+
+    def check_players_ended(self):
+        wait_for("the player the program started to end with it",
+                 lambda: not self.session.players(self.session.runtime))
+        log("the player the program started ended with it")
 
     # --- checks -------------------------------------------------------------------------------------
 
@@ -482,8 +633,13 @@ class Run:
             raise Failure(f"the screenshot is {size}, the window {self.window[2:]}")
         log(f"screenshot: {path}")
 
-    def check_files(self, before):
+    def check_files(self, before, edited=None):
         after = fingerprint(self.music)
+        if edited:
+            name, content = edited
+            if after.get(name, ("",))[0] != hashlib.sha256(content).hexdigest():
+                raise Failure(f"'{name}' does not hold the bytes it should")
+            after[name] = before[name]
         if after != before:
             changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
             raise Failure(f"files of the folder changed, appeared or vanished: {changed}")
@@ -506,9 +662,14 @@ class Run:
         self.keep_window_place()
         self.check_no_overlap()
         self.check_screenshot(self.session.screenshot("folder-selection.png", self.window))
+        edited = self.edit_one_file()
         self.exit_through_menu()
         self.check_settings()
-        self.check_files(before)
+        self.check_files(before, edited)
+        self.check_players_ended()
+        before = fingerprint(self.music)
+        song = self.write_long_song()
+        self.restore_on_player(song)
 
         # The next start opens the tree at the kept folder and puts the window where it was.
         self.start(program)
@@ -517,9 +678,11 @@ class Run:
         if self.window_place() != self.window:
             raise Failure(f"the window came back at {self.window_place()}, not at {self.window}")
         log("the second start shows the kept folder, with the window where it was")
+        self.play_on_player_page()
         self.exit_through_page()
         self.check_settings()
         self.check_files(before)
+        self.check_players_ended()
 
     def start(self, program):
         process = self.session.start_program(program, self.env)
@@ -545,6 +708,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, help="the built program; its libraries lie beside it")
     parser.add_argument("--make-folder", required=True, help="the tool that writes the MP3 folder")
+    parser.add_argument("--read-tag", required=True, help="the tool that reads a tag back through the tag library")
     parser.add_argument("--out", required=True, help="folder for the screenshots")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
@@ -554,7 +718,8 @@ def main():
             print(f"FAILED: '{tool}' is missing; scripts/install-deps installs it", file=sys.stderr)
             return 1
 
-    run = Run(os.path.abspath(args.program), os.path.abspath(args.make_folder), os.path.abspath(args.out))
+    run = Run(os.path.abspath(args.program), os.path.abspath(args.make_folder), os.path.abspath(args.read_tag),
+              os.path.abspath(args.out))
     status = 0
     try:
         run.execute()

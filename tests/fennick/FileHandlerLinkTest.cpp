@@ -6,6 +6,7 @@
 
 #include "fennick/Error.h"
 #include "fennick/FileHandler.h"
+#include "fennick/ReadOnlyFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
@@ -203,6 +204,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkTable,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + opName(std::get<1>(info.param));
                          });
+
+// A reader that opens the file itself for a read from the open file follows the same links.
+namespace {
+
+class OpenLinkTable : public ::testing::TestWithParam<LinkCase> {};
+
+} // namespace
+
+TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
+{
+    const LinkCase& c = GetParam();
+    if (c.needsRoot && !isRoot())
+        GTEST_SKIP() << "giving a file or link another owner needs root";
+    Scene scene;
+    c.plant(scene);
+    switch (c.outcome) {
+    case Outcome::Follows: {
+        const ReadOnlyFile file(scene.name);
+        ASSERT_TRUE(file.exists());
+        EXPECT_EQ(file.size(), static_cast<std::int64_t>(scene.bytes.size()));
+        FileHandler handler;
+        EXPECT_EQ(handler.ReadTagFrom(file.fd()), ID3V11);
+        EXPECT_EQ(handler.ID3v1xTag()->Title(), "Outside");
+        break;
+    }
+    case Outcome::Refused:
+        try {
+            const ReadOnlyFile file(scene.name);
+            ADD_FAILURE() << "opened through a refused link";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, EACCES);
+            EXPECT_EQ(e.Source, "Link check");
+        }
+        break;
+    case Outcome::Missing: {
+        const ReadOnlyFile file(scene.name);
+        EXPECT_FALSE(file.exists());
+        EXPECT_EQ(file.fd(), -1);
+        EXPECT_EQ(file.size(), 0);
+        break;
+    }
+    case Outcome::Loop:
+        EXPECT_THROW(ReadOnlyFile{scene.name}, Error);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenLinkTable, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The name is changed between any two steps of an operation, as a process racing it would: probing one file
 // and then cutting another through a second lookup once took 128 bytes off an unrelated file.

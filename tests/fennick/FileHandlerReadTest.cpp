@@ -3,18 +3,66 @@
 #include "TaggedFile.h"
 #include "TempDir.h"
 
+#include "fennick/Error.h"
 #include "fennick/FileHandler.h"
+#include "fennick/ReadOnlyFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 using namespace fennick;
 
 namespace {
+
+// The three ways into a read: by name, from a file the caller opened, from the file's last bytes.
+enum class Route { Name, Descriptor, Tail };
+
+const char* routeName(Route route)
+{
+    switch (route) {
+    case Route::Name:
+        return "Name";
+    case Route::Descriptor:
+        return "Descriptor";
+    case Route::Tail:
+        return "Tail";
+    }
+    return "";
+}
+
+// Reads the tag of `path` along `route`. The open routes open the file as a caller does (plainly, or through
+// ReadOnlyFile); what fails to open reads as the descriptor -1.
+EID3TagConstants readAlong(Route route, FileHandler& handler, const std::string& path)
+{
+    if (route == Route::Name) {
+        handler.setFileName(path);
+        return handler.ReadTag();
+    }
+    if (route == Route::Descriptor) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const EID3TagConstants kind = handler.ReadTagFrom(fd);
+        if (fd >= 0)
+            ::close(fd);
+        return kind;
+    }
+    const ReadOnlyFile file(path);
+    if (!file.exists())
+        return handler.ReadTagFrom(file.fd());
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min<std::int64_t>(file.size(), 128)));
+    const std::int64_t from = file.size() - static_cast<std::int64_t>(tail.size());
+    if (::pread(file.fd(), tail.data(), tail.size(), from) != static_cast<ssize_t>(tail.size()))
+        ADD_FAILURE() << "pread failed";
+    return handler.ReadTagFromTail(tail.data(), tail.size(), file.size());
+}
+
+const Route kRoutes[] = {Route::Name, Route::Descriptor, Route::Tail};
 
 struct ReadCase {
     const char* name;
@@ -55,13 +103,13 @@ const ReadCase kReadCases[] = {
 };
 // clang-format on
 
-class ReadTable : public ::testing::TestWithParam<ReadCase> {};
+class ReadTable : public ::testing::TestWithParam<std::tuple<Route, ReadCase>> {};
 
 } // namespace
 
 TEST_P(ReadTable, FillsTagFromBlock)
 {
-    const ReadCase& c = GetParam();
+    const auto& [route, c] = GetParam();
     TempDir dir;
     const std::string path = dir.file("a.mp3");
     auto bytes = Mp3Fixture::build({});
@@ -71,8 +119,7 @@ TEST_P(ReadTable, FillsTagFromBlock)
     Mp3Fixture::write(path, bytes);
 
     FileHandler handler;
-    handler.setFileName(path);
-    EXPECT_EQ(handler.ReadTag(), c.kind);
+    EXPECT_EQ(readAlong(route, handler, path), c.kind);
     const auto tag = handler.ID3v1xTag();
     EXPECT_EQ(tag->TagType(), c.kind);
     EXPECT_EQ(tag->Title(), c.title);
@@ -85,8 +132,12 @@ TEST_P(ReadTable, FillsTagFromBlock)
     EXPECT_EQ(handler.LastError()->Stream(), "-1, <unknown>, <unknown>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadTable, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadTable,
+                         ::testing::Combine(::testing::ValuesIn(kRoutes), ::testing::ValuesIn(kReadCases)),
+                         [](const auto& info) {
+                             return std::string(routeName(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 TEST(FileHandlerRead, WrittenV11WithTrackZeroReadsBackAsV10)
 {
@@ -272,4 +323,88 @@ TEST(FileHandlerRead, NewTagHasItsInitialValues)
     EXPECT_EQ(tag.TagLength(), 128);
     EXPECT_EQ(tag.TagIdentifier(), "TAG");
     EXPECT_EQ(tag.TagTerminator(), "0");
+}
+
+// The read failures again, from an open file: the same result and the same record as by name.
+namespace {
+
+class ReadFailureRoutes : public ::testing::TestWithParam<std::tuple<Route, FailureCase>> {};
+
+std::vector<FailureCase> readFailures()
+{
+    std::vector<FailureCase> reads;
+    for (const FailureCase& c : kFailures)
+        if (c.op == Op::Read)
+            reads.push_back(c);
+    return reads;
+}
+
+} // namespace
+
+TEST_P(ReadFailureRoutes, ReportAndRecordAsByName)
+{
+    const auto& [route, c] = GetParam();
+    TempDir dir;
+    FileHandler handler;
+    handler.ID3v1xTag()->setTitle("Kept");
+    EXPECT_EQ(readAlong(route, handler, c.target(dir)), ID3Unknown);
+    EXPECT_EQ(handler.LastError()->Stream(), c.stream);
+    EXPECT_EQ(handler.LastError()->Mode(), c.mode);
+    EXPECT_EQ(handler.ID3v1xTag()->Title(), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFailureRoutes,
+                         ::testing::Combine(::testing::Values(Route::Descriptor, Route::Tail),
+                                            ::testing::ValuesIn(readFailures())),
+                         [](const auto& info) {
+                             return std::string(routeName(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST(FileHandlerRead, EveryRouteSeesNoTagInAFileOfOneBlockAndLeavesTheRecord)
+{
+    TempDir dir;
+    Mp3Fixture::write(dir.file("block.mp3"), baseBlock());
+    for (Route route : kRoutes) {
+        FileHandler handler;
+        EXPECT_EQ(readAlong(route, handler, dir.file("block.mp3")), ID3Unknown) << routeName(route);
+        EXPECT_EQ(handler.LastError()->Stream(), "-1, <unknown>, <unknown>") << routeName(route);
+    }
+}
+
+TEST(FileHandlerRead, TailReadTakesTheLastBlockOfTheBytesGiven)
+{
+    auto bytes = Mp3Fixture::build({});
+    const auto block = baseBlock();
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    const auto size = static_cast<std::int64_t>(bytes.size());
+
+    FileHandler whole;
+    EXPECT_EQ(whole.ReadTagFromTail(bytes.data(), bytes.size(), size), ID3V11);
+    EXPECT_EQ(whole.ID3v1xTag()->Title(), "Title");
+
+    // Fewer bytes than a block: the file shrank after its size was taken; nothing read, nothing recorded.
+    FileHandler shrunk;
+    const std::uint8_t* end = bytes.data() + bytes.size();
+    EXPECT_EQ(shrunk.ReadTagFromTail(end - 100, 100, size), ID3Unknown);
+    EXPECT_EQ(shrunk.LastError()->Stream(), "-1, <unknown>, <unknown>");
+    EXPECT_EQ(shrunk.ID3v1xTag()->TagType(), ID3Unknown);
+
+    FileHandler noTag;
+    noTag.setID3v1xTag(nullptr);
+    EXPECT_EQ(noTag.ReadTagFromTail(bytes.data(), bytes.size(), size), ID3Unknown);
+    EXPECT_EQ(noTag.LastError()->Mode(), Critical);
+    EXPECT_EQ(noTag.LastError()->Source(), "Read Tag");
+}
+
+TEST(FileHandlerRead, AClosedDescriptorIsACriticalFailure)
+{
+    TempDir dir;
+    writeTagged(dir.file("a.mp3"));
+    const int fd = ::open(dir.file("a.mp3").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    FileHandler handler;
+    EXPECT_EQ(handler.ReadTagFrom(fd), ID3Unknown);
+    EXPECT_EQ(handler.LastError()->Mode(), Critical);
 }

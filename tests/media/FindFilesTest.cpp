@@ -144,3 +144,15 @@ TEST_F(SearchTree, AMissingFolderGivesNothing)
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(progress, QList<int32_t>{0});
 }
+
+// A handler that opened the file gives its length; the search asks the file system only for the others.
+TEST_F(SearchTree, FileSizeTakesTheLengthTheHandlerGives)
+{
+    QObject::connect(&finder, &cFindFiles::FileFound, [this](const QString& path) {
+        if (path.endsWith(QLatin1String("b.mp3")))
+            finder.FoundFileSize(1000);
+    });
+    finder.StartSearch();
+    EXPECT_EQ(found, (QStringList{"/a.MP3", "/b.mp3"}));
+    EXPECT_EQ(finder.FileSize(), 1000 + 5);
+}

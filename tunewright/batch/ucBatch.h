@@ -3,7 +3,7 @@
 #include "core/IObserver.h"
 #include "core/cError.h"
 #include "core/cMRUFileList.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 
 #include <QPointer>
@@ -35,7 +35,7 @@ class ucID3v1xTag;
 // names by a tag format, completed with a default tag, or only reports what it would write (test mode).
 // The main window keeps it hidden as the control "Batch"; its settings and recent folders are kept under
 // "ucBatch". The constructor runs the page's start-up; Terminate its end.
-class ucBatch : public QWidget, public FrameNotImplementedDefaults, public IObserver, public IPageLifecycle {
+class ucBatch : public QWidget, public FrameDefaults, public IObserver, public IPageLifecycle {
     Q_OBJECT
     Q_INTERFACES(IFrame IPageLifecycle)
     Q_PROPERTY(bool BackgroundProcessing READ BackgroundProcessing WRITE setBackgroundProcessing)
@@ -61,20 +61,13 @@ public:
 
     // IFrame
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("Batch Processing"); }
     QString Key() const override { return QStringLiteral("ucBatch"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return false; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("0.6.2"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
-    void Initialize() override {}
 
     // IObserver: a list of tag formats refills the format box; an audio file becomes the page's.
     void Update(const std::shared_ptr<ISubject>& theChangedSubject) override;

@@ -30,6 +30,22 @@ QIcon icon(const QString& key)
         {QStringLiteral("RecycleBin"), {"user-trash", QStyle::SP_TrashIcon}},
         {QStringLiteral("Ascending"), {"go-up", QStyle::SP_ArrowUp}},
         {QStringLiteral("Descending"), {"go-down", QStyle::SP_ArrowDown}},
+        // The tag editor's toolbar and row pictures.
+        {QStringLiteral("MP3FileWithoutTag"), {"audio-x-generic", QStyle::SP_MediaVolumeMuted}},
+        {QStringLiteral("Activity"), {"process-working", QStyle::SP_BrowserReload}},
+        {QStringLiteral("Play"), {"media-playback-start", QStyle::SP_MediaPlay}},
+        {QStringLiteral("Pause"), {"media-playback-pause", QStyle::SP_MediaPause}},
+        {QStringLiteral("TagFromFile"), {"document-import", QStyle::SP_ArrowLeft}},
+        {QStringLiteral("FileFromTag"), {"document-export", QStyle::SP_ArrowRight}},
+        {QStringLiteral("DeleteFile"), {"edit-delete", QStyle::SP_TrashIcon}},
+        {QStringLiteral("Item"), {"text-x-generic", QStyle::SP_FileIcon}},
+        {QStringLiteral("New"), {"document-new", QStyle::SP_FileIcon}},
+        {QStringLiteral("Rename2"), {"edit-rename", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("Edit"), {"document-edit", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("Delete"), {"edit-clear", QStyle::SP_DialogDiscardButton}},
+        {QStringLiteral("Save"), {"document-save", QStyle::SP_DialogSaveButton}},
+        {QStringLiteral("Cancel"), {"dialog-cancel", QStyle::SP_DialogCancelButton}},
+        {QStringLiteral("Cancel_red"), {"process-stop", QStyle::SP_BrowserStop}},
     };
     const auto it = pictures.constFind(key);
     if (it == pictures.constEnd())

@@ -190,9 +190,12 @@ void FolderContent::AddFile(const QString& path)
     }
     if (extension != QLatin1Char('.') + m_filter)
         return;
-    if (mp3)
+    if (mp3) {
         m_mp3List->addItem(path, kMP3File, kMP3FileWithoutTag);
-    else
+        // The list opened the file: its length spares the search a look-up by name.
+        if (m_mp3List->LastFileSize() >= 0 && m_search)
+            m_search->FoundFileSize(m_mp3List->LastFileSize());
+    } else
         m_list->addItem(QString(), name, kFile);
 }
 

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,7 @@ ListView::~ListView()
 {
     // Rows tell the view when they go; let them go while the view is still whole.
     m_keys.clear();
+    qDeleteAll(std::exchange(m_pending, {}));
     clear();
 }
 
@@ -85,21 +87,24 @@ ListViewItem* ListView::addItem(const QString& key, const QStringList& cells, co
 {
     if (!key.isEmpty() && m_keys.contains(key))
         raiseError(DuplicateKeyError, kSource, QStringLiteral("Key is not unique in collection"));
-    if (index < 0 || index > count() + 1)
+    if (index < 0 || index > topLevelItemCount() + int(m_pending.size()) + 1)
         raiseOutOfBounds();
     auto* row = new ListViewItem(this);
-    for (int column = 0; column < cells.size(); ++column)
-        row->setText(column, cells.at(column));
+    row->setCells(cells);
     row->m_smallIcon = smallIcon;
     applyIcon(row);
-    int position = index == 0 ? count() : index - 1;
-    if (index == 0 && m_sorted && !filling())
-        position = sortedPosition(row);
-    insertTopLevelItem(position, row);
     if (!key.isEmpty()) {
         row->m_key = key;
         m_keys.insert(key, row);
     }
+    if (index == 0 && filling()) {
+        m_pending.append(row);
+        return row;
+    }
+    int position = index == 0 ? count() : index - 1;
+    if (index == 0 && m_sorted && !filling())
+        position = sortedPosition(row);
+    insertTopLevelItem(position, row);
     return row;
 }
 
@@ -120,6 +125,7 @@ ListViewItem* ListView::row(int index) const
 
 int ListView::indexOf(const QTreeWidgetItem* row) const
 {
+    insertPending();
     if (!row || row->treeWidget() != this || row->parent())
         return 0;
     return indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
@@ -127,6 +133,7 @@ int ListView::indexOf(const QTreeWidgetItem* row) const
 
 ListViewItem* ListView::findKey(const QString& key) const
 {
+    insertPending();
     return key.isEmpty() ? nullptr : m_keys.value(key);
 }
 
@@ -140,6 +147,7 @@ void ListView::removeItem(int index)
 void ListView::clearItems()
 {
     m_keys.clear();
+    qDeleteAll(std::exchange(m_pending, {}));
     clear();
 }
 
@@ -201,6 +209,7 @@ void ListView::setSmallIcon(QTreeWidgetItem* row, const QString& key)
 
 void ListView::fitColumn(int column, bool withHeader)
 {
+    insertPending();
     if (column < 0 || column >= columnCount())
         return;
     if (withHeader)
@@ -265,7 +274,7 @@ void ListView::sortBy(int column, int order)
     applySort();
 }
 
-int ListView::compareTexts(const QString& a, const QString& b)
+int ListView::compareTexts(QStringView a, QStringView b)
 {
     static thread_local QCollator collator = [] {
         QCollator c;
@@ -297,6 +306,7 @@ void ListView::endFill()
 
 ListViewItem* ListView::selectedItem() const
 {
+    insertPending();
     QTreeWidgetItem* current = currentItem();
     if (current && current->isSelected())
         return asRow(current);
@@ -314,6 +324,7 @@ ListViewItem* ListView::selectedItem() const
 
 void ListView::setSelectedItem(QTreeWidgetItem* row)
 {
+    insertPending();
     if (!row) {
         clearSelection();
         return;
@@ -402,6 +413,7 @@ void ListView::forgetKey(ListViewItem* row)
 
 void ListView::applySort()
 {
+    insertPending();
     if (!m_sorted || filling() || count() < 2)
         return;
     sortItems(m_sortKey, m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -423,6 +435,14 @@ int ListView::sortedPosition(const QTreeWidgetItem* row) const
             low = middle + 1;
     }
     return low;
+}
+
+void ListView::insertPending() const
+{
+    if (m_pending.isEmpty())
+        return;
+    auto* self = const_cast<ListView*>(this);
+    self->insertTopLevelItems(topLevelItemCount(), std::exchange(m_pending, {}));
 }
 
 void ListView::applyIcon(QTreeWidgetItem* row)

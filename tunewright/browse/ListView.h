@@ -18,8 +18,9 @@ class QMimeData;
 // - `Sorted`, `SortKey` and `SortOrder` as the list's own state. Qt's live sorting is never switched on
 //   (it makes every insert cost a sort, and header clicks would sort by themselves); a sorted list
 //   sorts when its sort state changes and puts added rows in place;
-// - a fill mode for bulk inserts: the view is hidden, rows go in unsorted, and the list sorts once at
-//   the end;
+// - a fill mode for bulk inserts: the view is hidden, rows appended are kept aside and go into the view
+//   together when anything asks for the rows (every member here does) or the fill ends, and the list sorts
+//   once at the end;
 // - a drag hook: a drag offers copy only and carries the hook's text as plain text.
 // Positions are the view's; rows are flat (no children).
 class ListView : public QTreeWidget {
@@ -47,7 +48,11 @@ public:
     QString columnHeaderText(int index) const;
 
     // Rows (from 1).
-    int count() const { return topLevelItemCount(); }
+    int count() const
+    {
+        insertPending();
+        return topLevelItemCount();
+    }
     // Adds a row at `index` (0 appends; in a sorted list outside a fill, its sorted place). An empty key
     // gives a row without key.
     ListViewItem* addItem(const QString& key, const QString& text, const QString& smallIcon = QString(), int index = 0);
@@ -101,7 +106,7 @@ public:
     void setSortOrder(int order);
     void sortBy(int column, int order);
     // Compares two texts as the list's own sort does: case-insensitive, by the user's collation.
-    static int compareTexts(const QString& a, const QString& b);
+    static int compareTexts(QStringView a, QStringView b);
 
     // Fill mode: between begin and end the view is hidden (unless it already was) and rows are not
     // sorted; the end sorts a sorted list once. Calls nest.
@@ -146,6 +151,8 @@ private:
     void applySort();
     int sortedPosition(const QTreeWidgetItem* row) const;
     void applyIcon(QTreeWidgetItem* row);
+    // Puts the rows kept aside during a fill into the view, in the order they were added.
+    void insertPending() const;
 
     ListViewHeader* m_header;
     QHash<QString, ListViewItem*> m_keys;
@@ -158,4 +165,6 @@ private:
     int m_fillDepth = 0;
     bool m_hiddenByFill = false;
     DragTextHook m_dragText;
+    // One insert per batch: a view told of each row pays for every notice.
+    mutable QList<QTreeWidgetItem*> m_pending;
 };

@@ -13,13 +13,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
+#include <fennick/ReadOnlyFile.h>
 #include <fennick/Tag.h>
+#include <fennick/TagError.h>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -28,6 +32,8 @@ const MP3List::Column kDisplayOrder[] = {
     MP3List::ColAlbum, MP3List::ColTrack,    MP3List::ColYear,    MP3List::ColComment,
     MP3List::ColGenre, MP3List::ColLength,   MP3List::ColBitRate, MP3List::ColFolder,
 };
+
+constexpr int64_t kTagBlockLength = 128; // the ID3v1 block at the end of the file
 
 QString text(const std::string& utf8)
 {
@@ -244,29 +250,46 @@ void MP3List::buildColumnHeaders()
 
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
 {
-    QString message;
-    int32_t tagSize = 0;
-    int32_t tagStart = 1;
-    // One open serves the ID3v2 probe and the frame search: a long list pays per system call.
-    BinaryFile file;
-    const bool missing = !file.open(path) && file.notFound();
-    modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
-    cMPEGHeader header;
-    const bool headerRead = !missing && header.ReadHeader(file, tagSize + tagStart);
-    file.close();
-    duration = headerRead ? header.Duration() : 0;
-
+    m_lastFileSize = -1;
     fennick::FileHandler handler;
-    handler.setFileName(QFile::encodeName(path).toStdString());
-    // A tag read whole answers the tag probe; only a file without one is opened again, so that a file
-    // that cannot be read is reported rather than listed as untagged.
-    bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
+    // One open serves the ID3v2 probe, the frame search and the tag: the head is read once, the tail once.
+    // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
+    std::optional<fennick::ReadOnlyFile> opened;
     try {
-        if (!hasTag)
-            hasTag = handler.HasTag();
+        opened.emplace(QFile::encodeName(path).toStdString());
     } catch (const fennick::Error& error) {
         throw fromLibrary(error);
     }
+    // What is not there, or is no regular file, still gets a row: the name and the folder, no tag.
+    cMPEGHeader header;
+    bool headerRead = false;
+    bool hasTag = false;
+    if (opened->exists()) {
+        m_lastFileSize = opened->size();
+        BinaryFile file;
+        file.borrow(opened->fd(), opened->size());
+        QString message;
+        int32_t tagSize = 0;
+        int32_t tagStart = 1;
+        modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
+        headerRead = header.ReadHeader(file, tagSize + tagStart);
+        const int64_t size = file.size();
+        const int64_t count = std::min<int64_t>(size, kTagBlockLength);
+        QByteArray tail;
+        if (file.read(size - count, count, tail)) {
+            hasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
+                                             static_cast<size_t>(tail.size()), size) != fennick::ID3Unknown;
+        } else {
+            // A file that cannot be read is reported rather than listed as untagged.
+            hasTag = handler.ReadTagFrom(opened->fd()) != fennick::ID3Unknown;
+            const auto record = handler.LastError();
+            if (!hasTag && record->Mode() == fennick::Critical)
+                throw AppError(record->Number(), QString::fromStdString(record->Source()),
+                               QString::fromStdString(record->Description()));
+        }
+    }
+    duration = headerRead ? header.Duration() : 0;
+
     const fennick::Tag& tag = *handler.ID3v1xTag();
     if (!m_genres)
         m_genres = tag.GenreList();

@@ -75,6 +75,8 @@ public:
     bool HasTag(const QTreeWidgetItem* row) const;
     // A row has that key.
     bool Exists(const QString& path) const;
+    // The length of the file the last addItem or updateItem opened; -1 when it opened none.
+    int64_t LastFileSize() const { return m_lastFileSize; }
     // The header text of a column kind; fails outside 0-11.
     static QString Column2String(int kind);
 
@@ -90,6 +92,7 @@ private:
     QPointer<ListView> m_list;
     QList<QPair<QString, Column>> m_columns; // display order, keyed by header text
     int32_t m_totalDuration = 0;
+    mutable int64_t m_lastFileSize = -1;
     // One genre list for every row: building one per file costs more than reading the file.
     mutable std::shared_ptr<fennick::Genres> m_genres;
 };

@@ -8,6 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The head buffer of the last file closed on this thread: a list opens thousands of files one after
+// another, and a fresh buffer of this size each time makes the allocator tidy its small blocks first.
+thread_local QByteArray t_spareHead;
+
+} // namespace
+
 BinaryFile::~BinaryFile()
 {
     close();
@@ -32,16 +40,30 @@ bool BinaryFile::open(const QString& path)
         return false;
     }
     m_fd = fd;
+    m_owned = true;
     m_size = static_cast<int64_t>(info.st_size);
     return true;
 }
 
+void BinaryFile::borrow(int fd, int64_t size)
+{
+    close();
+    m_errno = 0;
+    m_error.clear();
+    m_fd = fd;
+    m_owned = false;
+    m_size = size;
+}
+
 void BinaryFile::close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_owned)
         ::close(m_fd);
     m_fd = -1;
+    m_owned = false;
     m_size = 0;
+    if (m_head.capacity() > t_spareHead.capacity())
+        t_spareHead.swap(m_head);
     m_head.clear();
     m_headRead = false;
 }
@@ -53,6 +75,7 @@ bool BinaryFile::read(int64_t offset, int64_t count, QByteArray& bytes)
         return m_fd >= 0;
     if (count <= HeadSize && offset <= HeadSize - count) {
         if (!m_headRead) {
+            m_head.swap(t_spareHead);
             if (!readDirect(0, std::min(HeadSize, m_size), m_head))
                 return false;
             m_headRead = true;
@@ -65,7 +88,7 @@ bool BinaryFile::read(int64_t offset, int64_t count, QByteArray& bytes)
 
 bool BinaryFile::readDirect(int64_t offset, int64_t count, QByteArray& bytes)
 {
-    bytes.clear();
+    bytes.resize(0); // keeps the buffer
     // The length taken at the open ends the reading: asking on would cost a call that reads nothing.
     count = std::min(count, m_size - offset);
     if (count <= 0)

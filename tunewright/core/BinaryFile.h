@@ -21,6 +21,9 @@ public:
 
     // Opens the file; false with `errorText()` set when it is missing, not a regular file or unreadable.
     bool open(const QString& path);
+    // Reads from a regular file of `size` bytes that the caller opened and keeps open; close() forgets the
+    // descriptor without closing it.
+    void borrow(int fd, int64_t size);
     bool isOpen() const { return m_fd >= 0; }
     // The open descriptor (-1 when closed); it stays owned by this object.
     int handle() const { return m_fd; }
@@ -39,6 +42,7 @@ private:
     bool readDirect(int64_t offset, int64_t count, QByteArray& bytes);
 
     int m_fd = -1;
+    bool m_owned = false;
     QByteArray m_head;
     bool m_headRead = false;
     int64_t m_size = 0;

@@ -42,10 +42,11 @@ EntryKind kindOf(int dirFd, const Entry& entry, struct stat& st, bool& haveStat)
 
 cFindFiles::cFindFiles(QObject* parent)
     : QObject(parent), m_pump([last = std::chrono::steady_clock::time_point()]() mutable {
-          // Events are taken at most every two milliseconds: a poll for each entry costs about as much as
-          // reading the file, and the window answers no slower for it.
+          // The window breathes when 15 ms have passed since it last did, not at every entry: a poll per
+          // entry costs about as much as reading the file, and 15 ms is well within what a user notices
+          // (a Cancel is answered long before 100 ms). The first entry always breathes.
           const auto now = std::chrono::steady_clock::now();
-          if (now - last >= std::chrono::milliseconds(2)) {
+          if (now - last >= std::chrono::milliseconds(15)) {
               QCoreApplication::processEvents();
               last = now;
           }
@@ -151,9 +152,12 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
                 continue;
             }
             ++m_filesMatched;
-            if (haveStat || ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0)
-                m_fileSize += st.st_size;
+            m_foundSize = -1;
             emit FileFound(folder + name);
+            if (m_foundSize >= 0)
+                m_fileSize += m_foundSize;
+            else if (haveStat || ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0)
+                m_fileSize += st.st_size;
         }
     }
     ::closedir(dir);

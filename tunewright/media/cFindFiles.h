@@ -18,8 +18,8 @@ public:
 
     explicit cFindFiles(QObject* parent = nullptr);
 
-    // The message pump run once per entry (unless replaced, QCoreApplication::processEvents at most every
-    // two milliseconds).
+    // The message pump run once per entry (unless replaced, QCoreApplication::processEvents when 15 ms
+    // have passed since it last ran).
     void setPump(Pump pump) { m_pump = std::move(pump); }
     // The clock of the progress interval (a steady clock unless replaced).
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -41,6 +41,10 @@ public:
     void Cancel() { m_cancel = true; }
     // The counting pass: the number of matching files; the listing counters stay as they are.
     int32_t CountFiles();
+
+    // A FileFound handler that opened the file gives its length here, which spares the search a second
+    // look-up by name for FileSize.
+    void FoundFileSize(int64_t size) { m_foundSize = size; }
 
     int32_t NumFilesSearched() const { return m_filesSearched; }
     int32_t NumFilesMatched() const { return m_filesMatched; }
@@ -69,6 +73,7 @@ private:
     int32_t m_filesMatched = 0;
     int32_t m_directoriesSearched = 0;
     int64_t m_fileSize = 0;
+    int64_t m_foundSize = -1;
     int32_t m_count = 0;
     std::set<std::pair<uint64_t, uint64_t>> m_visited; // (device, inode) of folders entered this pass
 };

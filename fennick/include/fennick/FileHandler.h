@@ -4,6 +4,8 @@
 #include "fennick/ErrorConstants.h"
 #include "fennick/Export.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,12 @@ public:
     // Fills ID3v1xTag from the file and returns its kind; ID3Unknown on failure (see LastError).
     // A file of 128 bytes or less gives ID3Unknown and leaves LastError alone. A failed read keeps the tag.
     EID3TagConstants ReadTag();
+    // The same read from a file the caller has open for reading (see ReadOnlyFile); the descriptor stays
+    // open. -1, or a descriptor of no regular file, reads as a missing file. FileName is not used.
+    EID3TagConstants ReadTagFrom(int fd);
+    // The same read from the file's last bytes: `tail` holds the last `count` bytes (at least the last 128,
+    // or the whole file when it is shorter) of a file `size` bytes long. FileName is not used.
+    EID3TagConstants ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
     bool WriteTag();
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
@@ -44,6 +52,9 @@ public:
     bool HasTag() const;
 
 private:
+    // The reads after the open: from the descriptor of a regular file, and from its last bytes.
+    EID3TagConstants readOpen(int fd, std::int64_t size);
+    EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
     // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
     template <typename Result, typename Operation>

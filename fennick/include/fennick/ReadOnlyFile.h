@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fennick/Export.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace fennick {
+
+namespace detail {
+class TagFile;
+}
+
+// A file opened for reading the way every tag operation opens it: the name looked up once, a symbolic link
+// followed only to a file of the link's owner. A reader that needs more of the file than its tag (a file
+// list reads the audio's head as well) opens it once with this and gives FileHandler the descriptor or the
+// last bytes. Closed with the object.
+class FENNICK_EXPORT ReadOnlyFile {
+public:
+    // A name that leads to no regular file gives an object that does not exist; a refused link and every
+    // other failure throw Error.
+    explicit ReadOnlyFile(const std::string& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool exists() const;
+    // The descriptor, -1 when the file does not exist; it stays owned by this object.
+    int fd() const;
+    // The length taken right after the open.
+    std::int64_t size() const;
+
+private:
+    std::unique_ptr<detail::TagFile> m_file;
+};
+
+} // namespace fennick

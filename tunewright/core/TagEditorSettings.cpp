@@ -1,0 +1,57 @@
+#include "core/TagEditorSettings.h"
+
+#include "core/AppError.h"
+#include "core/NumberText.h"
+#include "core/XMLIniFile.h"
+
+namespace {
+const QString kVisibility = QStringLiteral("Visibility");
+const QString kBatchWindow = QStringLiteral("BatchWindow");
+const QString kDragAndDrop = QStringLiteral("DragAndDrop");
+} // namespace
+
+TagEditorSettings TagEditorSettings::load(const QString& file)
+{
+    XMLIniFile document;
+    document.Initialize(file);
+    TagEditorSettings settings;
+    const auto read = [&](const QString& section, const char* key, const char* fallback) {
+        return document.getSectionValue(section, QString::fromLatin1(key), QString::fromLatin1(fallback)).trimmed();
+    };
+    settings.editPanelVisible = read(kVisibility, "EditPanelVisible", "1").toInt() == 1;
+    // A number outside 16 bits is no index either.
+    const QString index = read(kVisibility, "TagFormatIndex", "-1");
+    try {
+        if (NumberText::isNumeric(index))
+            settings.tagFormatIndex = NumberText::toInt16(index);
+    } catch (const AppError&) {
+        settings.tagFormatIndex = -1;
+    }
+    bool ok = false;
+    const int width = read(kBatchWindow, "Width", "6555").toInt(&ok);
+    if (ok)
+        settings.batchWidth = width;
+    const int height = read(kBatchWindow, "Height", "4335").toInt(&ok);
+    if (ok)
+        settings.batchHeight = height;
+    settings.addFiles =
+        read(kDragAndDrop, "AddFiles", "False").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    return settings;
+}
+
+void TagEditorSettings::save(const QString& file) const
+{
+    XMLIniFile document;
+    document.Initialize(file);
+    const auto write = [&](const QString& section, const char* key, const QVariant& value) {
+        if (!document.writeSectionValue(section, QString::fromLatin1(key), value)) {
+            const cError& failure = document.LastError();
+            raiseError(failure.Number, failure.Source, failure.Description);
+        }
+    };
+    write(kVisibility, "EditPanelVisible", editPanelVisible ? 1 : 0);
+    write(kVisibility, "TagFormatIndex", static_cast<int>(tagFormatIndex));
+    write(kBatchWindow, "Width", batchWidth);
+    write(kBatchWindow, "Height", batchHeight);
+    write(kDragAndDrop, "AddFiles", addFiles ? QStringLiteral("True") : QStringLiteral("False"));
+}

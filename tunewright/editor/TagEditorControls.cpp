@@ -1,0 +1,397 @@
+#include "editor/TagEditorControls.h"
+
+#include "browse/ExplorerIcons.h"
+#include "browse/ListView.h"
+#include "browse/ucPanel.h"
+#include "core/Twips.h"
+#include "editor/ucID3v1xTag.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStateTag = QStringLiteral("2+64+2048+65536");
+const QString kEditStateTag = QStringLiteral("a512+16384+2");
+
+// One button of the main toolbar.
+struct Button {
+    const char* key;
+    const char* caption;
+    const char* toolTip;
+    const char* image;
+    bool stateTagged;
+};
+
+const Button kButtons[] = {
+    {"tbrOptions", "Op&tions", "", "Properties", false},
+    {"tbrPlay", "P&lay", "Play the selected file", "Play", false},
+    {"tbrRefresh", "&Refresh", "Refresh the list (F5)", "Refresh", false},
+    {"tbrParse", "&Parse", "Create the tag by using the 'Format' pattern", "TagFromFile", true},
+    {"tbrRename", "Re&name", "Rename the MP3-File by using the 'Format' pattern", "FileFromTag", true},
+    {"tbrEdit", "&Edit", "Edit", "Edit", true},
+    {"tbrDelete", "&Delete", "Delete File", "DeleteFile", true},
+    {"tbrRemove", "Re&move", "Remove Tag", "Delete", true},
+    {"tbrSave", "&Ok", "Save", "Save", false},
+    {"tbrCancel", "&Cancel", "Cancel", "Cancel", false},
+};
+
+} // namespace
+
+void TagEditorControls::build(QWidget* page)
+{
+    m_page = page;
+    loadImages();
+    buildActions();
+    buildControls();
+    buildMenus();
+}
+
+void TagEditorControls::loadImages()
+{
+    for (const char* key : {"Activity", "Play", "TagFromFile", "FileFromTag", "DeleteFile", "MP3File", "Properties",
+                            "Refresh", "Item", "New", "Rename2", "Edit", "Delete", "Save", "Cancel", "Cancel_red"})
+        toolbarIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
+    for (const char* key : {"MP3File", "MP3FileWithoutTag", "File", "Play", "Pause", "Remote", "Ascending",
+                            "Descending", "Removable", "Drive", "CDRom", "Folder", "Error"})
+        explorerIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
+}
+
+void TagEditorControls::buildActions()
+{
+    for (const Button& button : kButtons) {
+        const QString key = QString::fromLatin1(button.key);
+        auto* action = new QAction(toolbarIcons.value(QString::fromLatin1(button.image)),
+                                   QString::fromLatin1(button.caption), m_page);
+        action->setObjectName(key);
+        // The toolbar shows the text without "&" and makes no shortcut: Alt keys are the page's own.
+        action->setIconText(QString::fromLatin1(button.caption).remove(QLatin1Char('&')));
+        if (*button.toolTip)
+            action->setToolTip(QString::fromLatin1(button.toolTip));
+        if (button.stateTagged)
+            action->setProperty("Tag", kStateTag);
+        else if (key == QLatin1String("tbrSave") || key == QLatin1String("tbrCancel"))
+            action->setProperty("Tag", kEditStateTag);
+        buttons.insert(key, action);
+    }
+}
+
+void TagEditorControls::buildControls()
+{
+    auto* page = new QVBoxLayout(m_page);
+    page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(2);
+
+    shpHeader = new QWidget(m_page);
+    shpHeader->setObjectName(QStringLiteral("shpHeader"));
+    shpHeader->setAutoFillBackground(true);
+    QPalette white = shpHeader->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    shpHeader->setPalette(white);
+    auto* header = new QHBoxLayout(shpHeader);
+    header->setContentsMargins(0, 0, 0, 0);
+    tbrMain = new QToolBar(shpHeader);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const Button& button : kButtons)
+        tbrMain->addAction(buttons.value(QString::fromLatin1(button.key)));
+    header->addWidget(tbrMain, 1);
+    picTitle = new QWidget(shpHeader);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    auto* titleLayout = new QHBoxLayout(picTitle);
+    titleLayout->setContentsMargins(4, 0, 4, 0);
+    lblHeaderTitle = new QLabel(picTitle);
+    lblHeaderTitle->setObjectName(QStringLiteral("lblHeaderTitle"));
+    QFont bold = lblHeaderTitle->font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    lblHeaderTitle->setFont(bold);
+    titleLayout->addWidget(lblHeaderTitle);
+    header->addWidget(picTitle, 0, Qt::AlignRight | Qt::AlignTop);
+    page->addWidget(shpHeader);
+
+    auto* delimiter = new QFrame(m_page);
+    delimiter->setObjectName(QStringLiteral("frmDelimiter"));
+    delimiter->setFrameShape(QFrame::HLine);
+    delimiter->setFrameShadow(QFrame::Sunken);
+    frmDelimiter = delimiter;
+    page->addWidget(frmDelimiter);
+
+    ucEditPanel = new ucPanel(m_page);
+    ucEditPanel->setObjectName(QStringLiteral("ucEditPanel"));
+    page->addWidget(ucEditPanel);
+    page->addWidget(buildEditPanel());
+
+    picWarning = new QWidget(m_page);
+    picWarning->setObjectName(QStringLiteral("picWarning"));
+    picWarning->setAutoFillBackground(true);
+    QPalette tip = picWarning->palette();
+    tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
+    picWarning->setPalette(tip);
+    auto* warning = new QHBoxLayout(picWarning);
+    warning->setContentsMargins(4, 2, 4, 2);
+    auto* imgWarning = new QLabel(picWarning);
+    imgWarning->setObjectName(QStringLiteral("imgWarning"));
+    imgWarning->setPixmap(m_page->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    lblWarning = new QLabel(
+        QStringLiteral("Attention: You have selected more than one file. Changes will affect all marked files!"),
+        picWarning);
+    lblWarning->setObjectName(QStringLiteral("lblWarning"));
+    lblWarning->setTextFormat(Qt::PlainText);
+    lblWarning->setWordWrap(true);
+    warning->addWidget(imgWarning);
+    warning->addWidget(lblWarning, 1);
+    page->addWidget(picWarning);
+
+    auto* listArea = new QWidget(m_page);
+    auto* stack = new QGridLayout(listArea);
+    stack->setContentsMargins(0, 0, 0, 0);
+    lvwData = new ListView(listArea);
+    lvwData->setObjectName(QStringLiteral("lvwData"));
+    lvwData->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
+    lvwData->setMinimumHeight(Twips::toPixels(1500));
+    lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwData->setAcceptDrops(true);
+    lvwData->viewport()->setAcceptDrops(true);
+    for (auto it = explorerIcons.constBegin(); it != explorerIcons.constEnd(); ++it)
+        lvwData->setSmallImage(it.key(), it.value());
+    picData = new QWidget(listArea);
+    picData->setObjectName(QStringLiteral("picData"));
+    picData->setAutoFillBackground(true);
+    QPalette window = picData->palette();
+    window.setColor(QPalette::Window, window.color(QPalette::Base));
+    picData->setPalette(window);
+    auto* wait = new QVBoxLayout(picData);
+    auto* lblPleaseWait = new QLabel(QStringLiteral("Please wait..."), picData);
+    lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
+    wait->addWidget(lblPleaseWait, 0, Qt::AlignCenter);
+    picData->hide();
+    stack->addWidget(lvwData, 0, 0);
+    stack->addWidget(picData, 0, 0);
+    page->addWidget(listArea, 1);
+
+    txtItemEdit = new QLineEdit(lvwData->viewport());
+    txtItemEdit->setObjectName(QStringLiteral("txtItemEdit"));
+    txtItemEdit->hide();
+}
+
+QWidget* TagEditorControls::buildEditPanel()
+{
+    picEditPanel = new QWidget(m_page);
+    picEditPanel->setObjectName(QStringLiteral("picEditPanel"));
+    auto* panel = new QHBoxLayout(picEditPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(4);
+    // Only the frames' captions are bold: their contents say so explicitly, or they would inherit it.
+    QFont bold = m_page->font();
+    bold.setBold(true);
+    QFont plain = m_page->font();
+    plain.setBold(false);
+
+    frmEdit = new QGroupBox(QStringLiteral("Edit"), picEditPanel);
+    frmEdit->setObjectName(QStringLiteral("frmEdit"));
+    frmEdit->setFont(bold);
+    auto* edit = new QGridLayout(frmEdit);
+    edit->setContentsMargins(4, 4, 4, 4);
+    edit->setSpacing(2);
+    auto* lblFormat = new QLabel(QStringLiteral("Format"), frmEdit);
+    lblFormat->setFont(plain);
+    cmbFormat = new QComboBox(frmEdit);
+    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
+    cmbFormat->setFont(plain);
+    tagPanel = new ucID3v1xTag(frmEdit);
+    tagPanel->setFont(plain);
+    tbrSaveBar = new QToolBar(frmEdit);
+    tbrSaveBar->setObjectName(QStringLiteral("tbrSave"));
+    tbrSaveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrSaveBar->addAction(buttons.value(QStringLiteral("tbrSave")));
+    tbrCancelBar = new QToolBar(frmEdit);
+    tbrCancelBar->setObjectName(QStringLiteral("tbrCancel"));
+    tbrCancelBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrCancelBar->addAction(buttons.value(QStringLiteral("tbrCancel")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(tbrSaveBar);
+    buttons->addWidget(tbrCancelBar);
+    edit->addWidget(lblFormat, 0, 0);
+    edit->addWidget(cmbFormat, 0, 1);
+    edit->addWidget(tagPanel, 1, 0, 1, 2);
+    edit->addLayout(buttons, 2, 0, 1, 2);
+    panel->addWidget(frmEdit, 3);
+
+    Frame2 = new QGroupBox(QStringLiteral("MPEG-Info"), picEditPanel);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFont(bold);
+    auto* mpeg = new QVBoxLayout(Frame2);
+    mpeg->setContentsMargins(4, 4, 4, 4);
+    txtMPEGInfo = new QPlainTextEdit(Frame2);
+    txtMPEGInfo->setObjectName(QStringLiteral("txtMPEGInfo"));
+    txtMPEGInfo->setFont(plain);
+    txtMPEGInfo->setReadOnly(true);
+    txtMPEGInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtMPEGInfo->setMinimumWidth(
+        txtMPEGInfo->fontMetrics().horizontalAdvance(QStringLiteral("Audio size: 00000000 bytes")) +
+        txtMPEGInfo->frameWidth() * 2 + 8);
+    txtMPEGInfo->setFrameShape(QFrame::NoFrame);
+    QPalette face = txtMPEGInfo->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    txtMPEGInfo->setPalette(face);
+    mpeg->addWidget(txtMPEGInfo);
+    for (const auto& [name, tip] : {std::pair{"picUp", "Scroll up"}, std::pair{"picDown", "Scroll down"}}) {
+        auto* arrow = new QLabel(Frame2);
+        arrow->setObjectName(QString::fromLatin1(name));
+        arrow->setToolTip(QString::fromLatin1(tip));
+        arrow->hide();
+    }
+    auto* cmdInfo = new QPushButton(QStringLiteral("Info..."), Frame2);
+    cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
+    cmdInfo->hide();
+    panel->addWidget(Frame2, 2);
+
+    Frame1 = new QGroupBox(QStringLiteral("Parsing Options"), picEditPanel);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFont(bold);
+    auto* options = new QGridLayout(Frame1);
+    options->setContentsMargins(4, 4, 4, 4);
+    options->setSpacing(2);
+    auto* lblOverwrite = new QLabel(QStringLiteral("Overwrite Tags"), Frame1);
+    lblOverwrite->setFont(plain);
+    options->addWidget(lblOverwrite, 0, 0);
+    cmdOverwrite = new QPushButton(QStringLiteral("O"), Frame1);
+    cmdOverwrite->setObjectName(QStringLiteral("cmdOverwrite"));
+    cmdOverwrite->setFont(plain);
+    cmdOverwrite->setToolTip(QStringLiteral("Overwrite"));
+    cmdOverwrite->setFixedWidth(24);
+    options->addWidget(cmdOverwrite, 0, 1);
+    const char* const fields[] = {"Title", "Artist", "Album", "Year", "Genre", "Track", "Comment"};
+    for (int index = 0; index < 7; ++index) {
+        chkOverwrite[index] = new QCheckBox(QString::fromLatin1(fields[index]), Frame1);
+        chkOverwrite[index]->setObjectName(QStringLiteral("chkOverwrite%1").arg(index));
+        chkOverwrite[index]->setFont(plain);
+        options->addWidget(chkOverwrite[index], 1 + index / 2, index % 2);
+    }
+    chkOverwriteEmpty = new QCheckBox(QStringLiteral("Empty only"), Frame1);
+    chkOverwriteEmpty->setObjectName(QStringLiteral("chkOverwriteEmpty"));
+    chkOverwriteEmpty->setToolTip(QStringLiteral("Overwrite empty fields only"));
+    chkOverwriteEmpty->setFont(plain);
+    options->addWidget(chkOverwriteEmpty, 4, 1);
+    auto* lblConversion = new QLabel(QStringLiteral("Conversion"), Frame1);
+    lblConversion->setFont(plain);
+    options->addWidget(lblConversion, 0, 2);
+    const char* const conversions[][2] = {{"No conversion", "No conversion"},
+                                          {"UPPER CASE", "Upper Case"},
+                                          {"lower case", "Lower Case"},
+                                          {"Proper Case", "Proper Case"}};
+    for (int index = 0; index < 4; ++index) {
+        optConversion[index] = new QRadioButton(QString::fromLatin1(conversions[index][0]), Frame1);
+        optConversion[index]->setObjectName(QStringLiteral("optConversion%1").arg(index));
+        optConversion[index]->setToolTip(QString::fromLatin1(conversions[index][1]));
+        optConversion[index]->setFont(plain);
+        options->addWidget(optConversion[index], 1 + index, 2);
+    }
+    panel->addWidget(Frame1, 2);
+
+    txtFile = new QLineEdit(picEditPanel);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setReadOnly(true);
+    txtFile->hide();
+    return picEditPanel;
+}
+
+void TagEditorControls::buildMenus()
+{
+    mnuFileMenu = new QMenu(QStringLiteral("FileMenu"), m_page);
+    mnuFileMenu->setObjectName(QStringLiteral("mnuFileMenu"));
+    mnuEdit = mnuFileMenu->addAction(QStringLiteral("Edit Tag"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuRename = mnuFileMenu->addMenu(QStringLiteral("Rename"));
+    mnuRename->setObjectName(QStringLiteral("mnuRename"));
+    mnuRename->menuAction()->setObjectName(QStringLiteral("mnuRename"));
+    QMenu* removeMenu = mnuFileMenu->addMenu(QStringLiteral("Remove"));
+    removeMenu->setObjectName(QStringLiteral("mnuRemoveOld"));
+    mnuRemove = removeMenu->addAction(QStringLiteral("Tag"));
+    mnuRemove->setObjectName(QStringLiteral("mnuRemove"));
+    mnuDelete = mnuFileMenu->addAction(QStringLiteral("Delete File..."));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+
+    mnuOptions = new QMenu(QStringLiteral("Options"), m_page);
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    QMenu* visibility = mnuOptions->addMenu(QStringLiteral("Visibility"));
+    visibility->setObjectName(QStringLiteral("mnuVisibility"));
+    mnuVisibilityEditPanel = visibility->addAction(QStringLiteral("Hide Edit Panel"));
+    mnuVisibilityEditPanel->setObjectName(QStringLiteral("mnuVisibilityEditPanel"));
+    QMenu* dropMode = mnuOptions->addMenu(QStringLiteral("Drag && Drop"));
+    dropMode->setObjectName(QStringLiteral("mnuList"));
+    mnuAddFiles = dropMode->addAction(QStringLiteral("Add new Files to List"));
+    mnuAddFiles->setObjectName(QStringLiteral("mnuAddFiles"));
+    mnuAddFiles->setCheckable(true);
+    mnuReplaceFiles = dropMode->addAction(QStringLiteral("Replace Files in List"));
+    mnuReplaceFiles->setObjectName(QStringLiteral("mnuReplaceFiles"));
+    mnuReplaceFiles->setCheckable(true);
+    auto* group = new QActionGroup(m_page);
+    group->addAction(mnuAddFiles);
+    group->addAction(mnuReplaceFiles);
+}
+
+void TagEditorControls::setSave(bool on)
+{
+    buttons.value(QStringLiteral("tbrSave"))->setEnabled(on);
+}
+
+void TagEditorControls::setCancel(bool on)
+{
+    buttons.value(QStringLiteral("tbrCancel"))->setEnabled(on);
+}
+
+void TagEditorControls::setEdit(bool on)
+{
+    buttons.value(QStringLiteral("tbrEdit"))->setEnabled(on);
+    mnuEdit->setEnabled(on);
+}
+
+void TagEditorControls::setParse(bool on)
+{
+    buttons.value(QStringLiteral("tbrParse"))->setEnabled(on);
+}
+
+void TagEditorControls::setRefresh(bool on)
+{
+    buttons.value(QStringLiteral("tbrRefresh"))->setEnabled(on);
+}
+
+void TagEditorControls::setRemove(bool on)
+{
+    buttons.value(QStringLiteral("tbrRemove"))->setEnabled(on);
+    mnuRemove->setEnabled(on);
+}
+
+void TagEditorControls::setRenameButton(bool on)
+{
+    buttons.value(QStringLiteral("tbrRename"))->setEnabled(on);
+}
+
+void TagEditorControls::setRenameMenu(bool on)
+{
+    mnuRename->menuAction()->setEnabled(on);
+}
+
+void TagEditorControls::setDelete(bool on)
+{
+    buttons.value(QStringLiteral("tbrDelete"))->setEnabled(on);
+    mnuDelete->setEnabled(on);
+}

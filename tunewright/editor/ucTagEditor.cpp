@@ -1,0 +1,1191 @@
+#include "editor/ucTagEditor.h"
+
+#include "browse/FolderContent.h"
+#include "browse/FolderExplorer.h"
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/MP3List.h"
+#include "browse/modListView.h"
+#include "browse/ucPanel.h"
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/AudioFile.h"
+#include "core/BatchString.h"
+#include "core/ChangeManager.h"
+#include "core/Common.h"
+#include "core/ErrorBranches.h"
+#include "core/GenericService.h"
+#include "core/HelperFunctions.h"
+#include "core/NumberText.h"
+#include "core/Prompt.h"
+#include "core/ReadOnlyAttribute.h"
+#include "core/ServiceManager.h"
+#include "core/TagEditorSettings.h"
+#include "core/Twips.h"
+#include "editor/TagFormatCombo.h"
+#include "editor/modTag.h"
+#include "editor/ucID3v1xTag.h"
+#include "formats/TagFormat.h"
+#include "formats/TagFormats.h"
+#include "media/MPEGInfoText.h"
+#include "media/cMPEGHeader.h"
+#include "media/modFileFunction.h"
+#include "media/modID3v2.h"
+#include "shell/FrameFunctions.h"
+#include "widgets/Formstate.h"
+#include "widgets/WindowPrompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+#include <QUrl>
+#include <fennick/FileHandler.h>
+#include <fennick/Tag.h>
+#include <fennick/TagError.h>
+
+namespace {
+
+const QString kMP3File = QStringLiteral("MP3File");
+const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
+// Alt + letter, as the page handles it on key release.
+const QHash<int, QString>& altKeys()
+{
+    static const QHash<int, QString> keys = {
+        {Qt::Key_L, QStringLiteral("tbrPlay")},    {Qt::Key_R, QStringLiteral("tbrRefresh")},
+        {Qt::Key_P, QStringLiteral("tbrParse")},   {Qt::Key_N, QStringLiteral("tbrRename")},
+        {Qt::Key_E, QStringLiteral("tbrEdit")},    {Qt::Key_D, QStringLiteral("tbrDelete")},
+        {Qt::Key_M, QStringLiteral("tbrRemove")},  {Qt::Key_C, QStringLiteral("tbrCancel")},
+        {Qt::Key_T, QStringLiteral("tbrOptions")}, {Qt::Key_O, QStringLiteral("tbrSave")},
+    };
+    return keys;
+}
+
+std::string encoded(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString streamOf(const fennick::FileHandler& handler)
+{
+    const auto error = handler.LastError();
+    return error ? QString::fromStdString(error->Stream()) : QString();
+}
+
+// Widgets get line feeds; the texts themselves keep CR LF.
+QString forDisplay(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ucTagEditor"));
+    resize(Twips::toPixels(10260), Twips::toPixels(4995));
+    m_ui.build(this);
+    connectControls();
+    installKeyFilter(this);
+    // The host makes the main window large enough for its pages' minimum sizes.
+    setMinimumSize(minimumSizeHint());
+    try {
+        UserControl_Initialize();
+    } catch (...) {
+        ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::UserControl_Initialize"), std::current_exception(),
+                                     m_error);
+        basUtilities::LogError(m_error);
+        m_error.Mode = 2;
+        m_error.Show();
+    }
+}
+
+ucTagEditor::~ucTagEditor()
+{
+    // A page ended without Terminate must not stay behind in the change manager.
+    try {
+        if (m_formatsAttached && m_tagFormats)
+            m_tagFormats->Detach(this);
+        if (m_audioAttached && m_audioFile)
+            m_audioFile->Detach(this);
+    } catch (...) {
+        cError record;
+        record.CopyError(std::current_exception());
+        basUtilities::LogError(record);
+    }
+}
+
+// ---- building
+
+void ucTagEditor::connectControls()
+{
+    for (auto it = m_ui.buttons.constBegin(); it != m_ui.buttons.constEnd(); ++it) {
+        const QString key = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
+    }
+    connect(m_ui.lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwData_ItemClick(item); });
+    connect(m_ui.tagPanel, &ucID3v1xTag::applyValues, this, &ucTagEditor::cmdOk_Click);
+    connect(m_ui.tagPanel, &ucID3v1xTag::cancelValues, this, &ucTagEditor::cmdCancel_Click);
+    connect(m_ui.cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
+    connect(m_ui.mnuEdit, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrEdit")); });
+    connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
+    });
+    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this,
+            [this] { setEditPanelVisible(!m_editPanelVisible); });
+    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
+}
+
+void ucTagEditor::makeFolderContent()
+{
+    m_folderContent = new FolderContent(this);
+    connect(m_folderContent, &FolderContent::ProgressMessage, this,
+            [this](const QString& message) { ShowStatus(message, 1, 0); });
+    connect(m_folderContent, &FolderContent::BeginProgress, this, &ucTagEditor::BeginProgress);
+    connect(m_folderContent, &FolderContent::TrackProgress, this, &ucTagEditor::TrackProgress);
+    connect(m_folderContent, &FolderContent::EndProgress, this, &ucTagEditor::EndProgress);
+    connect(m_folderContent, &FolderContent::ItemClick, this, &ucTagEditor::lvwData_ItemClick);
+}
+
+void ucTagEditor::installKeyFilter(QWidget* root)
+{
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void ucTagEditor::UserControl_Initialize()
+{
+    m_initialized = false;
+    m_error.Clear();
+    m_ui.optConversion[0]->setChecked(true);
+    m_ui.ucEditPanel->setCaption(QString());
+    m_ui.txtFile->setFrame(false);
+}
+
+// ---- first initialisation
+
+void ucTagEditor::InitializeEditor()
+{
+    if (m_initialized)
+        return;
+    ShowStatus(AppNodeText() + QStringLiteral(": Initializing..."), 1, 0);
+    ShowMultiSelectWarning(false);
+    m_ui.mnuAddFiles->setChecked(false);
+    m_ui.mnuReplaceFiles->setChecked(false);
+    m_ui.mnuReplaceFiles->setChecked(true);
+    m_ui.txtMPEGInfo->clear();
+    m_ui.picData->hide();
+
+    m_mp3List = std::make_unique<MP3List>();
+    m_mp3List->Initialize(m_ui.lvwData);
+    if (!m_folderContent) {
+        makeFolderContent();
+        m_folderContent->Create(nullptr, m_ui.lvwData);
+        m_folderContent->setAutoSort(true);
+        m_folderContent->setSortImageOnRight(true);
+    }
+    m_folderContent->setFilter(QStringLiteral("MP3"));
+
+    if (g_pServiceManager) {
+        const char* const names[] = {"Edit MP3-Tag", "Play File", "Stop File", "Pause File"};
+        for (int id = 1; id <= 4; ++id) {
+            auto service = std::make_shared<GenericService>();
+            service->setID(id);
+            service->setName(QString::fromLatin1(names[id - 1]));
+            service->setDescription(service->Name());
+            service->setPublisherName(AppNodeText());
+            service->setPublisherKey(Key());
+            if (id > 1)
+                service->setHasImplementation(false);
+            g_pServiceManager->AttachService(this, service);
+        }
+    }
+
+    m_formstate = std::make_unique<Formstate>();
+    m_formstate->CreateAX({m_ui.tbrMain});
+    m_formstate->setState(0);
+    m_formstate->ApplyState();
+
+    m_ui.lblHeaderTitle->setText(AppNodeText());
+    m_ui.lvwData->setAllColumnsShowFocus(true);
+    m_ui.lvwData->setRootIsDecorated(false);
+    m_ui.lvwData->clearColumnHeaders();
+    cmdOverwrite_Click();
+
+    m_ui.mnuEdit->setEnabled(false);
+    m_ui.mnuDelete->setEnabled(false);
+    m_ui.mnuRename->menuAction()->setEnabled(false);
+    m_ui.setSave(false);
+    m_ui.setCancel(false);
+    m_ui.setRemove(false);
+    m_ui.setParse(false);
+    m_hidden = HiddenButtons{};
+
+    m_ui.cmbFormat->clear();
+    m_tagFormats = std::make_shared<TagFormats>();
+    if (!g_pChangeManager) {
+        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, m_ui.cmbFormat);
+        FillFormatList();
+    } else if (auto shared = std::dynamic_pointer_cast<TagFormats>(g_pChangeManager->GetSubject(m_tagFormats))) {
+        m_tagFormats = shared;
+        m_tagFormats->Attach(this);
+        m_formatsAttached = true;
+        FillFormatList();
+    } else {
+        TagFormatCombo::LoadDefaultTagFormats(m_tagFormats, m_ui.cmbFormat);
+        m_tagFormats->Attach(this);
+        m_formatsAttached = true;
+        m_tagFormats->Notify();
+    }
+
+    m_ui.chkOverwriteEmpty->setChecked(true);
+    fitColumns();
+
+    m_audioFile = std::make_shared<AudioFile>();
+    if (g_pChangeManager) {
+        m_audioFile = followSubject(m_audioFile, this);
+        m_audioAttached = true;
+    }
+
+    LoadSettings();
+    m_initialized = true;
+}
+
+// ---- settings
+
+QString ucTagEditor::SettingsFileName() const
+{
+    return AppPaths::settingsFile(Key());
+}
+
+void ucTagEditor::LoadSettings()
+{
+    const TagEditorSettings stored = TagEditorSettings::load(SettingsFileName());
+    setEditPanelVisible(stored.editPanelVisible);
+    // An index that is no entry of the list leaves the choice as it is.
+    if (stored.tagFormatIndex >= 0 && stored.tagFormatIndex < m_ui.cmbFormat->count())
+        m_ui.cmbFormat->setCurrentIndex(stored.tagFormatIndex);
+    m_batchWidth = stored.batchWidth;
+    m_batchHeight = stored.batchHeight;
+    m_ui.mnuAddFiles->setChecked(stored.addFiles);
+    m_ui.mnuReplaceFiles->setChecked(!stored.addFiles);
+}
+
+void ucTagEditor::SaveSettings()
+{
+    TagEditorSettings settings;
+    settings.editPanelVisible = m_editPanelVisible;
+    settings.tagFormatIndex = static_cast<int16_t>(m_ui.cmbFormat->currentIndex());
+    settings.batchWidth = m_batchWidth;
+    settings.batchHeight = m_batchHeight;
+    settings.addFiles = dropAddMode();
+    settings.save(SettingsFileName());
+}
+
+bool ucTagEditor::dropAddMode() const
+{
+    return m_ui.mnuAddFiles->isChecked();
+}
+
+void ucTagEditor::setEditPanelVisible(bool visible)
+{
+    m_editPanelVisible = visible;
+    m_ui.picEditPanel->setVisible(visible);
+    m_ui.ucEditPanel->setVisible(visible);
+    m_ui.mnuVisibilityEditPanel->setText(visible ? QStringLiteral("Hide Edit Panel")
+                                                 : QStringLiteral("Show Edit Panel"));
+}
+
+// ---- host contract
+
+QPixmap ucTagEditor::AppImage() const
+{
+    return m_ui.toolbarIcons.value(kMP3File).pixmap(16, 16);
+}
+
+QVariant ucTagEditor::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
+{
+    const QString text = selectedNode ? selectedNode->text(0) : QString();
+    messageBox(AppNodeText() + QStringLiteral("\r\nNode '") + text + QStringLiteral("' selected."),
+               PromptTypes::Icon::Information, PromptTypes::Buttons::Ok, QString(), this);
+    return {};
+}
+
+void ucTagEditor::Cancel()
+{
+    if (m_folderContent)
+        m_folderContent->Cancel();
+}
+
+bool ucTagEditor::Busy() const
+{
+    return m_folderContent && m_folderContent->InProgress();
+}
+
+void ucTagEditor::Create(FolderExplorer* myExplorer)
+{
+    if (!m_folderContent) {
+        makeFolderContent();
+    }
+    if (m_explorer)
+        disconnect(m_explorer, nullptr, this, nullptr);
+    m_explorer = myExplorer;
+    if (m_explorer)
+        connect(m_explorer, &FolderExplorer::NodeClick, this, [this] {
+            reportBranch(QStringLiteral("ucTagEditor::mFolderExplorer_NodeClick"), m_error,
+                         [this] { folderNodeClick(); });
+        });
+    m_folderContent->Create(myExplorer, m_ui.lvwData);
+}
+
+void ucTagEditor::Terminate()
+{
+    if (!m_initialized)
+        return;
+    logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_Terminate"), m_error, [this] {
+        // The change manager must forget the page even when the settings cannot be written.
+        struct Detach {
+            ucTagEditor* page;
+            ~Detach()
+            {
+                try {
+                    if (page->m_formatsAttached && page->m_tagFormats)
+                        page->m_tagFormats->Detach(page);
+                    page->m_formatsAttached = false;
+                    if (page->m_audioAttached && page->m_audioFile)
+                        page->m_audioFile->Detach(page);
+                    page->m_audioAttached = false;
+                } catch (...) {
+                    cError record;
+                    record.CopyError(std::current_exception());
+                    basUtilities::LogError(record);
+                }
+            }
+        } detach{this};
+        m_initialized = false;
+        SaveSettings();
+    });
+}
+
+// ---- observers and services
+
+void ucTagEditor::Update(const std::shared_ptr<ISubject>& theChangedSubject)
+{
+    reportBranch(QStringLiteral("ucTagEditor::IObserver_Update"), m_error, [&] {
+        if (auto formats = std::dynamic_pointer_cast<TagFormats>(theChangedSubject)) {
+            m_tagFormats = formats;
+            FillFormatList();
+        } else if (auto audio = std::dynamic_pointer_cast<AudioFile>(theChangedSubject)) {
+            m_audioFile = audio;
+            // A shared file without a name (its first notice) is no file to show.
+            if (audio->Name().isEmpty())
+                return;
+            ShowStatus(QStringLiteral("Playing file..."), 1, 0);
+            if (m_mp3List && m_mp3List->Count() == 0) {
+                m_mp3List->addItem(audio->Name(), kMP3File, kMP3FileWithoutTag);
+                clickAndSelect(m_ui.lvwData->item(1));
+                fitColumns();
+                showListCounter();
+            }
+        }
+    });
+}
+
+void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
+{
+    if (!theService || theService->PublisherName() != Key())
+        return;
+    if (!m_mp3List)
+        raiseObjectNotSet(QStringLiteral("ucTagEditor::IServicePublisher_CallService"));
+    const QString path = theService->Parameter().toString();
+    QTreeWidgetItem* row = m_mp3List->ListItem(path);
+    switch (theService->ID()) {
+    case 1:
+        if (!row) {
+            m_mp3List->Clear();
+            m_mp3List->addItem(path, kMP3File, kMP3FileWithoutTag);
+            if (g_pFrameFunctions)
+                g_pFrameFunctions->Show(this);
+            if (m_mp3List->Count() > 0)
+                clickAndSelect(m_ui.lvwData->item(1));
+            showListCounter();
+            fitColumns();
+        } else {
+            modListView::DeselectAllItems(*m_ui.lvwData);
+            m_ui.lvwData->setSelectedItem(row);
+            if (g_pFrameFunctions)
+                g_pFrameFunctions->Show(this);
+            lvwData_ItemClick(row);
+            if (QTreeWidgetItem* selected = m_ui.lvwData->selectedItem())
+                m_ui.lvwData->scrollToItem(selected);
+        }
+        break;
+    case 2:
+        if (row)
+            m_ui.lvwData->setSmallIcon(row, QStringLiteral("Play"));
+        break;
+    case 3:
+        if (row)
+            ResetItemIcon(row);
+        break;
+    case 4:
+        if (row)
+            m_ui.lvwData->setSmallIcon(row, QStringLiteral("Pause"));
+        break;
+    default:
+        break;
+    }
+}
+
+void ucTagEditor::ResetItemIcon(QTreeWidgetItem* item)
+{
+    m_ui.lvwData->setSmallIcon(item, m_mp3List->HasTag(item) ? kMP3File : kMP3FileWithoutTag);
+}
+
+// ---- status and list helpers
+
+void ucTagEditor::ShowStatus(const QString& text, int target, int severity)
+{
+    if (target == 1)
+        emit ShowMessage(text, severity);
+    else if (target == 2)
+        emit ShowCounter(text);
+}
+
+void ucTagEditor::ShowFileCounter(int32_t count, int32_t seconds)
+{
+    ShowStatus(QString::number(count) + QStringLiteral(" (") + Common::SecondsToTime(seconds) + QLatin1Char(')'), 2);
+}
+
+void ucTagEditor::showListCounter()
+{
+    ShowFileCounter(m_mp3List->Count(), m_mp3List->TotalDuration());
+}
+
+void ucTagEditor::fitColumns()
+{
+    modListView::AutoSizeColumns(*m_ui.lvwData, -2);
+}
+
+void ucTagEditor::ShowMultiSelectWarning(bool visible)
+{
+    m_ui.picWarning->setVisible(visible);
+}
+
+void ucTagEditor::FillFormatList()
+{
+    m_ui.cmbFormat->clear();
+    if (m_tagFormats)
+        for (const std::shared_ptr<TagFormat>& format : *m_tagFormats)
+            m_ui.cmbFormat->addItem(format->Serialize());
+    if (m_ui.cmbFormat->count() > 0)
+        m_ui.cmbFormat->setCurrentIndex(0);
+}
+
+int ucTagEditor::ConversionMode() const
+{
+    for (int mode = 1; mode <= 3; ++mode)
+        if (m_ui.optConversion[mode]->isChecked())
+            return mode;
+    return 0;
+}
+
+void ucTagEditor::RemoveListItems(bool selectedOnly)
+{
+    const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
+    if (selectedOnly && selected != m_ui.lvwData->count()) {
+        int removed = 0;
+        for (int index = m_ui.lvwData->count(); index >= 1 && removed < selected; --index) {
+            QTreeWidgetItem* row = m_ui.lvwData->item(index);
+            if (row && row->isSelected()) {
+                m_mp3List->removeItem(row);
+                ++removed;
+            }
+        }
+    } else {
+        m_ui.txtMPEGInfo->clear();
+        m_ui.tagPanel->Clear();
+        m_mp3List->Clear();
+    }
+    showListCounter();
+    fitColumns();
+}
+
+void ucTagEditor::RefreshList()
+{
+    m_pageShown = true;
+    folderNodeClick();
+    m_ui.lvwData->setFocus();
+}
+
+void ucTagEditor::folderNodeClick()
+{
+    if (!m_pageShown || !m_folderContent || !m_explorer || !m_mp3List)
+        return;
+    m_ui.picData->show();
+    m_ui.lvwData->hide();
+    ShowFileCounter(0, 0);
+    ShowStatus(QString(), 1, 0);
+    m_mp3List->Clear();
+    setEnabled(false);
+    // The page is never left disabled or without its list, whatever fails below.
+    struct Restore {
+        QPointer<ucTagEditor> page;
+        ~Restore()
+        {
+            if (!page)
+                return;
+            page->setEnabled(true);
+            page->m_ui.picData->hide();
+            page->m_ui.lvwData->show();
+        }
+    } restore{this};
+    const QString path = m_folderContent->Path();
+    if (!path.isEmpty()) {
+        if (modFileFunction::FolderExists(path))
+            m_folderContent->Show();
+        else
+            ShowStatus(QStringLiteral("The folder does not exist."), 1, 2);
+    }
+    if (!restore.page)
+        return;
+    ShowFileCounter(m_folderContent->Count(), m_folderContent->TotalMP3Duration());
+    m_mp3List->setTotalDuration(m_folderContent->TotalMP3Duration());
+}
+
+bool ucTagEditor::multipleSelected() const
+{
+    return modListView::GetSelectedCount(*m_ui.lvwData) > 1;
+}
+
+QTreeWidgetItem* ucTagEditor::selectedRow() const
+{
+    return m_ui.lvwData->selectedItem();
+}
+
+QString ucTagEditor::selectedFile() const
+{
+    QTreeWidgetItem* row = selectedRow();
+    return row ? ListView::key(row) : QString();
+}
+
+void ucTagEditor::setNameBox(const QString& path)
+{
+    m_ui.txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
+                                                                            : modFileFunction::GetBaseNamePart(path));
+}
+
+void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
+{
+    if (!row)
+        return;
+    lvwData_ItemClick(row);
+    if (m_ui.lvwData->indexOf(row) > 0)
+        m_ui.lvwData->setSelectedItem(row);
+}
+
+void ucTagEditor::addOrUpdateRow(const QString& path)
+{
+    if (QTreeWidgetItem* row = m_mp3List->ListItem(path))
+        m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+    else
+        m_mp3List->addItem(path, kMP3File, kMP3FileWithoutTag);
+}
+
+// ---- drops from the shell
+
+void ucTagEditor::handleDrop(const QMimeData& data)
+{
+    reportBranch(QStringLiteral("ucTagEditor::lvwData_OLEDragDrop"), m_error, [&] {
+        if (!data.hasUrls()) {
+            if (data.hasText())
+                return;
+            ShowStatus(QStringLiteral("0"), 2);
+            ShowStatus(QStringLiteral("Wrong data format (Only Files are valid)."), 1, 2);
+            return;
+        }
+        QStringList paths;
+        for (const QUrl& url : data.urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+        if (paths.isEmpty()) {
+            ShowStatus(QStringLiteral("0"), 2);
+            ShowStatus(QStringLiteral("No Data to process."), 1, 0);
+            return;
+        }
+        if (!m_mp3List)
+            raiseObjectNotSet(QStringLiteral("ucTagEditor::lvwData_OLEDragDrop"));
+        ShowStatus(QStringLiteral("Adding file(s)..."), 1, 0);
+        const bool add = dropAddMode();
+        if (!add)
+            RemoveListItems(false);
+        for (const QString& path : paths) {
+            if (QFileInfo(path).suffix().toUpper() != QLatin1String("MP3"))
+                continue;
+            addOrUpdateRow(path);
+        }
+        if (m_ui.lvwData->count() > 0) {
+            if (!add) {
+                clickAndSelect(m_ui.lvwData->item(1));
+            } else {
+                modListView::DeselectAllItems(*m_ui.lvwData);
+                QTreeWidgetItem* last = m_ui.lvwData->item(m_ui.lvwData->count());
+                m_ui.lvwData->setSelectedItem(last);
+                m_ui.lvwData->scrollToItem(last);
+                lvwData_ItemClick(last);
+            }
+        }
+        showListCounter();
+        fitColumns();
+        ShowStatus(QString(), 1, 0);
+    });
+}
+
+// ---- events
+
+bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
+        if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            // Rows dragged out of this list are not dropped back onto it.
+            if (drag->source() != m_ui.lvwData && (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+                return true;
+            }
+        } else if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->source() != m_ui.lvwData) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                handleDrop(*drop->mimeData());
+                return true;
+            }
+        }
+    }
+    if (type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool f5 = key->key() == Qt::Key_F5;
+        const bool alt = key->modifiers() == Qt::AltModifier && altKeys().contains(key->key());
+        if (f5 || alt) {
+            UserControl_KeyUp(key->key(), key->modifiers());
+            // Handled once: the release does not travel on to the parents.
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ucTagEditor::UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_KeyUp"), m_error, [&] {
+        if (key == Qt::Key_F5) {
+            RefreshList();
+            return;
+        }
+        if (modifiers == Qt::AltModifier && altKeys().contains(key))
+            tbrMain_ButtonClick(altKeys().value(key));
+    });
+}
+
+void ucTagEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A restore of the minimised main window is no showing of the page.
+    if (event->spontaneous())
+        return;
+    logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_Show"), m_error, [this] { UserControl_Show(); });
+}
+
+void ucTagEditor::UserControl_Show()
+{
+    if (!m_initialized)
+        InitializeEditor();
+    m_pageShown = true;
+    m_mp3List->Refresh();
+    if (m_mp3List->TotalDuration() != 0)
+        showListCounter();
+    else if (m_folderContent)
+        ShowFileCounter(m_folderContent->Count(), m_folderContent->TotalMP3Duration());
+}
+
+void ucTagEditor::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_pageShown = false;
+}
+
+// ---- the controls of the state table
+
+void ucTagEditor::setEditing(bool editing)
+{
+    // Edit and its end switch the same controls, each the other way.
+    m_ui.setSave(editing);
+    m_ui.setCancel(editing);
+    m_ui.setParse(editing);
+    m_ui.setRefresh(!editing);
+    m_ui.setRemove(!editing);
+    m_ui.setRenameButton(!editing);
+    m_ui.setRenameMenu(!editing);
+    m_ui.setDelete(!editing);
+    m_ui.tagPanel->Enabled(editing);
+    m_hidden.ok = m_hidden.cancel = m_hidden.parse = editing;
+    m_hidden.remove = !editing;
+    m_ui.lvwData->setEnabled(!editing);
+}
+
+// ---- the single-file workflow
+
+void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
+{
+    reportBranch(QStringLiteral("ucTagEditor::lvwData_ItemClick"), m_error, [&] {
+        if (!item || !m_mp3List)
+            return;
+        if (multipleSelected()) {
+            m_ui.setParse(true);
+            ShowMultiSelectWarning(true);
+            m_ui.tagPanel->setVisibilityMode(1);
+            return;
+        }
+        m_ui.setParse(false);
+        const QString file = m_mp3List->getFileName(item);
+        if (HelperFunctions::IsZIPFile(file)) {
+            m_ui.setDelete(false);
+            m_ui.setEdit(false);
+            m_ui.setRenameButton(false);
+            m_ui.setRenameMenu(false);
+            m_hidden.edit = false;
+            m_ui.setRemove(false);
+            m_ui.tagPanel->Clear();
+            m_ui.txtMPEGInfo->clear();
+            ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 2);
+            return;
+        }
+        ShowStatus(QStringLiteral("Reading Tag..."), 1, 0);
+        ShowMultiSelectWarning(false);
+        m_ui.tagPanel->setVisibilityMode(0);
+        m_ui.tagPanel->Enabled(false);
+        QString probe;
+        int32_t tagSize = 0;
+        int32_t tagStart = 1;
+        const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
+        ShowMPEGInfo(file, tagSize + tagStart);
+        setNameBox(file);
+        const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
+        ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
+        m_ui.setDelete(true);
+        m_ui.setEdit(true);
+        m_ui.setRenameButton(true);
+        m_ui.setRenameMenu(true);
+        m_hidden.edit = true;
+        const bool tagged = m_ui.tagPanel->TagType() != fennick::ID3Unknown;
+        m_ui.setRemove(tagged);
+        m_ui.setRenameButton(tagged);
+        m_ui.setRenameMenu(true);
+        m_hidden.remove = tagged;
+    });
+}
+
+void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
+{
+    cMPEGHeader header;
+    const QString text =
+        header.ReadHeader(fileName, startPosition) ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header);
+    m_ui.txtMPEGInfo->setPlainText(forDisplay(text));
+}
+
+void ucTagEditor::cmdEdit_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] { setEditing(true); });
+}
+
+void ucTagEditor::cmdOk_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::cmdOK_Click"), m_error, [this] {
+        QString message;
+        int severity = 0;
+        if (multipleSelected()) {
+            saveSeveral(message);
+        } else if (!selectedRow()) {
+            m_ui.setEdit(false);
+            m_ui.setRemove(false);
+            m_hidden.edit = m_hidden.remove = false;
+        } else {
+            const QString file = selectedFile();
+            if (!HelperFunctions::FileExists(file)) {
+                ShowStatus(QStringLiteral("The file '") + file + QStringLiteral("' does not exist"), 1, 2);
+                return;
+            }
+            if (ReadOnlyAttribute::isSet(file)) {
+                const auto answer =
+                    messageBox(QStringLiteral("The file is read-only.\r\nRemove the read-only flag?"),
+                               PromptTypes::Icon::Question, PromptTypes::Buttons::YesNo, QString(), this);
+                if (answer != PromptTypes::Answer::Yes) {
+                    ShowStatus(QStringLiteral("Tag not saved (file is read only)."), 1, 1);
+                    return;
+                }
+                ReadOnlyAttribute::clear(file);
+            }
+            saveOne(message, severity);
+        }
+        m_ui.lvwData->setFocus();
+        ShowStatus(message, 1, severity);
+    });
+}
+
+void ucTagEditor::saveOne(QString& message, int& severity)
+{
+    QTreeWidgetItem* row = selectedRow();
+    const QString file = ListView::key(row);
+    fennick::FileHandler handler;
+    handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
+    handler.setFileName(encoded(file));
+    if (!handler.WriteTag()) {
+        if (const auto error = handler.LastError())
+            error->Show();
+        message = QStringLiteral("Tag not saved.");
+        severity = 4;
+        return;
+    }
+    setEditing(false);
+    setNameBox(file);
+    m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+    ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+    message = QStringLiteral("Tag saved.");
+    severity = 1;
+}
+
+void ucTagEditor::saveSeveral(QString& message)
+{
+    const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
+    const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
+    QString errorText;
+    bool failed = false;
+    int counted = 0;
+    for (int index = 1; index <= m_ui.lvwData->count() && counted < selected && !failed; ++index) {
+        QTreeWidgetItem* row = m_ui.lvwData->item(index);
+        if (!row->isSelected())
+            continue;
+        ++counted;
+        const QString file = ListView::key(row);
+        fennick::FileHandler handler;
+        handler.setFileName(encoded(file));
+        const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
+        if (!hasTag) {
+            errorText = streamOf(handler);
+            if (handler.HasTag()) {
+                failed = true;
+                break;
+            }
+            errorText.clear();
+        }
+        const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
+        if (m_ui.tagPanel->AlbumChanged())
+            tag->setAlbum(panelTag->Album());
+        if (m_ui.tagPanel->ArtistChanged())
+            tag->setArtist(panelTag->Artist());
+        if (m_ui.tagPanel->CommentChanged())
+            tag->setComment(panelTag->Comment());
+        if (m_ui.tagPanel->GenreChanged())
+            tag->setGenre(panelTag->Genre());
+        if (m_ui.tagPanel->TitleChanged())
+            tag->setTitle(panelTag->Title());
+        if (m_ui.tagPanel->TrackChanged()) {
+            tag->setTrack(panelTag->Track());
+            // A typed track needs the v1.1 layout: kept as v1.0 it would be dropped while the save says done.
+            if (tag->Track() >= 1 && tag->Track() <= 255)
+                tag->setTagType(fennick::ID3V11);
+        }
+        if (m_ui.tagPanel->YearChanged())
+            tag->setYear(panelTag->Year());
+        if (!hasTag)
+            handler.setID3v1xTag(panelTag);
+        if (ReadOnlyAttribute::isSet(file))
+            ReadOnlyAttribute::clear(file);
+        if (!handler.WriteTag()) {
+            errorText = streamOf(handler);
+            failed = true;
+        }
+        m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+    }
+    if (!failed) {
+        setEditing(false);
+        m_ui.tagPanel->setVisibilityMode(1);
+        message.clear();
+        return;
+    }
+    m_ui.setEdit(false);
+    m_ui.setRemove(false);
+    m_hidden.edit = m_hidden.remove = false;
+    messageBox(errorText, PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
+}
+
+void ucTagEditor::cmdCancel_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::cmdCancel_Click"), m_error, [this] {
+        setEditing(false);
+        QTreeWidgetItem* row = selectedRow();
+        if (!row)
+            return;
+        const QString file = ListView::key(row);
+        setNameBox(file);
+        if (multipleSelected()) {
+            // The unsaved entries stay on the greyed panel; nothing is read again.
+            m_ui.setParse(true);
+            ShowMultiSelectWarning(true);
+            return;
+        }
+        m_ui.tagPanel->setVisibilityMode(0);
+        ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+    });
+}
+
+void ucTagEditor::cmdOverwrite_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::cmdOverwrite_Click"), m_error, [this] {
+        if (m_overwriteToggle == 1) {
+            m_ui.cmdOverwrite->setText(QStringLiteral("x"));
+            m_ui.cmdOverwrite->setToolTip(QStringLiteral("Check all"));
+            m_overwriteToggle = 0;
+        } else {
+            m_ui.cmdOverwrite->setText(QStringLiteral("o"));
+            m_ui.cmdOverwrite->setToolTip(QStringLiteral("Uncheck all"));
+            m_overwriteToggle = 1;
+        }
+        for (QCheckBox* box : m_ui.chkOverwrite)
+            box->setChecked(m_overwriteToggle == 1);
+    });
+}
+
+void ucTagEditor::cmdParse_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::cmdParse_Click"), m_error, [this] {
+        if (!m_tagFormats || m_ui.cmbFormat->currentIndex() < 0)
+            return;
+        const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+        const QString name = m_ui.txtFile->text();
+        const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
+        const auto take = [&](int attribute, int box, const QString& current, auto&& store) {
+            bool missing = false;
+            const QString text = format->TagAttributeString(attribute, name, missing);
+            if (m_ui.chkOverwrite[box]->isChecked() && (!emptyOnly || current.isEmpty()))
+                store(text);
+        };
+        take(2, 1, m_ui.tagPanel->Artist(), [&](const QString& text) { m_ui.tagPanel->setArtist(text); });
+        take(1, 2, m_ui.tagPanel->Album(), [&](const QString& text) { m_ui.tagPanel->setAlbum(text); });
+        take(5, 0, m_ui.tagPanel->Title(), [&](const QString& text) { m_ui.tagPanel->setTitle(text); });
+        const QString emptyTrack = m_ui.tagPanel->Track() == 0 ? QString() : QStringLiteral("x");
+        take(4, 5, emptyTrack, [&](const QString& text) {
+            if (NumberText::isNumeric(text)) {
+                m_ui.tagPanel->setTrack(NumberText::toInt16(text));
+                m_ui.tagPanel->setTagType(fennick::ID3V11);
+            }
+        });
+        m_ui.tagPanel->Show();
+    });
+}
+
+bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fennick::Tag& tag)
+{
+    try {
+        const QString text = modFileFunction::GetBaseNamePart(fileName);
+        if (tag.TagType() == fennick::ID3Unknown)
+            tag.setTagType(fennick::ID3V1);
+        struct Field {
+            int attribute;
+            const char* complaint;
+        };
+        const Field fields[] = {{2, " Artist is missing;"},
+                                {1, " Album is missing;"},
+                                {5, " Title is missing;"},
+                                {4, " Track is missing;"}};
+        QString complaints;
+        for (const Field& field : fields) {
+            bool missing = false;
+            const QString value = format.TagAttributeString(field.attribute, text, missing);
+            if (value.isEmpty()) {
+                if (!missing)
+                    complaints += QString::fromLatin1(field.complaint);
+                continue;
+            }
+            switch (field.attribute) {
+            case 2:
+                tag.setArtist(value.toStdString());
+                break;
+            case 1:
+                tag.setAlbum(value.toStdString());
+                break;
+            case 5:
+                tag.setTitle(value.toStdString());
+                break;
+            case 4:
+                if (!NumberText::isNumeric(value))
+                    raiseError(ErrorNumbers::CustomBase, QStringLiteral("Getting TagAttributeString 'Track'"),
+                               QStringLiteral("Unable to get track. Value: ") + value);
+                tag.setTrack(NumberText::toInt16(value));
+                tag.setTagType(fennick::ID3V11);
+                break;
+            default:
+                break;
+            }
+        }
+        m_error.Clear();
+        if (complaints.isEmpty()) {
+            m_error.Mode = 0;
+            m_error.Source = QStringLiteral("Tag parsed");
+            return true;
+        }
+        m_error.Mode = 1;
+        m_error.Source = QStringLiteral("Tag NOT parsed");
+        m_error.Description = QStringLiteral("unable to parse tag: ") + complaints;
+        return false;
+    } catch (...) {
+        ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::ParseTag()"), std::current_exception(), m_error);
+        return false;
+    }
+}
+
+bool ucTagEditor::removeTag(QTreeWidgetItem* item)
+{
+    try {
+        m_ui.setRemove(false);
+        m_ui.setRenameButton(false);
+        m_ui.setRenameMenu(false);
+        const QString file = ListView::key(item);
+        ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
+        fennick::FileHandler handler;
+        handler.setFileName(encoded(file));
+        if (handler.RemoveTag()) {
+            m_mp3List->updateItem(item, file, kMP3File, kMP3FileWithoutTag);
+            ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+            m_error.Clear();
+            m_error.Mode = 0;
+            m_error.Source = QStringLiteral("Tag removed.");
+            ShowStatus(QStringLiteral("Tag removed."), 1, 0);
+        } else {
+            m_error.Clear();
+            m_error.Mode = 1;
+            m_error.Source = QStringLiteral("Removing Tag");
+            m_error.Description = QStringLiteral("Tag not removed. ") + streamOf(handler);
+            ShowStatus(QStringLiteral("Tag not removed."), 1, 0);
+        }
+        return true;
+    } catch (...) {
+        ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::removeTag()"), std::current_exception(), m_error);
+        return false;
+    }
+}
+
+// ---- commands
+
+void ucTagEditor::tbrMain_ButtonClick(const QString& key)
+{
+    QAction* button = m_ui.buttons.value(key);
+    if (!button || !button->isEnabled())
+        return;
+    reportBranch(QStringLiteral("ucTagEditor::tbrMain_ButtonClick"), m_error, [&] {
+        const int conversion = ConversionMode();
+        const bool several = multipleSelected();
+        if (key == QLatin1String("tbrParse")) {
+            // Several rows: the multi-file run hooks in here.
+            QTreeWidgetItem* row = selectedRow();
+            if (!several && row && m_tagFormats && m_ui.cmbFormat->currentIndex() >= 0) {
+                auto parsed = std::make_shared<fennick::Tag>();
+                const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+                if (ParseTag(ListView::key(row), *format, *parsed)) {
+                    MergeTag(*m_ui.tagPanel->ID3v1xTag(), *parsed, conversion);
+                    m_ui.tagPanel->setID3v1xTag(parsed);
+                    m_ui.tagPanel->Show();
+                } else {
+                    m_error.Show();
+                }
+            }
+        } else if (key == QLatin1String("tbrEdit")) {
+            cmdEdit_Click();
+        } else if (key == QLatin1String("tbrRemove")) {
+            // Several rows: the multi-file run hooks in here.
+            if (!several)
+                RemoveSelectedTag();
+        } else if (key == QLatin1String("tbrSave")) {
+            cmdOk_Click();
+        } else if (key == QLatin1String("tbrCancel")) {
+            cmdCancel_Click();
+        } else if (key == QLatin1String("tbrRefresh")) {
+            RefreshList();
+        } else if (key == QLatin1String("tbrOptions")) {
+            QWidget* widget = m_ui.tbrMain->widgetForAction(button);
+            const QPoint below = widget ? widget->mapToGlobal(QPoint(0, widget->height())) : mapToGlobal(QPoint());
+            if (QAction* chosen = windowPrompt().popupMenu(*m_ui.mnuOptions, below))
+                chosen->trigger();
+        }
+        if (m_ui.lvwData->isEnabled())
+            m_ui.lvwData->setFocus();
+    });
+}
+
+void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, int conversion) const
+{
+    const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
+    const auto keep = [&](int box, bool existingEmpty) {
+        return !m_ui.chkOverwrite[box]->isChecked() || (emptyOnly && !existingEmpty);
+    };
+    if (keep(1, existing.Artist().empty()))
+        parsed.setArtist(existing.Artist());
+    if (keep(2, existing.Album().empty()))
+        parsed.setAlbum(existing.Album());
+    if (keep(0, existing.Title().empty()))
+        parsed.setTitle(existing.Title());
+    if (keep(3, existing.Year().empty()))
+        parsed.setYear(existing.Year());
+    if (keep(5, existing.Track() <= 0))
+        parsed.setTrack(existing.Track());
+    parsed.setTagType(parsed.Track() >= 1 ? fennick::ID3V11 : fennick::ID3V1);
+    if (!(m_ui.chkOverwrite[4]->isChecked() && emptyOnly && existing.Genre() == 255))
+        parsed.setGenre(existing.Genre());
+    if (keep(6, existing.Comment().empty()))
+        parsed.setComment(existing.Comment());
+    if (conversion != 0) {
+        BatchString converter;
+        converter.setConversion(conversion);
+        const auto convert = [&](const std::string& text) {
+            converter.Initialize(QString::fromStdString(text));
+            return converter.Convert().toStdString();
+        };
+        parsed.setAlbum(convert(parsed.Album()));
+        parsed.setArtist(convert(parsed.Artist()));
+        parsed.setTitle(convert(parsed.Title()));
+        parsed.setComment(convert(parsed.Comment()));
+    }
+}
+
+void ucTagEditor::RemoveSelectedTag()
+{
+    const auto answer = messageBox(QStringLiteral("Do you really want to REMOVE the ID3v1x TAG?"),
+                                   PromptTypes::Icon::Question, PromptTypes::Buttons::OkCancel, QString(), this);
+    if (answer != PromptTypes::Answer::Ok) {
+        ShowStatus(QStringLiteral("Tag not removed."), 1, 2);
+        return;
+    }
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        ShowStatus(QStringLiteral("No file selected."), 1, 2);
+        return;
+    }
+    if (!removeTag(row))
+        m_error.Show();
+}

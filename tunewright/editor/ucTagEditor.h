@@ -1,0 +1,197 @@
+#pragma once
+
+#include "browse/IFolderExplorer.h"
+#include "core/ICancelActivity.h"
+#include "core/IObserver.h"
+#include "core/IServicePublisher.h"
+#include "core/cError.h"
+#include "editor/TagEditorControls.h"
+#include "shell/FrameDefaults.h"
+#include "shell/IPageLifecycle.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+namespace fennick {
+class Tag;
+}
+class AudioFile;
+class FolderContent;
+class FolderExplorer;
+class Formstate;
+class ListView;
+class MP3List;
+class QMimeData;
+class QTreeWidgetItem;
+class TagFormat;
+class TagFormats;
+class ucID3v1xTag;
+
+// The tag editor page "ID3v1x Tag Editor": lists MP3 files of the chosen folder or dropped from the
+// shell, reads, edits, saves, parses and removes their ID3v1 tags. A module page of the main window.
+class ucTagEditor : public QWidget,
+                    public FrameDefaults,
+                    public ICancelActivity,
+                    public IFolderExplorer,
+                    public IObserver,
+                    public IServicePublisher,
+                    public IPageLifecycle {
+    Q_OBJECT
+    Q_INTERFACES(IFrame ICancelActivity IFolderExplorer IPageLifecycle)
+public:
+    // The enabled states of the never-shown command buttons, kept as state only.
+    struct HiddenButtons {
+        bool ok = false, cancel = false, parse = false, edit = false, remove = false;
+    };
+
+    explicit ucTagEditor(QWidget* parent = nullptr);
+    ~ucTagEditor() override;
+
+    // IFrame
+    QPixmap AppImage() const override;
+    QString AppImageKey() const override { return Key(); }
+    QString AppTitle() const override { return AppNodeText(); }
+    QString AppNodeText() const override { return QStringLiteral("ID3v1x Tag Editor"); }
+    QString Key() const override { return QStringLiteral("ucTagEditor"); }
+    bool HasImage() const override { return true; }
+    bool SupportsResize() const override { return true; }
+    bool IsInfoFrame() const override { return false; }
+    QString Version() const override { return QStringLiteral("V2.0.0"); }
+    bool HasToolbar() const override { return false; }
+    void setBaseNode(QTreeWidgetItem*) override {}
+    QTreeWidgetItem* BaseNode() const override { return nullptr; }
+    void setTreeView(KeyedTree*) override {}
+    QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
+    void Initialize() override { InitializeEditor(); }
+
+    // ICancelActivity: the folder lister.
+    void Cancel() override;
+    bool Busy() const override;
+
+    // IFolderExplorer
+    void Create(FolderExplorer* myExplorer) override;
+
+    // IObserver: a tag-format list or the current audio file changed.
+    void Update(const std::shared_ptr<ISubject>& theChangedSubject) override;
+
+    // IServicePublisher: 1 "Edit MP3-Tag", 2 "Play File", 3 "Stop File", 4 "Pause File".
+    void CallService(const std::shared_ptr<IService>& theService) override;
+
+    // IPageLifecycle: saves the settings and detaches from the shared subjects, when initialised.
+    void Terminate() override;
+
+    // Page operations shared by the page's later commands.
+    // Target 1 raises ShowMessage, 2 ShowCounter; any other target nothing.
+    void ShowStatus(const QString& text, int target, int severity = 0);
+    // "count (h:mm:ss)" as ShowCounter.
+    void ShowFileCounter(int32_t count, int32_t seconds);
+    void ShowMultiSelectWarning(bool visible);
+    void FillFormatList();
+    // 0 none, 1 upper, 2 lower, 3 proper case, by the chosen conversion.
+    int ConversionMode() const;
+    void RemoveListItems(bool selectedOnly);
+    void RefreshList();
+    void InitializeEditor();
+    void LoadSettings();
+    void SaveSettings();
+    QString SettingsFileName() const;
+
+    // Files or text dropped from the shell onto the list.
+    void handleDrop(const QMimeData& data);
+
+    // The single-file workflow.
+    void lvwData_ItemClick(QTreeWidgetItem* item);
+    void cmdEdit_Click();
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void cmdOverwrite_Click();
+    void cmdParse_Click();
+    // Fills tag from the file name by the format; the outcome stands in the page's error record.
+    bool ParseTag(const QString& fileName, const TagFormat& format, fennick::Tag& tag);
+    // Removes the tag of the row's file; true when it ran to its end, the outcome in the error record.
+    bool removeTag(QTreeWidgetItem* item);
+
+    // Commands the toolbar and menus start; later commands hook in here.
+    void tbrMain_ButtonClick(const QString& key);
+    // Parsed takes the existing fields the overwrite options keep, then the case conversion.
+    void MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, int conversion) const;
+    // Asks, then removes the tag of the selected row.
+    void RemoveSelectedTag();
+    // The MPEG data of a file into the MPEG box, searching from a 1-based position.
+    void ShowMPEGInfo(const QString& fileName, int32_t startPosition);
+    // A row's icon back to its plain one by its tag.
+    void ResetItemIcon(QTreeWidgetItem* item);
+
+    const cError& LastError() const noexcept { return m_error; }
+    HiddenButtons hiddenButtons() const noexcept { return m_hidden; }
+    bool initialized() const noexcept { return m_initialized; }
+    bool pageShown() const noexcept { return m_pageShown; }
+    // The batch window size in twips.
+    int32_t batchWidth() const noexcept { return m_batchWidth; }
+    int32_t batchHeight() const noexcept { return m_batchHeight; }
+    bool editPanelVisible() const noexcept { return m_editPanelVisible; }
+    void setEditPanelVisible(bool visible);
+    std::shared_ptr<TagFormats> tagFormats() const { return m_tagFormats; }
+    std::shared_ptr<AudioFile> audioFile() const { return m_audioFile; }
+    MP3List* mp3List() const { return m_mp3List.get(); }
+    FolderContent* folderContent() const { return m_folderContent; }
+    ListView* list() const { return m_ui.lvwData; }
+    ucID3v1xTag* tagPanel() const { return m_ui.tagPanel; }
+
+signals:
+    void ShowMessage(const QString& Message, int Severity);
+    void ShowCounter(const QString& Counter);
+    void BeginProgress();
+    void TrackProgress(int Position, int EndPosition);
+    void EndProgress();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void connectControls();
+    void UserControl_Initialize();
+    void UserControl_Show();
+    void UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void installKeyFilter(QWidget* root);
+    void makeFolderContent();
+    void folderNodeClick();
+    void addOrUpdateRow(const QString& path);
+    void clickAndSelect(QTreeWidgetItem* row);
+    void fitColumns();
+    void showListCounter();
+    bool multipleSelected() const;
+    QTreeWidgetItem* selectedRow() const;
+    QString selectedFile() const;
+    void setNameBox(const QString& path);
+    void saveSeveral(QString& message);
+    void saveOne(QString& message, int& severity);
+    bool dropAddMode() const;
+
+    // Edit (true), or a done save or a cancel (false).
+    void setEditing(bool editing);
+
+    cError m_error;
+    bool m_initialized = false;
+    bool m_pageShown = false;
+    bool m_editPanelVisible = true;
+    int32_t m_batchWidth = 6555;
+    int32_t m_batchHeight = 4335;
+    int16_t m_overwriteToggle = 0;
+    HiddenButtons m_hidden;
+
+    std::unique_ptr<MP3List> m_mp3List;
+    FolderContent* m_folderContent = nullptr;
+    QPointer<FolderExplorer> m_explorer;
+    std::unique_ptr<Formstate> m_formstate;
+    std::shared_ptr<TagFormats> m_tagFormats;
+    std::shared_ptr<AudioFile> m_audioFile;
+    bool m_formatsAttached = false;
+    bool m_audioAttached = false;
+
+    TagEditorControls m_ui;
+};
