@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
@@ -222,6 +223,27 @@ TEST_F(BatchPage, BackgroundProcessingFalseStopsTheRunAndTheEndStepsStillRun)
     QObject::connect(&p.page, &ucBatch::ShowMessage, [&](const QString& text) {
         if (text.endsWith(QStringLiteral("/b/")))
             p.page.setBackgroundProcessing(false);
+    });
+    run(p, QStringLiteral("Ar - Ti"));
+    EXPECT_EQ(rows(p.ok), QStringList({"Ok|Testmode: Don't write Tag.|a/A - Song.mp3"}));
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_TRUE(p.said().contains(QStringLiteral("Processing cancelled")));
+    expectRunEnded(p);
+}
+
+TEST_F(BatchPage, TheProgressWindowsCancelStopsTheRun)
+{
+    mp3("a/A - Song.mp3");
+    mp3("b/B - Song.mp3");
+    Page p;
+    QObject::connect(&p.page, &ucBatch::ShowMessage, [&](const QString& text) {
+        if (!text.endsWith(QStringLiteral("/b/")))
+            return;
+        frmProgress* window = progressWindow();
+        ASSERT_NE(window, nullptr);
+        window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        // The page is usable again at once, while the scan still unwinds.
+        EXPECT_TRUE(p.page.isEnabled());
     });
     run(p, QStringLiteral("Ar - Ti"));
     EXPECT_EQ(rows(p.ok), QStringList({"Ok|Testmode: Don't write Tag.|a/A - Song.mp3"}));
