@@ -1,7 +1,5 @@
 // Tags 10,000 generated MP3 files (100 folders of 100) from their names by the format "Tr - Ar - Ti" with
-// the batch page, as a real run does (scan, parse, write, result rows), and the same tree with kid3-cli's
-// "tag from file name" (totag) into ID3v1, and prints both times and their ratio. kid3-cli comes from the
-// benchmark's own set-up (bench/install-kid3); without it only the page's time is printed.
+// the batch page, as a real run does (scan, parse, write, result rows), and prints the time.
 #include "batch/ucBatch.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
@@ -19,8 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
@@ -108,32 +104,6 @@ double runPage(const std::filesystem::path& root)
     return seconds;
 }
 
-// One kid3-cli process goes through the folders: kid3-cli works on one folder's files at a time, and a
-// command line of 10,000 file names makes it far slower.
-double runKid3(const QString& program, const std::filesystem::path& root)
-{
-    QStringList arguments;
-    for (int folder = 0; folder < Folders; ++folder) {
-        const QString dir =
-            QString::fromStdString(root.string()) + QStringLiteral("/Album %1").arg(folder, 3, 10, QLatin1Char('0'));
-        arguments << QStringLiteral("-c") << QStringLiteral("cd '%1'").arg(dir) << QStringLiteral("-c")
-                  << QStringLiteral("select all") << QStringLiteral("-c")
-                  << QStringLiteral("totag '%{track} - %{artist} - %{title}' 1") << QStringLiteral("-c")
-                  << QStringLiteral("save");
-    }
-    arguments << QString::fromStdString(root.string());
-    QProcess kid3;
-    const auto start = Clock::now();
-    kid3.start(program, arguments);
-    if (!kid3.waitForFinished(600000) || kid3.exitCode() != 0) {
-        std::printf("  kid3-cli failed: %s\n", kid3.readAllStandardError().constData());
-        kid3.kill();
-        kid3.waitForFinished();
-        return -1;
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,17 +125,6 @@ int main(int argc, char** argv)
     const double page = runPage(ours.path());
     std::printf("  Tunewright batch page: %.3f s%s\n", page, checkTags(ourFiles) ? "" : " (tags wrong)");
 
-    const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
-    if (kid3.isEmpty()) {
-        std::printf("  kid3-cli not installed (bench/install-kid3); no comparison\n");
-    } else {
-        TempDir theirs;
-        const auto theirFiles = makeTree(theirs.path());
-        const double other = runKid3(kid3, theirs.path());
-        std::printf("  kid3-cli totag:        %.3f s%s\n", other, checkTags(theirFiles) ? "" : " (tags wrong)");
-        if (page > 0 && other > 0)
-            std::printf("  ratio kid3-cli / Tunewright: %.2f\n", other / page);
-    }
     g_pChangeManager.reset();
     Registry::setInstance(nullptr);
     return 0;
