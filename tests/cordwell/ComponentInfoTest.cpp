@@ -1,3 +1,5 @@
+#include "LibraryFile.h"
+
 #include <cordwell/ComponentInfo.h>
 
 #include <QFile>
@@ -17,20 +19,10 @@ TEST(CordwellComponentInfo, AnswersNameIdentityVersionAndItsFileCarriesTheVersio
     EXPECT_STREQ(info->classId, "{0AE65999-95C3-4685-BD1B-C2EDB63999B7}");
     EXPECT_STREQ(info->version, "1.0.0");
 
-    Dl_info where{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&cordwell_component_info), &where), 0);
-    const QString path = QString::fromLocal8Bit(where.dli_fname);
+    const QString path = LibraryFile::holding(reinterpret_cast<const void*>(&cordwell_component_info));
+    ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.contains(QStringLiteral("libcordwell.so"))) << path.toStdString();
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const QString key = QStringLiteral("FileVersion");
-    const QByteArray needle(reinterpret_cast<const char*>(key.utf16()), key.size() * 2);
-    const qsizetype at = bytes.indexOf(needle);
-    ASSERT_GE(at, 0);
-    const auto* value = reinterpret_cast<const char16_t*>(bytes.constData() + at + 13 * 2);
-    EXPECT_EQ(QString::fromUtf16(value), QStringLiteral("1.00.0000"));
+    EXPECT_EQ(LibraryFile::fileVersion(path), QStringLiteral("1.00.0000"));
 }
 
 TEST(CordwellComponentInfo, ExportsTheClassAndHidesTheTagReader)

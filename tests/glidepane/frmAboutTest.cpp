@@ -1,3 +1,4 @@
+#include "LibraryFile.h"
 #include "ModalRecorder.h"
 
 #include "glidepane/ComponentInfo.h"
@@ -54,18 +55,8 @@ TEST(ComponentInfo, AnswersNameIdentityVersionAndItsFileCarriesTheVersionBlock)
     EXPECT_STREQ(info->classId, "{1425A704-6B50-11D3-A9F2-00105AD27E52}");
     EXPECT_STREQ(info->version, "1.0.0");
 
-    Dl_info where{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&glidepane_component_info), &where), 0);
-    const QString path = QString::fromLocal8Bit(where.dli_fname);
+    const QString path = LibraryFile::holding(reinterpret_cast<const void*>(&glidepane_component_info));
+    ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.contains(QStringLiteral("libglidepane.so"))) << path.toStdString();
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const QString key = QStringLiteral("FileVersion");
-    const QByteArray needle(reinterpret_cast<const char*>(key.utf16()), key.size() * 2);
-    const qsizetype at = bytes.indexOf(needle);
-    ASSERT_GE(at, 0);
-    const auto* value = reinterpret_cast<const char16_t*>(bytes.constData() + at + 13 * 2);
-    EXPECT_EQ(QString::fromUtf16(value), QStringLiteral("1.00.0000"));
+    EXPECT_EQ(LibraryFile::fileVersion(path), QStringLiteral("1.00.0000"));
 }

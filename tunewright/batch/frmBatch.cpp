@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
+#include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "editor/TagFormatCombo.h"
 #include "editor/ucID3v1xTag.h"
@@ -11,6 +12,7 @@
 #include "formats/TagFormats.h"
 #include "formats/modBatch.h"
 #include "media/cDrvScan.h"
+#include "widgets/DropFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,16 +25,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <fennick/Tag.h>
-
-namespace {
-
-template <typename Fn> struct ScopeExit {
-    Fn fn;
-    ~ScopeExit() { fn(); }
-};
-template <typename Fn> ScopeExit(Fn) -> ScopeExit<Fn>;
-
-} // namespace
 
 frmBatch::frmBatch(QWidget* owner) : QDialog(owner)
 {
@@ -48,39 +40,19 @@ void frmBatch::buildControls()
 {
     resize(Twips::toPixels(7935), Twips::toPixels(6345));
 
-    auto* label8 = new QLabel(QStringLiteral("Format"), this);
-    label8->setObjectName(QStringLiteral("Label8"));
-    label8->setGeometry(Twips::toRect(120, 120, 600, 315));
-    cmbFormat = new QComboBox(this);
-    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    cmbFormat->setGeometry(Twips::toRect(720, 120, 2760, 315));
-
-    txtPath = new QLineEdit(this);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    txtPath->setToolTip(QStringLiteral("Drag and drop a file from the directory you want to parse."));
-    txtPath->setAcceptDrops(true);
-    txtPath->installEventFilter(this);
-    txtPath->setGeometry(Twips::toRect(120, 540, 3000, 315));
+    cmbFormat =
+        modBatchView::addFormatBox(*this, Twips::toRect(120, 120, 600, 315), Twips::toRect(720, 120, 2760, 315));
+    txtPath = modBatchView::addPathBox(*this, Twips::toRect(120, 540, 3000, 315));
     cmdChoosePath = new QPushButton(QStringLiteral("..."), this);
     cmdChoosePath->setObjectName(QStringLiteral("cmdChoosePath"));
     cmdChoosePath->setToolTip(QStringLiteral("Choose path"));
     cmdChoosePath->setEnabled(false);
     cmdChoosePath->setGeometry(Twips::toRect(3120, 540, 360, 315));
 
-    trvFiles = new QTreeWidget(this);
-    trvFiles->setObjectName(QStringLiteral("trvFiles"));
-    trvFiles->setHeaderHidden(true);
-    trvFiles->setGeometry(Twips::toRect(120, 960, 3360, 4680));
+    trvFiles = modBatchView::addResultTree(*this, Twips::toRect(120, 960, 3360, 4680));
     connect(trvFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { trvFiles_NodeClick(node); });
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    ucOldTag = new ucID3v1xTag;
-    ucOldTag->setObjectName(QStringLiteral("ucOldTag"));
-    ucDefaultTag = new ucID3v1xTag;
-    ucDefaultTag->setObjectName(QStringLiteral("ucDefaultTag"));
-    SSTab1->addTab(ucOldTag, QStringLiteral("Original Tag"));
-    SSTab1->addTab(ucDefaultTag, QStringLiteral("Default Tag"));
+    SSTab1 = modBatchView::addTagTabs(*this, ucOldTag, ucDefaultTag);
     SSTab1->setCurrentWidget(ucDefaultTag);
     SSTab1->setGeometry(Twips::toRect(3600, 120, 4215, 2760));
 
@@ -91,11 +63,8 @@ void frmBatch::buildControls()
     ucNewTag->setObjectName(QStringLiteral("ucNewTag"));
     ucNewTag->move(Twips::toPixels(3600), Twips::toPixels(3180));
 
-    chkOverwrite = new QCheckBox(QStringLiteral("Overwrite exsisting tag"), this);
-    chkOverwrite->setObjectName(QStringLiteral("chkOverwrite"));
+    modBatchView::addRunOptions(*this, chkOverwrite, chkTestMode);
     chkOverwrite->setGeometry(Twips::toRect(120, 5760, 2160, 255));
-    chkTestMode = new QCheckBox(QStringLiteral("Test mode"), this);
-    chkTestMode->setObjectName(QStringLiteral("chkTestMode"));
     chkTestMode->setGeometry(Twips::toRect(2280, 5760, 1200, 255));
 
     cmdDefaultTag = new QPushButton(QStringLiteral("&Default..."), this);
@@ -135,9 +104,7 @@ void frmBatch::ResetResultTree()
 
 std::shared_ptr<TagFormat> frmBatch::selectedFormat() const
 {
-    if (!m_formats)
-        raiseObjectNotSet(QStringLiteral("frmBatch::selectedFormat"));
-    return m_formats->Item(cmbFormat->currentIndex() + 1);
+    return modBatchView::selectedFormat(m_formats, *cmbFormat, QStringLiteral("frmBatch::selectedFormat"));
 }
 
 void frmBatch::done(int result)
@@ -157,7 +124,7 @@ void frmBatch::cmdOk_Click()
         cmdOk->setEnabled(false);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         QPointer<frmBatch> self(this);
-        ScopeExit end{[self] {
+        ScopeExit end([self] {
             QGuiApplication::restoreOverrideCursor();
             if (!self)
                 return;
@@ -169,7 +136,7 @@ void frmBatch::cmdOk_Click()
             self->chkTestMode->setEnabled(true);
             self->cmdOk->setEnabled(true);
             self->m_running = false;
-        }};
+        });
         ResetResultTree();
         auto scan = std::make_shared<cDrvScan>();
         m_scan = scan;
@@ -205,18 +172,10 @@ void frmBatch::OLEDragDrop(const QMimeData* data)
 
 bool frmBatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtPath) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
+    if (watched == txtPath && DropFilter::handle(event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmBatch::txtPath_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });
-            return true;
-        }
-    }
+        }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,16 +1,22 @@
 #include "batch/modBatchView.h"
 
+#include "core/AppError.h"
 #include "core/Prompt.h"
 #include "editor/ucID3v1xTag.h"
 #include "formats/TagFormat.h"
+#include "formats/TagFormats.h"
 #include "formats/modBatch.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <fennick/FileHandler.h>
@@ -54,6 +60,66 @@ void addTreeResult(QTreeWidget& tree, const QString& fileName, bool ok, const QS
     auto* node = new QTreeWidgetItem(parent, {fileName});
     node->setIcon(0, image(ok ? QStringLiteral("Ok") : QStringLiteral("Error")));
     (new QTreeWidgetItem(node, {message}))->setIcon(0, image(QStringLiteral("Info")));
+}
+
+QComboBox* addFormatBox(QWidget& owner, const QRect& caption, const QRect& box)
+{
+    auto* label8 = new QLabel(QStringLiteral("Format"), &owner);
+    label8->setObjectName(QStringLiteral("Label8"));
+    label8->setGeometry(caption);
+    auto* cmbFormat = new QComboBox(&owner);
+    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
+    cmbFormat->setGeometry(box);
+    return cmbFormat;
+}
+
+QLineEdit* addPathBox(QWidget& owner, const QRect& geometry)
+{
+    auto* txtPath = new QLineEdit(&owner);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->setToolTip(QStringLiteral("Drag and drop a file from the directory you want to parse."));
+    txtPath->setAcceptDrops(true);
+    txtPath->installEventFilter(&owner);
+    txtPath->setGeometry(geometry);
+    return txtPath;
+}
+
+QTabWidget* addTagTabs(QWidget& owner, ucID3v1xTag*& oldTag, ucID3v1xTag*& defaultTag)
+{
+    auto* SSTab1 = new QTabWidget(&owner);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    oldTag = new ucID3v1xTag;
+    oldTag->setObjectName(QStringLiteral("ucOldTag"));
+    defaultTag = new ucID3v1xTag;
+    defaultTag->setObjectName(QStringLiteral("ucDefaultTag"));
+    SSTab1->addTab(oldTag, QStringLiteral("Original Tag"));
+    SSTab1->addTab(defaultTag, QStringLiteral("Default Tag"));
+    return SSTab1;
+}
+
+void addRunOptions(QWidget& owner, QCheckBox*& overwrite, QCheckBox*& testMode)
+{
+    overwrite = new QCheckBox(QStringLiteral("Overwrite exsisting tag"), &owner);
+    overwrite->setObjectName(QStringLiteral("chkOverwrite"));
+    testMode = new QCheckBox(QStringLiteral("Test mode"), &owner);
+    testMode->setObjectName(QStringLiteral("chkTestMode"));
+}
+
+QTreeWidget* addResultTree(QWidget& owner, const QRect& geometry)
+{
+    auto* trvFiles = new QTreeWidget(&owner);
+    trvFiles->setObjectName(QStringLiteral("trvFiles"));
+    trvFiles->setHeaderHidden(true);
+    trvFiles->setGeometry(geometry);
+    return trvFiles;
+}
+
+std::shared_ptr<TagFormat> selectedFormat(const std::shared_ptr<TagFormats>& formats, const QComboBox& box,
+                                          const QString& source)
+{
+    if (!formats)
+        raiseObjectNotSet(source);
+    return formats->Item(box.currentIndex() + 1);
 }
 
 void ShowTagsOfFile(const TagFormat& format, const QString& fileName, ucID3v1xTag& defaultTag, ucID3v1xTag& newTag,

@@ -2,12 +2,19 @@
 
 #include <QIcon>
 #include <QString>
+#include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QMimeData;
+class QRect;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 class TagFormat;
+class TagFormats;
 class ucID3v1xTag;
 
 // What the batch page and the batch dialog show alike: result icons, the result tree, the tags of one
@@ -25,6 +32,22 @@ QTreeWidgetItem* addRoot(QTreeWidget& tree, const QString& key, const QString& t
 QTreeWidgetItem* root(const QTreeWidget& tree, const QString& key);
 // The file's node under the root of its class ("ok" or "error"), with the message below it.
 void addTreeResult(QTreeWidget& tree, const QString& fileName, bool ok, const QString& message);
+
+// The controls the page and the dialog build alike; the owner places and wires them.
+// The "Format" caption and its box.
+QComboBox* addFormatBox(QWidget& owner, const QRect& caption, const QRect& box);
+// The path box: takes drops, and the owner filters its events.
+QLineEdit* addPathBox(QWidget& owner, const QRect& geometry);
+// The tabs of the file's present tag and the default tag.
+QTabWidget* addTagTabs(QWidget& owner, ucID3v1xTag*& oldTag, ucID3v1xTag*& defaultTag);
+// The "Overwrite exsisting tag" and "Test mode" boxes.
+void addRunOptions(QWidget& owner, QCheckBox*& overwrite, QCheckBox*& testMode);
+// The result tree, without header.
+QTreeWidget* addResultTree(QWidget& owner, const QRect& geometry);
+
+// The format chosen in the box; raises "object not set" in source when there is no list.
+std::shared_ptr<TagFormat> selectedFormat(const std::shared_ptr<TagFormats>& formats, const QComboBox& box,
+                                          const QString& source);
 
 // The tag a run computes for the file (parse by the format, merged with the default) in newTag; the
 // file's present tag in oldTag, or oldTag cleared when it has none.

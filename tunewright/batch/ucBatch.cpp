@@ -7,6 +7,7 @@
 #include "core/ChangeManager.h"
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
+#include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
@@ -17,6 +18,7 @@
 #include "formats/modBatch.h"
 #include "formats/modTagFormat.h"
 #include "media/cDrvScan.h"
+#include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/frmProgress.h"
 
@@ -57,12 +59,6 @@ struct OverrideCursor {
     OverrideCursor(const OverrideCursor&) = delete;
     OverrideCursor& operator=(const OverrideCursor&) = delete;
 };
-
-template <typename Fn> struct ScopeExit {
-    Fn fn;
-    ~ScopeExit() { fn(); }
-};
-template <typename Fn> ScopeExit(Fn) -> ScopeExit<Fn>;
 
 } // namespace
 
@@ -120,11 +116,8 @@ void ucBatch::buildControls()
     }
     tbrMain->setGeometry(Twips::toRect(0, 0, 2160, 480));
 
-    chkOverwrite = new QCheckBox(QStringLiteral("Overwrite exsisting tag"), this);
-    chkOverwrite->setObjectName(QStringLiteral("chkOverwrite"));
+    modBatchView::addRunOptions(*this, chkOverwrite, chkTestMode);
     chkOverwrite->setGeometry(Twips::toRect(2160, 0, 2400, 240));
-    chkTestMode = new QCheckBox(QStringLiteral("Test mode"), this);
-    chkTestMode->setObjectName(QStringLiteral("chkTestMode"));
     chkTestMode->setGeometry(Twips::toRect(2160, 240, 2400, 240));
 
     lblHeaderTitle = new QLabel(QStringLiteral("Header Title"), this);
@@ -140,19 +133,8 @@ void ucBatch::buildControls()
     frmDelimiter->setFrameShape(QFrame::HLine);
     frmDelimiter->setGeometry(Twips::toRect(0, 495, 8175, 60));
 
-    auto* label8 = new QLabel(QStringLiteral("Format"), this);
-    label8->setObjectName(QStringLiteral("Label8"));
-    label8->setGeometry(Twips::toRect(0, 720, 600, 315));
-    cmbFormat = new QComboBox(this);
-    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    cmbFormat->setGeometry(Twips::toRect(600, 720, 2880, 315));
-
-    txtPath = new QLineEdit(this);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    txtPath->setToolTip(QStringLiteral("Drag and drop a file from the directory you want to parse."));
-    txtPath->setAcceptDrops(true);
-    txtPath->installEventFilter(this);
-    txtPath->setGeometry(Twips::toRect(0, 1080, 3480, 315));
+    cmbFormat = modBatchView::addFormatBox(*this, Twips::toRect(0, 720, 600, 315), Twips::toRect(600, 720, 2880, 315));
+    txtPath = modBatchView::addPathBox(*this, Twips::toRect(0, 1080, 3480, 315));
     cmdChoosePath = new QToolButton(this);
     cmdChoosePath->setObjectName(QStringLiteral("cmdChoosePath"));
     cmdChoosePath->setText(QStringLiteral("..."));
@@ -161,14 +143,7 @@ void ucBatch::buildControls()
     cmdChoosePath->installEventFilter(this);
     connect(cmdChoosePath, &QToolButton::clicked, this, &ucBatch::chooseFolder);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    ucOldTag = new ucID3v1xTag;
-    ucOldTag->setObjectName(QStringLiteral("ucOldTag"));
-    ucDefaultTag = new ucID3v1xTag;
-    ucDefaultTag->setObjectName(QStringLiteral("ucDefaultTag"));
-    SSTab1->addTab(ucOldTag, QStringLiteral("Original Tag"));
-    SSTab1->addTab(ucDefaultTag, QStringLiteral("Default Tag"));
+    SSTab1 = modBatchView::addTagTabs(*this, ucOldTag, ucDefaultTag);
     SSTab1->setCurrentIndex(0);
     SSTab1->setGeometry(Twips::toRect(0, 1440, 4200, 2760));
 
@@ -192,10 +167,7 @@ void ucBatch::buildControls()
     cmdOk->setVisible(false);
     connect(cmdOk, &QPushButton::clicked, this, &ucBatch::cmdOk_Click);
 
-    trvFiles = new QTreeWidget(this);
-    trvFiles->setObjectName(QStringLiteral("trvFiles"));
-    trvFiles->setHeaderHidden(true);
-    trvFiles->setGeometry(Twips::toRect(0, 4320, 2400, 1935));
+    trvFiles = modBatchView::addResultTree(*this, Twips::toRect(0, 4320, 2400, 1935));
     connect(trvFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { trvFiles_NodeClick(node); });
 
     // The three lists share one rectangle with the hint behind them.
@@ -513,17 +485,11 @@ void ucBatch::toggleOption(QCheckBox* box, QAction* item)
 bool ucBatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtPath) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
+        if (DropFilter::handle(event, [this](QDropEvent* drop) {
+                reportBranch(QStringLiteral("ucBatch::txtPath_OLEDragDrop"), m_error,
+                             [&] { OLEDragDrop(drop->mimeData()); });
+            }))
             return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
-            reportBranch(QStringLiteral("ucBatch::txtPath_OLEDragDrop"), m_error,
-                         [&] { OLEDragDrop(drop->mimeData()); });
-            return true;
-        }
     } else if (watched == cmdChoosePath && event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         reportBranch(QStringLiteral("ucBatch::cmdChoosePath_MouseDown"), m_error, [this] { showRecentFolders(); });
@@ -558,9 +524,7 @@ void ucBatch::tbrGo_Click()
 
 std::shared_ptr<TagFormat> ucBatch::selectedFormat() const
 {
-    if (!m_formats)
-        raiseObjectNotSet(QStringLiteral("ucBatch::selectedFormat"));
-    return m_formats->Item(cmbFormat->currentIndex() + 1);
+    return modBatchView::selectedFormat(m_formats, *cmbFormat, QStringLiteral("ucBatch::selectedFormat"));
 }
 
 void ucBatch::cmdOk_Click()
@@ -581,10 +545,10 @@ void ucBatch::cmdOk_Click()
 
     QPointer<ucBatch> self(this);
     OverrideCursor hourglass;
-    ScopeExit end{[self] {
+    ScopeExit end([self] {
         if (self)
             self->endRun();
-    }};
+    });
     chkTestMode->setEnabled(false);
     emit ShowMessage(QStringLiteral("Please wait..."));
 

@@ -12,6 +12,7 @@
 #include "formats/TagFormat.h"
 #include "formats/TagFormatItem.h"
 #include "formats/TagFormats.h"
+#include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QCheckBox>
@@ -223,19 +224,11 @@ cordwell::API& frmTagEditor::player()
 
 bool frmTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lvwData->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
+    if (watched == lvwData->viewport() && DropFilter::handle(event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmTagEditor::lvwData_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });
-            return true;
-        }
-    }
+        }))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "editor/frmBatchView.h"
 #include "formats/BatchTag2File.h"
@@ -53,6 +54,45 @@ QString trackText(const fennick::Tag& tag)
     return QString::number(tag.Track());
 }
 
+// A question row of a run over whole files: the file's name and folder.
+void addFileQuestion(ListView& list, const QString& key, const QString& path)
+{
+    QTreeWidgetItem* row =
+        list.addItem(key, modFileFunction::GetFileNamePart(path), frmBatchView::IconInformationKey());
+    ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+}
+
+// A result row of a run over whole files: what came of it, then the file's name and folder.
+void addFileResult(ListView& list, bool ran, int errorMode, const QString& message, const QString& path)
+{
+    const QString icon = !ran             ? frmBatchView::IconCriticalKey()
+                         : errorMode == 0 ? frmBatchView::IconOkKey()
+                                          : frmBatchView::IconExclamationKey();
+    QTreeWidgetItem* row = list.addItem(QString(), message, icon);
+    ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
+    ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+}
+
+// Shows the question with its rows; true when the user goes on.
+bool askToGoOn(frmBatchView& view)
+{
+    fitAndCount(view);
+    windowPrompt().runDialog(view);
+    return view.OkPressed();
+}
+
+// The page's list stays out of use while a run changes its files, and comes back however the run ends.
+class ListBusy {
+public:
+    explicit ListBusy(QWidget& list) : m_list(list) { m_list.setEnabled(false); }
+    ~ListBusy() { m_list.setEnabled(true); }
+    ListBusy(const ListBusy&) = delete;
+    ListBusy& operator=(const ListBusy&) = delete;
+
+private:
+    QWidget& m_list;
+};
+
 // The result view of a run: no question, Ok alone, its own caption and columns, no rows yet.
 void turnIntoResultView(frmBatchView& view, const QString& caption, const QStringList& columns)
 {
@@ -63,19 +103,6 @@ void turnIntoResultView(frmBatchView& view, const QString& caption, const QStrin
     view.List()->clearItems();
     setColumns(*view.List(), columns);
 }
-
-// Runs its action when the scope ends, however it ends: the list goes back to work and the window's
-// size is kept even when a run fails half-way.
-class ScopeExit {
-public:
-    explicit ScopeExit(std::function<void()> action) : m_action(std::move(action)) {}
-    ~ScopeExit() { m_action(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    std::function<void()> m_action;
-};
 
 } // namespace
 
@@ -170,9 +197,7 @@ void ucTagEditor::GenerateTags()
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
-    fitAndCount(*view);
-    windowPrompt().runDialog(*view);
-    if (!view->OkPressed()) {
+    if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
@@ -235,31 +260,21 @@ void ucTagEditor::RemoveTags()
     setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
     for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
         const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row =
-            view->List()->addItem(path, modFileFunction::GetFileNamePart(path), frmBatchView::IconInformationKey());
-        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+        addFileQuestion(*view->List(), path, path);
     }
-    fitAndCount(*view);
-    windowPrompt().runDialog(*view);
-    if (!view->OkPressed()) {
+    if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
     {
-        m_ui.lvwData->setEnabled(false);
-        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        const ListBusy listBusy(*m_ui.lvwData);
         ShowStatus(QStringLiteral("Removing Tags ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
             const bool ran = removeTag(pageRow);
-            const QString icon = !ran                ? frmBatchView::IconCriticalKey()
-                                 : m_error.Mode == 0 ? frmBatchView::IconOkKey()
-                                                     : frmBatchView::IconExclamationKey();
-            QTreeWidgetItem* row = view->List()->addItem(QString(), m_error.Stream(), icon);
-            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+            addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
         }
         modListView::AutoSizeColumns(*view->List(), -2);
     }
@@ -276,19 +291,14 @@ void ucTagEditor::DeleteFiles()
     setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
     for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
         const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row = view->List()->addItem(QString(), modFileFunction::GetFileNamePart(path),
-                                                     frmBatchView::IconInformationKey());
-        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+        addFileQuestion(*view->List(), QString(), path);
     }
-    fitAndCount(*view);
-    windowPrompt().runDialog(*view);
-    if (!view->OkPressed()) {
+    if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
     {
-        m_ui.lvwData->setEnabled(false);
-        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        const ListBusy listBusy(*m_ui.lvwData);
         ShowStatus(QStringLiteral("Deleting Files ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Deleting Files result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
@@ -302,12 +312,7 @@ void ucTagEditor::DeleteFiles()
             const QString path = ListView::key(pageRow);
             const int before = m_ui.lvwData->count();
             const bool ran = DeleteFile(pageRow, false);
-            const QString icon = !ran                ? frmBatchView::IconCriticalKey()
-                                 : m_error.Mode == 0 ? frmBatchView::IconOkKey()
-                                                     : frmBatchView::IconExclamationKey();
-            QTreeWidgetItem* row = view->List()->addItem(QString(), m_error.Stream(), icon);
-            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+            addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
             if (m_ui.lvwData->count() == before)
                 ++index;
         }
@@ -352,15 +357,12 @@ void ucTagEditor::RenameFiles()
         ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
         ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
     }
-    fitAndCount(*view);
-    windowPrompt().runDialog(*view);
-    if (!view->OkPressed()) {
+    if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
     {
-        m_ui.lvwData->setEnabled(false);
-        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        const ListBusy listBusy(*m_ui.lvwData);
         ShowStatus(QStringLiteral("Renaming Files ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Renaming Files result"), columns);
 

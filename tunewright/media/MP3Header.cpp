@@ -1,6 +1,7 @@
 #include "media/MP3Header.h"
 
 #include "core/BinaryFile.h"
+#include "media/MPEGBitRates.h"
 #include "media/cMPEGHeader.h"
 
 #include <QFileInfo>
@@ -8,17 +9,6 @@
 
 namespace {
 
-// Kbit/s by [MPEG 1][layer code][bit-rate index].
-constexpr int32_t kBitRates[2][4][16] = {
-    {{0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}},
-    {{0},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}},
-};
 constexpr int32_t kSampleRates[2][4] = {{22050, 24000, 16000, 0}, {44100, 48000, 32000, 0}};
 const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};
 const char* const kEmphasis[4] = {"None", "50/15ms", "Unknown", "CCITT j.17"};
@@ -98,7 +88,7 @@ bool MP3Header::Initialize(const QString& fileName)
     m_id = mpeg1 ? QStringLiteral("MPEG-1") : QStringLiteral("MPEG-2");
     m_layer = layerCode == 0 ? 0 : 4 - layerCode;
     m_protection = (at(bytes, 1) & 1) != 0;
-    m_bitRate = kBitRates[mpeg1 ? 1 : 0][layerCode][bitRateIndex];
+    m_bitRate = kMPEGBitRates[mpeg1 ? 1 : 0][layerCode][bitRateIndex];
     m_sampleRate = kSampleRates[mpeg1 ? 1 : 0][sampleIndex];
     m_padding = (at(bytes, 2) & 0x02) != 0;
     m_private = (at(bytes, 2) & 0x01) != 0;

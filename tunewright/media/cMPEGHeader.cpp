@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/BinaryFile.h"
 #include "core/HelperFunctions.h"
+#include "media/MPEGBitRates.h"
 #include "media/modID3v2.h"
 
 #include <QBuffer>
@@ -14,20 +15,6 @@
 #include <span>
 
 namespace {
-
-// Kbit/s by [MPEG 1 bit][layer code][bit-rate index]; index 0 (free format) and 15 give 0.
-constexpr int32_t kBitRates[2][4][16] = {
-    // MPEG 2 and 2.5
-    {{0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}},
-    // MPEG 1
-    {{0},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}},
-};
 
 // Hz by [version code][sampling-rate index].
 constexpr int32_t kFrequencies[4][4] = {
@@ -251,7 +238,7 @@ bool cMPEGHeader::IsConfirmed(BinaryFile& file, const QByteArray& block, int64_t
     const int version = field(header, 19, 3);
     const int layer = field(header, 17, 3);
     const int frequencyIndex = field(header, 10, 3);
-    const int32_t bitRate = kBitRates[version == kVersion1 ? 1 : 0][layer][field(header, 12, 15)];
+    const int32_t bitRate = kMPEGBitRates[version == kVersion1 ? 1 : 0][layer][field(header, 12, 15)];
     const int16_t frameLength =
         FrameLength(bitRate, kFrequencies[version][frequencyIndex], field(header, 9, 1), version, layer);
     if (frameLength <= 0)
@@ -309,7 +296,7 @@ void cMPEGHeader::Calculate()
     else if (m_vbr)
         m_bitRate = -1;
     else
-        m_bitRate = kBitRates[m_version == kVersion1 ? 1 : 0][m_layer][m_bitRateIndex];
+        m_bitRate = kMPEGBitRates[m_version == kVersion1 ? 1 : 0][m_layer][m_bitRateIndex];
 
     if (m_bitRate > 0) {
         // Milliseconds rounded half to even, then whole seconds.
