@@ -98,6 +98,12 @@ TEST_F(TagEditorList, EscRestoresTheCellAndTheSameTextCommitsWithoutMoving)
     EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("a.mp3")});
     EXPECT_EQ(bytes(a), before);
     EXPECT_EQ(row(a)->text(1), QStringLiteral("a"));
+
+    // A change of letter case alone is carried out.
+    renameInPlace(a, QStringLiteral("A"));
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("A.mp3")});
+    EXPECT_EQ(bytes(folder() + QStringLiteral("/A.mp3")), before);
 }
 
 TEST_F(TagEditorList, FocusLeavingTheBoxCommitsTheRename)
@@ -162,6 +168,28 @@ TEST_F(TagEditorList, AnEmptyOrPathLikeNameIsRefusedAndTheCellGetsItsTextBack)
         EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("a.mp3")});
         EXPECT_TRUE(QDir(folder() + QStringLiteral("/sub")).isEmpty());
     }
+}
+
+TEST_F(TagEditorList, AFolderChosenWhileThePageIsHiddenIsListedOnlyOnceItIsShown)
+{
+    mp3("a.mp3", tagged("Alpha"));
+    mp3("b.mp3", tagged("Beta"));
+    open();
+    page->hide();
+    emit explorer.NodeClick();
+    EXPECT_EQ(list().count(), 0);
+
+    page->show();
+    QApplication::processEvents();
+    counters.clear();
+    emit explorer.NodeClick();
+    EXPECT_EQ(list().count(), 2);
+    ASSERT_GE(counters.size(), 2);
+    EXPECT_EQ(counters.first(), QStringLiteral("0 (0:00:00)"));
+    EXPECT_EQ(counters.last(), QStringLiteral("2 (0:00:00)"));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(list().isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("picData"))->isVisible());
 }
 
 TEST_F(TagEditorList, F2WithTwoRowsOrNoneStartsNothing)
