@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         hasTag = handler.HasTag();
     } catch (const fennick::Error&) {
+        hasTag = false; // an unreadable file has no tag to find
     }
     // The file list takes a tag that was read as the answer to the probe: the two must agree.
     if (kind != fennick::ID3Unknown && !hasTag)

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)settings.writeSectionValue(section, key, QStringLiteral("value"));
         (void)settings.getSectionValue(section, key, QString());
     } catch (const AppError&) {
+        return 0; // refusing a bad name or document is the expected answer
     }
     return 0;
 }

@@ -1,9 +1,11 @@
+#include "batch/ucFormatEditor.h"
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
 #include "editor/ucTagEditor.h"
+#include "player/ucPlayer.h"
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
-#include "shell/ucAppInfo.h"
+#include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
 #include "widgets/QtPrompt.h"
 #include "widgets/WindowPrompt.h"
 
@@ -11,6 +13,16 @@
 #include <QLocale>
 #include <clocale>
 #include <glidepane/Modal.h>
+
+namespace {
+
+// The main window's controls in their order: the player's pages, then the window's own.
+QList<QWidget*> programPages()
+{
+    return QList<QWidget*>{new ucPlayer} + frmFrame::programPages();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,6 +40,10 @@ int main(int argc, char* argv[])
     TagErrorPresenter::install();
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
+    // The window's pages between its hidden ones and the information page, in their order. The format
+    // editor comes before the pages that share its list of tag formats, so its list is the one
+    // registered as "TagFormats".
+    frmFrame::addProgramPage([] { return new ucFormatEditor; });
     frmFrame::addProgramPage([] { return new ucTagEditor; });
-    return modMain::Main();
+    return modMain::Main(programPages);
 }

@@ -1,5 +1,6 @@
 #include "ScriptedAnswers.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppPaths.h"
 #include "core/ErrorBranches.h"
@@ -16,12 +17,6 @@
 using namespace PromptTypes;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Points the program folder at a fresh temporary folder for one test.
 class ErrorLog : public ::testing::Test {

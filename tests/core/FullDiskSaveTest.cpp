@@ -3,6 +3,7 @@
 #include "FullFileSystem.h"
 #include "RaisedError.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppPaths.h"
 #include "core/XMLIniFile.h"
@@ -15,20 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QSet<QString> namesIn(const std::filesystem::path& folder)
-{
-    QSet<QString> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names << QString::fromStdString(entry.path().filename().string());
-    return names;
-}
 
 class FullDiskSaveTest : public ::testing::Test {
 protected:
@@ -47,7 +34,7 @@ TEST_F(FullDiskSaveTest, ASettingsSaveFailsVisiblyAndKeepsTheOldDocument)
         ASSERT_TRUE(ini.Initialize(path));
         ASSERT_TRUE(ini.writeSectionValue(QStringLiteral("Options"), QStringLiteral("SaveMainWindowPos"), 1));
     }
-    const QByteArray before = readAll(path);
+    const QByteArray before = fileBytes(path);
     const QSet<QString> names = namesIn(disk.path());
     disk.fill();
 
@@ -57,7 +44,7 @@ TEST_F(FullDiskSaveTest, ASettingsSaveFailsVisiblyAndKeepsTheOldDocument)
     EXPECT_EQ(ini.LastError().Number, 75);
     EXPECT_EQ(ini.LastError().Source, QStringLiteral("XMLIniFile::WriteSectionValue()"));
     EXPECT_FALSE(ini.LastError().Description.isEmpty());
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     disk.release();
     EXPECT_EQ(namesIn(disk.path()), names);
 
@@ -82,14 +69,14 @@ TEST_F(FullDiskSaveTest, ARegistrySaveRaisesTheWriteErrorAndKeepsTheStoreReadabl
     reg.setValueType(1);
     reg.setValue(QStringLiteral("/srv/Music"));
     const QString file = store.fileOf(Registry::CurrentUser);
-    const QByteArray before = readAll(file);
+    const QByteArray before = fileBytes(file);
     const QSet<QString> names = namesIn(disk.path());
     disk.fill();
 
     const AppError error = raisedBy([&] { reg.setValue(QStringLiteral("/srv/Other")); });
     EXPECT_EQ(error.Number, static_cast<int32_t>(0x800469A9));
     EXPECT_TRUE(error.Description.startsWith(QStringLiteral("Failed to set registry value Key: ")));
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     disk.release();
     EXPECT_EQ(namesIn(disk.path()), names);
     EXPECT_EQ(reg.Value(), QVariant(QStringLiteral("/srv/Music")));

@@ -1,5 +1,6 @@
 #include "Mp3Fixture.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppError.h"
 #include "core/HelperFunctions.h"
@@ -17,11 +18,6 @@ using namespace HelperFunctions;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 QString q(const std::string& path)
 {

@@ -152,6 +152,21 @@ TEST(PropertyBag, UnreadableContentsRaiseAndLeaveTheBagAlone)
     }
 }
 
+// Without a default there is nothing to compare with: any value but an empty one is kept, zero and
+// blank text included.
+TEST(PropertyBag, WithoutADefaultAnyValueButAnEmptyOneIsKept)
+{
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("none"), QVariant());
+    bag.WriteProperty(QStringLiteral("zero"), 0);
+    bag.WriteProperty(QStringLiteral("blank"), QString());
+    PropertyBag copy;
+    copy.setContents(bag.Contents());
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("none"), 7).toInt(), 7);
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("zero"), 7).toInt(), 0);
+    EXPECT_EQ(copy.ReadProperty(QStringLiteral("blank"), 7).typeId(), QMetaType::QString);
+}
+
 TEST(IPersist, SavedStateLoadsIntoANewObjectThatSavesTheSameBytes)
 {
     Whole whole;

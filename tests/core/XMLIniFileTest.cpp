@@ -1,6 +1,7 @@
 #include "RaisedError.h"
 #include "ScriptedAnswers.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
@@ -24,19 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A temporary program folder holding the settings file and the error log.
 class XMLIniFileTest : public ::testing::Test {

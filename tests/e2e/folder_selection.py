@@ -8,7 +8,8 @@ types a new title, saves, checks through the tag library that only the file's la
 screenshot of the page with its list and panel, removes the tag after the page's question and checks that the
 file is its audio bytes exactly. It leaves through File > Exit and checks the settings documents and that no
 other MP3 file changed. A second start must come back at the kept folder and place, and end through
-the information page's Exit button with the same checks.
+the information page's Exit button with the same checks. On the way it plays a generated MP3 on the player
+page through mpv with its audio output off, sees the position move, takes a screenshot and stops.
 
 The program is observed through the accessibility tree (AT-SPI on a private session bus) and driven with
 real X input events (xdotool), as a user would. Nothing outside the temporary folder is touched.
@@ -39,6 +40,8 @@ NEW_TITLE = "Northern Lights"
 TREE_ITEMS = ("tree item", "table cell")
 PR_SET_PDEATHSIG = 1
 CLICK_PAUSE = 1.0  # seconds; longer than any double-click time
+BUTTONS = ("push button", "button")
+SONG_SECONDS = 10  # the length of the song the player page plays
 
 
 class Failure(Exception):
@@ -103,6 +106,7 @@ class Session:
         self.display = None
         self.program = None
         self.program_log = os.path.join(root, "program.log")
+        self.runtime = None
 
     def start(self, argv, env, **kwargs):
         process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=end_with_parent, **kwargs)
@@ -149,7 +153,32 @@ class Session:
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
         return path if done.returncode == 0 and os.path.isfile(path) else None
 
+    def players(self, runtime):
+        """Process ids of the outside players whose socket lies in this run's runtime folder."""
+        mark = b"--input-ipc-server=" + os.fsencode(os.path.join(runtime, "tunewright")) + b"/"
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as stream:
+                    arguments = stream.read().split(b"\0")
+                with open(f"/proc/{entry}/stat", "rb") as stream:
+                    stat = stream.read()
+            except OSError:
+                continue
+            if any(argument.startswith(mark) for argument in arguments) and stat[stat.rfind(b")") + 2:][:1] != b"Z":
+                found.append(int(entry))
+        return found
+
     def stop(self):
+        # A player the program started runs in a session of its own: ended by its process id.
+        if self.runtime:
+            for pid in self.players(self.runtime):
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         # Each process was started as the leader of its own group: the group holds only its children
         # (the accessibility bus the session bus started, for example).
         for process in reversed(self.processes):
@@ -289,6 +318,11 @@ class Run:
                        runtime):
             os.makedirs(folder, exist_ok=True)
         os.chmod(runtime, 0o700)
+        self.session.runtime = runtime
+        # The player the program starts reads its own configuration: no sound card here.
+        os.makedirs(os.path.join(self.config, "mpv"), exist_ok=True)
+        with open(os.path.join(self.config, "mpv", "mpv.conf"), "w") as stream:
+            stream.write("ao=null\n")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
@@ -441,6 +475,62 @@ class Run:
             raise Failure(f"the program ended with status {status}")
         log(f"the program ended with status 0 after {how}")
 
+    def write_long_song(self):
+        """About ten seconds of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
+        folder = os.path.join(self.root, "songs")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "long silence.mp3")
+        with open(path, "wb") as stream:
+            # 38.28 frames a second: 400 frames are 10.4 s, which the player counts as 10.
+            stream.write((bytes.fromhex("FFFB9064") + bytes(413)) * 400)
+        return path
+
+    def restore_on_player(self, song):
+        """The player page restores the file kept in its settings document at its next start."""
+        path, root = self.settings_document("ucPlayer")
+        general = next((s for s in root.findall("Section") if s.get("name") == "General"), None)
+        if general is None:
+            general = ElementTree.SubElement(root, "Section", name="General")
+        element = general.find("FileName")
+        if element is None:
+            element = ElementTree.SubElement(general, "FileName")
+        element.text = song
+        ElementTree.ElementTree(root).write(path, encoding="utf-8", xml_declaration=True)
+
+    def position(self):
+        """The player page's position in seconds: the slider that counts to the song's ten seconds."""
+        for node in self.ui.nodes():
+            try:
+                if node.getRoleName() == "slider" and node.queryValue().maximumValue == SONG_SECONDS:
+                    return node.queryValue().currentValue
+            except Exception:
+                continue
+        return None
+
+    def play_on_player_page(self):
+        self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
+        wait_for("the 'Play' button to be enabled",
+                 lambda: self.program_running() and self.ui.has_state(self.ui.find("Play", BUTTONS),
+                                                                      self.ui.pyatspi.STATE_ENABLED))
+        self.click(self.ui.find("Play", BUTTONS))
+        self.wait_node("Playing", ("label",), "the status 'Playing'")
+        self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
+        wait_for("the position to move past the first second",
+                 lambda: self.program_running() and (self.position() or 0) >= 1)
+        log(f"playing; the position reads {self.position():.0f} s")
+        self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
+        self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
+        self.wait_node("Stopped", ("label",), "the status 'Stopped'")
+        log("stopped")
+        # Back to the information page, which the window keeps as its page.
+        self.click(self.wait_node(TITLE, TREE_ITEMS, "the module tree's root node"))
+        self.wait_node("Save main window settings", ("check box",), "the information page")
+
+    def check_players_ended(self):
+        wait_for("the player the program started to end with it",
+                 lambda: not self.session.players(self.session.runtime))
+        log("the player the program started ended with it")
+
     # --- checks -------------------------------------------------------------------------------------
 
     def settings_document(self, name):
@@ -576,7 +666,10 @@ class Run:
         self.exit_through_menu()
         self.check_settings()
         self.check_files(before, edited)
+        self.check_players_ended()
         before = fingerprint(self.music)
+        song = self.write_long_song()
+        self.restore_on_player(song)
 
         # The next start opens the tree at the kept folder and puts the window where it was.
         self.start(program)
@@ -585,9 +678,11 @@ class Run:
         if self.window_place() != self.window:
             raise Failure(f"the window came back at {self.window_place()}, not at {self.window}")
         log("the second start shows the kept folder, with the window where it was")
+        self.play_on_player_page()
         self.exit_through_page()
         self.check_settings()
         self.check_files(before)
+        self.check_players_ended()
 
     def start(self, program):
         process = self.session.start_program(program, self.env)

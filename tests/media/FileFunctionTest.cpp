@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "core/AppError.h"
 #include "media/WildcardMatch.h"
 #include "media/modFileFunction.h"
@@ -15,16 +16,6 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 } // namespace
 
 TEST(modFileFunction, PathPartTable)

@@ -1,6 +1,7 @@
 #include "platform/SafeSave.h"
 #include "FullFileSystem.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSet>
@@ -19,30 +20,16 @@ QString qpath(const std::string& path)
     return QString::fromStdString(path);
 }
 
-QByteArray readAll(const std::string& path)
-{
-    QFile file(qpath(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QSet<QString> namesIn(const fs::path& folder)
-{
-    QSet<QString> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names << QString::fromStdString(entry.path().filename().string());
-    return names;
-}
-
 TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
     TempDir dir;
     const std::string file = dir.file("doc.xml");
     ASSERT_TRUE(SafeSave::write(qpath(file), "first version, rather long"));
-    EXPECT_EQ(readAll(file), "first version, rather long");
+    EXPECT_EQ(fileBytes(file), "first version, rather long");
     ASSERT_TRUE(SafeSave::write(qpath(file), "second"));
-    EXPECT_EQ(readAll(file), "second");
+    EXPECT_EQ(fileBytes(file), "second");
     ASSERT_TRUE(SafeSave::write(qpath(file), QByteArray()));
-    EXPECT_EQ(readAll(file), "");
+    EXPECT_EQ(fileBytes(file), "");
     EXPECT_EQ(namesIn(dir.path()), QSet<QString>{"doc.xml"});
 }
 
@@ -57,7 +44,7 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
 
     ASSERT_TRUE(SafeSave::write(qpath(link), "new"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(fileBytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(dir.path()), (QSet<QString>{"real.json", "link.json"}));
 }
@@ -88,7 +75,7 @@ TEST(SafeSaveTest, AReadOnlyFileIsNotReplaced)
     const SafeSave::Result result = SafeSave::write(qpath(file), "new");
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, EACCES);
-    EXPECT_EQ(readAll(file), "old");
+    EXPECT_EQ(fileBytes(file), "old");
 }
 
 TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
@@ -104,12 +91,12 @@ TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
     const SafeSave::Result result = SafeSave::write(qpath(file), QByteArray(200, 'n'));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, disk.mounted() ? ENOSPC : EFBIG);
-    EXPECT_EQ(readAll(file), old);
+    EXPECT_EQ(fileBytes(file), old);
     disk.release();
     EXPECT_EQ(namesIn(disk.path()), before) << "no temporary file is left";
 
     ASSERT_TRUE(SafeSave::write(qpath(file), "room again"));
-    EXPECT_EQ(readAll(file), "room again");
+    EXPECT_EQ(fileBytes(file), "room again");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "ShellTestSupport.h"
 #include "core/Twips.h"
 #include "shell/FrameFunctions.h"
 
@@ -20,7 +21,11 @@ const QStringList ShippedKeys = {QStringLiteral("ucPlaylistEditor"), QStringLite
                                  QStringLiteral("ucAppInfo")};
 } // namespace
 
-class ModuleHostTest : public HostFixture {};
+// Pages that fail on purpose write the error log: it goes to a temporary folder, not beside the test.
+class ModuleHostTest : public HostFixture {
+protected:
+    ProgramFolder folder;
+};
 
 // Closing the main window destroys the module tree while the host still filters its viewport's events;
 // the sanitizer build shows any touch of the half-destroyed tree.
@@ -136,6 +141,23 @@ TEST_F(ModuleHostTest, FailingPagesDoNotStopRegistrationButAFailingNodeWriteEnds
     broken->setBaseNodeThrows = true;
     makeHost();
     EXPECT_THROW(host->load(controls, QString()), AppError);
+}
+
+// A page whose Initialize fails is registered all the same; the failure must leave a line in the log.
+TEST_F(ModuleHostTest, FailingPageNotificationWritesTheErrorLog)
+{
+    auto* failing = addPage<TestPage>(QStringLiteral("ucFailing"), QStringLiteral("ucFailing"),
+                                      QStringLiteral("Failing"), QStringLiteral("1"));
+    failing->initializeThrows = true;
+    makeHost();
+    host->load(controls, QString());
+
+    const QStringList lines = errorLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << errorLogText().toStdString();
+    EXPECT_TRUE(
+        lines[0].endsWith(QString::number(ErrorNumbers::NotImplemented) +
+                          QStringLiteral(", ModuleHost::registerControls, TestPage::Initialize - Not implemented")))
+        << lines[0].toStdString();
 }
 
 TEST_F(ModuleHostTest, ShowFrameSizesResizablePagesAndScrollsTheOthers)

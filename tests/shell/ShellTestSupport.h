@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "core/AppPaths.h"
 #include "core/basUtilities.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,17 +23,8 @@ public:
     QString path() const { return QString::fromStdString(m_dir.path().string()); }
     QString file(const QString& name) const { return path() + QLatin1Char('/') + name; }
 
-    QString read(const QString& name) const
-    {
-        QFile file(this->file(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    void write(const QString& name, const QString& text) const
-    {
-        QFile file(this->file(name));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(text.toUtf8());
-    }
+    QString read(const QString& name) const { return QString::fromUtf8(readAll(file(name))); }
+    void write(const QString& name, const QString& text) const { writeFile(file(name), text.toUtf8()); }
 
 private:
     TempDir m_dir;
@@ -42,8 +33,7 @@ private:
 // The error log's whole text.
 inline QString errorLogText()
 {
-    QFile log(basUtilities::ErrorLogFile());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    return QString::fromUtf8(readAll(basUtilities::ErrorLogFile()));
 }
 
 // A settings document with one section per entry, written the way the program reads it.

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -73,18 +75,28 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
     QSignalSpy activations(&first, &SingleInstance::activateRequested);
     for (const QByteArray& request :
          {QByteArray("activate now\n"), QByteArray("/etc/passwd\n"), QByteArray(200, 'a')}) {
+        // The first one closes the connection once it has judged the request: that is the event awaited.
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        bool closedByServer = false;
+        QByteArray answer;
         std::thread peer([&] {
             QLocalSocket socket;
             socket.connectToServer(first.socketPath());
-            if (socket.waitForConnected(1000)) {
+            if (socket.waitForConnected(5000)) {
                 socket.write(request);
-                socket.waitForBytesWritten(1000);
-                socket.waitForDisconnected(1000);
+                socket.waitForBytesWritten(5000);
+                closedByServer = socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000);
+                answer = socket.readAll();
             }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        activations.wait(300);
+        loop.exec();
         peer.join();
+        EXPECT_TRUE(closedByServer) << request.left(20).toStdString();
+        EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
     }
+    // The signal is sent before the connection closes, so none can still be on its way.
     EXPECT_EQ(activations.count(), 0);
 }
 
@@ -98,6 +110,8 @@ TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(runtime));
+    // No outside player on the path: one started by the player page would outlive the killed program.
+    environment.insert(QStringLiteral("PATH"), folderOf(runtime));
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(program, {});

@@ -2,7 +2,7 @@
 
 #include "browse/IFolderExplorer.h"
 #include "core/ICancelActivity.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IInfoFrame.h"
 #include "shell/IPageLifecycle.h"
 
@@ -12,7 +12,7 @@
 #include <functional>
 
 // Small pages for the host's tests. A shared log records the order of calls across pages.
-class TestPage : public QWidget, public FrameNotImplementedDefaults, public IPageLifecycle {
+class TestPage : public QWidget, public FrameDefaults, public IPageLifecycle {
     Q_OBJECT
     Q_INTERFACES(IFrame IPageLifecycle)
 public:
@@ -46,9 +46,7 @@ public:
     QString Key() const override { return m_key; }
     bool HasImage() const override { return hasImage; }
     bool SupportsResize() const override { return supportsResize; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return m_version; }
-    bool HasToolbar() const override { return false; }
     void setBaseNode(QTreeWidgetItem* node) override
     {
         if (setBaseNodeThrows)
@@ -131,7 +129,7 @@ signals:
 };
 
 // Stands in for the format editor, whose only event is a status text without severity.
-class PlainMessagePage : public QWidget, public FrameNotImplementedDefaults {
+class PlainMessagePage : public QWidget, public FrameDefaults {
     Q_OBJECT
     Q_INTERFACES(IFrame)
 public:
@@ -143,14 +141,8 @@ public:
     QString Key() const override { return m_key; }
     bool HasImage() const override { return false; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("1.0.1"); }
     bool HasToolbar() const override { return true; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
-    QVariant SelectedApplicationNode(QTreeWidgetItem*) override { return {}; }
-    void Initialize() override {}
 
 signals:
     void ShowMessage(const QString& message);

@@ -486,8 +486,12 @@ TEST(NetworkPageSourceTest, OnlyHttpAndHttpsAreFetched)
         EXPECT_FALSE(homepage.Create(page, url));
         EXPECT_EQ(homepage.LastError(), "Unable to connect to the internet.") << url.toStdString();
     }
-    QTest::qWait(20);
-    EXPECT_EQ(server.requests, 0);
+    // A request the server does answer marks the end: had a refused address reached it, that request
+    // would have been counted first.
+    NetworkPageSource page;
+    Homepage homepage;
+    EXPECT_TRUE(homepage.Create(page, server.url()));
+    EXPECT_EQ(server.requests, 1);
 }
 
 TEST(frmInternetCheckTest, TheMenuItemRestsWhileTheCheckRunsAndTheWindowThenShowsModally)

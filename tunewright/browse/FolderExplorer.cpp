@@ -3,6 +3,7 @@
 #include "browse/ExplorerIcons.h"
 #include "browse/modTreeView.h"
 #include "core/ErrorBranches.h"
+#include "core/basUtilities.h"
 #include "media/LinuxFsLayer.h"
 
 #include <QDir>
@@ -264,6 +265,7 @@ void FolderExplorer::SelectFolder()
         }
     } catch (...) {
         // A vanished folder is no reason to bother the user.
+        basUtilities::LogUnhandled(QStringLiteral("FolderExplorer::SelectFolder"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/AppVersion.h"
 
+#include <platform/VersionBlock.h>
+
 #include <array>
 #include <cstddef>
 
@@ -41,36 +43,21 @@ constexpr VersionText fileVersionText()
 
 constexpr VersionText kFileVersion = fileVersionText();
 
-constexpr std::array<char16_t, 512> makeBlock()
-{
-    std::array<char16_t, 512> block{};
-    std::size_t n = 0;
-    auto put = [&](const char* text) {
-        while (*text)
-            block[n++] = char16_t(*text++);
-        block[n++] = 0;
-    };
-    auto entry = [&](const char* key, const char* value) {
-        put(key);
-        block[n++] = 0; // padding unit between key and value
-        put(value);
-    };
-    put("VS_VERSION_INFO");
-    entry("FileVersion", kFileVersion.text.data());
-    entry("ProductVersion", kFileVersion.text.data());
-    entry("Comments", kComments);
-    entry("FileDescription", kTitle);
-    entry("ProductName", kTitle);
-    entry("LegalCopyright", kCopyright);
-    return block;
-}
+constexpr VersionBlock::Entry kEntries[] = {
+    {"FileVersion", kFileVersion.text.data()},
+    {"ProductVersion", kFileVersion.text.data()},
+    {"Comments", kComments},
+    {"FileDescription", kTitle},
+    {"ProductName", kTitle},
+    {"LegalCopyright", kCopyright},
+};
 
 } // namespace
 
 // Kept in the binary even though nothing reads it through a symbol: GetFileVersion finds it in the file.
 extern "C" {
 extern const std::array<char16_t, 512> twVersionBlock;
-[[gnu::used]] const std::array<char16_t, 512> twVersionBlock = makeBlock();
+[[gnu::used]] constinit const std::array<char16_t, 512> twVersionBlock = VersionBlock::make<512>(kEntries);
 }
 
 namespace AppVersion {

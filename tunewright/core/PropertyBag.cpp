@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
-#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr quint32 Magic = 0x54575042; // "TWPB"
@@ -33,24 +33,12 @@ void PropertyBag::WriteProperty(const QString& name, const QVariant& value, cons
     default:
         raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(), QStringLiteral("Type mismatch"));
     }
-    auto it = std::find_if(m_values.begin(), m_values.end(), [&](const auto& entry) { return entry.first == name; });
-    if (!value.isValid() || value == defaultValue) {
-        if (it != m_values.end())
-            m_values.erase(it);
-        return;
-    }
-    if (it != m_values.end())
-        it->second = value;
-    else
-        m_values.emplace_back(name, value);
+    m_values.WriteProperty(name, value, defaultValue);
 }
 
 QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
 {
-    for (const auto& [key, value] : m_values)
-        if (key == name)
-            return value;
-    return defaultValue;
+    return m_values.ReadProperty(name, defaultValue);
 }
 
 QByteArray PropertyBag::Contents() const
@@ -59,8 +47,8 @@ QByteArray PropertyBag::Contents() const
     QDataStream out(&bytes, QIODevice::WriteOnly);
     // A fixed stream version keeps saved states readable by later Qt releases.
     out.setVersion(QDataStream::Qt_6_4);
-    out << Magic << FormatVersion << quint32(m_values.size());
-    for (const auto& [key, value] : m_values) {
+    out << Magic << FormatVersion << quint32(m_values.entries().size());
+    for (const auto& [key, value] : m_values.entries()) {
         out << key;
         switch (value.typeId()) {
         case QMetaType::Int:
@@ -82,7 +70,7 @@ QByteArray PropertyBag::Contents() const
 
 void PropertyBag::setContents(const QByteArray& contents)
 {
-    std::vector<std::pair<QString, QVariant>> values;
+    PropertyValues values;
     if (!contents.isEmpty()) {
         QDataStream in(contents);
         in.setVersion(QDataStream::Qt_6_4);
@@ -127,7 +115,7 @@ void PropertyBag::setContents(const QByteArray& contents)
             }
             if (in.status() != QDataStream::Ok)
                 raiseInvalid();
-            values.emplace_back(std::move(key), std::move(value));
+            values.WriteProperty(key, value);
         }
         if (!in.atEnd())
             raiseInvalid();

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <platform/PropertyValues.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <utility>
-#include <vector>
 
 // Named values kept in the order they were first written, and their contents as bytes, so that an
-// object can save its state and read it back (IPersist).
+// object can save its state and read it back (IPersist). The values follow the one bag rule that the
+// scrolling container's bag follows too.
 class PropertyBag {
 public:
     // Stores the value under the name; an empty value or one equal to its default is not stored. Names
@@ -23,5 +24,5 @@ public:
     void setContents(const QByteArray& contents);
 
 private:
-    std::vector<std::pair<QString, QVariant>> m_values;
+    PropertyValues m_values;
 };

@@ -1,6 +1,7 @@
 #include "core/TagErrorPresenter.h"
 
 #include "core/Prompt.h"
+#include "core/basUtilities.h"
 
 #include <fennick/MessagePresenter.h>
 
@@ -30,6 +31,7 @@ void install()
             messageBox(QString::fromStdString(request.text), iconOf(request.icon), PromptTypes::Buttons::Ok,
                        QString::fromStdString(request.caption));
         } catch (...) {
+            basUtilities::LogUnhandled(QStringLiteral("TagErrorPresenter::install"));
         }
     });
 }

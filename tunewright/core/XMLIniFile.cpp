@@ -59,11 +59,7 @@ bool isNameChar(char32_t c)
 // loads, so names are checked before the document changes.
 void checkKeyName(const QString& name)
 {
-    const QList<uint> chars = name.toUcs4();
-    bool valid = !chars.isEmpty() && isNameStart(chars.front());
-    for (qsizetype i = 1; valid && i < chars.size(); ++i)
-        valid = isNameChar(chars[i]);
-    if (!valid)
+    if (!XMLIniFile::isElementName(name))
         raiseError(ErrorNumbers::CustomBase, QStringLiteral("Name check"),
                    QStringLiteral("The key name '") + name + QStringLiteral("' is not a valid XML element name"));
 }
@@ -399,6 +395,15 @@ bool XMLIniFile::canHold(const QString& text)
             return false;
     }
     return true;
+}
+
+bool XMLIniFile::isElementName(const QString& name)
+{
+    const QList<uint> chars = name.toUcs4();
+    bool valid = !chars.isEmpty() && isNameStart(chars.front());
+    for (qsizetype i = 1; valid && i < chars.size(); ++i)
+        valid = isNameChar(chars[i]);
+    return valid;
 }
 
 std::string XMLIniFile::documentText() const

@@ -48,6 +48,8 @@ public:
     // True when every character may stand in an XML 1.0 document: no control characters but tab, line
     // feed and carriage return, no U+FFFE or U+FFFF, no lone surrogate.
     static bool canHold(const QString& text);
+    // True when the text is an XML 1.0 name, which pugixml does not check before it writes one.
+    static bool isElementName(const QString& name);
 
 private:
     pugi::xml_node RootElement();

@@ -3,6 +3,8 @@
 #include "core/AppPaths.h"
 #include "core/LogWriter.h"
 
+#include <cstdio>
+
 namespace basUtilities {
 
 void CheckInitialized(bool initialized, const QString& source)
@@ -13,12 +15,26 @@ void CheckInitialized(bool initialized, const QString& source)
 
 void LogError(const cError& record)
 {
+    // Logging a failure must never become a failure of its own.
     try {
         LogWriter writer;
         writer.setFileName(ErrorLogFile());
-        writer.WriteLog(record.Stream());
+        if (!writer.WriteLog(record.Stream()))
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(writer.LastError().Description), qPrintable(record.Stream()));
     } catch (...) {
-        // Logging a failure must never become a failure of its own.
+        std::fputs("The error log could not be written.\n", stderr);
+    }
+}
+
+void LogUnhandled(const QString& source) noexcept
+{
+    try {
+        cError record;
+        record.CopyError(std::current_exception());
+        record.CopyHistoryEx(source, QStringLiteral(" - "));
+        LogError(record);
+    } catch (...) {
+        std::fputs("An unhandled failure could not be logged.\n", stderr);
     }
 }
 

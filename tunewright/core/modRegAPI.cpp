@@ -17,7 +17,7 @@ QVariant ReadRegistryValue(int32_t root, const QString& keyPath, const QString& 
     if (stored)
         type = static_cast<int32_t>(stored->type);
     if (text) {
-        // The original read into a 4096-byte buffer; longer values did not fit.
+        // Text values are read through a 4096-byte buffer: a longer one reads as empty.
         if (!stored || stored->data.size() > 4096)
             return QString();
         return QString::fromUtf8(stored->data);

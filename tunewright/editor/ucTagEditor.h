@@ -7,7 +7,7 @@
 #include "core/IServicePublisher.h"
 #include "core/cError.h"
 #include "editor/TagEditorControls.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 
 #include <QPointer>
@@ -33,7 +33,7 @@ class ucID3v1xTag;
 // The tag editor page "ID3v1x Tag Editor": lists MP3 files of the chosen folder or dropped from the
 // shell, reads, edits, saves, parses and removes their ID3v1 tags. A module page of the main window.
 class ucTagEditor : public QWidget,
-                    public FrameNotImplementedDefaults,
+                    public FrameDefaults,
                     public ICancelActivity,
                     public IFolderExplorer,
                     public IObserver,

@@ -10,7 +10,7 @@ class QObject;
 class QTreeWidgetItem;
 
 // The module contract every page implements. Members a page does not support throw AppError
-// 0x80004001 (raiseNotImplemented); FrameNotImplementedDefaults holds such bodies for the optional ones.
+// 0x80004001 (raiseNotImplemented); FrameDefaults holds such bodies for the optional ones.
 class IFrame {
 public:
     virtual ~IFrame() = default;

@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "core/ICancelActivity.h"
 #include "core/Twips.h"
+#include "core/basUtilities.h"
 #include "shell/IFrame.h"
 #include "shell/IInfoFrame.h"
 #include "shell/IPageLifecycle.h"
@@ -80,6 +81,7 @@ ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(
                 m_windowMenu.MenuClick(index);
             } catch (...) {
                 // A page that cannot be shown leaves the page area as it is.
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::WindowMenuClick"));
             }
         });
     }
@@ -91,6 +93,7 @@ ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(
             try {
                 m_serviceMenu.MenuClick(index, QString());
             } catch (...) {
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::ServiceMenuClick"));
             }
         });
     }
@@ -205,21 +208,25 @@ void ModuleHost::registerControls(const QList<QWidget*>& controls)
             try {
                 held = m_frames.HasFrame(frame->Key());
             } catch (...) {
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
             }
             if (!held) {
                 try {
                     control->hide();
                 } catch (...) {
+                    basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
                 }
                 try {
                     m_frames.Add(FrameItem(control), frame->Key());
                     m_windowMenu.AddWindow(frame);
                     connectPageSignals(control);
                 } catch (...) {
+                    basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
                 }
                 try {
                     frame->Initialize();
                 } catch (...) {
+                    basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
                 }
             }
         }
@@ -227,6 +234,7 @@ void ModuleHost::registerControls(const QList<QWidget*>& controls)
             try {
                 explorerPage->Create(m_parts.explorer);
             } catch (...) {
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
             }
         }
     }
@@ -335,6 +343,7 @@ void ModuleHost::terminatePages()
                 page->Terminate();
             } catch (...) {
                 // One page's failing end must not keep the others from ending.
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::terminatePages"));
             }
         }
     }
@@ -430,10 +439,12 @@ void ModuleHost::nodeClick(QTreeWidgetItem* node)
         }
     } catch (...) {
         // The page stays as far as it came; no message.
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::nodeClick"));
     }
     try {
         ShowStatusMessage(QString(), 1, 0);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::nodeClick"));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -469,6 +480,7 @@ bool ModuleHost::eventFilter(QObject* watched, QEvent* event)
             try {
                 dragOver(tree->itemAt(move->position().toPoint()));
             } catch (...) {
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::eventFilter"));
             }
             return true;
         }
@@ -483,6 +495,7 @@ bool ModuleHost::eventFilter(QObject* watched, QEvent* event)
                 if (m_dropTarget && tree->allNodes().contains(m_dropTarget))
                     ShowStatusMessage(m_dropTarget->text(0), 1, 0);
             } catch (...) {
+                basUtilities::LogUnhandled(QStringLiteral("ModuleHost::eventFilter"));
             }
             m_dropTarget = nullptr;
             return true;
@@ -529,6 +542,7 @@ void ModuleHost::messageTimeout()
     try {
         ShowStatusMessage(QString(), 1, 0);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::messageTimeout"));
     }
 }
 
@@ -537,6 +551,7 @@ void ModuleHost::pageMessage(const QString& message, int severity)
     try {
         ShowStatusMessage(message, 1, severity);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::pageMessage"));
     }
 }
 
@@ -550,6 +565,7 @@ void ModuleHost::pageCounter(const QString& counter)
     try {
         ShowStatusMessage(counter, 2, 0);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::pageCounter"));
     }
 }
 
@@ -580,6 +596,7 @@ void ModuleHost::BeginProgress()
         }
         setTreesEnabled(false);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::BeginProgress"));
     }
 }
 
@@ -599,6 +616,7 @@ void ModuleHost::TrackProgress(int position, int endPosition)
         }
         QCoreApplication::processEvents();
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::TrackProgress"));
     }
 }
 
@@ -615,6 +633,7 @@ void ModuleHost::EndProgress()
         if (m_parts.folderTree)
             m_parts.folderTree->setFocus();
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::EndProgress"));
     }
 }
 
@@ -627,6 +646,7 @@ void ModuleHost::cancelClicked()
         if (auto* activity = qobject_cast<ICancelActivity*>(m_frames.Item(key).Frame()))
             activity->Cancel();
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("ModuleHost::cancelClicked"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 #include "shell/FrameFunctions.h"
 #include "shell/IFrame.h"
 #include "shell/KeyedTree.h"
@@ -601,6 +602,7 @@ void frmFrame::Form_Resize()
             m_host->ResizeActiveFrame();
         } catch (...) {
             // Layout failures are skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::Form_Resize"));
         }
     }
     picHorizontalPanel->move(0, (picSplit->height() - picHorizontalPanel->height()) / 2);
@@ -704,7 +706,8 @@ void frmFrame::ToggleFocus()
         if (QWidget* page = m_host->frames().Item(key).Frame())
             page->setFocus(Qt::ShortcutFocusReason);
     } catch (...) {
-        // The focus key fails quietly.
+        // A failing focus key shows the user nothing.
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::ToggleFocus"));
     }
 }
 
@@ -835,11 +838,13 @@ bool frmFrame::QueryUnload()
             activity->Cancel();
         } catch (...) {
             // From the module loop on, a failing step is skipped.
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         bool busy = false;
         try {
             busy = activity->Busy();
         } catch (...) {
+            basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
         }
         if (!busy)
             continue;
@@ -856,6 +861,7 @@ bool frmFrame::QueryUnload()
     try {
         m_host->setBatchBackgroundProcessing(false);
     } catch (...) {
+        basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
     }
     return true;
 }

@@ -68,7 +68,7 @@ bool reportXmlParserFailure()
     return true;
 }
 
-int Main()
+int Main(std::function<QList<QWidget*>()> pages)
 {
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::ActivatedOther)
@@ -80,7 +80,9 @@ int Main()
 
     QPointer<frmFrame> window;
     try {
-        const CMain startup;
+        CMain::Options options;
+        options.pages = std::move(pages);
+        const CMain startup(options);
         if (!startup.succeeded())
             return 1;
         window = startup.mainWindow();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <functional>
+
+class QWidget;
 
 // The program's way in and its way out at once.
 namespace modMain {
 
-// The start procedure: single instance, XML parser probe, start-up. Returns the exit code.
-int Main();
+// The start procedure: single instance, XML parser probe, start-up. Returns the exit code. `pages` makes
+// the main window's module pages in control order; empty for the window's own.
+int Main(std::function<QList<QWidget*>()> pages = {});
 
 // Ends the program at once, without writing anything; does not return.
 [[noreturn]] void endProgramNow();

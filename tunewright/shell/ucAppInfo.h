@@ -2,7 +2,7 @@
 
 #include "core/ISettings.h"
 #include "core/cError.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/IInfoFrame.h"
 #include "shell/IPageLifecycle.h"
 
@@ -17,11 +17,7 @@ class QTreeWidgetItem;
 
 // The information page: title, version, description and copyright of the program, one line per module,
 // the home-page link, the option to keep the main window's place, Save and Exit. Root of the module tree.
-class ucAppInfo : public QWidget,
-                  public FrameNotImplementedDefaults,
-                  public IInfoFrame,
-                  public ISettings,
-                  public IPageLifecycle {
+class ucAppInfo : public QWidget, public FrameDefaults, public IInfoFrame, public ISettings, public IPageLifecycle {
     Q_OBJECT
     Q_INTERFACES(IFrame IInfoFrame ISettings IPageLifecycle)
 public:
@@ -33,7 +29,6 @@ public:
     // IFrame
     QString AppDescription() const override;
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return QStringLiteral("About Frame"); }
     QString AppNodeText() const override;
     QString Key() const override { return QStringLiteral("ucAppInfo"); }
@@ -41,12 +36,7 @@ public:
     bool SupportsResize() const override { return true; }
     bool IsInfoFrame() const override { return true; }
     QString Version() const override { return QStringLiteral("1.0.1"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
-    void Initialize() override {}
 
     // IInfoFrame
     void AddInformation(const QString& versionInfo) override;

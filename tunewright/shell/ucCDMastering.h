@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/CDREasyCDCreator.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/ImageList.h"
 
 #include <QWidget>
@@ -15,7 +15,7 @@ class QRadioButton;
 
 // A page that shows the names dropped MP3 files would carry on a CD, as ISO 9660 short names or as
 // Joliet names. The main window keeps it hidden and never registers it.
-class ucCDMastering : public QWidget, public FrameNotImplementedDefaults {
+class ucCDMastering : public QWidget, public FrameDefaults {
     Q_OBJECT
     Q_INTERFACES(IFrame)
 public:
@@ -32,20 +32,13 @@ public:
     ViewMode viewMode() const noexcept { return m_viewMode; }
 
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("CD Mastering"); }
     QString Key() const override { return QStringLiteral("ucCDMastering"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("0.0.1"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
-    void Initialize() override {}
 
 signals:
     void ShowMessage(const QString& message);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cError.h"
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 #include "shell/ImageList.h"
 
 #include <QPointer>
@@ -13,22 +13,19 @@ class QLabel;
 // The beginning of a page grouping the collection by category: given its tree node and the module
 // tree, it hangs its category nodes under the node. The main window keeps it hidden and never
 // registers it.
-class ucMP3Collector : public QWidget, public FrameNotImplementedDefaults {
+class ucMP3Collector : public QWidget, public FrameDefaults {
     Q_OBJECT
     Q_INTERFACES(IFrame)
 public:
     explicit ucMP3Collector(QWidget* parent = nullptr);
 
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("MP3 Collector"); }
     QString Key() const override { return QStringLiteral("ucMP3Collector"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("0.0.1"); }
-    bool HasToolbar() const override { return false; }
     // Each write, once a tree is held too, adds the category nodes; a second round fails with the
     // tree's duplicate-key error.
     void setBaseNode(QTreeWidgetItem* node) override;

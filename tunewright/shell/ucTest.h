@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FrameNotImplementedDefaults.h"
+#include "shell/FrameDefaults.h"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@ class QPushButton;
 
 // A developer's page for trying out header sort images and renaming one file from its tag. No window
 // carries it.
-class ucTest : public QWidget, public FrameNotImplementedDefaults {
+class ucTest : public QWidget, public FrameDefaults {
     Q_OBJECT
     Q_INTERFACES(IFrame)
 public:
@@ -23,20 +23,13 @@ public:
     static void ShowHeaderIcon_(ListView& list, int column, int image, bool show);
 
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return QStringLiteral("Test"); }
     QString AppNodeText() const override { return QStringLiteral("Test application"); }
     QString Key() const override { return QStringLiteral("ucTest"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return false; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("0.0.1"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
-    void Initialize() override {}
 
 private:
     void ListView1_ColumnClick(int column);

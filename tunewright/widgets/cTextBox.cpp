@@ -1,6 +1,7 @@
 #include "widgets/cTextBox.h"
 
 #include "core/AppError.h"
+#include "core/basUtilities.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/modTextBox.h"
 
@@ -118,6 +119,7 @@ bool cTextBox::eventFilter(QObject* watched, QEvent* event)
         windowPrompt().popupMenu(*m_contextMenu, static_cast<QContextMenuEvent*>(event)->globalPos());
     } catch (...) {
         // A failing menu must not take the text box's events with it.
+        basUtilities::LogUnhandled(QStringLiteral("cTextBox::eventFilter"));
     }
     return true;
 }

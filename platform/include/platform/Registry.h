@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-// The typed key/value store that stands in for the Windows registry. Roots are the original numeric
-// handles; key paths use "\" and, like value names, compare without regard to case.
+// The typed key/value store that stands in for the Windows registry. Roots keep the registry's numeric
+// handles (0x80000001 is HKEY_CURRENT_USER); key paths use "\" and, like value names, compare without
+// regard to case.
 class Registry {
 public:
     static constexpr uint32_t ClassesRoot = 0x80000000u;  // HKEY_CLASSES_ROOT

@@ -14,7 +14,7 @@ struct RegistryValue {
 };
 
 // A key of the emulated registry with its values and sub keys, both in insertion order. Names compare
-// without regard to case, as the original registry did.
+// without regard to case: "Software" and "SOFTWARE" are one key.
 class RegistryKey {
 public:
     QString name;

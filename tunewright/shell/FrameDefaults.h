@@ -3,8 +3,10 @@
 #include "core/AppError.h"
 #include "shell/IFrame.h"
 
-// Throwing bodies for the IFrame members the host never reads, so a page overrides only what it answers.
-class FrameNotImplementedDefaults : public IFrame {
+// The fixed answers of the module contract, so a page overrides only what it answers itself: throwing
+// bodies for the members the host never reads, and the answers of a page without a tool bar, a base
+// node or a tree of its own, whose image key is its key.
+class FrameDefaults : public IFrame {
 public:
     QString AppDescription() const override { raiseNotImplemented(QStringLiteral("IFrame::AppDescription")); }
     bool ShowInMenu() const override { raiseNotImplemented(QStringLiteral("IFrame::ShowInMenu")); }
@@ -15,4 +17,13 @@ public:
     QString BaseNodeText() const override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeText")); }
     void setBaseNodeText(const QString&) override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeText")); }
     QObject* AppToolbar() const override { raiseNotImplemented(QStringLiteral("IFrame::AppToolbar")); }
+
+    QString AppImageKey() const override { return Key(); }
+    bool IsInfoFrame() const override { return false; }
+    bool HasToolbar() const override { return false; }
+    void setBaseNode(QTreeWidgetItem*) override {}
+    QTreeWidgetItem* BaseNode() const override { return nullptr; }
+    void setTreeView(KeyedTree*) override {}
+    QVariant SelectedApplicationNode(QTreeWidgetItem*) override { return {}; }
+    void Initialize() override {}
 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ScriptedPrompt.h"
+#include "TempDir.h"
+#include "batch/ucFormatEditor.h"
+#include "core/AppPaths.h"
+#include "core/ChangeManager.h"
+#include "core/basUtilities.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A format editor page over its own program folder, with a change manager and the scripted prompt.
+class FormatEditorFixture : public ::testing::Test {
+protected:
+    FormatEditorFixture()
+    {
+        AppPaths::setProgramFolder(folder());
+        g_pChangeManager = std::make_unique<ChangeManager>();
+    }
+    ~FormatEditorFixture() override
+    {
+        page.reset();
+        g_pChangeManager.reset();
+        AppPaths::setProgramFolder(QString());
+    }
+    void TearDown() override { EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join('\n').toStdString(); }
+
+    QString folder() const { return QString::fromStdString(dir.path().string()); }
+    QString settingsFile() const { return folder() + QStringLiteral("/Settings_ucFormatEditor.xml"); }
+    QByteArray read(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString& file, const QByteArray& bytes) const
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // Makes the page (its settings load now) and records its status texts from then on.
+    ucFormatEditor& open()
+    {
+        page = std::make_unique<ucFormatEditor>();
+        messages = std::make_unique<QSignalSpy>(page.get(), &ucFormatEditor::ShowMessage);
+        return *page;
+    }
+    // Ends the page as the host does, then drops it.
+    void close()
+    {
+        if (page)
+            page->Terminate();
+        messages.reset();
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g_pChangeManager = std::make_unique<ChangeManager>();
+    }
+
+    template <class T> T* child(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
+    QAction* button(const char* key) const
+    {
+        return child<QToolBar>("tbrMain")->findChild<QAction*>(QString::fromLatin1(key));
+    }
+    QPushButton* toggle(const char* name) const { return child<QPushButton>(name); }
+    QComboBox* delimiter(int index) const
+    {
+        return page->findChild<QComboBox*>(QStringLiteral("cmbDelimiter_%1").arg(index));
+    }
+    QStringList rows() const
+    {
+        QStringList texts;
+        auto* list = child<QListWidget>("lstTagFormats");
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+    int selectedRow() const
+    {
+        auto* list = child<QListWidget>("lstTagFormats");
+        return list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+    }
+    QString formatString() const { return child<QLineEdit>("txtFormatString")->text(); }
+    QStringList statusTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& call : *messages)
+            texts << call.at(0).toString();
+        return texts;
+    }
+    void click(const char* key) { page->tbrMain_ButtonClick(QString::fromLatin1(key)); }
+    void selectRow(int row) { child<QListWidget>("lstTagFormats")->setCurrentRow(row); }
+    // The texts of the error boxes shown.
+    QStringList errorBoxes() const
+    {
+        QStringList texts;
+        for (const PromptRequest& request : prompt.requests)
+            if (request.icon == PromptTypes::Icon::Critical)
+                texts << request.text;
+        return texts;
+    }
+
+    TempDir dir;
+    ScriptedPrompt prompt;
+    std::unique_ptr<ucFormatEditor> page;
+    std::unique_ptr<QSignalSpy> messages;
+};

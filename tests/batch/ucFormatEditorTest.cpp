@@ -1,0 +1,444 @@
+#include "FormatEditorFixture.h"
+#include "RaisedError.h"
+
+#include "core/XMLIniFile.h"
+#include "formats/FEDSettings.h"
+#include "formats/TagFormat.h"
+#include "formats/TagFormats.h"
+#include "formats/modTagFormat.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+using PromptTypes::Answer;
+
+namespace {
+
+const QStringList BuiltIn = {QStringLiteral("Ar - Al - Tr.Ti"), QStringLiteral("Ar - Ti"),
+                             QStringLiteral("Ar - Tr.Ti")};
+
+QString stored(const QString& file, const char* section, const char* key)
+{
+    XMLIniFile settings;
+    settings.Initialize(file);
+    return settings.getSectionValue(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+
+// A tag-format document as the older layout kept it: the settings file itself.
+QByteArray olderLayout()
+{
+    std::shared_ptr<TagFormats> formats;
+    modTagFormat::LoadDefaultTagFormats(formats);
+    FEDSettings document;
+    document.setName(QStringLiteral("ucFormatEditor"));
+    document.Initialize();
+    document.AddTagFormat(QStringLiteral("Ar - Ti"), *formats->Item(2));
+    document.AddTagFormat(QStringLiteral("Ar - Tr.Ti"), *formats->Item(3));
+    return document.XML().toUtf8();
+}
+
+// Runs the options dialog with the given steps on it.
+std::function<int(QDialog&)> onOptions(std::function<void(QDialog&)> steps)
+{
+    return [steps](QDialog& dialog) {
+        steps(dialog);
+        return dialog.result();
+    };
+}
+
+void type(QDialog& dialog, const char* box, const QString& text)
+{
+    dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);
+}
+
+void press(QDialog& dialog, const char* name)
+{
+    dialog.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+}
+
+} // namespace
+
+TEST_F(FormatEditorFixture, FirstStartShowsTheBuiltInFormatsAndTheEndWritesThem)
+{
+    ucFormatEditor& editor = open();
+    EXPECT_EQ(rows(), BuiltIn);
+    EXPECT_EQ(editor.state(), 0);
+    editor.show();
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_EQ(formatString(), BuiltIn[0]);
+    EXPECT_FALSE(toggle("chkAlbum")->isEnabled());
+    EXPECT_TRUE(button("tbrNew")->isEnabled());
+    EXPECT_FALSE(button("tbrSave")->isEnabled());
+    EXPECT_TRUE(g_pChangeManager->GetSubject(editor.tagFormats()) == editor.tagFormats());
+
+    close();
+    const char* keys[][2] = {{"Title", "Ti"}, {"Artist", "Ar"}, {"Album", "Al"}, {"Track", "Tr"}, {"Year", "Yr"}};
+    for (const auto& key : keys)
+        EXPECT_EQ(stored(settingsFile(), "Visibility", key[0]), QString::fromLatin1(key[1])) << key[0];
+    FEDSettings document;
+    ASSERT_TRUE(document.LoadFromXML(stored(settingsFile(), "Options", "ParsingFormats")));
+    ASSERT_EQ(document.tagFormats()->Count(), 3);
+    EXPECT_EQ(document.tagFormats()->Item(3)->Serialize(), BuiltIn[2]);
+
+    open();
+    EXPECT_EQ(rows(), BuiltIn);
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(FormatEditorFixture, OlderLayoutIsTakenMovedAsideAndWrittenAnew)
+{
+    write(settingsFile(), olderLayout());
+    open();
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")}));
+    EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), olderLayout());
+    close();
+    EXPECT_NE(stored(settingsFile(), "Options", "ParsingFormats"), QStringLiteral("<none>"));
+
+    open();
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")}));
+    EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), olderLayout());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(FormatEditorFixture, OlderLayoutWithABackupPresentFailsAndLeavesTheFile)
+{
+    write(settingsFile(), olderLayout());
+    write(settingsFile() + QStringLiteral(".old"), "backup");
+    open();
+    close();
+    const QStringList boxes = errorBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
+                                            "Backup old settings - renameFromTo: Unable to rename the old file"));
+    EXPECT_EQ(read(settingsFile()), olderLayout());
+    EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
+}
+
+TEST_F(FormatEditorFixture, UnloadableParsingFormatsAreReportedAndTheFileStaysAsItWas)
+{
+    {
+        XMLIniFile settings;
+        settings.Initialize(settingsFile());
+        settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
+                                   QStringLiteral("not xml"));
+    }
+    const QByteArray before = read(settingsFile());
+    QFile::remove(basUtilities::ErrorLogFile());
+    ucFormatEditor& editor = open();
+    EXPECT_FALSE(editor.tagFormats());
+    const QStringList boxes = errorBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
+                                            "Load Parsing-Formats - LoadFromXML failed"));
+    const QStringList log =
+        QString::fromUtf8(read(basUtilities::ErrorLogFile())).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.front().trimmed().endsWith(
+        QStringLiteral("-2147221504, ucFormatEditor::ISettings_Load(), Load Parsing-Formats - LoadFromXML failed")));
+    // Commands that need the list fail into their handler's message, and nothing is saved at the end.
+    click("tbrNew");
+    close();
+    EXPECT_EQ(read(settingsFile()), before);
+}
+
+TEST_F(FormatEditorFixture, AnEmptyDocumentGivesTheBuiltInFormats)
+{
+    FEDSettings empty;
+    empty.setName(QStringLiteral("ucFormatEditor"));
+    empty.Initialize();
+    {
+        XMLIniFile settings;
+        settings.Initialize(settingsFile());
+        settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), empty.XML());
+    }
+    open();
+    EXPECT_EQ(rows(), BuiltIn);
+    EXPECT_EQ(child<QComboBox>("cmbFormats")->count(), 3);
+}
+
+TEST_F(FormatEditorFixture, BuilderCountsEqualDelimitersAsLaterOccurrences)
+{
+    const struct {
+        const char* second;
+        QString display;
+        int occurrence;
+    } cases[] = {{" - ", QStringLiteral("Ar - Ti - Al"), 2}, {".", QStringLiteral("Ar - Ti.Al"), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        open();
+        click("tbrNew");
+        EXPECT_EQ(page->state(), 1024);
+        toggle("chkArtist")->click();
+        toggle("chkTitle")->click();
+        toggle("chkAlbum")->click();
+        ASSERT_TRUE(delimiter(2));
+        delimiter(2)->setEditText(QString::fromLatin1(c.second));
+        EXPECT_EQ(formatString(), c.display);
+        click("tbrSave");
+        EXPECT_EQ(page->state(), 0);
+        ASSERT_EQ(rows().size(), 4);
+        EXPECT_EQ(rows().back(), c.display);
+        EXPECT_EQ(selectedRow(), 3);
+        const auto saved = page->tagFormats()->Item(4);
+        EXPECT_EQ(saved->ItemByIndex(4)->NumOccurrencies(), c.occurrence);
+        EXPECT_EQ(saved->ItemByIndex(2)->NumOccurrencies(), 1);
+        close();
+        QFile::remove(settingsFile());
+    }
+}
+
+TEST_F(FormatEditorFixture, ATogglePutOffInTheMiddleLeavesTheOthersInOrder)
+{
+    open();
+    click("tbrNew");
+    toggle("chkArtist")->click();
+    toggle("chkTitle")->click();
+    toggle("chkAlbum")->click();
+    delimiter(1)->setEditText(QStringLiteral("_"));
+    toggle("chkTitle")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(formatString(), QStringLiteral("Ar_Al"));
+    EXPECT_TRUE(delimiter(1));
+    EXPECT_FALSE(delimiter(2));
+    EXPECT_TRUE(child<QLabel>("lblArtistTag")->isVisibleTo(page.get()));
+    EXPECT_TRUE(child<QLabel>("lblAlbumTag")->isVisibleTo(page.get()));
+    EXPECT_FALSE(child<QLabel>("lblTitleTag")->isVisibleTo(page.get()));
+}
+
+TEST_F(FormatEditorFixture, RemovedDelimiterBoxesStayHiddenWhenTheStateChanges)
+{
+    open();
+    page->show();
+    ASSERT_TRUE(delimiter(3));
+    click("tbrNew");
+    // Still waiting for their deletion, the old boxes must not come back with the new state.
+    QStringList shown;
+    for (const QComboBox* box : page->findChildren<QComboBox*>())
+        if (box->objectName().startsWith(QLatin1String("cmbDelimiter_")) && box->isVisibleTo(page.get()))
+            shown << box->objectName();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("cmbDelimiter_0")}));
+}
+
+TEST_F(FormatEditorFixture, ATypedDelimiterSurvivesEdit)
+{
+    open();
+    click("tbrNew");
+    toggle("chkArtist")->click();
+    toggle("chkTitle")->click();
+    delimiter(1)->setEditText(QStringLiteral("~x~"));
+    click("tbrSave");
+    ASSERT_EQ(selectedRow(), 3);
+    click("tbrEdit");
+    EXPECT_EQ(page->state(), 32);
+    EXPECT_FALSE(child<QListWidget>("lstTagFormats")->isEnabled());
+    ASSERT_TRUE(delimiter(1));
+    EXPECT_EQ(delimiter(1)->currentText(), QStringLiteral("~x~"));
+    EXPECT_EQ(formatString(), QStringLiteral("Ar~x~Ti"));
+}
+
+TEST_F(FormatEditorFixture, MarkupAndTheCDATAEndSurviveTheSettingsAndShowAsTyped)
+{
+    open();
+    click("tbrNew");
+    toggle("chkArtist")->click();
+    toggle("chkTitle")->click();
+    delimiter(1)->setEditText(QStringLiteral("]]>"));
+    click("tbrSave");
+    prompt.dialogs.push_back(onOptions([](QDialog& dialog) {
+        type(dialog, "txtTitle", QStringLiteral("<b>x</b>"));
+        press(dialog, "cmdOk");
+    }));
+    click("tbrOptions");
+    EXPECT_EQ(rows().back(), QStringLiteral("Ar]]><b>x</b>"));
+    close();
+    EXPECT_EQ(stored(settingsFile(), "Visibility", "Title"), QStringLiteral("<b>x</b>"));
+
+    open();
+    EXPECT_EQ(rows().back(), QStringLiteral("Ar]]><b>x</b>"));
+    EXPECT_EQ(rows().front(), QStringLiteral("Ar - Al - Tr.<b>x</b>"));
+    EXPECT_TRUE(errorBoxes().isEmpty());
+}
+
+TEST_F(FormatEditorFixture, SaveWithAnEmptyBuilder)
+{
+    open();
+    click("tbrNew");
+    click("tbrSave");
+    EXPECT_EQ(page->state(), 0);
+    EXPECT_EQ(rows(), BuiltIn);
+
+    selectRow(1);
+    click("tbrEdit");
+    for (const char* name : {"chkAlbum", "chkArtist", "chkTitle", "chkTrack"})
+        if (toggle(name)->isChecked())
+            toggle(name)->click();
+    click("tbrSave");
+    EXPECT_EQ(page->state(), 32);
+    EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("Format is empty")}));
+    EXPECT_EQ(rows(), BuiltIn);
+}
+
+TEST_F(FormatEditorFixture, EditAndDeleteNeedASelectedFormat)
+{
+    open();
+    click("tbrEdit");
+    click("tbrDelete");
+    EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("No format selected"), QStringLiteral("No format selected")}));
+    EXPECT_EQ(page->state(), 0);
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(FormatEditorFixture, DeleteAsksFirst)
+{
+    open();
+    selectRow(1);
+    prompt.answers = {Answer::No, Answer::Yes};
+    click("tbrDelete");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const PromptRequest& question = prompt.requests.front();
+    EXPECT_EQ(question.title, QStringLiteral("Format Editor : Delete Fromat"));
+    EXPECT_EQ(question.text, QStringLiteral("Do you really want to delete the format 'Ar - Ti'?"));
+    EXPECT_EQ(question.buttons, PromptTypes::Buttons::YesNo);
+    EXPECT_EQ(question.defaultAnswer, Answer::No);
+    EXPECT_EQ(question.icon, PromptTypes::Icon::Question);
+    EXPECT_EQ(rows(), BuiltIn);
+    EXPECT_EQ(page->state(), 0);
+
+    click("tbrDelete");
+    EXPECT_EQ(rows(), QStringList({BuiltIn[0], BuiltIn[2]}));
+    EXPECT_EQ(selectedRow(), -1);
+    EXPECT_FALSE(toggle("chkArtist")->isChecked());
+}
+
+TEST_F(FormatEditorFixture, AfterDeletingEveryFormatTheBuiltInOnesComeBackWithTheirNames)
+{
+    open();
+    prompt.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    for (int n = 0; n < 3; ++n) {
+        selectRow(0);
+        click("tbrDelete");
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    close();
+    for (const char* key : {"Title", "Artist", "Album", "Track", "Year"})
+        EXPECT_EQ(stored(settingsFile(), "Visibility", key), QString()) << key;
+    open();
+    EXPECT_EQ(rows(), BuiltIn);
+}
+
+TEST_F(FormatEditorFixture, SavingAnEditAfterOptionsApplyReplacesTheEditedFormat)
+{
+    open();
+    selectRow(1);
+    click("tbrEdit");
+    toggle("chkTrack")->click();
+    prompt.dialogs.push_back(onOptions([](QDialog& dialog) {
+        type(dialog, "txtArtist", QStringLiteral("Band"));
+        press(dialog, "cmdApply");
+        press(dialog, "cmdCancel");
+    }));
+    click("tbrOptions");
+    EXPECT_EQ(selectedRow(), -1);
+    EXPECT_EQ(page->state(), 32);
+    click("tbrSave");
+    EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join('\n').toStdString();
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("Band - Al - Tr.Ti"), QStringLiteral("Band - Tr.Ti"),
+                                   QStringLiteral("Band - Ti - Tr")}));
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(page->state(), 0);
+}
+
+TEST_F(FormatEditorFixture, ParseShowsEachFieldOrThatItIsMissing)
+{
+    open();
+    child<QPushButton>("cmdResult")->click();
+    EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("Nothing to parse. Please select a Format from the list.")}));
+
+    selectRow(1);
+    child<QComboBox>("cmbFormatTest")->setEditText(QStringLiteral("My Song - This Artist"));
+    child<QPushButton>("cmdResult")->click();
+    EXPECT_EQ(child<QLineEdit>("txtResult")->text(),
+              QStringLiteral("Album: missing Artist: My Song Track: missing Title: This Artist"));
+}
+
+TEST_F(FormatEditorFixture, KeysActAsTheirButtonsOnlyWhileEnabled)
+{
+    open();
+    page->show();
+    auto* list = child<QListWidget>("lstTagFormats");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTest::keyClick(list, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(page->state(), 0);
+    EXPECT_EQ(rows(), BuiltIn);
+
+    QTest::keyClick(list, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(page->state(), 1024);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(page->state(), 0);
+    EXPECT_TRUE(errorBoxes().isEmpty());
+}
+
+TEST_F(FormatEditorFixture, TheListIsTheOneSharedAsTagFormats)
+{
+    struct Follower : IObserver {
+        std::shared_ptr<TagFormats> seen;
+        int updates = 0;
+        void Update(const std::shared_ptr<ISubject>& subject) override
+        {
+            seen = std::dynamic_pointer_cast<TagFormats>(subject);
+            ++updates;
+        }
+        QString Key() const override { return QStringLiteral("Follower"); }
+    } follower;
+    open();
+    std::shared_ptr<TagFormats> own;
+    modTagFormat::LoadDefaultTagFormats(own);
+    const auto shared = followSubject(own, &follower);
+    EXPECT_EQ(shared, page->tagFormats());
+    selectRow(0);
+    prompt.answers = {Answer::Yes};
+    click("tbrDelete");
+    EXPECT_EQ(follower.seen, page->tagFormats());
+    EXPECT_EQ(shared->Count(), 2);
+    shared->Detach(&follower);
+}
+
+TEST_F(FormatEditorFixture, HelpWindowIsMadeOnceAndShowsItsTexts)
+{
+    open();
+    click("tbrHelp");
+    auto* help = page->findChild<QWidget*>(QStringLiteral("frmFormatEditorHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Format Editor Help"));
+    EXPECT_EQ(help->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Format Editor Help"));
+    EXPECT_EQ(help->findChild<QLabel*>(QStringLiteral("lblText_2"))->text(),
+              QStringLiteral("File Name: My Song - This Artist.mp3\nFormat: #TI# - #AR#\n"
+                             "Parsing result: Title-Tag = 'My Song', Artist-Tag = 'This Artist'"));
+    help->hide();
+    click("tbrHelp");
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("frmFormatEditorHelp")).size(), 1);
+    EXPECT_TRUE(help->isVisible());
+}
+
+TEST_F(FormatEditorFixture, HostContract)
+{
+    ucFormatEditor& editor = open();
+    EXPECT_EQ(editor.objectName(), QStringLiteral("ucFormatEditor"));
+    IFrame* frame = qobject_cast<IFrame*>(&editor);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Key(), QStringLiteral("ucFormatEditor"));
+    EXPECT_EQ(frame->AppTitle(), QStringLiteral("Format Editor"));
+    EXPECT_EQ(frame->AppImageKey(), QStringLiteral("ucFormatEditor"));
+    EXPECT_EQ(frame->AppToolbar(), child<QToolBar>("tbrMain"));
+    EXPECT_FALSE(frame->AppImage().isNull());
+    EXPECT_EQ(raisedBy([&] { frame->AppDescription(); }).Number, ErrorNumbers::NotImplemented);
+    frame->Initialize();
+    frame->Initialize();
+    EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("Format Editor: Initializing...")}));
+    EXPECT_TRUE(qobject_cast<ISettings*>(&editor));
+    EXPECT_TRUE(qobject_cast<IPageLifecycle*>(&editor));
+}

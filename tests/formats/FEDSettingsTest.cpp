@@ -1,0 +1,219 @@
+#include "RaisedError.h"
+#include "TempDir.h"
+
+#include "core/XMLIniFile.h"
+#include "formats/FEDSettings.h"
+#include "formats/TagFormat.h"
+#include "formats/TagFormats.h"
+#include "formats/modTagFormat.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+std::shared_ptr<TagFormats> builtIn()
+{
+    std::shared_ptr<TagFormats> formats;
+    modTagFormat::LoadDefaultTagFormats(formats);
+    return formats;
+}
+
+// Artist, a delimiter holding markup and the CDATA end, Title.
+std::shared_ptr<TagFormat> markupFormat()
+{
+    auto format = std::make_shared<TagFormat>();
+    format->Add(modTagFormat::CreateArtistItem().get());
+    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral("<&\">]]>"), 1).get());
+    format->Add(modTagFormat::CreateTitleItem().get());
+    return format;
+}
+
+FEDSettings editorDocument()
+{
+    FEDSettings document;
+    document.setName(QStringLiteral("ucFormatEditor"));
+    document.setTitle(QStringLiteral("Format Editor"));
+    document.Initialize();
+    return document;
+}
+
+// Items, occurrence numbers and display strings of each format, in order.
+void expectSameFormats(const TagFormats& expected, const TagFormats& actual)
+{
+    ASSERT_EQ(actual.Count(), expected.Count());
+    for (int32_t n = 1; n <= expected.Count(); ++n) {
+        const auto want = expected.Item(n);
+        const auto got = actual.Item(n);
+        EXPECT_EQ(got->Serialize(), want->Serialize());
+        ASSERT_EQ(got->Count(), want->Count());
+        for (int32_t i = 1; i <= want->Count(); ++i)
+            EXPECT_TRUE(*got->ItemByIndex(i) == *want->ItemByIndex(i)) << "format " << n << " item " << i;
+    }
+}
+
+QString formatElement(const QString& attributes)
+{
+    return QStringLiteral("<r><tag_formats><tag_format ") + attributes + QStringLiteral("/></tag_formats></r>");
+}
+
+} // namespace
+
+TEST(FEDSettings, ANewDocumentHoldsTheCommentTheRootAndNoFormats)
+{
+    FEDSettings document = editorDocument();
+    const QString xml = document.XML();
+    EXPECT_FALSE(xml.contains(QStringLiteral("<?xml")));
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(xml.toUtf8().constData(), pugi::parse_default | pugi::parse_comments));
+    const pugi::xml_node comment = parsed.first_child();
+    ASSERT_EQ(comment.type(), pugi::node_comment);
+    EXPECT_STREQ(comment.value(), "Settings of ucFormatEditor (Format Editor)");
+    const pugi::xml_node root = comment.next_sibling();
+    EXPECT_STREQ(root.name(), "ucFormatEditor");
+    EXPECT_FALSE(root.next_sibling());
+    ASSERT_STREQ(root.first_child().name(), "tag_formats");
+    EXPECT_FALSE(root.first_child().first_child());
+    EXPECT_FALSE(root.first_child().next_sibling());
+}
+
+TEST(FEDSettings, AnInvalidRootNameIsRefused)
+{
+    for (const char* name : {"", "1abc", "a b", "<x>"}) {
+        FEDSettings document;
+        document.setName(QString::fromLatin1(name));
+        EXPECT_EQ(raisedBy([&] { document.Initialize(); }).Number, ErrorNumbers::CustomBase) << name;
+    }
+}
+
+TEST(FEDSettings, FormatsComeBackInOrderWithTheirItemsAlsoThroughASettingsDocument)
+{
+    auto formats = builtIn();
+    formats->Add(markupFormat());
+    FEDSettings document = editorDocument();
+    for (const auto& format : *formats)
+        document.AddTagFormat(format->Serialize(), *format);
+    const QString xml = document.XML();
+    // The delimiter is an escaped attribute value: its text never ends a CDATA section or opens markup.
+    EXPECT_TRUE(xml.contains(QStringLiteral("Description=\"Ar&lt;&amp;&quot;>]]>Ti\""))) << xml.toStdString();
+
+    FEDSettings direct;
+    ASSERT_TRUE(direct.LoadFromXML(xml));
+    expectSameFormats(*formats, *direct.tagFormats());
+
+    // Kept as character data in a settings document, "]]>" splits the section; read back, it is whole.
+    TempDir folder;
+    const QString file = QString::fromStdString(folder.file("Settings_ucFormatEditor.xml"));
+    {
+        XMLIniFile settings;
+        settings.Initialize(file);
+        ASSERT_TRUE(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), xml));
+    }
+    XMLIniFile settings;
+    settings.Initialize(file);
+    const QString stored = settings.getSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), {});
+    EXPECT_EQ(stored, xml);
+    FEDSettings throughFile;
+    ASSERT_TRUE(throughFile.LoadFromXML(stored));
+    expectSameFormats(*formats, *throughFile.tagFormats());
+}
+
+TEST(FEDSettings, TheStateIsTheSecondAttributeWhateverItsName)
+{
+    auto format = builtIn()->Item(2);
+    const QString value = QString::fromLatin1(format->Save().toBase64());
+
+    FEDSettings renamed;
+    ASSERT_TRUE(renamed.LoadFromXML(formatElement(QStringLiteral("A=\"x\" B=\"") + value + QStringLiteral("\""))));
+    ASSERT_EQ(renamed.tagFormats()->Count(), 1);
+    EXPECT_EQ(renamed.tagFormats()->Item(1)->Serialize(), QStringLiteral("Ar - Ti"));
+
+    // Value first: the display string is read as the state and is no base64.
+    FEDSettings swapped;
+    EXPECT_EQ(raisedBy([&] {
+                  swapped.LoadFromXML(
+                      formatElement(QStringLiteral("Value=\"") + value + QStringLiteral("\" Description=\"Ar - Ti\"")));
+              }).Number,
+              ErrorNumbers::CustomBase);
+    EXPECT_EQ(swapped.tagFormats()->Count(), 0);
+
+    FEDSettings single;
+    EXPECT_EQ(raisedBy([&] { single.LoadFromXML(formatElement(QStringLiteral("Value=\"") + value + "\"")); }).Number,
+              ErrorNumbers::ObjectNotSet);
+}
+
+TEST(FEDSettings, Base64IsReadStrictly)
+{
+    const QByteArray state = builtIn()->Item(1)->Save().toBase64();
+    // Broken into lines it still reads; a stray character, or bytes that decode to something else, fail.
+    QByteArray wrapped = state;
+    wrapped.insert(8, "\n  \t");
+    FEDSettings lines;
+    ASSERT_TRUE(lines.LoadFromXML(formatElement(QStringLiteral("D=\"\" V=\"") + QString::fromLatin1(wrapped) + "\"")));
+    EXPECT_EQ(lines.tagFormats()->Item(1)->Serialize(), QStringLiteral("Ar - Al - Tr.Ti"));
+
+    for (const char* bad : {"QU!D", "QUI=x", "====", "Q"}) {
+        FEDSettings document;
+        const AppError error = raisedBy([&] {
+            document.LoadFromXML(formatElement(QStringLiteral("D=\"\" V=\"") + QString::fromLatin1(bad) + "\""));
+        });
+        EXPECT_EQ(error.Number, ErrorNumbers::CustomBase) << bad;
+        EXPECT_EQ(document.tagFormats()->Count(), 0) << bad;
+    }
+}
+
+TEST(FEDSettings, TwoFormatListsLoadBothButRefuseAnAddition)
+{
+    const auto formats = builtIn();
+    const QString value = QString::fromLatin1(formats->Item(1)->Save().toBase64());
+    const QString element = QStringLiteral("<tag_format Description=\"x\" Value=\"") + value + QStringLiteral("\"/>");
+    const QString xml = QStringLiteral("<r><tag_formats>") + element + QStringLiteral("</tag_formats><tag_formats>") +
+                        element + element + QStringLiteral("</tag_formats></r>");
+    FEDSettings document;
+    ASSERT_TRUE(document.LoadFromXML(xml));
+    EXPECT_EQ(document.tagFormats()->Count(), 3);
+    const AppError error = raisedBy([&] { document.AddTagFormat(QStringLiteral("x"), *formats->Item(1)); });
+    EXPECT_EQ(error.Number, ErrorNumbers::CustomBase);
+    EXPECT_EQ(error.Source, QStringLiteral("XMLSettings::AddTagFormat"));
+    EXPECT_EQ(error.Description,
+              QStringLiteral("Invalid file format: Num Element of 'tag_formats' should be 1, but is 2"));
+}
+
+TEST(FEDSettings, TextThatIsNoXMLLoadsNothingAndLaterLoadsAddBehind)
+{
+    FEDSettings document;
+    for (const char* text : {"not xml", "", "<a><b></a>"})
+        EXPECT_FALSE(document.LoadFromXML(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(document.tagFormats()->Count(), 0);
+
+    FEDSettings source = editorDocument();
+    const auto formats = builtIn();
+    source.AddTagFormat(QStringLiteral("Ar - Ti"), *formats->Item(2));
+    ASSERT_TRUE(document.LoadFromXML(source.XML()));
+    ASSERT_TRUE(document.LoadFromXML(source.XML()));
+    EXPECT_EQ(document.tagFormats()->Count(), 2);
+}
+
+TEST(FEDSettings, SavesToItsFileAndLoadsFromIt)
+{
+    TempDir folder;
+    const auto formats = builtIn();
+    FEDSettings document = editorDocument();
+    document.setFileName(QString::fromStdString(folder.file("formats.xml")));
+    for (const auto& format : *formats)
+        document.AddTagFormat(format->Serialize(), *format);
+    document.Save();
+
+    FEDSettings loaded;
+    loaded.setFileName(document.FileName());
+    ASSERT_TRUE(loaded.Load());
+    expectSameFormats(*formats, *loaded.tagFormats());
+
+    FEDSettings missing;
+    missing.setFileName(QString::fromStdString(folder.file("none.xml")));
+    EXPECT_FALSE(missing.Load());
+    // A folder in place of the file does not load either.
+    missing.setFileName(QString::fromStdString(folder.path().string()));
+    EXPECT_FALSE(missing.Load());
+}

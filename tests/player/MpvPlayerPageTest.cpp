@@ -1,0 +1,127 @@
+#include "PlayerPageFixture.h"
+
+#include "core/XMLIniFile.h"
+#include "player/ucLED.h"
+
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <cordwell/MpvLink.h>
+#include <functional>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// Bounded wait that lets the page's timer run meanwhile.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    // A zombie has ended; only its parent has not looked yet.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The page over a real mpv with its audio output off, in a private socket folder.
+class MpvPlayerPage : public PlayerPage {
+protected:
+    void SetUp() override
+    {
+        PlayerPage::SetUp();
+        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+        ASSERT_FALSE(mpv.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
+        cordwell::MpvLink::Options options;
+        options.program = mpv;
+        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
+        options.runtimeFolder = folder();
+        mpvLink = std::make_shared<cordwell::MpvLink>(options);
+        api = std::make_unique<cordwell::API>(mpvLink);
+        makePage();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        // The player this test started is ended by its process id.
+        const qint64 pid = mpvLink ? mpvLink->processId() : 0;
+        if (running(pid)) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+            if (!waitFor([pid] { return !running(pid); }, 5000))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        EXPECT_TRUE(waitFor([pid] { return !running(pid); }, 5000));
+        PlayerPage::TearDown();
+    }
+
+    QString shownTime() const
+    {
+        QString time;
+        for (int i = 1; i <= 5; ++i)
+            time += page->findChild<ucLED*>(QStringLiteral("ucLED%1").arg(i))->Character();
+        return time;
+    }
+
+    std::shared_ptr<cordwell::MpvLink> mpvLink;
+};
+
+TEST_F(MpvPlayerPage, PlaysAFileSeesTheTimeAdvancePausesAndStops)
+{
+    page->show();
+    setUpPage();
+    EXPECT_TRUE(page->StopPlayerOnExit()) << "the page started the player and will close it";
+    ASSERT_GT(mpvLink->processId(), 0);
+
+    Mp3Fixture::Id3v1 tag;
+    tag.title = "Silence";
+    tag.artist = "Nobody";
+    const QString file = song("silence.mp3", &tag, 400); // about ten seconds
+    drop({file});
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_EQ(text("txtSongInfo"), QStringLiteral("Nobody - Silence"));
+    ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+    EXPECT_TRUE(waitFor([this] { return text("lblTotalTime") == QStringLiteral("00:10"); }));
+
+    page->findChild<QToolButton*>(QStringLiteral("cmdPause"))->click();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    EXPECT_EQ(api->CordwellIsPlaying(), 3);
+
+    page->findChild<QToolButton*>(QStringLiteral("cmdStop"))->click();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Stopped"));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+
+    const qint64 pid = mpvLink->processId();
+    page->Terminate();
+    EXPECT_TRUE(waitFor([pid] { return !running(pid); }, 5000)) << "the page closes the player it started";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MpvPlayerPage, PlaysTheFileRestoredFromTheSettingsWhenPlayIsPressed)
+{
+    const QString file = song("restored song.mp3", nullptr, 400);
+    {
+        XMLIniFile settings;
+        settings.Initialize(path("Settings_ucPlayer.xml"));
+        settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), file);
+    }
+    setUpPage();
+    page->show();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->click();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+}
+
+} // namespace

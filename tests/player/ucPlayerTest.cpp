@@ -1,0 +1,465 @@
+#include "PlayerPageFixture.h"
+
+#include "core/AppError.h"
+#include "core/AudioFile.h"
+#include "core/XMLIniFile.h"
+#include "player/ucLED.h"
+#include "player/ucPlayerDisplay.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <algorithm>
+
+namespace {
+
+using Wire = std::vector<std::string>;
+
+bool has(const Wire& wire, const std::string& message)
+{
+    return std::find(wire.begin(), wire.end(), message) != wire.end();
+}
+
+std::string add(const QString& file)
+{
+    return "add " + file.toStdString();
+}
+
+// One tick of the refresh timer, as the event loop would run it.
+void tick(ucPlayer& page)
+{
+    QMetaObject::invokeMethod(page.findChild<QTimer*>(QStringLiteral("tmrRefresh")), "timeout");
+}
+
+QString cells(const ucPlayer& page)
+{
+    QString shown;
+    for (int i = 1; i <= 5; ++i)
+        shown += page.findChild<ucLED*>(QStringLiteral("ucLED%1").arg(i))->Character();
+    return shown;
+}
+
+TEST_F(PlayerPage, AnswersTheModuleContract)
+{
+    EXPECT_EQ(page->Key(), QStringLiteral("ucPlayer"));
+    EXPECT_EQ(page->objectName(), QStringLiteral("ucPlayer"));
+    EXPECT_EQ(page->AppTitle(), QStringLiteral("Player"));
+    EXPECT_EQ(page->AppNodeText(), QStringLiteral("Player"));
+    EXPECT_EQ(page->Version(), QStringLiteral("1.1.8"));
+    EXPECT_TRUE(page->HasImage());
+    EXPECT_TRUE(page->SupportsResize());
+    EXPECT_FALSE(page->IsInfoFrame());
+    EXPECT_FALSE(page->HasToolbar());
+    EXPECT_EQ(page->AppToolbar(), nullptr);
+    EXPECT_EQ(page->AppImageKey(), QStringLiteral("ucPlayer"));
+    EXPECT_EQ(page->Name(), QStringLiteral("ucPlayer"));
+    EXPECT_NE(qobject_cast<IFrame*>(page.get()), nullptr);
+    try {
+        page->AppDescription();
+        ADD_FAILURE() << "AppDescription answered";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, ErrorNumbers::NotImplemented);
+    }
+    QTreeWidgetItem node(QStringList{QStringLiteral("Child")});
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    page->SelectedApplicationNode(&node);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, QStringLiteral("Player\r\nNode 'Child' selected."));
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Information);
+}
+
+TEST_F(PlayerPage, SettingUpStartsThePlayerItWillCloseAtTheEnd)
+{
+    link->present = false;
+    mixer.packed = 0x80008000u;
+    makePage();
+    setUpPage();
+    EXPECT_EQ(messages.front(), std::make_pair(QStringLiteral("Player: Initializing..."), 1));
+    const Wire wire = takeWire();
+    EXPECT_EQ(link->launches, 1);
+    EXPECT_TRUE(has(wire, "send 128 122")) << "the player takes the control's volume";
+    EXPECT_TRUE(page->StopPlayerOnExit());
+    EXPECT_TRUE(page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->isEnabled());
+
+    page->Terminate();
+    EXPECT_TRUE(has(takeWire(), "close"));
+    XMLIniFile settings;
+    settings.Initialize(path("Settings_ucPlayer.xml"));
+    EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"), QString()),
+              QStringLiteral("2"));
+    EXPECT_EQ(g_pChangeManager->Count(std::make_shared<AudioFile>()), 0);
+}
+
+TEST_F(PlayerPage, APlayerPlayingAtSetUpKeepsItsFileAndStaysOpen)
+{
+    const QString saved = song("saved.mp3");
+    {
+        XMLIniFile settings;
+        settings.Initialize(path("Settings_ucPlayer.xml"));
+        settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), saved);
+    }
+    link->reply(104, 0, 1);
+    setUpPage();
+    EXPECT_FALSE(page->StopPlayerOnExit());
+    EXPECT_FALSE(has(takeWire(), add(saved)));
+    EXPECT_EQ(text("txtFile"), saved);
+    page->Terminate();
+    EXPECT_FALSE(has(takeWire(), "close"));
+}
+
+TEST_F(PlayerPage, ASavedFileThatIsGoneIsReportedAndNotLoaded)
+{
+    const QString gone = path("gone.mp3");
+    {
+        XMLIniFile settings;
+        settings.Initialize(path("Settings_ucPlayer.xml"));
+        settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), gone);
+    }
+    setUpPage();
+    EXPECT_EQ(messages.back(),
+              std::make_pair(QStringLiteral("File does not exist (") + gone + QStringLiteral(")."), 1));
+    EXPECT_FALSE(has(takeWire(), add(gone)));
+}
+
+TEST_F(PlayerPage, ADisplayColourThatIsNoNumberFallsBackAndTheSettingsAreStillWritten)
+{
+    for (const char* stored : {"abc", "99999"}) {
+        {
+            XMLIniFile settings;
+            settings.Initialize(path("Settings_ucPlayer.xml"));
+            settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"),
+                                       QLatin1String(stored));
+        }
+        makePage();
+        setUpPage();
+        EXPECT_EQ(page->DisplayColor(), 2) << stored;
+        EXPECT_EQ(page->findChild<ucLED*>(QStringLiteral("ucLED1"))->DotColor(), 0x00FFFF00u);
+        page->Terminate();
+        XMLIniFile settings;
+        settings.Initialize(path("Settings_ucPlayer.xml"));
+        EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"), QString()),
+                  QStringLiteral("2"))
+            << stored;
+    }
+}
+
+TEST_F(PlayerPage, APageNeverSetUpWritesNoSettings)
+{
+    page->Terminate();
+    EXPECT_FALSE(QFile::exists(path("Settings_ucPlayer.xml")));
+}
+
+TEST_F(PlayerPage, TitleLineAndLabelsComeFromTheTag)
+{
+    setUpPage();
+    using Tag = Mp3Fixture::Id3v1;
+    const struct {
+        Tag tag;
+        const char* title;
+        const char* format;
+        const char* genre;
+        const char* year;
+        const char* track;
+    } cases[] = {
+        {{"Song", "Band", "", "", "", -1, 17}, "Band - Song", "[Artist - Title]", "Rock", "-", "-"},
+        {{"", "", "", "1999", "c", 7, 255}, "c", "[Comment]", "<Undefined>", "1999", "7"},
+        {{"T", "A", "L", "<b>1", "C", -1, 200},
+         "A - L - T - C",
+         "[Artist - Album - Title - Comment]",
+         "<Not defined (200)>",
+         "<b>1",
+         "-"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString file = song("tagged" + std::to_string(++n) + ".mp3", &c.tag);
+        drop({file});
+        EXPECT_EQ(text("txtSongInfo"), QLatin1String(c.title));
+        EXPECT_EQ(text("lblSongInfoFormat"), QLatin1String(c.format));
+        EXPECT_EQ(text("lblGenre"), QLatin1String(c.genre));
+        EXPECT_EQ(text("lblYear"), QLatin1String(c.year));
+        EXPECT_EQ(text("lblTrack"), QLatin1String(c.track));
+        EXPECT_EQ(text("lblBitRate"), QStringLiteral("128 kBit/s"));
+        EXPECT_EQ(text("lblSamplingRate"), QStringLiteral("44.1 kHz"));
+    }
+    // Tag text is never markup.
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("lblYear"))->textFormat(), Qt::PlainText);
+
+    drop({song("song.mp3")});
+    EXPECT_EQ(text("txtSongInfo"), QStringLiteral("song"));
+    EXPECT_EQ(text("lblSongInfoFormat"), QStringLiteral("[File-Name]"));
+    for (const char* label : {"lblGenre", "lblYear", "lblTrack"})
+        EXPECT_EQ(text(label), QStringLiteral("-")) << label;
+}
+
+TEST_F(PlayerPage, TheLastDroppedMp3Wins)
+{
+    setUpPage();
+    const QString a = song("a.mp3");
+    const QString c = song("c.MP3");
+    Mp3Fixture::write(dir.file("b.txt"), std::vector<uint8_t>{'x'});
+    drop({a, path("b.txt"), c});
+    EXPECT_EQ(text("txtFile"), c);
+    EXPECT_TRUE(has(takeWire(), add(c)));
+
+    drop({path("b.txt")});
+    EXPECT_EQ(messages.back(), std::make_pair(QStringLiteral("File does not exist ()."), 1));
+}
+
+TEST_F(PlayerPage, AZipArchiveIsRefusedDroppedOrChosenElsewhere)
+{
+    setUpPage();
+    std::vector<uint8_t> zip{'P', 'K', 3, 4, 0x14};
+    zip.resize(200);
+    Mp3Fixture::write(dir.file("x.mp3"), zip);
+    const QString archive = path("x.mp3");
+    drop({archive});
+    EXPECT_EQ(messages.back(), std::make_pair(QStringLiteral("This is a ZIP-Archive."), 1));
+    EXPECT_FALSE(has(takeWire(), add(archive)));
+
+    // Another page makes it the current file.
+    auto shared = std::dynamic_pointer_cast<AudioFile>(g_pChangeManager->GetSubject(std::make_shared<AudioFile>()));
+    ASSERT_NE(shared, nullptr);
+    shared->setName(archive);
+    shared->Notify();
+    EXPECT_EQ(messages.back(), std::make_pair(QStringLiteral("This is a ZIP-Archive"), 2));
+    EXPECT_FALSE(has(takeWire(), add(archive)));
+}
+
+TEST_F(PlayerPage, PlayPauseAndStopDriveThePlayerAndTellTheTagEditor)
+{
+    setUpPage();
+    const QString file = song("song.mp3");
+    drop({file});
+    // A new current file plays at once.
+    Wire wire = takeWire();
+    EXPECT_TRUE(has(wire, add(file)));
+    EXPECT_EQ(wire.back(), "post 40045");
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 250);
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+
+    link->reply(104, 0, 1);
+    page->findChild<QToolButton*>(QStringLiteral("cmdPause"))->click();
+    EXPECT_TRUE(has(takeWire(), "post 40046"));
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("4 ") + file);
+
+    page->findChild<QToolButton*>(QStringLiteral("cmdPause"))->click();
+    wire = takeWire();
+    EXPECT_EQ(wire, Wire{"post 40045"}) << "resuming loads nothing";
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+
+    page->findChild<QToolButton*>(QStringLiteral("cmdStop"))->click();
+    EXPECT_EQ(takeWire(), Wire{"post 40047"});
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Stopped"));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("3 ") + file);
+}
+
+TEST_F(PlayerPage, PauseBeforeAnyPlayShowsPausedAndTellsTheTagEditor)
+{
+    setUpPage();
+    page->findChild<QToolButton*>(QStringLiteral("cmdPause"))->click();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("4 "));
+}
+
+TEST_F(PlayerPage, AnotherFileStopsThePreviousOneForTheTagEditor)
+{
+    setUpPage();
+    const QString first = song("first.mp3");
+    const QString second = song("second.mp3");
+    drop({first});
+    publisher.calls.clear();
+    drop({second});
+    EXPECT_EQ(publisher.calls, (QStringList{QStringLiteral("3 ") + first, QStringLiteral("2 ") + second}));
+}
+
+TEST_F(PlayerPage, WithoutAPlayerTheControlsAreOffAndTheWarningShows)
+{
+    link->program = QStringLiteral("0");
+    setUpPage();
+    for (const char* name : {"cmdPlay", "cmdPause", "cmdStop"})
+        EXPECT_FALSE(page->findChild<QToolButton*>(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_FALSE(page->findChild<QSlider*>(QStringLiteral("sldTimePosition"))->isEnabled());
+    EXPECT_FALSE(page->StopPlayerOnExit());
+    page->show();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Cordwell not found."));
+    EXPECT_TRUE(page->findChild<QFrame*>(QStringLiteral("frmWarning"))->isVisible());
+
+    const QString file = song("song.mp3");
+    takeWire();
+    drop({file});
+    EXPECT_EQ(text("txtFile"), file);
+    EXPECT_EQ(messages.back(), std::make_pair(QStringLiteral("Unable to play song: Cordwell not found."), 2));
+    EXPECT_FALSE(has(takeWire(), add(file)));
+}
+
+TEST_F(PlayerPage, AFileNamedZeroInTheWorkingFolderIsNoPlayer)
+{
+    Mp3Fixture::write(dir.file("0"), std::vector<uint8_t>{1});
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder()));
+    link->program = QStringLiteral("0");
+    setUpPage();
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->isEnabled());
+}
+
+TEST_F(PlayerPage, TheServicesMenuOffersTheTagEditorAndNeedsAFile)
+{
+    setUpPage();
+    auto* services = page->findChild<QToolButton*>(QStringLiteral("tbrOptions"));
+    prompt.menuChoices.push_back(QStringLiteral("mnuService1"));
+    services->click();
+    EXPECT_TRUE(prompt.menuChoices.empty());
+    EXPECT_EQ(messages.back(), std::make_pair(QStringLiteral("No Audio-File loaded into the Player"), 1));
+    EXPECT_TRUE(publisher.calls.isEmpty());
+
+    const QString file = song("song.mp3");
+    drop({file});
+    publisher.calls.clear();
+    // Alt+S from any control of the page.
+    prompt.menuChoices.push_back(QStringLiteral("mnuService1"));
+    QKeyEvent press(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
+    QApplication::sendEvent(page->findChild<QLineEdit*>(QStringLiteral("txtFile")), &press);
+    EXPECT_TRUE(prompt.menuChoices.empty());
+    EXPECT_EQ(publisher.calls, (QStringList{QStringLiteral("1 ") + file, QStringLiteral("2 ") + file}));
+    EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PlayerPage, TheTimeFillsFiveCellsAndShorterTextsAreIgnored)
+{
+    page->findChild<ucPlayerDisplay*>()->ShowTime(QStringLiteral("100:05"));
+    EXPECT_EQ(cells(*page), QStringLiteral("100:0"));
+    page->findChild<ucPlayerDisplay*>()->ShowTime(QStringLiteral("12:3"));
+    EXPECT_EQ(cells(*page), QStringLiteral("100:0"));
+}
+
+TEST_F(PlayerPage, ATickShowsPositionAndLengthAndLeavesAHeldSliderAlone)
+{
+    setUpPage();
+    drop({song("song.mp3")});
+    auto* slider = page->findChild<QSlider*>(QStringLiteral("sldTimePosition"));
+    link->reply(105, 0, 83000);
+    link->reply(105, 1, 0);
+    tick(*page);
+    EXPECT_EQ(cells(*page), QStringLiteral("01:23"));
+    EXPECT_EQ(text("lblTotalTime"), QStringLiteral("00:00"));
+    EXPECT_EQ(slider->maximum(), 1);
+
+    link->reply(105, 1, 200);
+    tick(*page);
+    EXPECT_EQ(text("lblTotalTime"), QStringLiteral("03:20"));
+    EXPECT_EQ(slider->maximum(), 200);
+    EXPECT_EQ(slider->value(), 83);
+
+    slider->setSliderDown(true);
+    emit slider->sliderPressed();
+    link->reply(105, 0, 99000);
+    link->reply(105, 1, 300);
+    tick(*page);
+    EXPECT_EQ(slider->maximum(), 200);
+    EXPECT_EQ(slider->value(), 83);
+    slider->setValue(30);
+    takeWire();
+    slider->setSliderDown(false);
+    EXPECT_TRUE(has(takeWire(), "send 30000 106"));
+    tick(*page);
+    EXPECT_EQ(slider->maximum(), 300);
+    EXPECT_EQ(slider->value(), 99);
+}
+
+TEST_F(PlayerPage, ATitleThatDoesNotFitScrollsByOneCharacterATick)
+{
+    setUpPage();
+    Mp3Fixture::Id3v1 fits;
+    fits.title = "Short";
+    drop({song("short.mp3", &fits)});
+    tick(*page);
+    EXPECT_EQ(text("txtSongInfo"), QStringLiteral("Short"));
+
+    // A file name reaches beyond the first plane; it must scroll by whole characters.
+    const QString name = QString::fromUtf8("\xF0\x9D\x84\x9E") + QString(60, QLatin1Char('w'));
+    drop({song(name.toStdString() + ".mp3")});
+    const QString line = text("txtSongInfo");
+    ASSERT_TRUE(line.endsWith(QStringLiteral("  +++  ")));
+    EXPECT_TRUE(page->findChild<ucPlayerDisplay*>()->TextOverflows());
+    tick(*page);
+    EXPECT_EQ(text("txtSongInfo"), line.mid(2) + line.left(2));
+    for (int i = 0; i < 3; ++i)
+        tick(*page);
+    EXPECT_EQ(text("txtSongInfo"), line.mid(5) + line.left(5));
+}
+
+TEST_F(PlayerPage, AColourBoxColoursTheCellsAndTheLabels)
+{
+    setUpPage();
+    QTest::mouseClick(page->findChild<QFrame*>(QStringLiteral("picLedColor2")), Qt::LeftButton);
+    EXPECT_EQ(page->DisplayColor(), 1);
+    auto* cell = page->findChild<ucLED*>(QStringLiteral("ucLED5"));
+    EXPECT_EQ(cell->DotColor(), 0x000000FFu);
+    EXPECT_EQ(cell->DotBackColor(), 0x00000080u);
+    for (const char* name : {"lblBitRate", "lblGenre", "lblTrackDesc", "txtSongInfo", "picDisplay"}) {
+        const QPalette colours = page->findChild<QWidget*>(QLatin1String(name))->palette();
+        EXPECT_EQ(colours.color(QPalette::Window), QColor(128, 0, 0)) << name;
+        EXPECT_EQ(colours.color(QPalette::WindowText), QColor(255, 0, 0)) << name;
+    }
+
+    page->ApplyDisplayColor(7);
+    EXPECT_EQ(cell->DotColor(), 0x000000FFu);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("lblGenre"))->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+}
+
+TEST_F(PlayerPage, AFailingTickIsReportedOnceAndStopsTheTimer)
+{
+    setUpPage();
+    drop({song("song.mp3")});
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    ASSERT_TRUE(timer->isActive());
+    // The player went away and cannot be started again.
+    link->present = false;
+    link->launchFails = true;
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    tick(*page);
+    EXPECT_FALSE(timer->isActive());
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("ucPlayer::tmrRefresh_Timer")));
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerPage, APlayerThatRefusesTheFileEndsTheDropInItsErrorMessage)
+{
+    setUpPage();
+    link->addResult = false;
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    drop({song("song.mp3")});
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const QString shown = prompt.requests[0].text;
+    // The number of the library's failure, the drop as source, and the way it came.
+    EXPECT_TRUE(shown.startsWith(QString::number(ErrorNumbers::CustomBase) + QStringLiteral("\r\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("ucPlayer::txtFile_OLEDragDrop\r\nucPlayer::IObserver_Update() - Cordwell.API - ")))
+        << shown.toStdString();
+    EXPECT_NE(text("lblStatus"), QStringLiteral("Playing"));
+}
+
+} // namespace
