@@ -145,6 +145,14 @@ int main(int argc, char** argv)
             "\x00\x00\x00\x06\x00\x76\x00\x61\x00\x6c\x01\x00\x00\x00\x05\x00\x00\x00\x06\x00\x64\x00\x65\x00\x6c\x01"
             "\x00\x00\x00\x01\x00\x00\x00\x06\x00\x63\x00\x6e\x00\x74\x01\x00\x00\x00\x03",
             253)));
+    put(folder, "fuzz_playlist_read", "extended",
+        text("#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nsong.mp3\r\n#EXTINF:-1,x\r\n/music/rock/b.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "plain-lf", text("a.mp3\nrock/b.mp3\n../c.mp3\n\n# not a mark\nlast.mp3"));
+    put(folder, "fuzz_playlist_read", "bom-utf8", text("\xEF\xBB\xBF#EXTM3U\r\nCaf\xC3\xA9 \xE2\x99\xAB.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "not-utf8", text("Caf\xE9.mp3\r\n\xFF\xFE.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "lone-cr", text("a.mp3\rb.mp3\r\n"));
+    put(folder, "fuzz_playlist_read", "binary", Bytes{'a', '\r', '\n', 0, 1, 2, 0xFF});
+    put(folder, "fuzz_playlist_read", "long-line", text(std::string(4097, 'a') + "\r\n"));
 
     const std::string head = "<html>\n  <head>\n    <title>Tunewright</title>\n";
     const auto meta = [](const std::string& name, const std::string& content) {

@@ -3,6 +3,7 @@
 #include "core/TagErrorPresenter.h"
 #include "editor/ucTagEditor.h"
 #include "player/ucPlayer.h"
+#include "player/ucPlaylistEditor.h"
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
@@ -16,10 +17,13 @@
 
 namespace {
 
-// The main window's controls in their order: the player's pages, then the window's own.
+// The main window's controls in their order. The playlist editor comes first: it registers the shared
+// current audio file that the later pages take over.
 QList<QWidget*> programPages()
 {
-    return QList<QWidget*>{new ucPlayer} + frmFrame::programPages();
+    auto* playlistEditor = new ucPlaylistEditor;
+    playlistEditor->setObjectName(QStringLiteral("ucPlaylistEditor"));
+    return QList<QWidget*>{playlistEditor, new ucPlayer} + frmFrame::programPages();
 }
 
 } // namespace

@@ -501,3 +501,42 @@ TEST_F(TagEditorList, TheHiddenManualEntryShowsItsFormAndChangesNothing)
     EXPECT_EQ(bytes(a), before);
     EXPECT_FALSE(menuEntry("mnuTrackNumberingManually")->isVisible());
 }
+
+TEST_F(TagEditorList, DelAndTheMenuDeleteOneRowButTheKeyAndButtonTakeEverySelectedRow)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    const auto askedDelete = [this] {
+        return !prompt.requests.empty() &&
+               prompt.requests.back().text.startsWith(QStringLiteral("Do you really want to delete the file\r\n"));
+    };
+
+    // One row: Del asks about that file.
+    click({a});
+    prompt.answers.push_back(Answer::Cancel);
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    EXPECT_TRUE(askedDelete());
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File not deleted."), 2));
+
+    // Two rows: the menu entry still asks about the selected row alone...
+    selectWithCurrent({a, b}, b);
+    prompt.requests.clear();
+    prompt.answers.push_back(Answer::Cancel);
+    rightPress(b, QStringLiteral("mnuDelete"));
+    EXPECT_TRUE(askedDelete());
+    EXPECT_TRUE(prompt.dialogNames.isEmpty());
+
+    // ...while Del and the Delete button list every selected file in the batch window.
+    for (int round = 0; round < 2; ++round) {
+        prompt.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        if (round == 0)
+            QTest::keyClick(&list(), Qt::Key_Delete);
+        else
+            page->tbrMain_ButtonClick(QStringLiteral("tbrDelete"));
+        EXPECT_EQ(prompt.dialogNames.size(), round + 1);
+        EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Operation cancelled."), 1));
+    }
+    EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+}

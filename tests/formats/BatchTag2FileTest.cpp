@@ -129,3 +129,123 @@ TEST(BatchTag2File, RefusesTagTextThatLeavesTheFolderOrTakesAnotherFile)
     EXPECT_EQ(renamer.LastError().Source, QStringLiteral("Target File Name is empty"));
     EXPECT_EQ(renamer.LastError().Mode, 1);
 }
+
+TEST(BatchTag2File, RefusesNamesNoFileNameMayCarryAndLeavesTheFolderAsItWas)
+{
+    TempDir dir;
+    const QString song = QString::fromStdString(dir.file("song.mp3"));
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Recipe{});
+    const auto before = Mp3Fixture::read(song.toStdString());
+    const std::string longTitle(300, 'x');
+    const char* titles[] = {"AC/DC",
+                            "a\\b",
+                            "a:b",
+                            "a*b",
+                            "a?b",
+                            "a\"b",
+                            "a<b",
+                            "a>b",
+                            "a|b",
+                            "a\nb",
+                            "a\tb",
+                            "a\x7f"
+                            "b",
+                            longTitle.c_str()};
+    for (const char* title : titles) {
+        // Title alone gives the name exactly as the tag holds it.
+        auto format = std::make_shared<TagFormat>();
+        format->Add(modTagFormat::CreateTitleItem().get());
+        format->Add(nullptr);
+        BatchTag2File renamer;
+        renamer.Initialize(tag("A", "B", 3, title), format);
+        QString newPath = QStringLiteral("stale");
+        EXPECT_FALSE(renamer.RenameFile(song, newPath)) << title;
+        EXPECT_EQ(newPath, QString());
+        EXPECT_EQ(renamer.LastError().Mode, 2) << title;
+        EXPECT_EQ(Mp3Fixture::read(song.toStdString()), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << title;
+    }
+    // ".." alone is a hidden name inside the folder, not the parent: ".." + ".mp3".
+    auto format = std::make_shared<TagFormat>();
+    format->Add(modTagFormat::CreateTitleItem().get());
+    format->Add(nullptr);
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, ".."), format);
+    QString newPath;
+    ASSERT_TRUE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(newPath, QString::fromStdString(dir.file("...mp3")));
+    EXPECT_EQ(Mp3Fixture::read(newPath.toStdString()), before);
+}
+
+TEST(BatchTag2File, ACaseOnlyRenameMovesTheFileButNeverOverAnotherOne)
+{
+    TempDir dir;
+    auto format = std::make_shared<TagFormat>();
+    format->Add(modTagFormat::CreateTitleItem().get());
+    format->Add(nullptr);
+    const QString lower = QString::fromStdString(dir.file("song.mp3"));
+    Mp3Fixture::write(lower.toStdString(), Mp3Fixture::Recipe{});
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, "SONG"), format);
+    QString newPath;
+    ASSERT_TRUE(renamer.RenameFile(lower, newPath));
+    EXPECT_EQ(newPath, QString::fromStdString(dir.file("SONG.mp3")));
+    EXPECT_FALSE(QFile::exists(lower));
+
+    // a -> A while a different A exists: a clash, both files as they were.
+    Mp3Fixture::Recipe other;
+    other.frames = 3;
+    Mp3Fixture::write(lower.toStdString(), other);
+    const auto lowerBytes = Mp3Fixture::read(lower.toStdString());
+    const auto upperBytes = Mp3Fixture::read(newPath.toStdString());
+    EXPECT_FALSE(renamer.RenameFile(lower, newPath));
+    EXPECT_EQ(renamer.LastError().Mode, 1);
+    EXPECT_EQ(Mp3Fixture::read(lower.toStdString()), lowerBytes);
+    EXPECT_EQ(Mp3Fixture::read(dir.file("SONG.mp3")), upperBytes);
+}
+
+TEST(BatchTag2File, AnotherNameOfTheSameFileIsNoClashAndLosesNothing)
+{
+    // A hard link stands in for the other letter case of a case-insensitive mount.
+    TempDir dir;
+    auto format = std::make_shared<TagFormat>();
+    format->Add(modTagFormat::CreateTitleItem().get());
+    format->Add(nullptr);
+    const std::string first = dir.file("a.mp3");
+    Mp3Fixture::write(first, Mp3Fixture::Recipe{});
+    const auto bytes = Mp3Fixture::read(first);
+    std::filesystem::create_hard_link(first, dir.file("b.mp3"));
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, "b"), format);
+    QString newPath;
+    EXPECT_TRUE(renamer.RenameFile(QString::fromStdString(first), newPath));
+    const bool firstLeft = std::filesystem::exists(first);
+    EXPECT_EQ(Mp3Fixture::read(dir.file("b.mp3")), bytes);
+    if (firstLeft)
+        EXPECT_EQ(Mp3Fixture::read(first), bytes);
+}
+
+TEST(BatchTag2File, UnknownItemsFailAsErrors)
+{
+    auto format = std::make_shared<TagFormat>();
+    auto item = modTagFormat::CreateTitleItem();
+    item->setValue(9);
+    format->Add(item.get());
+    format->Add(nullptr);
+    BatchTag2File renamer;
+    renamer.Initialize(tag("A", "B", 3, "C"), format);
+    EXPECT_EQ(renamer.FileName(), QString());
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("Unknown  format value '9'."));
+    EXPECT_EQ(renamer.LastError().Mode, 2);
+
+    auto typed = std::make_shared<TagFormat>();
+    auto odd = modTagFormat::CreateTitleItem();
+    odd->setFormatType(3);
+    typed->Add(odd.get());
+    typed->Add(nullptr);
+    renamer.Initialize(tag("A", "B", 3, "C"), typed);
+    EXPECT_EQ(renamer.FileName(), QString());
+    EXPECT_EQ(renamer.LastError().Source, QStringLiteral("Tag check"));
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("Unknown  format type '3'."));
+    EXPECT_EQ(renamer.LastError().Mode, 2);
+}

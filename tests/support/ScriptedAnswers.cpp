@@ -35,18 +35,21 @@ QString ScriptedAnswers::nextFile(const QString& what)
     return name;
 }
 
-QString ScriptedAnswers::chooseOpenFile(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedAnswers::chooseOpenFile(QWidget*, const QString& caption, const QString& folder, const QString& filter)
 {
+    fileRequests.push_back({QStringLiteral("open"), caption, folder, filter, QString()});
     return nextFile(QStringLiteral("open file: ") + caption);
 }
 
-QString ScriptedAnswers::chooseSaveFile(QWidget*, const QString& caption, const QString&, const QString&,
-                                        const QString&)
+QString ScriptedAnswers::chooseSaveFile(QWidget*, const QString& caption, const QString& folder, const QString& filter,
+                                        const QString& defaultSuffix)
 {
+    fileRequests.push_back({QStringLiteral("save"), caption, folder, filter, defaultSuffix});
     return nextFile(QStringLiteral("save file: ") + caption);
 }
 
-QString ScriptedAnswers::chooseFolder(QWidget*, const QString& caption, const QString&)
+QString ScriptedAnswers::chooseFolder(QWidget*, const QString& caption, const QString& folder)
 {
+    fileRequests.push_back({QStringLiteral("folder"), caption, folder, QString(), QString()});
     return nextFile(QStringLiteral("folder: ") + caption);
 }

@@ -17,8 +17,18 @@ public:
     std::deque<PromptTypes::Answer> answers;
     std::deque<QString> files; // file or folder names; "" = cancelled
 
-    std::vector<PromptRequest> requests; // every message box asked
-    QStringList unexpected;              // prompts that had no scripted answer
+    // One file or folder chooser as it was asked for.
+    struct FileRequest {
+        QString kind; // "open", "save" or "folder"
+        QString caption;
+        QString folder;
+        QString filter;
+        QString defaultSuffix;
+    };
+
+    std::vector<PromptRequest> requests;   // every message box asked
+    std::vector<FileRequest> fileRequests; // every file or folder chooser asked
+    QStringList unexpected;                // prompts that had no scripted answer
 
     PromptTypes::Answer ask(QWidget* owner, const PromptRequest& request) override;
     QString chooseOpenFile(QWidget* owner, const QString& caption, const QString& folder,

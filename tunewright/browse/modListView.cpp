@@ -4,6 +4,7 @@
 #include "browse/ListViewItem.h"
 
 #include <QDateTime>
+#include <QDropEvent>
 #include <QLocale>
 #include <QVariant>
 #include <algorithm>
@@ -167,6 +168,24 @@ QString GetSortColumnText(const ListView& list, int row)
     if (!item || s_sortColumn < 1)
         return QString();
     return item->text(s_sortColumn - 1);
+}
+
+bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& dropped)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop)
+            dropped(drop->mimeData());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void SetColumnWidth(ListView& list, int column, int width)

@@ -26,10 +26,15 @@ void raiseObjectNotSet(const QString& source)
                    QStringLiteral("Object variable or With block variable not set"));
 }
 
+QString platformErrorSource()
+{
+    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
+                                                         : QCoreApplication::applicationName();
+}
+
 AppError errorFrom(std::exception_ptr error)
 {
-    const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
-                                                                      : QCoreApplication::applicationName();
+    const QString app = platformErrorSource();
     if (!error)
         return AppError(0, QString(), QString());
     try {

@@ -39,6 +39,9 @@ private:
 
 [[noreturn]] void raiseError(int32_t number, const QString& source, const QString& description);
 
+// The source of the failures the platform itself would raise: the application's name.
+QString platformErrorSource();
+
 // The three fields of any caught exception; foreign exceptions get a platform-style number and the
 // application's title as source.
 AppError errorFrom(std::exception_ptr error);

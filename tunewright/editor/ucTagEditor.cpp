@@ -27,6 +27,7 @@
 #include "editor/ucID3v1xTag.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
+#include "formats/TagMerge.h"
 #include "media/MPEGInfoText.h"
 #include "media/cMPEGHeader.h"
 #include "media/modFileFunction.h"
@@ -1105,9 +1106,10 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         const int conversion = ConversionMode();
         const bool several = multipleSelected();
         if (key == QLatin1String("tbrParse")) {
-            // Several rows: the multi-file run hooks in here.
             QTreeWidgetItem* row = selectedRow();
-            if (!several && row && m_tagFormats && m_ui.cmbFormat->currentIndex() >= 0) {
+            if (several)
+                GenerateTags();
+            else if (row && m_tagFormats && m_ui.cmbFormat->currentIndex() >= 0) {
                 auto parsed = std::make_shared<fennick::Tag>();
                 const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
                 if (ParseTag(ListView::key(row), *format, *parsed)) {
@@ -1121,9 +1123,22 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         } else if (key == QLatin1String("tbrEdit")) {
             cmdEdit_Click();
         } else if (key == QLatin1String("tbrRemove")) {
-            // Several rows: the multi-file run hooks in here.
-            if (!several)
+            if (several)
+                RemoveTags();
+            else
                 RemoveSelectedTag();
+        } else if (key == QLatin1String("tbrRename")) {
+            if (several)
+                RenameFiles();
+            else
+                RenameFileFromTag();
+        } else if (key == QLatin1String("tbrDelete")) {
+            if (several)
+                DeleteFiles();
+            else
+                DeleteFile(selectedRow(), true);
+        } else if (key == QLatin1String("tbrPlay")) {
+            PlaySelectedFile();
         } else if (key == QLatin1String("tbrSave")) {
             cmdOk_Click();
         } else if (key == QLatin1String("tbrCancel")) {
@@ -1142,37 +1157,11 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
 
 void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, int conversion) const
 {
-    const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
-    const auto keep = [&](int box, bool existingEmpty) {
-        return !m_ui.chkOverwrite[box]->isChecked() || (emptyOnly && !existingEmpty);
-    };
-    if (keep(1, existing.Artist().empty()))
-        parsed.setArtist(existing.Artist());
-    if (keep(2, existing.Album().empty()))
-        parsed.setAlbum(existing.Album());
-    if (keep(0, existing.Title().empty()))
-        parsed.setTitle(existing.Title());
-    if (keep(3, existing.Year().empty()))
-        parsed.setYear(existing.Year());
-    if (keep(5, existing.Track() <= 0))
-        parsed.setTrack(existing.Track());
-    parsed.setTagType(parsed.Track() >= 1 ? fennick::ID3V11 : fennick::ID3V1);
-    if (!(m_ui.chkOverwrite[4]->isChecked() && emptyOnly && existing.Genre() == 255))
-        parsed.setGenre(existing.Genre());
-    if (keep(6, existing.Comment().empty()))
-        parsed.setComment(existing.Comment());
-    if (conversion != 0) {
-        BatchString converter;
-        converter.setConversion(conversion);
-        const auto convert = [&](const std::string& text) {
-            converter.Initialize(QString::fromStdString(text));
-            return converter.Convert().toStdString();
-        };
-        parsed.setAlbum(convert(parsed.Album()));
-        parsed.setArtist(convert(parsed.Artist()));
-        parsed.setTitle(convert(parsed.Title()));
-        parsed.setComment(convert(parsed.Comment()));
-    }
+    TagMergeOptions options;
+    for (int box = 0; box < 7; ++box)
+        options.overwrite[box] = m_ui.chkOverwrite[box]->isChecked();
+    options.emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
+    TagMerge::MergeTag(existing, parsed, conversion, options);
 }
 
 void ucTagEditor::RemoveSelectedTag()

@@ -10,6 +10,7 @@
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -144,6 +145,28 @@ public:
     void SetTrackNumbers(int32_t start);
     void mnuTrackNumberingManually_Click();
 
+    // File actions on the selected row.
+    // Makes the row's file the current audio file, which the player plays.
+    void PlaySelectedFile();
+    // Renames the row's file to the name its tag gives by the chosen format, after asking.
+    void RenameFileFromTag();
+    // Deletes the row's file (asking first with confirm); false only after an error, which confirm
+    // shows and otherwise leaves in the error record.
+    bool DeleteFile(QTreeWidgetItem* item, bool confirm);
+    // Writes the list as an HTML page to a file the user chooses.
+    void ExportListAsHTML();
+    void ShowSelectedFileProperties();
+    // The row's folder in the file manager: mode 0 a window on it, 2 with the folder tree.
+    void ExploreSelectedFolder(int mode);
+    // The fields the selected rows' tags share, in the panel.
+    void ShowSelectedTags();
+
+    // Multi-file runs over the selected rows, each confirmed in and reported by a batch view.
+    void GenerateTags();
+    void RemoveTags();
+    void DeleteFiles();
+    void RenameFiles();
+
     const cError& LastError() const noexcept { return m_error; }
     HiddenButtons hiddenButtons() const noexcept { return m_hidden; }
     bool initialized() const noexcept { return m_initialized; }
@@ -198,6 +221,11 @@ private:
     void txtItemEdit_Change();
     void openFileMenu(const QPoint& globalPosition);
     void mnuTrackNumberingFile_Click();
+
+    // The batch view's stored size, and storing it back (twips).
+    void applyBatchSize(QWidget& window) const;
+    void storeBatchSize(const QWidget& window);
+    QList<QTreeWidgetItem*> selectedRowsInOrder() const;
 
     // Edit (true), or a done save or a cancel (false).
     void setEditing(bool editing);

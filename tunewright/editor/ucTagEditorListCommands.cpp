@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 #include <fennick/Tag.h>
+#include <functional>
 
 namespace {
 
@@ -32,12 +33,21 @@ const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
 
 void ucTagEditor::connectListCommands()
 {
-    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this,
-            [this] { tbrMain_ButtonClick(QStringLiteral("tbrPlay")); });
-    connect(m_ui.mnuPlay, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrPlay")); });
-    connect(m_ui.mnuRenameFileFromTag, &QAction::triggered, this,
-            [this] { tbrMain_ButtonClick(QStringLiteral("tbrRename")); });
-    connect(m_ui.mnuDelete, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrDelete")); });
+    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] { PlaySelectedFile(); });
+    // Every entry ends in the standard error message of its own handler.
+    const auto wire = [this](QAction* entry, const char* source, std::function<void()> command) {
+        connect(entry, &QAction::triggered, this,
+                [this, source, command] { reportBranch(QString::fromLatin1(source), m_error, command); });
+    };
+    wire(m_ui.mnuPlay, "ucTagEditor::mnuPlay_Click", [this] { PlaySelectedFile(); });
+    // These act on the list's selected row only, also when several rows are selected.
+    wire(m_ui.mnuRenameFileFromTag, "ucTagEditor::mnuRenameFileFromTag_Click", [this] { RenameFileFromTag(); });
+    wire(m_ui.mnuDelete, "ucTagEditor::mnuDelete_Click", [this] { DeleteFile(selectedRow(), true); });
+    wire(m_ui.mnuExportHTML, "ucTagEditor::mnuExportHTML_Click", [this] { ExportListAsHTML(); });
+    wire(m_ui.mnuHTML, "ucTagEditor::mnuHTML_Click", [this] { ExportListAsHTML(); });
+    wire(m_ui.mnuFileProperties, "ucTagEditor::mnuFileProperties_Click", [this] { ShowSelectedFileProperties(); });
+    wire(m_ui.mnuFolderOpen, "ucTagEditor::mnuFolderOpen_Click", [this] { ExploreSelectedFolder(0); });
+    wire(m_ui.mnuFolderExplore, "ucTagEditor::mnuFolderExplore_Click", [this] { ExploreSelectedFolder(2); });
     connect(m_ui.mnuRenameFileManually, &QAction::triggered, this, [this] {
         reportBranch(QStringLiteral("ucTagEditor::mnuRenameFileManually_Click"), m_error, [this] { StartItemEdit(); });
     });
@@ -116,9 +126,12 @@ void ucTagEditor::openFileMenu(const QPoint& globalPosition)
 void ucTagEditor::lvwData_KeyUp(int key)
 {
     reportBranch(QStringLiteral("ucTagEditor::lvwData_KeyUp"), m_error, [&] {
-        if (key == Qt::Key_Delete)
-            tbrMain_ButtonClick(QStringLiteral("tbrDelete"));
-        else if (key == Qt::Key_F2 && !multipleSelected())
+        if (key == Qt::Key_Delete) {
+            if (multipleSelected())
+                DeleteFiles();
+            else
+                DeleteFile(selectedRow(), true);
+        } else if (key == Qt::Key_F2 && !multipleSelected())
             StartItemEdit();
     });
 }

@@ -19,7 +19,11 @@ std::optional<QStringList> Split(const QString& text)
 {
     if (!text.startsWith(kHead))
         return std::nullopt;
-    return text.mid(kHead.size()).split(kEnd, Qt::SkipEmptyParts);
+    // Every path ends with the mark; text after the last one is no path.
+    const qsizetype last = text.lastIndexOf(kEnd);
+    if (last < kHead.size())
+        return QStringList();
+    return text.mid(kHead.size(), last - kHead.size()).split(kEnd, Qt::SkipEmptyParts);
 }
 
 } // namespace FileListDragText

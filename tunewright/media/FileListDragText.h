@@ -10,7 +10,8 @@
 namespace FileListDragText {
 
 QString Build(const QStringList& paths);
-// The paths of a drag text in order, empty entries left out; nothing when the text lacks the head.
+// The paths of a drag text in order, empty entries and text after the last ":#@:" left out; nothing
+// when the text lacks the head.
 std::optional<QStringList> Split(const QString& text);
 
 } // namespace FileListDragText

@@ -2,7 +2,6 @@
 
 #include "core/AppError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +29,7 @@ qsizetype lastPartStart(const QString& fullName)
 
 [[noreturn]] void raiseRenameFailure(int error)
 {
-    const QString source = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
-                                                                         : QCoreApplication::applicationName();
+    const QString source = platformErrorSource();
     switch (error) {
     case ENOENT:
         raiseError(53, source, QStringLiteral("File not found"));

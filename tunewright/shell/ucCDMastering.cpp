@@ -8,7 +8,6 @@
 #include "shell/Joilet.h"
 
 #include <QButtonGroup>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -151,27 +150,9 @@ void ucCDMastering::resizeEvent(QResizeEvent* event)
 
 bool ucCDMastering::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lvwFiles->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            // Any data is taken, so a wrong kind can be told apart from no drop at all.
-            auto* drag = static_cast<QDropEvent*>(event);
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            OLEDragDrop(drop->mimeData());
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (watched == lvwFiles->viewport() &&
+        modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

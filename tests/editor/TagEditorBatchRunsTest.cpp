@@ -1,0 +1,352 @@
+#include "TagEditorFixture.h"
+#include "browse/MP3List.h"
+#include "editor/frmBatchView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// What one showing of a batch view held when it was shown.
+struct Shown {
+    QString caption, text;
+    QStringList headers;
+    QList<QStringList> rows; // text and sub-items
+    QStringList icons;
+    QList<QList<bool>> red; // per row, per column
+    int entries = 0;
+    bool cancelVisible = false;
+    bool owned = false;
+};
+
+Shown capture(QDialog& dialog)
+{
+    auto& view = static_cast<frmBatchView&>(dialog);
+    Shown shown;
+    shown.caption = view.windowTitle();
+    shown.text = view.ListCaption();
+    ListView& list = *view.List();
+    for (int column = 0; column < list.columnHeaderCount(); ++column)
+        shown.headers << list.columnHeaderText(column + 1);
+    for (int index = 1; index <= list.count(); ++index) {
+        QTreeWidgetItem* row = list.row(index);
+        QStringList cells;
+        QList<bool> red;
+        for (int column = 0; column < list.columnHeaderCount(); ++column) {
+            cells << row->text(column);
+            red << (row->foreground(column).color() == QColor(Qt::red));
+        }
+        shown.rows << cells;
+        shown.red << red;
+        shown.icons << ListView::smallIcon(row);
+    }
+    shown.entries = view.ListNumEntries();
+    shown.cancelVisible = !view.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isHidden();
+    shown.owned = view.parentWidget() != nullptr;
+    return shown;
+}
+
+class TagEditorRuns : public TagEditorFixture {
+protected:
+    // Scripts the next batch view: records it, lets `act` work on it, then presses Ok or Cancel.
+    void expectView(bool ok, std::function<void(frmBatchView&)> act = {})
+    {
+        prompt.dialogs.push_back([this, ok, act](QDialog& dialog) {
+            if (act)
+                act(static_cast<frmBatchView&>(dialog));
+            shown.push_back(capture(dialog));
+            dialog.findChild<QPushButton*>(ok ? QStringLiteral("cmdOk") : QStringLiteral("cmdCancel"))->click();
+            return dialog.result();
+        });
+    }
+    void chooseFormat(int index) { page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(index); }
+    QCheckBox* box(const char* name) const { return page->findChild<QCheckBox*>(QLatin1String(name)); }
+
+    std::vector<Shown> shown;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+} // namespace
+
+TEST_F(TagEditorRuns, CancelInAnyConfirmationTouchesNoFileAndKeepsTheWindowSize)
+{
+    const QString a = mp3("Band - Alpha.mp3", tagged("Alpha"));
+    const QString b = mp3("Band - Beta.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    const auto beforeA = bytes(a);
+    const auto beforeB = bytes(b);
+    const std::pair<const char*, void (ucTagEditor::*)()> runs[] = {{"generate", &ucTagEditor::GenerateTags},
+                                                                    {"remove", &ucTagEditor::RemoveTags},
+                                                                    {"delete", &ucTagEditor::DeleteFiles},
+                                                                    {"rename", &ucTagEditor::RenameFiles}};
+    for (const auto& [button, run] : runs) {
+        click({a, b});
+        expectView(false, [](frmBatchView& view) { view.resize(600, 300); });
+        messages.clear();
+        (page->*run)();
+        ASSERT_EQ(shown.size(), 1u) << button;
+        EXPECT_EQ(shown[0].entries, 2) << button;
+        EXPECT_TRUE(shown[0].cancelVisible);
+        EXPECT_TRUE(messages.contains(qMakePair(QStringLiteral("Operation cancelled."), 1))) << button;
+        EXPECT_EQ(bytes(a), beforeA);
+        EXPECT_EQ(bytes(b), beforeB);
+        EXPECT_EQ(page->batchWidth(), 600 * 15);
+        EXPECT_EQ(page->batchHeight(), 300 * 15);
+        EXPECT_TRUE(list().isEnabled());
+        shown.clear();
+    }
+}
+
+TEST_F(TagEditorRuns, GenerateShowsWhatChangesInRedAndWritesOnlyTheFourFields)
+{
+    Mp3Fixture::Recipe old = tagged("Song", 0);
+    old.tag.artist = "Old";
+    old.tag.album = "X";
+    const QString a = mp3("Band - Song.mp3", old);
+    const QString plain = mp3("Other - Tune.mp3", untagged());
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti": no album in the name
+    for (int index = 0; index < 7; ++index)
+        box(QStringLiteral("chkOverwrite%1").arg(index).toLatin1().constData())->setChecked(true);
+    box("chkOverwriteEmpty")->setChecked(false);
+    click({a, plain});
+    expectView(true);
+    expectView(true);
+    page->GenerateTags();
+    ASSERT_EQ(shown.size(), 2u);
+    const Shown& confirm = shown[0];
+    EXPECT_EQ(confirm.caption, "Generate Tags");
+    EXPECT_EQ(confirm.text, "Are you sure you want to GENERATE NEW TAGs for the following files?");
+    EXPECT_EQ(confirm.headers.size(), 11);
+    ASSERT_EQ(confirm.rows.size(), 2);
+    // Artist Old -> Band: new value red; Album X -> "": both red; the title stays.
+    EXPECT_EQ(confirm.rows[0].mid(0, 9), QStringList({"Ok", "Old", "Song", "X", "0", "Band", "Song", "", "0"}));
+    EXPECT_TRUE(confirm.red[0][5]);
+    EXPECT_FALSE(confirm.red[0][1]);
+    EXPECT_TRUE(confirm.red[0][3]);
+    EXPECT_TRUE(confirm.red[0][7]);
+    EXPECT_FALSE(confirm.red[0][6]);
+    EXPECT_EQ(confirm.icons[0], "Exclamation");
+    // No tag: old columns empty, nothing red.
+    EXPECT_EQ(confirm.rows[1].mid(0, 9), QStringList({"Ok", "", "", "", "", "Other", "Tune", "", "0"}));
+    EXPECT_FALSE(confirm.red[1].contains(true));
+    EXPECT_EQ(confirm.icons[1], "Information");
+    EXPECT_EQ(confirm.rows[0][9], "Band - Song.mp3");
+    EXPECT_EQ(confirm.rows[0][10], folder() + "/");
+
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.caption, "Generate Tags");
+    EXPECT_EQ(result.text, "Results.");
+    EXPECT_FALSE(result.cancelVisible);
+    EXPECT_FALSE(result.owned);
+    EXPECT_EQ(result.icons, QStringList({"Ok", "Ok"}));
+    EXPECT_FALSE(result.red[0][5]);
+    EXPECT_TRUE(result.red[0][3]);
+    EXPECT_TRUE(messages.contains(qMakePair(QStringLiteral("Operation finished."), 1)));
+
+    const auto tag = readBack(a);
+    EXPECT_EQ(tag->Artist(), "Band");
+    EXPECT_EQ(tag->Album(), "");
+    EXPECT_EQ(tag->Year(), "1999");
+    EXPECT_EQ(tag->Comment(), "Note");
+    EXPECT_EQ(tag->Genre(), 12);
+    fennick::EID3TagConstants type{};
+    const auto fresh = readBack(plain, &type);
+    EXPECT_EQ(type, fennick::ID3V1);
+    EXPECT_EQ(fresh->Artist(), "Other");
+    EXPECT_EQ(fresh->Genre(), 255);
+}
+
+TEST_F(TagEditorRuns, GenerateOnAReadOnlyFileClearsTheFlagAndSaysSo)
+{
+    const QString a = mp3("Band - Song.mp3", untagged());
+    const QString b = mp3("Band - Other.mp3", untagged());
+    ::chmod(QFile::encodeName(a).constData(), 0444);
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({a, b});
+    expectView(true);
+    expectView(true);
+    page->GenerateTags();
+    ASSERT_EQ(shown.size(), 2u);
+    const int song = shown[1].rows[0][9] == "Band - Song.mp3" ? 0 : 1;
+    EXPECT_EQ(shown[1].rows[song][0], "read-only flag removed. ");
+    EXPECT_EQ(shown[1].icons[song], "Ok");
+    EXPECT_EQ(shown[1].rows[1 - song][0], "Ok");
+    EXPECT_EQ(modeOf(a), 0644u);
+    EXPECT_EQ(readBack(a)->Title(), "Song");
+}
+
+TEST_F(TagEditorRuns, GenerateWithEveryRowRemovedProcessesNothing)
+{
+    const QString a = mp3("NoDelimiter.mp3", untagged());
+    const QString b = mp3("AlsoNone.mp3", untagged());
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({a, b});
+    expectView(true, [](frmBatchView& view) {
+        EXPECT_EQ(view.ListNumEntries(), 2);
+        EXPECT_EQ(ListView::tag(view.List()->row(1)).toInt(), 1);
+        view.findChild<QPushButton*>(QStringLiteral("cmdRemoveErrors"))->click();
+    });
+    page->GenerateTags();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].entries, 0);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("No files to process."), 2));
+    EXPECT_TRUE(prompt.dialogs.empty());
+}
+
+TEST_F(TagEditorRuns, RemoveReportsEachFileAndLeavesTheListEnabled)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString plain = mp3("b.mp3", untagged());
+    open();
+    listFolder();
+    const size_t size = bytes(a).size();
+    click({a, plain});
+    expectView(true);
+    expectView(true);
+    page->RemoveTags();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Removing Tags");
+    EXPECT_EQ(shown[0].headers, QStringList({"File Name", "Path"}));
+    EXPECT_EQ(shown[0].rows[0], QStringList({"a.mp3", folder() + "/"}));
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.caption, "Removing Tags result");
+    EXPECT_EQ(result.text, "Results:");
+    EXPECT_EQ(result.headers, QStringList({"Result", "File", "Path"}));
+    ASSERT_EQ(result.rows.size(), 2);
+    EXPECT_EQ(result.rows[0], QStringList({"0, Tag removed., ", "a.mp3", folder() + "/"}));
+    EXPECT_EQ(result.rows[1][0], "0, Removing Tag, Tag not removed. 0, RemoveTag, The file has no ID3v1x tag.");
+    EXPECT_EQ(result.icons, QStringList({"Ok", "Exclamation"}));
+    EXPECT_FALSE(result.cancelVisible);
+    EXPECT_TRUE(result.owned);
+    EXPECT_EQ(bytes(a).size(), size - 128);
+    EXPECT_TRUE(list().isEnabled());
+}
+
+TEST_F(TagEditorRuns, DeleteTakesAdjacentRowsAndKeepsAReadOnlyFile)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    const QString locked = mp3("c.mp3", tagged("Gamma"));
+    const QString kept = mp3("d.mp3", tagged("Delta"));
+    ::chmod(QFile::encodeName(locked).constData(), 0444);
+    open();
+    listFolder();
+    click({a, b, locked});
+    expectView(true);
+    expectView(true);
+    page->DeleteFiles();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Deleting Files");
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.caption, "Deleting Files result");
+    ASSERT_EQ(result.rows.size(), 3);
+    EXPECT_EQ(result.rows[0], QStringList({"0, File deleted., ", "a.mp3", folder() + "/"}));
+    EXPECT_EQ(result.rows[1][0], "0, File deleted., ");
+    EXPECT_EQ(result.icons, QStringList({"Ok", "Ok", "Critical"}));
+    EXPECT_TRUE(result.rows[2][0].contains("ucTagEditor::DeleteFile")) << result.rows[2][0].toStdString();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(QFile::exists(locked));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(list().count(), 2);
+    EXPECT_NE(row(locked), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+}
+
+TEST_F(TagEditorRuns, RenameNeverReplacesAFileAndFollowsChains)
+{
+    // Format "Ar - Ti". 01 -> "Band - 02" and 02 -> "Band - 03": a chain; two files want "Band - Same".
+    Mp3Fixture::Recipe one = tagged("02"), two = tagged("03"), same1 = tagged("Same"), same2 = tagged("Same");
+    const QString f1 = mp3("Band - 01.mp3", one);
+    const QString f2 = mp3("Band - 02.mp3", two);
+    const QString s1 = mp3("s1.mp3", same1);
+    const QString s2 = mp3("s2.mp3", same2);
+    const QString plain = mp3("untagged.mp3", untagged());
+    const auto bytesF1 = bytes(f1), bytesF2 = bytes(f2), bytesS1 = bytes(s1), bytesS2 = bytes(s2);
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({f1, f2, s1, s2, plain});
+    expectView(true);
+    expectView(true);
+    page->RenameFiles();
+    ASSERT_EQ(shown.size(), 2u);
+    const Shown& confirm = shown[0];
+    EXPECT_EQ(confirm.caption, "Renaming Files");
+    EXPECT_EQ(confirm.headers, QStringList({"New File Name", "Old File Name", "Path"}));
+    EXPECT_EQ(confirm.rows[0], QStringList({"Band - 02", "Band - 01", folder() + "/"}));
+    EXPECT_EQ(confirm.rows[4][0], "File has no ID3v1x Tag");
+    EXPECT_EQ(confirm.icons[4], "Exclamation");
+
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.caption, "Renaming Files result");
+    EXPECT_EQ(result.entries, 5);
+    EXPECT_EQ(result.rows[0], QStringList({"Band - 02.mp3", "Band - 01.mp3", folder() + "/"}));
+    EXPECT_EQ(result.rows[1], QStringList({"Band - 03.mp3", "Band - 02.mp3", folder() + "/"}));
+    EXPECT_EQ(result.icons[0], "Ok");
+    EXPECT_EQ(result.icons[1], "Ok");
+    EXPECT_EQ(result.icons[2], "Ok");
+    EXPECT_EQ(result.icons[3], "Critical");
+    EXPECT_TRUE(result.rows[3][0].contains("already exists.")) << result.rows[3][0].toStdString();
+    EXPECT_EQ(result.icons[4], "Exclamation");
+
+    // Every file is still there, each under the name its run gave it.
+    EXPECT_EQ(bytes(folder() + "/Band - 02.mp3"), bytesF1);
+    EXPECT_EQ(bytes(folder() + "/Band - 03.mp3"), bytesF2);
+    EXPECT_EQ(bytes(folder() + "/Band - Same.mp3"), bytesS1);
+    EXPECT_EQ(bytes(s2), bytesS2);
+    EXPECT_TRUE(QFile::exists(plain));
+    EXPECT_NE(row(folder() + "/Band - 03.mp3"), nullptr);
+    EXPECT_NE(row(s2), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+}
+
+TEST_F(TagEditorRuns, AStoredSizeOfZeroKeepsTheDesignedSize)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    QFile out(settingsFile());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\"?>\n<Sections><Section name=\"BatchWindow\"><Width>0</Width>"
+              "<Height>3000</Height></Section></Sections>\n");
+    out.close();
+    open();
+    listFolder();
+    click({a, b});
+    expectView(false, [](frmBatchView& view) {
+        EXPECT_EQ(view.width(), 6435 / 15);
+        EXPECT_EQ(view.height(), 3000 / 15);
+    });
+    page->RenameFiles();
+    EXPECT_EQ(page->batchWidth(), 6435);
+}
+
+TEST_F(TagEditorRuns, TheParseButtonWithSeveralRowsStartsTheGenerateRun)
+{
+    const QString a = mp3("Band - Alpha.mp3", tagged("Alpha"));
+    const QString b = mp3("Band - Beta.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    click({a, b});
+    ASSERT_TRUE(action("tbrParse")->isEnabled());
+    expectView(false);
+    action("tbrParse")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Generate Tags");
+}

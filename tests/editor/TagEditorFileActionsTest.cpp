@@ -1,0 +1,183 @@
+#include "RecordingShell.h"
+#include "TagEditorFixture.h"
+#include "browse/ExportHTML.h"
+#include "core/AudioFile.h"
+#include "core/IObserver.h"
+
+#include <QComboBox>
+#include <sys/stat.h>
+
+namespace {
+
+using Answer = PromptTypes::Answer;
+
+class TagEditorFileActions : public TagEditorFixture {
+protected:
+    void chooseFormat(int index) { page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(index); }
+};
+
+} // namespace
+
+TEST_F(TagEditorFileActions, RenameFromTagAsksAndRekeysTheRow)
+{
+    const QString a = mp3("x.mp3", tagged("Song"));
+    const QString plain = mp3("y.mp3", untagged());
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+
+    // The toolbar button waits for a tagged row; the menu reaches an untagged one.
+    click({plain});
+    prompt.answers.push_back(Answer::Ok);
+    page->RenameFileFromTag();
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "Unable to rename\r\nThe MP3-File has no tag.");
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Exclamation);
+
+    click({a});
+    prompt.answers.push_back(Answer::Cancel);
+    action("tbrRename")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[1].text,
+              "Do you really want to rename the MP3-File?\r\nOld Name: x\r\nNew Name: Band - Song");
+    EXPECT_EQ(prompt.requests[1].defaultAnswer, Answer::Cancel);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File not renamed."), 2));
+    EXPECT_TRUE(QFile::exists(a));
+
+    prompt.answers.push_back(Answer::Ok);
+    action("tbrRename")->trigger();
+    const QString renamed = folder() + "/Band - Song.mp3";
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File successfully renamed."), 1));
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_NE(row(renamed), nullptr);
+    EXPECT_EQ(row(a), nullptr);
+}
+
+TEST_F(TagEditorFileActions, RenameFromTagReportsANameThatCannotBeBuiltOrTaken)
+{
+    Mp3Fixture::Recipe noArtist = tagged("Song");
+    noArtist.tag.artist = "";
+    const QString a = mp3("a.mp3", noArtist);
+    const QString b = mp3("b.mp3", tagged("Song"));
+    const QString taken = mp3("Band - Song.mp3", untagged());
+    const auto before = bytes(taken);
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({a});
+    action("tbrRename")->trigger();
+    EXPECT_EQ(lastMessage(),
+              qMakePair(QStringLiteral("Unable to rename: -2147221504, Tag check, The tag 'Artist' is missing"), 2));
+
+    click({b});
+    prompt.answers.push_back(Answer::Ok); // the question
+    prompt.answers.push_back(Answer::Ok); // the refusal's box
+    action("tbrRename")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_TRUE(prompt.requests[1].text.contains("already exists.")) << prompt.requests[1].text.toStdString();
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(bytes(taken), before);
+}
+
+TEST_F(TagEditorFileActions, DeleteAsksFirstAndRefusesAReadOnlyFile)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString locked = mp3("b.mp3", tagged("Beta"));
+    ::chmod(QFile::encodeName(locked).constData(), 0444);
+    open();
+    listFolder();
+    click({a});
+    prompt.answers.push_back(Answer::Cancel);
+    action("tbrDelete")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.startsWith("Do you really want to delete the file\r\n"));
+    EXPECT_EQ(prompt.requests[0].defaultAnswer, Answer::Cancel);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File not deleted."), 2));
+    EXPECT_TRUE(QFile::exists(a));
+
+    prompt.answers.push_back(Answer::Ok);
+    action("tbrDelete")->trigger();
+    EXPECT_EQ(lastMessage(), qMakePair("File deleted (" + a + ").", 1));
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(row(a), nullptr);
+    EXPECT_EQ(page->LastError().Source, "File deleted.");
+    EXPECT_TRUE(counters.last().startsWith("1 ("));
+
+    // Without asking: the failure stays in the record, the file and its row stay.
+    EXPECT_FALSE(page->DeleteFile(row(locked), false));
+    EXPECT_TRUE(page->LastError().Source.startsWith("ucTagEditor::DeleteFile"));
+    EXPECT_TRUE(QFile::exists(locked));
+    EXPECT_NE(row(locked), nullptr);
+
+    // Asking: the standard error message.
+    click({locked});
+    prompt.answers.push_back(Answer::Ok);
+    prompt.answers.push_back(Answer::Ok);
+    action("tbrDelete")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 4u);
+    EXPECT_TRUE(prompt.requests[3].text.contains("ucTagEditor::DeleteFile")) << prompt.requests[3].text.toStdString();
+    EXPECT_EQ(prompt.requests[3].icon, PromptTypes::Icon::Critical);
+    EXPECT_TRUE(QFile::exists(locked));
+}
+
+TEST_F(TagEditorFileActions, ExportWritesTheListPageOrSaysNothingWasExported)
+{
+    const QString a = mp3("a&b <c>.mp3", tagged("Alpha"));
+    open();
+    listFolder();
+    prompt.files.push_back(QString());
+    page->ExportListAsHTML();
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Items not exported."), 2));
+
+    const QString target = settingsFolder() + "/list.htm";
+    prompt.files.push_back(target);
+    messages.clear();
+    page->ExportListAsHTML();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], qMakePair(QStringLiteral("Exporting to HTML-List..."), 0));
+    EXPECT_EQ(messages[1], qMakePair(QStringLiteral("HTML-List saved"), 1));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(html.contains("<td>a&amp;b (c)</td>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("a&b <c>"));
+
+    // A folder that is not there: nothing written, the same refusal.
+    prompt.files.push_back(settingsFolder() + "/missing/list.htm");
+    page->ExportListAsHTML();
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Items not exported."), 2));
+}
+
+TEST_F(TagEditorFileActions, PropertiesOpenAndExploreHandTheFolderToTheShell)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    RecordingShell shell;
+    open();
+    listFolder();
+    click({a});
+    page->ShowSelectedFileProperties();
+    page->ExploreSelectedFolder(0);
+    page->ExploreSelectedFolder(2);
+    ASSERT_GE(shell.calls.size(), 3u);
+    EXPECT_TRUE(shell.calls[0].arguments.join(' ').contains("a.mp3"));
+    for (const auto& call : shell.calls)
+        EXPECT_NE(call.operation, "startDetached");
+}
+
+TEST_F(TagEditorFileActions, PlaySetsTheCurrentFileAndResetsThePreviousRow)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", untagged());
+    open();
+    listFolder();
+    click({a});
+    page->PlaySelectedFile();
+    EXPECT_EQ(page->audioFile()->Name(), a);
+    list().setSmallIcon(row(a), "Play");
+    click({b});
+    page->PlaySelectedFile();
+    EXPECT_EQ(page->audioFile()->Name(), b);
+    EXPECT_EQ(ListView::smallIcon(row(a)), "MP3File");
+    EXPECT_TRUE(messages.contains(qMakePair(QStringLiteral("Please wait..."), 0)));
+}

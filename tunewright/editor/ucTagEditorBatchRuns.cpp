@@ -1,0 +1,421 @@
+// The tag editor page's runs over several selected files, each confirmed in and reported by a batch view.
+#include "editor/ucTagEditor.h"
+
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/MP3List.h"
+#include "browse/modListView.h"
+#include "core/ReadOnlyAttribute.h"
+#include "core/Twips.h"
+#include "editor/frmBatchView.h"
+#include "formats/BatchTag2File.h"
+#include "formats/RenamePlan.h"
+#include "formats/TagFormats.h"
+#include "media/modFileFunction.h"
+#include "widgets/WindowPrompt.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPalette>
+#include <QTreeWidgetItem>
+#include <fennick/FileHandler.h>
+#include <fennick/Tag.h>
+#include <fennick/TagError.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kMP3File = QStringLiteral("MP3File");
+const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
+
+std::string encodedName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+void setColumns(ListView& list, const QStringList& headers)
+{
+    list.clearColumnHeaders();
+    for (const QString& header : headers)
+        list.addColumnHeader(header);
+}
+
+void fitAndCount(frmBatchView& view)
+{
+    modListView::AutoSizeColumns(*view.List(), -2);
+    view.setListNumEntries(view.List()->count());
+}
+
+QString trackText(const fennick::Tag& tag)
+{
+    return QString::number(tag.Track());
+}
+
+// The result view of a run: no question, Ok alone, its own caption and columns, no rows yet.
+void turnIntoResultView(frmBatchView& view, const QString& caption, const QStringList& columns)
+{
+    view.setWindowTitle(caption);
+    view.setListCaption(QStringLiteral("Results:"));
+    view.setShowListCaptionIcon(false);
+    view.showOkButtonOnly(true);
+    view.List()->clearItems();
+    setColumns(*view.List(), columns);
+}
+
+// Runs its action when the scope ends, however it ends: the list goes back to work and the window's
+// size is kept even when a run fails half-way.
+class ScopeExit {
+public:
+    explicit ScopeExit(std::function<void()> action) : m_action(std::move(action)) {}
+    ~ScopeExit() { m_action(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void ucTagEditor::applyBatchSize(QWidget& window) const
+{
+    const int width = m_batchWidth > 0 ? Twips::toPixels(m_batchWidth) : window.width();
+    const int height = m_batchHeight > 0 ? Twips::toPixels(m_batchHeight) : window.height();
+    window.resize(width, height);
+}
+
+void ucTagEditor::storeBatchSize(const QWidget& window)
+{
+    m_batchWidth = Twips::fromPixels(window.width());
+    m_batchHeight = Twips::fromPixels(window.height());
+}
+
+QList<QTreeWidgetItem*> ucTagEditor::selectedRowsInOrder() const
+{
+    QList<QTreeWidgetItem*> rows;
+    const int count = m_ui.lvwData->count();
+    for (int index = 1; index <= count; ++index) {
+        QTreeWidgetItem* row = m_ui.lvwData->item(index);
+        if (row && row->isSelected())
+            rows << row;
+    }
+    return rows;
+}
+
+void ucTagEditor::GenerateTags()
+{
+    auto view = std::make_unique<frmBatchView>(this);
+    const ScopeExit kept([this, &view] {
+        storeBatchSize(*view);
+        fitColumns();
+    });
+    view->setWindowTitle(QStringLiteral("Generate Tags"));
+    view->setListCaption(QStringLiteral("Are you sure you want to GENERATE NEW TAGs for the following files?"));
+    ListView& list = *view->List();
+    setColumns(list, {QStringLiteral("Result"), QStringLiteral("Artist"), QStringLiteral("Title"),
+                      QStringLiteral("Album"), QStringLiteral("Track"), QStringLiteral("New Artist"),
+                      QStringLiteral("New Title"), QStringLiteral("New Album"), QStringLiteral("New Track"),
+                      QStringLiteral("File Name"), QStringLiteral("Path")});
+    applyBatchSize(*view);
+    if (!m_tagFormats)
+        raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
+    const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+    const QColor red(Qt::red);
+    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row = list.addItem(path, QString());
+        ListView::setTag(row, 0);
+        auto parsed = std::make_shared<fennick::Tag>();
+        ParseTag(path, *format, *parsed);
+        if (m_error.Mode != 0) {
+            list.setSmallIcon(row,
+                              m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey());
+            row->setText(0, m_error.Source + QStringLiteral(", ") + m_error.Description);
+            ListView::setTag(row, 1);
+        } else {
+            list.setSmallIcon(row, frmBatchView::IconInformationKey());
+            row->setText(0, QStringLiteral("Ok"));
+        }
+        fennick::FileHandler handler;
+        handler.setFileName(encodedName(path));
+        if (handler.ReadTag() != fennick::ID3Unknown) {
+            const fennick::Tag& existing = *handler.ID3v1xTag();
+            ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
+            ListView::setSubItem(row, 2, QString::fromStdString(existing.Title()));
+            ListView::setSubItem(row, 3, QString::fromStdString(existing.Album()));
+            ListView::setSubItem(row, 4, trackText(existing));
+            MergeTag(existing, *parsed, ConversionMode());
+        } else {
+            // Without a tag the parse merges with itself: only the tag type and the case conversion act.
+            MergeTag(*parsed, *parsed, ConversionMode());
+        }
+        ListView::setSubItem(row, 5, QString::fromStdString(parsed->Artist()));
+        ListView::setSubItem(row, 6, QString::fromStdString(parsed->Title()));
+        ListView::setSubItem(row, 7, QString::fromStdString(parsed->Album()));
+        ListView::setSubItem(row, 8, trackText(*parsed));
+        for (int column = 1; column <= 4; ++column) {
+            const QString before = ListView::subItem(row, column);
+            const QString after = ListView::subItem(row, column + 4);
+            if (before.isEmpty() || before == after)
+                continue;
+            row->setForeground(column + 4, red);
+            list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+            if (after.isEmpty())
+                row->setForeground(column, red);
+        }
+        ListView::setSubItem(row, 9, modFileFunction::GetFileNamePart(path));
+        ListView::setSubItem(row, 10, modFileFunction::GetPathPart(path));
+    }
+    list.clearSelection();
+    view->showRemoveWarningsButton(true);
+    fitAndCount(*view);
+    windowPrompt().runDialog(*view);
+    if (!view->OkPressed()) {
+        ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
+        return;
+    }
+
+    ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
+    const int count = list.count();
+    const QBrush text = list.palette().brush(QPalette::Text);
+    for (int index = 1; index <= count; ++index) {
+        QTreeWidgetItem* row = list.row(index);
+        const QString path = ListView::key(row);
+        ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
+        list.setSmallIcon(row, frmBatchView::IconOkKey());
+        QString note;
+        fennick::FileHandler handler;
+        handler.setFileName(encodedName(path));
+        std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
+        if (handler.ReadTag() != fennick::ID3Unknown)
+            tag = handler.ID3v1xTag();
+        tag->setAlbum(ListView::subItem(row, 7).toStdString());
+        tag->setArtist(ListView::subItem(row, 5).toStdString());
+        tag->setTitle(ListView::subItem(row, 6).toStdString());
+        tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
+        tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
+        handler.setID3v1xTag(tag);
+        if (ReadOnlyAttribute::isSet(path) && ReadOnlyAttribute::clear(path))
+            note = QStringLiteral("read-only flag removed. ");
+        if (!handler.WriteTag()) {
+            const auto error = handler.LastError();
+            note += error ? QString::fromStdString(error->Stream()) : QString();
+            list.setSmallIcon(row, frmBatchView::IconCriticalKey());
+        }
+        for (int column = 5; column <= 8; ++column)
+            row->setForeground(column, text);
+        row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
+        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path))
+            m_mp3List->updateItem(pageRow, path, kMP3File, kMP3FileWithoutTag);
+    }
+    if (count == 0) {
+        ShowStatus(QStringLiteral("No files to process."), 1, 2);
+        return;
+    }
+    ShowStatus(QStringLiteral("Operation finished."), 1, 1);
+    view->showQuestionIcon(false);
+    view->showOkButtonOnly(true);
+    view->setListCaption(QStringLiteral("Results."));
+    view->showRemoveWarningsButton(false);
+    modListView::AutoSizeColumns(list, -2);
+    // The result window has no owner.
+    view->setParent(nullptr, view->windowFlags());
+    view->setWindowModality(Qt::ApplicationModal);
+    windowPrompt().runDialog(*view);
+}
+
+void ucTagEditor::RemoveTags()
+{
+    auto view = std::make_unique<frmBatchView>(this);
+    const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
+    view->setWindowTitle(QStringLiteral("Removing Tags"));
+    view->setListCaption(QStringLiteral("Are you sure you want to REMOVE the TAG from the following files?"));
+    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
+    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row =
+            view->List()->addItem(path, modFileFunction::GetFileNamePart(path), frmBatchView::IconInformationKey());
+        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    }
+    fitAndCount(*view);
+    windowPrompt().runDialog(*view);
+    if (!view->OkPressed()) {
+        ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
+        return;
+    }
+    {
+        m_ui.lvwData->setEnabled(false);
+        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        ShowStatus(QStringLiteral("Removing Tags ..."), 1, 0);
+        turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
+                           {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
+        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            const QString path = ListView::key(pageRow);
+            const bool ran = removeTag(pageRow);
+            const QString icon = !ran                ? frmBatchView::IconCriticalKey()
+                                 : m_error.Mode == 0 ? frmBatchView::IconOkKey()
+                                                     : frmBatchView::IconExclamationKey();
+            QTreeWidgetItem* row = view->List()->addItem(QString(), m_error.Stream(), icon);
+            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
+            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+        }
+        modListView::AutoSizeColumns(*view->List(), -2);
+    }
+    applyBatchSize(*view);
+    windowPrompt().runDialog(*view);
+}
+
+void ucTagEditor::DeleteFiles()
+{
+    auto view = std::make_unique<frmBatchView>(this);
+    const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
+    view->setWindowTitle(QStringLiteral("Deleting Files"));
+    view->setListCaption(QStringLiteral("Are you sure you want to DELETE the following files?"));
+    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
+    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row = view->List()->addItem(QString(), modFileFunction::GetFileNamePart(path),
+                                                     frmBatchView::IconInformationKey());
+        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    }
+    fitAndCount(*view);
+    windowPrompt().runDialog(*view);
+    if (!view->OkPressed()) {
+        ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
+        return;
+    }
+    {
+        m_ui.lvwData->setEnabled(false);
+        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        ShowStatus(QStringLiteral("Deleting Files ..."), 1, 0);
+        turnIntoResultView(*view, QStringLiteral("Deleting Files result"),
+                           {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
+        // The count is read anew at every step; a deleted row's place is taken by the next row.
+        for (int index = 1; index <= m_ui.lvwData->count();) {
+            QTreeWidgetItem* pageRow = m_ui.lvwData->item(index);
+            if (!pageRow->isSelected()) {
+                ++index;
+                continue;
+            }
+            const QString path = ListView::key(pageRow);
+            const int before = m_ui.lvwData->count();
+            const bool ran = DeleteFile(pageRow, false);
+            const QString icon = !ran                ? frmBatchView::IconCriticalKey()
+                                 : m_error.Mode == 0 ? frmBatchView::IconOkKey()
+                                                     : frmBatchView::IconExclamationKey();
+            QTreeWidgetItem* row = view->List()->addItem(QString(), m_error.Stream(), icon);
+            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
+            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+            if (m_ui.lvwData->count() == before)
+                ++index;
+        }
+        modListView::AutoSizeColumns(*view->List(), -2);
+    }
+    applyBatchSize(*view);
+    windowPrompt().runDialog(*view);
+}
+
+void ucTagEditor::RenameFiles()
+{
+    auto view = std::make_unique<frmBatchView>(this);
+    const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
+    view->setWindowTitle(QStringLiteral("Renaming Files"));
+    view->setListCaption(QStringLiteral("Are you sure you want to RENAME the following files?"));
+    const QStringList columns = {QStringLiteral("New File Name"), QStringLiteral("Old File Name"),
+                                 QStringLiteral("Path")};
+    setColumns(*view->List(), columns);
+    applyBatchSize(*view);
+    if (!m_tagFormats)
+        raiseObjectNotSet(QStringLiteral("ucTagEditor::RenameFiles"));
+    const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+    const QString noTag = QStringLiteral("File has no ID3v1x Tag");
+    BatchTag2File renamer;
+    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row =
+            view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
+        fennick::FileHandler handler;
+        handler.setFileName(encodedName(path));
+        if (handler.HasTag()) {
+            handler.ReadTag();
+            renamer.Initialize(handler.ID3v1xTag(), format);
+            const QString name = renamer.FileName();
+            row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
+            if (name.isEmpty())
+                view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+        } else {
+            row->setText(0, noTag);
+            view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+        }
+        ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
+        ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+    }
+    fitAndCount(*view);
+    windowPrompt().runDialog(*view);
+    if (!view->OkPressed()) {
+        ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
+        return;
+    }
+    {
+        m_ui.lvwData->setEnabled(false);
+        const ScopeExit listBack([this] { m_ui.lvwData->setEnabled(true); });
+        ShowStatus(QStringLiteral("Renaming Files ..."), 1, 0);
+        turnIntoResultView(*view, QStringLiteral("Renaming Files result"), columns);
+
+        // Every target is known before the first file moves, so a chain goes back to front.
+        struct File {
+            QTreeWidgetItem* pageRow;
+            QString path;
+            std::shared_ptr<fennick::Tag> tag;
+            QString text, icon, current;
+        };
+        std::vector<File> files;
+        QStringList sources, targets;
+        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
+            file.current = file.path;
+            fennick::FileHandler handler;
+            handler.setFileName(encodedName(file.path));
+            QString target;
+            if (handler.HasTag()) {
+                handler.ReadTag();
+                file.tag = handler.ID3v1xTag();
+                renamer.Initialize(file.tag, format);
+                const QString name = renamer.FileName();
+                if (!name.isEmpty())
+                    target = modFileFunction::GetPathPart(file.path) + name + QLatin1Char('.') +
+                             QFileInfo(file.path).suffix();
+            }
+            sources << file.path;
+            targets << target;
+            files.push_back(std::move(file));
+        }
+        for (const int index : RenamePlan::order(sources, targets)) {
+            File& file = files[static_cast<std::size_t>(index)];
+            if (!file.tag)
+                continue;
+            renamer.Initialize(file.tag, format);
+            QString newPath;
+            if (renamer.RenameFile(file.path, newPath)) {
+                file.text = modFileFunction::GetFileNamePart(newPath);
+                file.icon = frmBatchView::IconOkKey();
+                file.current = newPath;
+            } else {
+                file.text = renamer.LastError().Stream();
+                file.icon = frmBatchView::IconCriticalKey();
+            }
+            // Re-keyed in the same order, so a row never takes a key another row still holds.
+            m_mp3List->updateItem(file.pageRow, file.current, kMP3File, kMP3FileWithoutTag);
+        }
+        for (const File& file : files) {
+            QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);
+            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(file.path));
+            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(file.path));
+        }
+        modListView::AutoSizeColumns(*view->List(), -2);
+        view->setListNumEntries(static_cast<int32_t>(files.size()));
+    }
+    windowPrompt().runDialog(*view);
+}

@@ -1,0 +1,213 @@
+// The tag editor page's actions on the file of the selected row, and the list export.
+#include "editor/ucTagEditor.h"
+
+#include "browse/ExportHTML.h"
+#include "browse/FolderExplorer.h"
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/MP3List.h"
+#include "core/AppError.h"
+#include "core/AudioFile.h"
+#include "core/ErrorBranches.h"
+#include "core/HelperFunctions.h"
+#include "core/Prompt.h"
+#include "core/ReadOnlyAttribute.h"
+#include "editor/ucID3v1xTag.h"
+#include "formats/BatchTag2File.h"
+#include "formats/TagFormats.h"
+#include "media/modFileFunction.h"
+#include "widgets/CompactPath.h"
+#include "widgets/modShell.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QTreeWidgetItem>
+#include <fennick/FileHandler.h>
+#include <fennick/Tag.h>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string encodedName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The file goes only when the program itself may write it: the owner's write bit decides, even for root.
+void removeFile(const QString& path)
+{
+    if (ReadOnlyAttribute::isSet(path))
+        raiseError(ErrorNumbers::FileAccess, QStringLiteral("DeleteFile"),
+                   QStringLiteral("Path/File access error: the file '") + path + QStringLiteral("' is read-only."));
+    std::error_code error;
+    if (!std::filesystem::remove(std::filesystem::path(encodedName(path)), error)) {
+        const QString reason =
+            error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("The file does not exist.");
+        raiseError(error ? error.value() : 53, QStringLiteral("DeleteFile"),
+                   QStringLiteral("Unable to delete '") + path + QStringLiteral("': ") + reason);
+    }
+}
+
+} // namespace
+
+void ucTagEditor::PlaySelectedFile()
+{
+    reportBranch(QStringLiteral("ucTagEditor::mnuPlay_Click"), m_error, [this] {
+        if (!m_audioFile)
+            raiseObjectNotSet(QStringLiteral("ucTagEditor::mnuPlay_Click"));
+        const QString previous = m_audioFile->Name();
+        const QString path = selectedFile();
+        if (path.isEmpty())
+            return;
+        if (HelperFunctions::IsZIPFile(path)) {
+            ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 0);
+            return;
+        }
+        ShowStatus(QStringLiteral("Please wait..."), 1, 0);
+        if (QTreeWidgetItem* before = m_mp3List->ListItem(previous))
+            ResetItemIcon(before);
+        m_audioFile->setName(path);
+        m_audioFile->Notify();
+    });
+}
+
+void ucTagEditor::RenameFileFromTag()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        messageBox(QStringLiteral("No file selected"), PromptTypes::Icon::Exclamation, PromptTypes::Buttons::Ok,
+                   QString(), this);
+        return;
+    }
+    try {
+        const QString path = ListView::key(row);
+        fennick::FileHandler handler;
+        handler.setFileName(encodedName(path));
+        if (!handler.HasTag()) {
+            messageBox(QStringLiteral("Unable to rename\r\nThe MP3-File has no tag."), PromptTypes::Icon::Exclamation,
+                       PromptTypes::Buttons::Ok, QString(), this);
+            return;
+        }
+        handler.ReadTag();
+        if (!m_tagFormats)
+            raiseObjectNotSet(QStringLiteral("ucTagEditor::RenameFileFromTag"));
+        BatchTag2File renamer;
+        renamer.Initialize(handler.ID3v1xTag(), m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1));
+        const QString name = renamer.FileName();
+        if (name.isEmpty()) {
+            ShowStatus(QStringLiteral("Unable to rename: ") + renamer.LastError().Stream(), 1, 2);
+            return;
+        }
+        const QString question = QStringLiteral("Do you really want to rename the MP3-File?\r\nOld Name: ") +
+                                 modFileFunction::GetBaseNamePart(path) + QStringLiteral("\r\nNew Name: ") + name;
+        if (messageBox(question, PromptTypes::Icon::Question, PromptTypes::Buttons::OkCancel, QString(), this) !=
+            PromptTypes::Answer::Ok) {
+            ShowStatus(QStringLiteral("File not renamed."), 1, 2);
+            return;
+        }
+        QString newPath;
+        if (renamer.RenameFile(path, newPath)) {
+            ShowStatus(QStringLiteral("File successfully renamed."), 1, 1);
+            m_mp3List->updateItem(row, newPath, QString(), QString());
+        } else {
+            renamer.LastError().Show();
+        }
+    } catch (...) {
+        cError failure;
+        failure.CopyError(std::current_exception());
+        messageBox(QString::number(failure.Number) + QStringLiteral(" - ") + failure.Source + QStringLiteral(" - ") +
+                       failure.Description,
+                   PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
+    }
+}
+
+bool ucTagEditor::DeleteFile(QTreeWidgetItem* item, bool confirm)
+{
+    const QString path = item ? m_mp3List->getFileName(item) : QString();
+    if (path.isEmpty()) {
+        ShowStatus(QStringLiteral("No file selected."), 1, 2);
+        return true;
+    }
+    try {
+        if (confirm) {
+            const QString question = QStringLiteral("Do you really want to delete the file");
+            const QFontMetrics metrics = fontMetrics();
+            const QString shown =
+                modFileFunction::CompactPath(path, metrics.horizontalAdvance(question) * 3 / 2, metrics);
+            if (messageBox(question + QStringLiteral("\r\n") + shown, PromptTypes::Icon::Question,
+                           PromptTypes::Buttons::OkCancel, QString(), this) != PromptTypes::Answer::Ok) {
+                ShowStatus(QStringLiteral("File not deleted."), 1, 2);
+                return true;
+            }
+        }
+        removeFile(path);
+        m_mp3List->removeItem(item);
+        ShowStatus(QStringLiteral("File deleted (") + path + QStringLiteral(")."), 1, 1);
+        showListCounter();
+        m_error.Clear();
+        m_error.Mode = 0;
+        m_error.Source = QStringLiteral("File deleted.");
+        return true;
+    } catch (...) {
+        if (confirm) {
+            modError::ShowError(QStringLiteral("ucTagEditor::DeleteFile"), std::current_exception(), m_error);
+        } else {
+            m_error.CopyError(std::current_exception());
+            m_error.CopyHistoryEx(QStringLiteral("ucTagEditor::DeleteFile"), QStringLiteral(" - "));
+        }
+        return false;
+    }
+}
+
+void ucTagEditor::ExportListAsHTML()
+{
+    try {
+        const QString fileName = prompt().chooseSaveFile(
+            this, QString(), QString(), QStringLiteral("HTML-Files (*.htm *.html)"), QStringLiteral("htm"));
+        if (fileName.isEmpty()) {
+            ShowStatus(QStringLiteral("Items not exported."), 1, 2);
+            return;
+        }
+        ExportHTML page;
+        if (m_explorer)
+            page.setPath(m_explorer->Path());
+        page.Create(m_ui.lvwData);
+        ShowStatus(QStringLiteral("Exporting to HTML-List..."), 1, 0);
+        page.WriteFile(fileName);
+        ShowStatus(QStringLiteral("HTML-List saved"), 1, 1);
+    } catch (...) {
+        cError failure;
+        ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::ExportListAsHTML"), std::current_exception(),
+                                     failure);
+        basUtilities::LogError(failure);
+        ShowStatus(QStringLiteral("Items not exported."), 1, 2);
+    }
+}
+
+void ucTagEditor::ShowSelectedFileProperties()
+{
+    const QString path = selectedFile();
+    if (!path.isEmpty())
+        modShell::ShowFileProperties(path, this);
+}
+
+void ucTagEditor::ExploreSelectedFolder(int mode)
+{
+    const QString path = selectedFile();
+    if (!path.isEmpty())
+        modShell::ExploreFolder(modFileFunction::GetPathPart(path), mode);
+}
+
+void ucTagEditor::ShowSelectedTags()
+{
+    m_ui.tagPanel->Clear();
+    for (QTreeWidgetItem* row : selectedRowsInOrder()) {
+        const QString path = ListView::key(row);
+        fennick::FileHandler handler;
+        handler.setFileName(encodedName(path));
+        handler.ReadTag();
+        m_ui.tagPanel->AddMP3Tag(handler.ID3v1xTag(), path);
+    }
+}

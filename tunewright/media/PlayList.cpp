@@ -1,0 +1,200 @@
+#include "media/PlayList.h"
+
+#include "core/AppError.h"
+#include "core/ErrorBranches.h"
+#include "core/HelperFunctions.h"
+#include "core/basUtilities.h"
+#include "media/modFileFunction.h"
+#include "platform/SafeSave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QString ReadSource = QStringLiteral("PlayListEditor::Read()");
+const QString SaveSource = QStringLiteral("PlayListEditor::Save()");
+const QString ExtendedMark = QStringLiteral("#EXT");
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+[[noreturn]] void raiseFileError(const QString& description)
+{
+    raiseError(ErrorNumbers::FileAccess, platformErrorSource(), description);
+}
+
+// The line breaks of a name made visible, for a message about it.
+QString visibleBreaks(QString text)
+{
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return text;
+}
+
+// The whole playlist goes through the one safe save: a failed write, flush or sync leaves the old
+// playlist as it was.
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    const SafeSave::Result saved = SafeSave::write(path, bytes);
+    if (!saved)
+        raiseFileError(QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + saved.message);
+}
+
+} // namespace
+
+bool PlayList::Save()
+{
+    try {
+        writeWholeFile(m_file, fileBytes());
+        return true;
+    } catch (...) {
+        m_error.CopyError(std::current_exception());
+        m_error.CopyHistoryEx(SaveSource, QStringLiteral("- "));
+        basUtilities::LogError(m_error);
+        return false;
+    }
+}
+
+QByteArray PlayList::fileBytes() const
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes;
+    for (const QString& entry : m_entries) {
+        if (entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r')))
+            raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
+                       QStringLiteral("The file name '") + visibleBreaks(entry) +
+                           QStringLiteral("' holds a line break and cannot be written as one playlist entry."));
+        const QByteArray line = encoder.encode(MakeRelative(entry));
+        // Never write a line the reader refuses.
+        if (line.size() > MaxLineBytes)
+            raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
+                       QStringLiteral("The file name '") + entry.left(80) + QStringLiteral("...' is longer than ") +
+                           QString::number(MaxLineBytes) +
+                           QStringLiteral(" bytes and cannot be written as one playlist entry."));
+        bytes += line;
+        bytes += LineEnd;
+    }
+    // The reader drops one byte order mark at the start; a first name that begins with one keeps it.
+    if (bytes.startsWith(ByteOrderMark))
+        bytes.prepend(ByteOrderMark);
+    return bytes;
+}
+
+QString PlayList::Add(const QString& entry, const QString& key)
+{
+    if (!key.isEmpty()) {
+        if (m_keys.contains(key))
+            raiseError(ErrorNumbers::DuplicateKey, platformErrorSource(),
+                       QStringLiteral("This key is already associated with an element of this collection"));
+        m_keys.insert(key);
+    }
+    m_entries.append(entry);
+    return entry;
+}
+
+bool PlayList::Read()
+{
+    if (!FileExists()) {
+        m_error.Clear();
+        m_error.Mode = 1;
+        m_error.Source = ReadSource;
+        m_error.Description = QStringLiteral("File '") + m_file + QStringLiteral("' does not exist.");
+        return false;
+    }
+    return logAndReturn(ReadSource, m_error, false, [this] {
+        // Read whole before anything is replaced: a playlist that fails part-way costs no entries.
+        QStringList entries = readEntries();
+        m_entries = std::move(entries);
+        m_keys.clear();
+        return true;
+    });
+}
+
+QStringList PlayList::readEntries() const
+{
+    // A pipe or a device would block or never end; only a regular file is a playlist.
+    if (!QFileInfo(m_file).isFile())
+        raiseFileError(QStringLiteral("'") + m_file + QStringLiteral("' is not a file."));
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseFileError(QStringLiteral("Cannot open '") + m_file + QStringLiteral("': ") + file.errorString());
+
+    const auto notAPlaylist = [this](int lineNumber, const QString& reason) {
+        raiseError(ErrorNumbers::CustomBase, platformErrorSource(),
+                   QStringLiteral("File '") + m_file + QStringLiteral("' is no M3U playlist: line ") +
+                       QString::number(lineNumber) + reason);
+    };
+
+    // File names are UTF-8 bytes here; a name may begin with U+FEFF, which a default decoder would drop.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringList entries;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        // Read a little past the longest path so that an overlong line is seen without reading it all.
+        QByteArray line = file.readLine(MaxLineBytes + 3);
+        if (line.isEmpty() && file.error() != QFileDevice::NoError)
+            break;
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > MaxLineBytes)
+            notAPlaylist(lineNumber, QStringLiteral(" is longer than ") + QString::number(MaxLineBytes) +
+                                         QStringLiteral(" bytes."));
+        if (line.contains('\0'))
+            notAPlaylist(lineNumber, QStringLiteral(" holds binary data."));
+        if (lineNumber == 1 && line.startsWith(ByteOrderMark))
+            line.remove(0, ByteOrderMark.size());
+        // A blank line names no file.
+        if (line.isEmpty())
+            continue;
+        const QString text = decoder.decode(line);
+        if (text.startsWith(ExtendedMark))
+            continue;
+        entries.append(MakeAbsolute(text));
+    }
+    if (file.error() != QFileDevice::NoError)
+        raiseFileError(QStringLiteral("Cannot read '") + m_file + QStringLiteral("': ") + file.errorString());
+    return entries;
+}
+
+void PlayList::Clear()
+{
+    m_entries.clear();
+    m_keys.clear();
+}
+
+bool PlayList::FileExists() const
+{
+    return HelperFunctions::FileExists(m_file);
+}
+
+QString PlayList::Entry(int32_t index) const
+{
+    if (index < 1 || index > Count())
+        return QString();
+    return m_entries.at(index - 1);
+}
+
+QString PlayList::MakeRelative(const QString& entry) const
+{
+    // Folders compare exactly: names are bytes on Linux, /Music/ and /music/ are two folders.
+    if (modFileFunction::GetPathPart(entry) != modFileFunction::GetPathPart(m_file))
+        return entry;
+    const QString name = modFileFunction::GetFileNamePart(entry);
+    // A bare name the reader would skip or join differently is written in full.
+    if (name.isEmpty() || name.startsWith(ExtendedMark))
+        return entry;
+    return name;
+}
+
+QString PlayList::MakeAbsolute(const QString& line) const
+{
+    if (!modFileFunction::GetPathPart(line).isEmpty())
+        return line;
+    return modFileFunction::GetPathPart(m_file) + modFileFunction::GetFileNamePart(line);
+}
