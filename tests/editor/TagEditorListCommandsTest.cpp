@@ -540,3 +540,49 @@ TEST_F(TagEditorList, DelAndTheMenuDeleteOneRowButTheKeyAndButtonTakeEverySelect
     }
     EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 }
+
+TEST_F(TagEditorList, ToolbarCommandsRunTheOneFileOrTheSeveralFilesOperation)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    const auto aBytes = bytes(a), bBytes = bytes(b);
+    struct Case {
+        const char* key;
+        const char* question; // start of the one-file question
+        const char* window;   // caption of the several-files window
+    };
+    const Case cases[] = {
+        {"tbrRemove", "Do you really want to REMOVE the ID3v1x TAG?", "Removing Tags"},
+        {"tbrRename", "Do you really want to rename the MP3-File?\r\n", "Renaming Files"},
+        {"tbrDelete", "Do you really want to delete the file\r\n", "Deleting Files"},
+        {"tbrParse", nullptr, "Generate Tags"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.question) {
+            click({a});
+            prompt.requests.clear();
+            prompt.answers.push_back(Answer::Cancel);
+            page->tbrMain_ButtonClick(QString::fromLatin1(c.key));
+            ASSERT_EQ(prompt.requests.size(), 1u);
+            EXPECT_TRUE(prompt.requests.back().text.startsWith(QString::fromLatin1(c.question)))
+                << prompt.requests.back().text.toStdString();
+        }
+        click({a});
+        click({a, b});
+        QString caption;
+        prompt.dialogs.push_back([&caption](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        prompt.requests.clear();
+        page->tbrMain_ButtonClick(QString::fromLatin1(c.key));
+        EXPECT_EQ(caption, QString::fromLatin1(c.window));
+        EXPECT_TRUE(prompt.requests.empty());
+    }
+    EXPECT_EQ(bytes(a), aBytes);
+    EXPECT_EQ(bytes(b), bBytes);
+    EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+}
