@@ -1,4 +1,5 @@
 #include "TagEditorFixture.h"
+#include "browse/MP3List.h"
 #include "browse/mSubClass.h"
 #include "core/TrackNumbering.h"
 #include "editor/frmTrackNumber.h"
@@ -585,4 +586,20 @@ TEST_F(TagEditorList, ToolbarCommandsRunTheOneFileOrTheSeveralFilesOperation)
     EXPECT_EQ(bytes(a), aBytes);
     EXPECT_EQ(bytes(b), bBytes);
     EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+}
+
+TEST_F(TagEditorList, RowsMovingDuringARenameDoNotRedirectItToAnotherFile)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    const QString c = mp3("c.mp3", tagged("Gamma"));
+    open();
+    listFolder();
+    renameInPlace(b, QStringLiteral("New"));
+    // A row above the edited one goes away while the box is open: the edited file moves up one place.
+    page->mp3List()->removeItem(row(a));
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(filesIn(folder()),
+              (QStringList{QStringLiteral("New.mp3"), QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
+    EXPECT_EQ(row(c)->text(1), QStringLiteral("c"));
 }

@@ -240,6 +240,7 @@ private:
     HiddenButtons m_hidden;
     int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
     int16_t m_itemEditColumn = 1; // the "File Name" column
+    QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;

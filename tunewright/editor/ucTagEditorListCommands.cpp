@@ -154,6 +154,7 @@ void ucTagEditor::StartItemEdit()
     m_ui.txtItemEdit->setGeometry(topLeft.x() + 4, topLeft.y(), cell.width(), cell.height());
     m_itemEditRow = static_cast<int16_t>(index);
     m_itemEditColumn = 1;
+    m_itemEditPath = ListView::key(row);
     const QString text = row->text(m_itemEditColumn);
     m_ui.txtItemEdit->setProperty("Tag", text);
     m_ui.txtItemEdit->setText(text);
@@ -179,14 +180,15 @@ void ucTagEditor::EndItemEdit(bool commit)
     // Focus loss may still come after Enter or Esc has ended the edit.
     if (m_itemEditRow == 0)
         return;
-    QTreeWidgetItem* row = m_ui.lvwData->item(m_itemEditRow);
+    // Found by its file: a key that refreshed the list meanwhile must not rename whatever row moved up.
+    QTreeWidgetItem* row = m_ui.lvwData->findKey(m_itemEditPath);
     const QString saved = m_ui.txtItemEdit->property("Tag").toString();
     const QString typed = m_ui.txtItemEdit->text();
     QString cellText = saved;
     bool failed = false;
     try {
         if (commit && row) {
-            const QString oldPath = ListView::key(row);
+            const QString oldPath = m_itemEditPath;
             QString refusal;
             // The typed text alone is checked: an empty one would leave a hidden ".mp3".
             if (!modFileFunction::IsValidFileName(typed)) {
@@ -212,6 +214,7 @@ void ucTagEditor::EndItemEdit(bool commit)
     // The watch goes first: hiding the focused box would otherwise end the edit a second time.
     mSubClass::UnSubclass(m_ui.txtItemEdit);
     m_itemEditRow = 0;
+    m_itemEditPath.clear();
     m_ui.txtItemEdit->hide();
     m_ui.txtItemEdit->clear();
     m_ui.lvwData->setEnabled(true);
