@@ -24,6 +24,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: build
+	@bench/install-kid3 || echo "kid3-cli could not be installed; the batch benchmark runs without its peer"
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # The whole suite again with address and undefined-behaviour sanitizers, in its own build folder.

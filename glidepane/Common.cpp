@@ -12,7 +12,8 @@ void FitToContainer(QWidget* control)
     // A top-level control has no container to fit; moving the window would be wrong.
     if (!container)
         return;
-    control->setGeometry(0, 0, container->width(), container->height());
+    // The container's inner area: its frame line is not room for the control.
+    control->setGeometry(container->contentsRect());
 }
 
 } // namespace GlidepaneLib::Common

@@ -50,6 +50,12 @@ bool ownEnabled(const QWidget* w)
     return !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
+bool isPictureBox(const QWidget* w)
+{
+    const QMetaObject* kind = w->metaObject();
+    return kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject;
+}
+
 } // namespace
 
 Glidepane::Glidepane(QWidget* parent) : QWidget(parent)
@@ -77,6 +83,8 @@ Glidepane::Glidepane(QWidget* parent) : QWidget(parent)
         moveSurface();
         emit SliderHorChange();
     });
+    // A new control is a newly placed instance until stored properties are read over it.
+    InitProperties();
 }
 
 Glidepane::~Glidepane()
@@ -121,8 +129,10 @@ void Glidepane::ShowAboutBox()
 void Glidepane::ScrollContent(QObject* content)
 {
     auto* widget = qobject_cast<QWidget*>(content);
-    // Only a widget can be content, and never the control or one of its own parts.
-    if (!widget || widget == picContainer || widget->isAncestorOf(picContainer) || Controls().contains(widget))
+    // Only a picture box, a plain container widget (QWidget or QFrame itself, no label or button), can
+    // be content, and never the control or one of its own parts.
+    if (!widget || !isPictureBox(widget) || widget == picContainer || widget->isAncestorOf(picContainer) ||
+        Controls().contains(widget))
         return;
     widget->move(0, 0);
     if (auto* frame = qobject_cast<QFrame*>(widget))

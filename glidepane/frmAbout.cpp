@@ -65,9 +65,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::ShowSystemInfo);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(picAppIcon, 0, 0, 3, 1);
@@ -80,7 +77,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdSysInfo);
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(360);

@@ -84,6 +84,9 @@ pagCommon::pagCommon(QWidget* parent) : QWidget(parent)
     connect(chkInnerBorder, &QCheckBox::toggled, this, &pagCommon::markChanged);
     connect(cmbSliderAppereance, &QComboBox::currentIndexChanged, this, &pagCommon::markChanged);
     connect(cmbSliderAppereance, &QComboBox::editTextChanged, this, &pagCommon::markChanged);
+    // Typing into the list leaves no entry chosen, whatever the text spells; choosing one chooses again.
+    connect(cmbSliderAppereance->lineEdit(), &QLineEdit::textEdited, this, [this] { m_sliderTyped = true; });
+    connect(cmbSliderAppereance, &QComboBox::activated, this, [this] { m_sliderTyped = false; });
 }
 
 void pagCommon::setChanged(bool value)
@@ -102,6 +105,7 @@ void pagCommon::SelectionChanged(const QList<QObject*>& selected)
     const int slider = m_selected->property("SliderAppereance").toInt();
     const int index = cmbSliderAppereance->findData(slider);
     cmbSliderAppereance->setCurrentIndex(index);
+    m_sliderTyped = false;
     // A value that no entry stands for (the control stores any number) is shown as it is.
     if (index < 0 && slider != -1)
         cmbSliderAppereance->setEditText(QString::number(slider));
@@ -119,8 +123,7 @@ bool pagCommon::ApplyChanges()
 {
     if (!m_selected)
         return true;
-    // Typed text counts as an entry only when it is exactly an entry's text.
-    const int index = cmbSliderAppereance->findText(cmbSliderAppereance->currentText());
+    const int index = m_sliderTyped ? -1 : cmbSliderAppereance->currentIndex();
     const int slider = index >= 0 ? cmbSliderAppereance->itemData(index).toInt() : -1;
     m_selected->setProperty("SliderAppereance", slider);
     m_selected->setProperty("BorderVisible", chkBorder->isChecked());

@@ -1,3 +1,4 @@
+#include "batch/ucBatch.h"
 #include "batch/ucFormatEditor.h"
 #include "core/Prompt.h"
 #include "core/TagErrorPresenter.h"
@@ -48,6 +49,12 @@ int main(int argc, char* argv[])
     // editor comes before the pages that share its list of tag formats, so its list is the one
     // registered as "TagFormats".
     frmFrame::addProgramPage([] { return new ucFormatEditor; });
+    // The hidden batch page: its control is named "Batch", so the main window never registers it.
+    frmFrame::addProgramPage([] {
+        auto* batch = new ucBatch;
+        batch->setObjectName(QStringLiteral("Batch"));
+        return batch;
+    });
     frmFrame::addProgramPage([] { return new ucTagEditor; });
     return modMain::Main(programPages);
 }

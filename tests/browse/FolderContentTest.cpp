@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -132,6 +133,31 @@ TEST_F(FolderContentTest, ListsTheMp3FilesKeyedByPathAndClicksTheFirst)
     EXPECT_EQ(trackEnds().last(), "3");
     EXPECT_GT(view.columnWidth(11), view.columnWidth(0)); // sized to the folder path
     EXPECT_FALSE(view.isHidden());
+}
+
+TEST_F(FolderContentTest, AFailureInTheMiddleOfAListingShowsTheListAgain)
+{
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+        file(name, mp3(2000));
+    create(true);
+    view.show();
+    // The message loop run during the listing fails on its fifth turn, in the listing pass.
+    onPump = [this] {
+        if (pumps == 5)
+            throw std::runtime_error("pump failed");
+    };
+    EXPECT_THROW(content.Show(), std::runtime_error);
+    EXPECT_FALSE(view.isHidden());
+    EXPECT_FALSE(view.filling());
+    EXPECT_EQ(events.count("Begin"), 1);
+    EXPECT_EQ(events.count("End"), 1);
+
+    onPump = nullptr;
+    events.clear();
+    content.Show(); // the lister is not left busy
+    EXPECT_EQ(content.Count(), 4);
+    EXPECT_FALSE(view.isHidden());
+    EXPECT_EQ(events.count("End"), 1);
 }
 
 TEST_F(FolderContentTest, WithoutCountingEveryEndPositionIsZero)

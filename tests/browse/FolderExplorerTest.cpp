@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QTimerEvent>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +25,8 @@ public:
     QHash<QString, QString> failing;         // folder -> description of its failure
     QHash<QString, QString> failingChildren; // sub-folder -> description of its failure
     QSet<QString> unmounted;
-    QStringList asked; // drives asked for readiness or label
+    QStringList asked;  // drives asked for readiness or label
+    QStringList listed; // folders whose sub-folders were asked for
 
     QString documentsFolder() override { return documents; }
     std::vector<Drive> drives() override { return driveList; }
@@ -40,6 +43,7 @@ public:
     bool folderExists(const QString& path) override { return folders.contains(path); }
     Listing listSubFolders(const QString& path) override
     {
+        listed << path;
         Listing listing;
         if (failing.contains(path) || !folders.contains(path)) {
             listing.ok = false;
@@ -127,9 +131,9 @@ protected:
         QTimerEvent ev(timer.timerId());
         QCoreApplication::sendEvent(&timer, &ev);
     }
-    void space()
+    void space(bool autoRepeat = false)
     {
-        QKeyEvent ev(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent ev(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
         QCoreApplication::sendEvent(&tree, &ev);
     }
 
@@ -215,6 +219,40 @@ TEST_F(FolderTree, FailuresBecomeOneErrorNodeAndARetryReadsAgain)
     fs->failingChildren.insert(QStringLiteral("/home"), QStringLiteral("I/O error"));
     node("/")->setExpanded(true);
     EXPECT_EQ(childTexts(node("/")), (QStringList{".hidden", "A", "b (FileSystem - Permission denied)", "mnt"}));
+}
+
+TEST_F(FolderTree, AnErrorNodeReadAgainNestsAnErrorNodeAndNeverListsTheRoot)
+{
+    fs->failing.insert(QStringLiteral("/mnt/data"), QStringLiteral("No medium found"));
+    create();
+    node("/mnt/data")->setExpanded(true);
+    QTreeWidgetItem* error = node("/mnt/data")->child(0);
+    ASSERT_EQ(FolderExplorer::kindOf(error), Kind::Error);
+    fs->listed.clear();
+
+    tree.setCurrentItem(error);
+    release(); // a double click on it
+    release();
+    EXPECT_FALSE(fs->listed.contains(QString()));
+    ASSERT_EQ(error->childCount(), 1);
+    EXPECT_EQ(FolderExplorer::kindOf(error->child(0)), Kind::Error);
+    EXPECT_EQ(error->child(0)->text(0),
+              QStringLiteral("FileSystem - ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+
+    explorer.refreshSelectedFolder();
+    EXPECT_FALSE(fs->listed.contains(QString()));
+    ASSERT_EQ(error->childCount(), 1);
+    EXPECT_EQ(FolderExplorer::kindOf(error->child(0)), Kind::Error);
+}
+
+TEST_F(FolderTree, AHeldSpaceChoosesTheFolderOnce)
+{
+    create(QStringLiteral("/mnt/data/music"));
+    space();
+    EXPECT_EQ(clicks, 1);
+    for (int i = 0; i < 5; ++i)
+        space(true);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(FolderTree, ClickRecognition)

@@ -33,6 +33,9 @@ TEST(LinuxFsLayer, ListsSubFoldersSortedAndReportsAnUnreadableFolder)
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.source, QStringLiteral("FileSystem"));
     EXPECT_FALSE(missing.description.isEmpty());
+    const FsLayer::Listing noPath = layer.listSubFolders(QString()); // never the root
+    EXPECT_FALSE(noPath.ok);
+    EXPECT_TRUE(noPath.folders.empty());
 
     const std::vector<FsLayer::Drive> drives = layer.drives();
     ASSERT_FALSE(drives.empty());

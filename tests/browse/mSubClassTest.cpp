@@ -3,9 +3,10 @@
 
 #include "ScriptedPrompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,21 +19,19 @@ public:
     void EndItemEdit(bool commit) override { calls << commit; }
 };
 
-void loseFocus(QWidget* widget)
+void loseFocus(QWidget* widget, Qt::FocusReason reason = Qt::OtherFocusReason)
 {
-    QFocusEvent event(QEvent::FocusOut, Qt::OtherFocusReason);
+    QFocusEvent event(QEvent::FocusOut, reason);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-TEST(mSubClass, FocusLossEndsTheEditOnceAfterTheBoxHandledIt)
+TEST(mSubClass, FocusLossEndsTheEditAtOnce)
 {
     Owner owner;
     QLineEdit edit;
     mSubClass::SetSubclassOwner(&owner);
     ASSERT_TRUE(mSubClass::Subclass(&edit));
     loseFocus(&edit);
-    EXPECT_TRUE(owner.calls.isEmpty()); // posted, not called inside the box's own handling
-    QCoreApplication::processEvents();
     EXPECT_EQ(owner.calls, QList<bool>({true}));
 
     ASSERT_TRUE(mSubClass::UnSubclass(&edit));
@@ -40,6 +39,45 @@ TEST(mSubClass, FocusLossEndsTheEditOnceAfterTheBoxHandledIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.calls.size(), 1);
     EXPECT_FALSE(mSubClass::UnSubclass(&edit));
+}
+
+TEST(mSubClass, APopupDoesNotEndTheEdit)
+{
+    Owner owner;
+    QLineEdit edit;
+    mSubClass::SetSubclassOwner(&owner);
+    ASSERT_TRUE(mSubClass::Subclass(&edit));
+    loseFocus(&edit, Qt::PopupFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.calls.isEmpty());
+    EXPECT_TRUE(mSubClass::UnSubclass(&edit));
+}
+
+TEST(mSubClass, FocusMovingInsideTheBoxKeepsTheEditAndLeavingItEndsIt)
+{
+    Owner owner;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit;
+    auto* inner = new QLineEdit(box);
+    auto* outside = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(outside);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    mSubClass::SetSubclassOwner(&owner);
+    ASSERT_TRUE(mSubClass::Subclass(box));
+
+    inner->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), inner);
+    EXPECT_TRUE(owner.calls.isEmpty());
+
+    box->setFocus();
+    outside->setFocus();
+    EXPECT_EQ(owner.calls, QList<bool>({true}));
+    EXPECT_TRUE(mSubClass::UnSubclass(box));
 }
 
 TEST(mSubClass, SecondSubclassFailsWithTheMessageAndKeepsTheFirst)
@@ -70,10 +108,9 @@ TEST(mSubClass, DestroyedBoxIsForgottenAndADestroyedOwnerIsNotTold)
     mSubClass::SetSubclassOwner(owner);
     ASSERT_TRUE(mSubClass::Subclass(&other));
     loseFocus(&other);
-    delete owner; // before the posted call runs
-    QCoreApplication::processEvents();
+    EXPECT_EQ(owner->calls.size(), 1);
+    delete owner;
     loseFocus(&other);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(mSubClass::UnSubclass(&other));
 }
 

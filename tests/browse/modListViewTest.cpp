@@ -134,6 +134,20 @@ TEST(modListView, CopyListItem)
     EXPECT_THROW(CopyListItem(list, 9, 1), std::exception);
 }
 
+TEST(modListView, FindItemByParamFindsTheRowOfItsOwnList)
+{
+    ListView list;
+    ListView other;
+    fill(list, {"r1", "r2", "r3"});
+    fill(other, {"x"});
+    ListViewItem* third = list.item(3);
+    EXPECT_EQ(FindItemByParam(list, third), 2);
+    list.sortItems(0, Qt::DescendingOrder); // the row keeps its data wherever a sort puts it
+    EXPECT_EQ(FindItemByParam(list, third), 0);
+    EXPECT_EQ(FindItemByParam(list, other.item(1)), -1);
+    EXPECT_EQ(FindItemByParam(list, nullptr), -1);
+}
+
 TEST(modListView, SelectionAndColumnImages)
 {
     ListView list;

@@ -28,6 +28,23 @@ TEST(ucPanel, CloseButtonRaisesCloseClickOnce)
     EXPECT_EQ(raised, 1);
 }
 
+TEST(ucPanel, SecondEventComesOnlyFromItsPrivateRoutine)
+{
+    ucPanel panel;
+    int closes = 0;
+    int panelClicks = 0;
+    QObject::connect(&panel, &ucPanel::CloseClick, [&closes] { ++closes; });
+    QObject::connect(&panel, &ucPanel::PanelClick, [&panelClicks] { ++panelClicks; });
+    partsOf(panel).close->click();
+    EXPECT_EQ(panelClicks, 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&panel, "panelClicked"));
+    EXPECT_EQ(panelClicks, 1);
+    EXPECT_EQ(closes, 1);
+    // Declared after CloseClick: the events keep their order.
+    const QMetaObject* meta = panel.metaObject();
+    EXPECT_LT(meta->indexOfSignal("CloseClick()"), meta->indexOfSignal("PanelClick()"));
+}
+
 TEST(ucPanel, CaptionIsPlainReadOnlyText)
 {
     ucPanel panel;

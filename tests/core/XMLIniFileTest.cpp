@@ -206,6 +206,13 @@ TEST_F(XMLIniFileTest, ARefusedWriteLeavesTheFileAsItWasAndLogsOneLine)
         {"Bob's", "Width", 2,
          "-2147221504, XMLIniFile::WriteSectionValue(), Name check - The section name 'Bob's' must not contain "
          "the apostrophe"},
+        // A NUL would cut the value short, a control character would leave the file no longer XML.
+        {"Size", "Width", QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+         "-2147221504, XMLIniFile::WriteSectionValue(), Value check - Invalid character in parameter 'Value'"},
+        {"Size", "Width", QString(QStringLiteral("x") + QChar(0x01)),
+         "-2147221504, XMLIniFile::WriteSectionValue(), Value check - Invalid character in parameter 'Value'"},
+        {"Size", "Width", QString(QChar(0xFFFF)),
+         "-2147221504, XMLIniFile::WriteSectionValue(), Value check - Invalid character in parameter 'Value'"},
     };
     int lines = 0;
     for (const auto& c : cases) {

@@ -104,7 +104,7 @@ TEST(cMRUFileListTest, LoadFromAMissingKeyLeavesTheListEmpty)
     EXPECT_EQ(list.MaxFileCount(), 0);
 }
 
-TEST(cMRUFileListTest, AHandEditedCountAboveTheMaximumIsClamped)
+TEST(cMRUFileListTest, ACountAboveTheMaximumKeepsWhatWasReadAndFails)
 {
     RegistryScope scope;
     cRegistry reg = batchKey();
@@ -113,11 +113,30 @@ TEST(cMRUFileListTest, AHandEditedCountAboveTheMaximumIsClamped)
     reg.setValueKey("Count");
     reg.setValue(8);
     cMRUFileList list;
-    EXPECT_TRUE(list.Load(reg));
+    EXPECT_FALSE(list.Load(reg));
     EXPECT_EQ(entries(list), (QStringList{"/c", "/b", "/a"}));
     list.setMaxFileCount(5);
     list.AddFile("/d");
     EXPECT_EQ(list.FileCount(), 4);
+}
+
+TEST(cMRUFileListTest, AnOversizedStoredMaximumIsRefused)
+{
+    RegistryScope scope;
+    cRegistry reg = batchKey();
+    listOf(3, {"/a"}).Save(reg);
+    reg.setValueType(4);
+    reg.setValueKey("MaxCount");
+    reg.setValue(50000000);
+    cMRUFileList list = listOf(5, {"/kept"});
+    EXPECT_FALSE(list.Load(reg));
+    EXPECT_EQ(list.MaxFileCount(), 5);
+    EXPECT_EQ(entries(list), QStringList{"/kept"});
+
+    reg.setValue(cMRUFileList::kMaxStoredCount);
+    EXPECT_TRUE(list.Load(reg));
+    EXPECT_EQ(list.MaxFileCount(), cMRUFileList::kMaxStoredCount);
+    EXPECT_EQ(entries(list), QStringList{"/a"});
 }
 
 TEST(cMRUFileListTest, SaveAndLoadRoundTripThroughTheFileStoreWithoutExpanding)

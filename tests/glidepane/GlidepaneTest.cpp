@@ -1,8 +1,12 @@
 #include "glidepane/Glidepane.h"
+#include "glidepane/Common.h"
 #include "glidepane/PropertyBag.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -343,4 +347,42 @@ TEST(Glidepane, TheWheelScrollsTheOfferedBarOnly)
     const int before = h.pane->SliderVertValue();
     wheel({0, -120});
     EXPECT_EQ(h.pane->SliderVertValue(), before);
+}
+
+TEST(Glidepane, ANewControlIsANewlyPlacedInstanceBeforeAnythingReadsIt)
+{
+    Glidepane pane;
+    EXPECT_EQ(pane.BorderLeft(), 80);
+    EXPECT_EQ(pane.BorderRight(), 80);
+    EXPECT_EQ(pane.BorderTop(), 80);
+    EXPECT_EQ(pane.BorderBottom(), 80);
+    EXPECT_TRUE(pane.BorderVisible());
+    EXPECT_TRUE(pane.BorderInnerVisible());
+    EXPECT_EQ(pane.SliderAppereance(), int(socBoth));
+}
+
+TEST(Glidepane, OnlyAPictureBoxIsTakenInAsContent)
+{
+    Hosted h({400, 300}, {800, 600});
+    auto* label = new QLabel(QStringLiteral("text"), h.host.get());
+    auto* button = new QPushButton(QStringLiteral("press"), h.host.get());
+    for (QWidget* refused : std::initializer_list<QWidget*>{label, button}) {
+        h.pane->ScrollContent(refused);
+        EXPECT_EQ(refused->parentWidget(), h.host.get());
+    }
+    auto* framed = new QFrame(h.host.get());
+    h.pane->ScrollContent(framed);
+    EXPECT_EQ(framed->parentWidget(), h.part("picContainer"));
+}
+
+TEST(Glidepane, FitToContainerTakesTheContainersInnerArea)
+{
+    QFrame container;
+    container.setFrameStyle(QFrame::Box | QFrame::Plain);
+    container.setLineWidth(4);
+    container.resize(300, 200);
+    auto* pane = new Glidepane(&container);
+    pane->move(30, 30);
+    Common::FitToContainer(pane);
+    EXPECT_EQ(pane->geometry(), QRect(4, 4, 292, 192));
 }

@@ -2,6 +2,7 @@
 
 #include "glidepane/ComponentInfo.h"
 #include "glidepane/Glidepane.h"
+#include "glidepane/frmAbout.h"
 
 #include <QFile>
 #include <QLabel>
@@ -26,8 +27,10 @@ TEST(frmAbout, ShowsTheLibrarysTitleVersionAndNoticeInPlainText)
             allPlain = allPlain && label->textFormat() == Qt::PlainText;
         }
         ASSERT_NE(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), nullptr);
-        // The system-information launcher cannot start anything here; it says so.
-        dialog.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+        // The box has one button; its system-information launcher is reached by no control.
+        EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
+        // It cannot start anything here; it says so.
+        qobject_cast<frmAbout*>(&dialog)->ShowSystemInfo();
     };
     Glidepane pane;
     pane.ShowAboutBox();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace GlidepaneLib;
@@ -117,21 +118,33 @@ TEST(pagCommon, ChoosingHorizontalOnlyShowsOnlyTheHorizontalBarOnARealControl)
     EXPECT_EQ(pane.BorderTop(), 200);
 }
 
-TEST(pagCommon, TypedListTextThatIsNoEntryWritesMinusOne)
+TEST(pagCommon, TypedListTextWritesMinusOneEvenWhenItSpellsAnEntry)
 {
-    const struct {
-        const char* typed;
-        int written;
-    } cases[] = {{"foo", -1}, {"both", -1}, {"Both", 3}, {"", -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const char* typed : {"foo", "both", "Both", ""}) {
+        SCOPED_TRACE(typed);
         pagCommon page;
         auto control = selectedControl(socBoth);
         page.SelectionChanged({control.get()});
-        field<QComboBox>(page, "cmbSliderAppereance")->setEditText(QLatin1String(c.typed));
+        auto* list = field<QComboBox>(page, "cmbSliderAppereance");
+        list->lineEdit()->selectAll();
+        QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(list->lineEdit(), QLatin1String(typed));
         EXPECT_TRUE(page.ApplyChanges());
-        EXPECT_EQ(control->property("SliderAppereance").toInt(), c.written);
+        EXPECT_EQ(control->property("SliderAppereance").toInt(), -1);
     }
+}
+
+TEST(pagCommon, ChoosingAnEntryAfterTypingWritesItsValue)
+{
+    pagCommon page;
+    auto control = selectedControl(socBoth);
+    page.SelectionChanged({control.get()});
+    auto* list = field<QComboBox>(page, "cmbSliderAppereance");
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("x"));
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    EXPECT_TRUE(page.ApplyChanges());
+    EXPECT_EQ(control->property("SliderAppereance").toInt(), int(socVerticalOnly));
 }
 
 TEST(pagCommon, DistancesAreNumbersRoundedHalfToEvenOrLeftAlone)

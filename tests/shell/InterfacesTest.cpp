@@ -32,6 +32,8 @@ TEST(Interfaces, OptionalMembersAreNotImplemented)
             ADD_FAILURE() << "no failure";
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number, static_cast<int32_t>(0x80004001u));
+            EXPECT_EQ(e.Source, QString());
+            EXPECT_EQ(e.Description, QString());
         }
     }
 }

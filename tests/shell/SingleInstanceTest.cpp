@@ -43,6 +43,27 @@ TEST(SingleInstance, SecondStartAsksTheFirstToComeToTheFront)
     EXPECT_EQ(activations.count(), 1);
 }
 
+TEST(SingleInstance, AStartWhileTheFirstStillLoadsIsDeliveredToTheWindowWhenItConnects)
+{
+    TempDir dir;
+    SingleInstance first(folderOf(dir));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Primary);
+
+    // Nothing is connected yet: the first one is still loading.
+    std::atomic<bool> answered{false};
+    std::thread other(
+        [&] { answered = SingleInstance(folderOf(dir)).claim() == SingleInstance::Claim::ActivatedOther; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, 3000));
+    other.join();
+
+    int activations = 0;
+    QObject window;
+    QObject::connect(&first, &SingleInstance::activateRequested, &window, [&activations] { ++activations; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 1);
+}
+
 TEST(SingleInstance, LockHeldWithoutServerRunsSideBySide)
 {
     TempDir dir;

@@ -50,7 +50,7 @@ public:
     void setBaseNode(QTreeWidgetItem* node) override
     {
         if (setBaseNodeThrows)
-            raiseNotImplemented(QStringLiteral("TestPage::BaseNode"));
+            raiseNotImplemented();
         baseNode = node;
     }
     QTreeWidgetItem* BaseNode() const override { return baseNode; }
@@ -70,7 +70,7 @@ public:
         if (m_log)
             m_log->append(m_key + QStringLiteral(".Initialize"));
         if (initializeThrows)
-            raiseNotImplemented(QStringLiteral("TestPage::Initialize"));
+            raiseNotImplemented();
     }
     void Terminate() override { ++terminateCalls; }
 

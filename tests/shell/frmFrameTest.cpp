@@ -7,6 +7,7 @@
 #include "core/XMLIniFile.h"
 #include "shell/ModuleHost.h"
 #include "shell/clsVSplitter.h"
+#include "shell/frmInternetCheck.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
 
@@ -15,8 +16,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -179,6 +183,23 @@ TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
     EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
 }
 
+TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
+{
+    folder.write(kFrameSettings, settingsDocument(QStringLiteral(
+                                     "<Section name=\"Size\"><Width>10500</Width><Height>6300</Height></Section>"
+                                     "<Section name=\"FolderBrowser\"><Filter>0</Filter>"
+                                     "<SearchSubfolders>maybe</SearchSubfolders>"
+                                     "<CountFiles>False</CountFiles></Section>")));
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    open();
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(frame->size(), QSize(700, 420)); // read before the broken value
+    EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
+    EXPECT_FALSE(frame->explorer()->SearchSubfolders());
+    EXPECT_TRUE(frame->explorer()->CountFiles()); // after it: the default
+    EXPECT_TRUE(info->isVisible());
+}
+
 TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
 {
     const QString broken[] = {
@@ -244,10 +265,18 @@ TEST_F(frmFrameTest, DragHittingTheLimitEndsTheDrag)
     splitter->MouseMove(Qt::LeftButton, 43);
     EXPECT_EQ(bar->x(), 190);
     EXPECT_TRUE(splitter->dragging());
-    bar->move(5000, 0);
-    splitter->MouseMove(Qt::LeftButton, 50);
+
+    // Far to the right: the move goes past the limit, the next one puts the bar at it and ends the drag.
+    splitter->MouseMove(Qt::LeftButton, 5000);
+    EXPECT_TRUE(splitter->dragging());
+    splitter->MouseMove(Qt::LeftButton, 5010);
     EXPECT_FALSE(splitter->dragging());
-    EXPECT_LT(bar->x(), child("client")->width());
+    const int charWidth = QFontMetrics(child("client")->font()).horizontalAdvance(QLatin1Char('A'));
+    const int limit = child("client")->width() - child("picLeftPanel")->x() - 10 * charWidth - bar->width();
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(child("picLeftPanel")->width(), limit);
+    splitter->MouseMove(Qt::LeftButton, 100); // the ended drag takes no further moves
+    EXPECT_EQ(bar->x(), limit);
 }
 
 TEST_F(frmFrameTest, LeftPanelHidesAndShows)
@@ -523,4 +552,70 @@ TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
     QApplication::processEvents();
     EXPECT_EQ(editorCancels, 1);
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+}
+
+namespace {
+
+// Answers every request with a version page naming 1.5.2 and keeps the paths asked for.
+class VersionServer : public QTcpServer {
+public:
+    QList<QByteArray> paths;
+
+    VersionServer()
+    {
+        EXPECT_TRUE(listen(QHostAddress::LocalHost, 0));
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    paths << head.split(' ').value(1);
+                    const QByteArray body = "<!DOCTYPE html>\n<html>\n  <head>\n    <title>Version</title>\n"
+                                            "    <meta name=\"Program\" content=\"Tunewright\">\n"
+                                            "    <meta name=\"Version\" content=\"1.5.2\">\n  </head>\n</html>\n";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString home() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+} // namespace
+
+TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
+{
+    VersionServer server;
+    folder.write(kFrameSettings, settingsDocument(QStringLiteral("<Section name=\"Web\"><HomePageURL><![CDATA[") +
+                                                  server.home() + QStringLiteral("]]></HomePageURL></Section>")));
+    open();
+    QString url, baseUrl, version, said;
+    prompt.dialogs.push_back([&](QDialog& dialog) {
+        auto* check = qobject_cast<frmInternetCheck*>(&dialog);
+        EXPECT_NE(check, nullptr);
+        if (check) {
+            url = check->URL();
+            baseUrl = check->BaseURL();
+            version = check->Version();
+            said = dialog.findChild<QLabel*>(QStringLiteral("lblInfo"))->text();
+        }
+        return int(QDialog::Accepted);
+    });
+    frame->findChild<QAction*>(QStringLiteral("mnuCheckVersion"))->trigger();
+    ASSERT_EQ(server.paths.size(), 1);
+    EXPECT_EQ(server.paths[0], QByteArray("/software/twrversion.htm"));
+    EXPECT_EQ(url, server.home() + QStringLiteral("/software/twrversion.htm"));
+    EXPECT_EQ(baseUrl, server.home());
+    EXPECT_EQ(version, QStringLiteral("1.5.1"));
+    EXPECT_EQ(said, QStringLiteral("New version Tunewright 1.5.2 found."));
+
+    for (int i = 0; i < 2; ++i)
+        prompt.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    frame->findChild<QAction*>(QStringLiteral("mnuInfo"))->trigger();
+    frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+    EXPECT_EQ(prompt.dialogNames, (QStringList{"frmInternetCheck", "frmInfo", "frmAbout"}));
+    EXPECT_TRUE(prompt.unexpected.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "shell/frmInfo.h"
 #include "ScriptedPrompt.h"
+#include "TempDir.h"
 #include "core/AppVersion.h"
 #include "shell/ComponentTable.h"
 #include "shell/LinkedComponentTable.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,11 +27,29 @@ struct FakeFacts : SystemFacts {
     QString maxFrequencyKHz() const override { return {}; }
 };
 
+// A library file whose version block says 8.00.0000, while the library would report 8.0.0 itself.
 struct FakeTable : ComponentTable {
+    TempDir dir;
+    QString library = QString::fromStdString(dir.file("libfennick.so.8"));
+    FakeTable()
+    {
+        QFile file(library);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("\x7f"
+                       "ELF padding");
+            for (const char* text : {"VS_VERSION_INFO", "", "FileVersion", "", "", "8.00.0000", ""}) {
+                const QString unit = QString::fromLatin1(text);
+                file.write(reinterpret_cast<const char*>(unit.utf16()), unit.size() * 2);
+                if (*text)
+                    continue;
+                file.write("\0\0", 2);
+            }
+        }
+    }
     ComponentFacts find(const QString& id) const override
     {
         if (id == "Fennick.FileHandler")
-            return {true, "8.0.0", "/opt/tw/libfennick.so.8"};
+            return {true, "8.0.0", library};
         return {};
     }
 };
@@ -50,14 +70,15 @@ std::vector<Row> rowsOf(frmInfo& window)
     return rows;
 }
 
-std::unique_ptr<frmInfo> makeWindow()
+std::unique_ptr<frmInfo> makeWindow(std::shared_ptr<FakeTable> table = std::make_shared<FakeTable>())
 {
-    return std::make_unique<frmInfo>(nullptr, std::make_shared<FakeFacts>(), std::make_shared<FakeTable>());
+    return std::make_unique<frmInfo>(nullptr, std::make_shared<FakeFacts>(), std::move(table));
 }
 
 TEST(frmInfoTest, OwnRowsComeFirstThenTheCallersRows)
 {
-    auto window = makeWindow();
+    const auto table = std::make_shared<FakeTable>();
+    auto window = makeWindow(table);
     EXPECT_EQ(window->windowTitle(), "Information");
     window->Add("Fennick Reader/Writer", window->IsAppPresent("Fennick.FileHandler", "") ? "True" : "False", true, "");
     window->addItem("Fennick.FileHandler");
@@ -98,8 +119,8 @@ TEST(frmInfoTest, OwnRowsComeFirstThenTheCallersRows)
     EXPECT_EQ(rows[17].value, "True");
     EXPECT_TRUE(rows[17].bold);
     EXPECT_EQ(rows[18].property, "File Version");
-    EXPECT_EQ(rows[18].value, "8.0.0");
-    EXPECT_EQ(rows[18].location, "/opt/tw/libfennick.so.8");
+    EXPECT_EQ(rows[18].value, "8.00.0000"); // read from the file, not the library's own answer
+    EXPECT_EQ(rows[18].location, table->library);
     EXPECT_EQ(rows[19].value, "False");
     EXPECT_EQ(rows[20].property, "File Version");
     EXPECT_EQ(rows[20].value, "");
@@ -136,11 +157,11 @@ TEST(frmInfoTest, TheMainWindowsComponentRowsAskTheLinkedLibraries)
     }
     // Qt Core is linked: its row names the loaded file.
     EXPECT_EQ(rows[19].value, "True");
-    EXPECT_EQ(rows[20].value, QString(qVersion()));
+    EXPECT_EQ(rows[20].value, ""); // Qt's file carries no version block
     EXPECT_TRUE(rows[20].location.contains("libQt6Core")) << rows[20].location.toStdString();
     // So is the player remote library.
     EXPECT_EQ(rows[21].value, "True");
-    EXPECT_EQ(rows[22].value, "1.0.0");
+    EXPECT_EQ(rows[22].value, "1.00.0000");
     EXPECT_TRUE(rows[22].location.contains("libcordwell.so")) << rows[22].location.toStdString();
     EXPECT_EQ(rows[29].value, "True");
     EXPECT_TRUE(rows[30].location.contains("libxml2")) << rows[30].location.toStdString();

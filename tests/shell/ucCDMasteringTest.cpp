@@ -132,6 +132,26 @@ TEST_F(CDMastering, IsoNamesForDroppedFilesAccumulateOverDrops)
     EXPECT_EQ(list->count(), 4);
 }
 
+TEST_F(CDMastering, AFolderDropShowsSmallIconsAndShowingThePageBringsTheReportBack)
+{
+    page.show();
+    EXPECT_FALSE(list->isHeaderHidden());
+    dropFiles({QString::fromStdString(dir.path().string()), touch("a.mp3")});
+    EXPECT_EQ(page.viewMode(), ucCDMastering::ViewMode::SmallIcon);
+    EXPECT_TRUE(list->isHeaderHidden());
+    EXPECT_TRUE(list->isColumnHidden(1));
+    EXPECT_TRUE(list->isColumnHidden(2));
+    EXPECT_FALSE(list->isColumnHidden(0));
+
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.viewMode(), ucCDMastering::ViewMode::Report);
+    EXPECT_FALSE(list->isHeaderHidden());
+    EXPECT_FALSE(list->isColumnHidden(1));
+    EXPECT_FALSE(list->isColumnHidden(2));
+    EXPECT_EQ(list->count(), 1);
+}
+
 TEST_F(CDMastering, JolietNamesMarkNamesThatAreTooLong)
 {
     chooseFormat(1);

@@ -54,6 +54,19 @@ TEST_F(Collector, NodeThenTreeAddsThemToo)
     EXPECT_EQ(base->childCount(), 6);
 }
 
+TEST_F(Collector, ClearingEitherSideAddsNothing)
+{
+    page.setBaseNode(base);
+    page.setTreeView(nullptr);
+    EXPECT_EQ(page.BaseNode(), base);
+    page.setTreeView(&tree);
+    ASSERT_EQ(base->childCount(), 6);
+
+    page.setBaseNode(nullptr);
+    EXPECT_EQ(page.BaseNode(), nullptr);
+    EXPECT_EQ(base->childCount(), 6);
+}
+
 TEST_F(Collector, WritingBothAgainGivesTheDuplicateKeyFailure)
 {
     page.setTreeView(&tree);

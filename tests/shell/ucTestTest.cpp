@@ -138,3 +138,10 @@ TEST_F(RenameTestFile, AMissingFileEndsInTheFailureBox)
     ASSERT_EQ(prompts.requests.size(), 1u);
     EXPECT_EQ(prompts.requests[0].icon, PromptTypes::Icon::Critical);
 }
+
+TEST(ucTestPage, TheFixedTestFileLiesInTheHomeFolder)
+{
+    ucTest page;
+    EXPECT_TRUE(QDir::isAbsolutePath(page.testFilePath));
+    EXPECT_EQ(page.testFilePath, QDir::homePath() + QStringLiteral("/tst.mp3"));
+}

@@ -117,7 +117,7 @@ TEST(Formstate, UnsetColoursAreTheSystemColours)
     QLineEdit* locked = knownBox(&page, QStringLiteral("=4"));
     QLineEdit* unlocked = knownBox(&page, QStringLiteral("=16"));
     Formstate form;
-    form.CreateAX(page.findChildren<QWidget*>());
+    form.CreateAX(&page);
     form.ApplyState();
     EXPECT_EQ(locked->palette().color(QPalette::Base), QApplication::palette(locked).color(QPalette::Button));
     EXPECT_EQ(unlocked->palette().color(QPalette::Base), QApplication::palette(unlocked).color(QPalette::Base));
@@ -173,7 +173,7 @@ TEST(Formstate, ToolbarAndItsTaggedButtonsTakeTheState)
     plain->setEnabled(false);
 
     Formstate form;
-    form.CreateAX({toolbar});
+    form.CreateAX(&page);
     form.ApplyState();
 
     EXPECT_FALSE(toolbar->isEnabled());
@@ -200,8 +200,42 @@ TEST(Formstate, ApplyingWithoutBindingFails)
     EXPECT_THROW(gone.ApplyState(), AppError);
 
     Formstate empty;
-    empty.CreateAX({});
+    QWidget bare;
+    empty.CreateAX(&bare);
     EXPECT_NO_THROW(empty.ApplyState());
 }
 
+class ucInnerPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+TEST(Formstate, ControlsAreTakenWhenTheStateIsApplied)
+{
+    QWidget window;
+    Formstate form;
+    form.Create(&window);
+    auto* frame = new QWidget(&window);
+    QLineEdit* late = knownBox(frame, QStringLiteral("=16")); // added after binding, inside a container
+    auto* page = new ucInnerPage(&window);
+    page->setProperty("Tag", QStringLiteral("=16"));
+    page->setEnabled(false);
+    QLineEdit* inside = knownBox(page, QStringLiteral("=16"));
+    form.ApplyState();
+
+    EXPECT_FALSE(late->isHidden());
+    EXPECT_FALSE(late->isReadOnly());
+    EXPECT_TRUE(page->isEnabled());    // the page itself is one of the window's controls
+    EXPECT_TRUE(inside->isReadOnly()); // its own controls are left to it
+    EXPECT_TRUE(inside->isHidden());
+
+    Formstate own;
+    own.CreateAX(page);
+    own.ApplyState();
+    EXPECT_FALSE(inside->isReadOnly());
+}
+
 } // namespace
+
+#include "FormstateTest.moc"

@@ -112,6 +112,25 @@ TEST(cTextBox, ClipboardCommands)
     clipboard->clear();
 }
 
+TEST(cTextBox, AReadOnlyBoxRefusesCutAndPasteButCopies)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("new"));
+    QLineEdit box(QStringLiteral("locked"));
+    box.setReadOnly(true);
+    cTextBox commands;
+    commands.setTextBox(&box);
+    box.setSelection(0, 3);
+    commands.Cut();
+    EXPECT_EQ(box.text(), QStringLiteral("locked"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("new"));
+    commands.Paste();
+    EXPECT_EQ(box.text(), QStringLiteral("locked"));
+    commands.Copy();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("loc"));
+    clipboard->clear();
+}
+
 TEST(cTextBox, WithoutATextBoxEveryCommandFails)
 {
     cTextBox commands;

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -229,7 +231,17 @@ void FolderExplorer::LoadSubFolders(QTreeWidgetItem* node)
         emit Message(QString());
         return;
     }
-    const FsLayer::Listing listing = m_fs->listSubFolders(pathOf(node));
+    // An error node names no folder: reading it fails as reading a folder that is not there, which
+    // nests a new error node, and never lists the file system's root.
+    const QString path = pathOf(node);
+    FsLayer::Listing listing;
+    if (path.isEmpty()) {
+        listing.ok = false;
+        listing.source = QStringLiteral("FileSystem");
+        listing.description = QString::fromLocal8Bit(std::strerror(ENOENT));
+    } else {
+        listing = m_fs->listSubFolders(path);
+    }
     if (!listing.ok) {
         emit Message(QString());
         addErrorNode(node, listing.source + QStringLiteral(" - ") + listing.description);
@@ -375,7 +387,9 @@ bool FolderExplorer::eventFilter(QObject* watched, QEvent* event)
         if (m_tree && watched == m_tree->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             onLeftButtonReleased();
     } else if (event->type() == QEvent::KeyRelease) {
-        if (m_tree && watched == m_tree.data() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        // A held key repeats its release; the folder is chosen once.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_tree && watched == m_tree.data() && key->key() == Qt::Key_Space && !key->isAutoRepeat())
             SelectFolder();
     }
     return QObject::eventFilter(watched, event);

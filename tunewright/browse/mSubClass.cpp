@@ -3,11 +3,10 @@
 #include "browse/IItemEditOwner.h"
 #include "core/Prompt.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QWidget>
 
 namespace mSubClass {
@@ -24,15 +23,25 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && owner && watched.contains(object)) {
-            // Posted, so the box finishes its own focus handling first and the owner may delete it.
-            QPointer<QObject> target = owner;
-            QTimer::singleShot(0, target, [target] {
-                if (auto* editOwner = qobject_cast<IItemEditOwner*>(target.data()))
-                    editOwner->EndItemEdit(true);
-            });
-        }
-        return false;
+        if (event->type() != QEvent::FocusOut || !owner || !watched.contains(object))
+            return false;
+        // A popup (the box's own context menu, an input method window) or focus moving inside the box
+        // is not a loss of focus: the edit goes on.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            return false;
+        auto* box = static_cast<QWidget*>(object);
+        const QWidget* now = QApplication::focusWidget();
+        if (now && (now == box || box->isAncestorOf(now)))
+            return false;
+        // The box handles its focus loss first, then the edit ends at once. An owner that removes
+        // the box does so with deleteLater, as the event is still being delivered.
+        QPointer<QObject> guard = object;
+        object->event(event);
+        QPointer<QObject> target = owner;
+        if (guard && target)
+            if (auto* editOwner = qobject_cast<IItemEditOwner*>(target.data()))
+                editOwner->EndItemEdit(true);
+        return true;
     }
 };
 

@@ -4,7 +4,8 @@ class QObject;
 class QWidget;
 
 // Ends an in-place edit when its edit box loses the keyboard focus: the box gets an event filter, and
-// the owner (an IItemEditOwner) is told after the box has handled the focus loss.
+// the owner (an IItemEditOwner) is told at once after the box has handled the focus loss. A popup
+// or focus moving inside the box does not end the edit.
 namespace mSubClass {
 
 // Watches the widget; false, after the message "Unable to successfully subclass &H…", when it is

@@ -162,6 +162,14 @@ int CompareListItems(const QString& first, const QString& second, int type)
     return order == QPartialOrdering::Equivalent ? 0 : 1;
 }
 
+int FindItemByParam(const ListView& list, const QTreeWidgetItem* data)
+{
+    // The search starts at the first row; a row of another list, or none, is not found.
+    if (!data || data->treeWidget() != &list || data->parent())
+        return -1;
+    return list.indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(data));
+}
+
 QString GetSortColumnText(const ListView& list, int row)
 {
     const QTreeWidgetItem* item = list.item(row + 1);

@@ -7,6 +7,7 @@
 class ListView;
 class QEvent;
 class QMimeData;
+class QTreeWidgetItem;
 
 // Sorting, moving, copying and selecting rows of a ListView, and its header sort images.
 // Rows and columns count from 1 where the list's collections are meant, from 0 elsewhere.
@@ -37,6 +38,9 @@ bool GetSubItemRect(const ListView& list, int row, int subItem, int kind, QRect&
 // The comparison of a typed sort: -1, 0 or 1. A text that does not convert counts as empty, which
 // comes before every value.
 int CompareListItems(const QString& first, const QString& second, int type);
+// The index (from 0) of the row whose item data is `data` (the row itself); -1 when no row of the
+// list has it.
+int FindItemByParam(const ListView& list, const QTreeWidgetItem* data);
 // The row's text (row from 0) in the column of the last SortListView; empty when there is none.
 QString GetSortColumnText(const ListView& list, int row);
 // For a list's viewport filter: takes every drag as a copy and hands each drop's data to `dropped`, so a

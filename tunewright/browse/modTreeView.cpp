@@ -65,13 +65,27 @@ QTreeWidgetItem* GetNodeHandle(QTreeWidget* tree, QTreeWidgetItem* node)
     return item;
 }
 
+bool SetTreeItem(QTreeWidget* tree, const TreeItem& record)
+{
+    if (!tree || !record.item || record.item->treeWidget() != tree)
+        return false;
+    if (record.mask & TVIF_TEXT)
+        record.item->setText(0, record.text);
+    if ((record.mask & TVIF_STATE) && (record.stateMask & TVIS_STATEIMAGEMASK)) {
+        const int index = (record.state & TVIS_STATEIMAGEMASK) >> 12;
+        record.item->setData(0, StateImageRole, index);
+    }
+    return true;
+}
+
 bool SetItemStateImage(QTreeWidget* tree, QTreeWidgetItem* item, int index)
 {
-    if (!tree || !item || item->treeWidget() != tree)
-        return false;
-    StateImageMask(index);
-    item->setData(0, StateImageRole, index);
-    return true;
+    TreeItem record;
+    record.item = item;
+    record.mask = TVIF_STATE;
+    record.state = StateImageMask(index);
+    record.stateMask = int32_t(0xFFFFF000u);
+    return SetTreeItem(tree, record);
 }
 
 QTreeWidgetItem* TreeHitTest(QTreeWidget* tree, const QPoint& point, bool* onStateImage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
 #include <cstdint>
 
@@ -14,6 +15,20 @@ namespace modTreeView {
 constexpr int StateImageRole = Qt::UserRole + 40;
 enum NextItemFlag : int { TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_CHILD = 4 };
 
+// The item record of SetTreeItem: which fields count (TVIF_TEXT, TVIF_STATE), the text, and the state
+// with its mask; the state image sits in the bits 0xF000 of the state.
+struct TreeItem {
+    QTreeWidgetItem* item = nullptr;
+    int mask = 0;
+    QString text;
+    int32_t state = 0;
+    int32_t stateMask = 0;
+};
+enum TreeItemMask : int { TVIF_TEXT = 1, TVIF_STATE = 8 };
+constexpr int32_t TVIS_STATEIMAGEMASK = 0xF000;
+
+// Sets the fields the record's mask names on its item; false when the item is not one of the tree's.
+bool SetTreeItem(QTreeWidget* tree, const TreeItem& record);
 // The item reached by walking the node's sibling positions from the first root; null for an empty tree.
 QTreeWidgetItem* GetNodeHandle(QTreeWidget* tree, QTreeWidgetItem* node);
 // 1-based position among its siblings.

@@ -87,6 +87,11 @@ void ucPanel::resizeEvent(QResizeEvent* event)
     layoutParts();
 }
 
+void ucPanel::panelClicked()
+{
+    emit PanelClick();
+}
+
 void ucPanel::layoutParts()
 {
     const int width = Twips::fromPixels(this->width());

@@ -27,9 +27,14 @@ public:
 
 signals:
     void CloseClick();
+    // A click on the bar itself; raised only by panelClicked, which the bar does not call yet.
+    void PanelClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void panelClicked();
 
 private:
     void layoutParts();

@@ -15,9 +15,9 @@ void raiseError(int32_t number, const QString& source, const QString& descriptio
     throw AppError(number, source, description);
 }
 
-void raiseNotImplemented(const QString& source)
+void raiseNotImplemented()
 {
-    throw AppError(ErrorNumbers::NotImplemented, source, QStringLiteral("Not implemented"));
+    throw AppError(ErrorNumbers::NotImplemented, QString(), QString());
 }
 
 void raiseObjectNotSet(const QString& source)

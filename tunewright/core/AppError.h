@@ -46,8 +46,9 @@ QString platformErrorSource();
 // application's title as source.
 AppError errorFrom(std::exception_ptr error);
 
-// "Not implemented" for contract members a page does not support.
-[[noreturn]] void raiseNotImplemented(const QString& source);
+// The platform's not-implemented error 0x80004001, with no source or description of its own, for
+// contract members a page does not support.
+[[noreturn]] void raiseNotImplemented();
 
 // "Object variable or With block variable not set" for a null object where one is required.
 [[noreturn]] void raiseObjectNotSet(const QString& source);

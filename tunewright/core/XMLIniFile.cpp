@@ -253,6 +253,11 @@ bool XMLIniFile::writeSectionValue(const QString& SectionName, const QString& Ke
         if (!value)
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Type check"),
                        QStringLiteral("Wrong data type for parameter 'Value'"));
+        // A NUL would cut the stored value short and a control character would make the file no longer
+        // XML: the write fails instead of changing the value silently.
+        if (!canHold(value->text))
+            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Value check"),
+                       QStringLiteral("Invalid character in parameter 'Value'"));
         checkSectionName(sectionName);
         checkKeyName(keyName);
 

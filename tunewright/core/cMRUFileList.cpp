@@ -112,15 +112,24 @@ bool cMRUFileList::Load(cRegistry& registry)
         registry.setValueKey(QStringLiteral("MaxCount"));
         if (!registry.KeyExists())
             return true;
-        setMaxFileCount(registry.Value().toInt());
+        const int32_t max = registry.Value().toInt();
+        // A damaged or hand-edited maximum must not size the list beyond any menu's use.
+        if (max > kMaxStoredCount)
+            return false;
+        setMaxFileCount(max);
         if (MaxFileCount() > 0) {
             registry.setValueKey(QStringLiteral("Count"));
-            // A hand-edited count beyond the maximum would leave entries without a place.
-            m_count = std::clamp(registry.Value().toInt(), 0, MaxFileCount());
-            for (int32_t i = 1; i <= m_count; ++i) {
+            const int32_t stored = std::max(registry.Value().toInt(), 0);
+            // A count beyond the maximum: the entries that have a place are read, the load fails.
+            const int32_t count = std::min(stored, MaxFileCount());
+            m_count = 0;
+            for (int32_t i = 1; i <= count; ++i) {
                 registry.setValueKey(QStringLiteral("File%1").arg(i));
                 m_files[i - 1] = registry.PlainText();
+                m_count = i;
             }
+            if (stored > count)
+                return false;
         }
         return true;
     } catch (...) {

@@ -21,7 +21,11 @@ public:
     // Puts the path at position 1; an equal entry (compared exactly) moves up instead of repeating.
     void AddFile(const QString& path);
     bool Save(cRegistry& registry) const;
+    // False, keeping what was read, when the stored count exceeds the maximum; false with the list
+    // unchanged when the stored maximum exceeds kMaxStoredCount.
     bool Load(cRegistry& registry);
+
+    static constexpr int32_t kMaxStoredCount = 1000;
 
 private:
     const QString& at(int32_t position) const;

@@ -216,7 +216,7 @@ void ucTagEditor::InitializeEditor()
     }
 
     m_formstate = std::make_unique<Formstate>();
-    m_formstate->CreateAX({m_ui.tbrMain});
+    m_formstate->CreateAX(this);
     m_formstate->setState(0);
     m_formstate->ApplyState();
 

@@ -93,7 +93,10 @@ FsLayer::Listing LinuxFsLayer::listSubFolders(const QString& path)
 {
     Listing listing;
     const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    // No path is no folder; "" must not become the root "/".
+    DIR* dir = path.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
+    if (path.isEmpty())
+        errno = ENOENT;
     if (!dir) {
         listing.ok = false;
         listing.source = QStringLiteral("FileSystem");

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/BinaryFile.h"
 #include "core/HelperFunctions.h"
+#include "media/modID3v2.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ const char* const kLayers[4] = {"Reserved", "3", "2", "1"};
 const char* const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Single Channel"};
 
 constexpr int kSearchPositions = 15001;
+constexpr int kID3v2HeaderSize = 10;
 constexpr int kLayerI = 3;
 constexpr int kLayerII = 2;
 constexpr int kVersion1 = 3;
@@ -136,20 +138,30 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
 
         // One block holds every candidate position and the four bytes at each.
         QByteArray block;
-        const int64_t blockStart = int64_t(start) - 1;
-        const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
-        if (blockSize > 0 && !file.read(blockStart, blockSize, block))
-            raisePlatform(ErrorNumbers::FileAccess, file.errorText());
-        const std::span<const uint8_t> bytes = bytesOf(block);
-        int32_t found = 0;
-        int32_t header = 0;
-        for (int i = 0; i < kSearchPositions && int64_t(start) + i + 4 < length; ++i) {
-            header = HelperFunctions::BytesToLong(bytes, i, 4);
-            if (HelperFunctions::IsMPEGFrameHeader(header)) {
-                found = start + i;
-                break;
-            }
+        int64_t blockStart = int64_t(start) - 1;
+        const auto readBlock = [&] {
+            const int64_t blockSize = std::min<int64_t>(kSearchPositions + 3, length - blockStart);
+            block.clear();
+            if (blockSize > 0 && !file.read(blockStart, blockSize, block))
+                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+        };
+        readBlock();
+        // A further ID3v2 tag right behind the one the caller skipped (some taggers wrote a second) is
+        // not audio either.
+        while (start > 1 && block.size() >= kID3v2HeaderSize && block.startsWith("ID3") &&
+               modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize))) {
+            const auto size = [&](int i) { return int64_t(static_cast<uint8_t>(block.at(i))); };
+            int64_t tagSize = (size(6) << 21) + (size(7) << 14) + (size(8) << 7) + size(9) + kID3v2HeaderSize;
+            if (static_cast<uint8_t>(block.at(3)) == 4 && (static_cast<uint8_t>(block.at(5)) & 0x10))
+                tagSize += kID3v2HeaderSize; // the footer
+            if (int64_t(start) + tagSize > std::numeric_limits<int32_t>::max())
+                return false;
+            start = static_cast<int32_t>(start + tagSize);
+            blockStart = int64_t(start) - 1;
+            readBlock();
         }
+        int32_t header = 0;
+        const int32_t found = FindHeader(file, block, blockStart, start, length, header);
         if (found == 0)
             return false;
 
@@ -159,6 +171,7 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
 
         const bool mpeg1 = m_version == kVersion1;
         const bool single = m_mode == kSingleChannel;
+        bool xingFound = false;
         const int64_t xing = found + (mpeg1 ? (single ? 21 : 36) : (single ? 13 : 21));
         if (xing + 12 < length) {
             // The Xing header lies in the block unless the frame was found at its very end.
@@ -178,6 +191,25 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
                         m_audioSize = HelperFunctions::BytesToLong(x, 12, 4);
                 }
                 m_vbr = true;
+                xingFound = true;
+            }
+        }
+        // Other encoders put a VBRI header 32 bytes behind the frame header instead: version, delay and
+        // quality, then the byte and the frame count.
+        const int64_t vbri = found + 36;
+        if (!xingFound && vbri + 17 < length) {
+            const int64_t inBlock = vbri - 1 - blockStart;
+            QByteArray vbriBytes;
+            if (inBlock + 18 <= block.size())
+                vbriBytes = block.mid(inBlock, 18);
+            else if (!file.read(vbri - 1, 18, vbriBytes))
+                raisePlatform(ErrorNumbers::FileAccess, file.errorText());
+            vbriBytes.resize(18, '\0');
+            const std::span<const uint8_t> v = bytesOf(vbriBytes);
+            if (HelperFunctions::BytesToString(v, 0, 4) == QLatin1String("VBRI")) {
+                m_audioSize = HelperFunctions::BytesToLong(v, 10, 4);
+                m_xingFrames = HelperFunctions::BytesToLong(v, 14, 4);
+                m_vbr = true;
             }
         }
         Calculate();
@@ -186,6 +218,61 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         m_lastError.CopyError(std::current_exception());
         return false;
     }
+}
+
+int32_t cMPEGHeader::FindHeader(BinaryFile& file, const QByteArray& block, int64_t blockStart, int32_t start,
+                                int64_t length, int32_t& header)
+{
+    const std::span<const uint8_t> bytes = bytesOf(block);
+    int32_t first = 0;
+    int32_t firstHeader = 0;
+    for (int i = 0; i < kSearchPositions && int64_t(start) + i + 4 < length; ++i) {
+        const int32_t candidate = HelperFunctions::BytesToLong(bytes, i, 4);
+        if (!HelperFunctions::IsMPEGFrameHeader(candidate))
+            continue;
+        // Junk before the audio (a broken tag, padding) may pass the header test; a real frame is
+        // followed by another. Without any confirmed one the first that passed stands.
+        if (IsConfirmed(file, block, blockStart, start + i, candidate, length)) {
+            header = candidate;
+            return start + i;
+        }
+        if (first == 0) {
+            first = start + i;
+            firstHeader = candidate;
+        }
+    }
+    header = firstHeader;
+    return first;
+}
+
+bool cMPEGHeader::IsConfirmed(BinaryFile& file, const QByteArray& block, int64_t blockStart, int32_t position,
+                              int32_t header, int64_t length)
+{
+    const int version = field(header, 19, 3);
+    const int layer = field(header, 17, 3);
+    const int frequencyIndex = field(header, 10, 3);
+    const int32_t bitRate = kBitRates[version == kVersion1 ? 1 : 0][layer][field(header, 12, 15)];
+    const int16_t frameLength =
+        FrameLength(bitRate, kFrequencies[version][frequencyIndex], field(header, 9, 1), version, layer);
+    if (frameLength <= 0)
+        return false;
+    const int64_t next = int64_t(position) + frameLength; // counted from 1
+    if (next == length + 1)
+        return true; // the last frame of the file
+    if (next + 3 > length)
+        return false;
+    QByteArray bytes;
+    const int64_t inBlock = next - 1 - blockStart;
+    if (inBlock + 4 <= block.size())
+        bytes = block.mid(inBlock, 4);
+    else if (!file.read(next - 1, 4, bytes) || bytes.size() < 4)
+        return false;
+    // The ID3v1 block right behind the last frame.
+    if (bytes.startsWith("TAG") && next + 127 == length)
+        return true;
+    const int32_t following = HelperFunctions::BytesToLong(bytesOf(bytes), 0, 4);
+    return HelperFunctions::IsMPEGFrameHeader(following) && field(following, 19, 3) == version &&
+           field(following, 17, 3) == layer && field(following, 10, 3) == frequencyIndex;
 }
 
 void cMPEGHeader::Decode(int32_t header)

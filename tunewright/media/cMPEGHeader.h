@@ -54,12 +54,23 @@ public:
     // The same on a file the caller has open; a file that failed to open is a failure.
     bool ReadHeader(BinaryFile& file, int32_t start);
 
+    // Frame length from the bit rate (kbit/s), sampling rate, padding bit, version and layer codes; 0 for
+    // an unknown bit rate. Shared with MP3Header.
+    static int16_t FrameLength(int32_t bitRate, int32_t frequency, int padding, int version, int layer);
+
 private:
+    // The first header at most 15000 bytes behind `start` (1-based index `start` into `block`, which
+    // starts at file position `blockStart` + 1) that the next frame confirms; else the first that passes
+    // the header test. 0 when none passes.
+    static int32_t FindHeader(BinaryFile& file, const QByteArray& block, int64_t blockStart, int32_t start,
+                              int64_t length, int32_t& header);
+    // Whether the header at `position` is followed, one frame length on, by a header of the same
+    // version, layer and sampling rate, or its frame reaches the end of the audio.
+    static bool IsConfirmed(BinaryFile& file, const QByteArray& block, int64_t blockStart, int32_t position,
+                            int32_t header, int64_t length);
     void Decode(int32_t header);
     void Calculate();
     static QString EmphasisText(int value);
-    // Frame length from the bit rate (kbit/s), sampling rate, padding bit, version and layer codes.
-    static int16_t FrameLength(int32_t bitRate, int32_t frequency, int padding, int version, int layer);
     // The D of the standard: samples per frame times 125.
     int32_t SamplesFactor() const;
 

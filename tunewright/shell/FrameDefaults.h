@@ -8,15 +8,15 @@
 // node or a tree of its own, whose image key is its key.
 class FrameDefaults : public IFrame {
 public:
-    QString AppDescription() const override { raiseNotImplemented(QStringLiteral("IFrame::AppDescription")); }
-    bool ShowInMenu() const override { raiseNotImplemented(QStringLiteral("IFrame::ShowInMenu")); }
-    QObject* AppMenu() const override { raiseNotImplemented(QStringLiteral("IFrame::AppMenu")); }
-    QString AppIconText() const override { raiseNotImplemented(QStringLiteral("IFrame::AppIconText")); }
-    QString BaseNodeKey() const override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeKey")); }
-    void setBaseNodeKey(const QString&) override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeKey")); }
-    QString BaseNodeText() const override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeText")); }
-    void setBaseNodeText(const QString&) override { raiseNotImplemented(QStringLiteral("IFrame::BaseNodeText")); }
-    QObject* AppToolbar() const override { raiseNotImplemented(QStringLiteral("IFrame::AppToolbar")); }
+    QString AppDescription() const override { raiseNotImplemented(); }
+    bool ShowInMenu() const override { raiseNotImplemented(); }
+    QObject* AppMenu() const override { raiseNotImplemented(); }
+    QString AppIconText() const override { raiseNotImplemented(); }
+    QString BaseNodeKey() const override { raiseNotImplemented(); }
+    void setBaseNodeKey(const QString&) override { raiseNotImplemented(); }
+    QString BaseNodeText() const override { raiseNotImplemented(); }
+    void setBaseNodeText(const QString&) override { raiseNotImplemented(); }
+    QObject* AppToolbar() const override { raiseNotImplemented(); }
 
     QString AppImageKey() const override { return Key(); }
     bool IsInfoFrame() const override { return false; }

@@ -460,6 +460,9 @@ void ModuleHost::dragOver(QTreeWidgetItem* node)
     if (node != m_lastDragSwitch)
         nodeClick(node);
     m_lastDragSwitch = node;
+    // The mark lasts only through this step: the remembered node keeps the page from loading again,
+    // and a drop finds no node marked.
+    m_dropTarget = nullptr;
 }
 
 bool ModuleHost::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include <QMetaMethod>
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -98,11 +100,31 @@ void SingleInstance::serveConnection()
             if (line == kActivate) {
                 socket->write(kAnswer);
                 socket->flush();
-                emit activateRequested();
+                requestActivation();
             }
             socket->disconnectFromServer();
         });
     }
+}
+
+void SingleInstance::requestActivation()
+{
+    // A start while this one still loads has no window to bring forward yet: the request waits for it.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SingleInstance::activateRequested))) {
+        m_pendingActivation = true;
+        return;
+    }
+    emit activateRequested();
+}
+
+void SingleInstance::connectNotify(const QMetaMethod& signal)
+{
+    QObject::connectNotify(signal);
+    if (signal != QMetaMethod::fromSignal(&SingleInstance::activateRequested) || !m_pendingActivation)
+        return;
+    m_pendingActivation = false;
+    // Delivered once the connection is made, from the event loop.
+    QMetaObject::invokeMethod(this, &SingleInstance::activateRequested, Qt::QueuedConnection);
 }
 
 bool SingleInstance::askOtherToActivate() const

@@ -35,15 +35,21 @@ public:
     static QString privateFolder(const QString& path);
 
 signals:
-    // Another start asked this one to come to the front.
+    // Another start asked this one to come to the front. A request that came before anything was
+    // connected (the window still loading) is raised once the first receiver connects.
     void activateRequested();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     void listen();
     void serveConnection();
     bool askOtherToActivate() const;
+    void requestActivation();
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    bool m_pendingActivation = false;
 };

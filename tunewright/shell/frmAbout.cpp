@@ -3,13 +3,19 @@
 #include "core/AppVersion.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
+#include "platform/Registry.h"
 #include "shell/LabelFit.h"
 #include "shell/ShellPictures.h"
+#include "widgets/IShell.h"
 #include "widgets/WindowPrompt.h"
+#include "widgets/modShell.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QtEndian>
 
 namespace {
 
@@ -82,12 +88,42 @@ void frmAbout::ShowAbout(QWidget* owner)
 
 void frmAbout::StartSysInfo()
 {
+    // The system-information program registered on the machine, if any; on this platform the values
+    // are usually absent and the message shows.
+    QString program;
+    if (GetKeyValue(int32_t(Registry::LocalMachine), QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                    QStringLiteral("PATH"), program) &&
+        !program.isEmpty()) {
+        modShell::shell().startDetached(program, {}, QString());
+        return;
+    }
+    QString folder;
+    if (GetKeyValue(int32_t(Registry::LocalMachine), QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                    QStringLiteral("MSINFO"), folder) &&
+        !folder.isEmpty()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
+        if (QFileInfo(path).isFile()) {
+            modShell::shell().startDetached(path, {}, QString());
+            return;
+        }
+    }
     messageBox(QStringLiteral("System Information Is Unavailable At This Time"), PromptTypes::Icon::None,
                PromptTypes::Buttons::Ok, QString(), this);
 }
 
-bool frmAbout::GetKeyValue(int32_t, const QString&, const QString&, QString& KeyVal)
+bool frmAbout::GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
 {
-    KeyVal.clear();
-    return false;
+    constexpr qsizetype BufferSize = 1024;
+    const auto stored = Registry::instance().queryValue(static_cast<uint32_t>(KeyRoot), KeyName, SubKeyRef);
+    if (!stored || stored->data.size() > BufferSize) {
+        KeyVal.clear();
+        return false;
+    }
+    const QByteArray& data = stored->data;
+    if (stored->type == Registry::Sz || stored->type == Registry::ExpandSz || stored->type == Registry::MultiSz) {
+        KeyVal = QString::fromUtf8(data.endsWith('\0') ? data.chopped(1) : data);
+    } else if (stored->type == Registry::Dword && data.size() == 4) {
+        KeyVal = QString::number(qFromLittleEndian<qint32>(data.constData()));
+    }
+    return true;
 }

@@ -16,9 +16,10 @@ public:
     // The main window's About command: the box, shown modally.
     static void ShowAbout(QWidget* owner);
 
-    // There is no system information program to start here; says so.
+    // Starts the system information program the machine root names, or says there is none.
     void StartSysInfo();
-    // No registry of machine facts exists here: KeyVal becomes empty and the answer is false.
+    // One value of the registry: text as stored less one trailing NUL, a 32-bit number as decimal
+    // text, another kind leaves KeyVal alone. False, KeyVal empty, when the value cannot be read.
     bool GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal);
 
 private:

@@ -438,9 +438,10 @@ void frmFrame::Form_Load()
     showStatus(AppVersion::LegalCopyright());
 }
 
-frmFrame::StoredSettings frmFrame::readSettings() const
+// Fills `stored` in the document's reading order; a value that does not convert stops the reading
+// with the values before it kept.
+void frmFrame::readSettings(StoredSettings& stored) const
 {
-    StoredSettings stored;
     XMLIniFile document;
     document.Initialize(SettingsFileName());
     const QString source = QStringLiteral("frmFrame::LoadSettings");
@@ -470,14 +471,13 @@ frmFrame::StoredSettings frmFrame::readSettings() const
         SettingText::toInteger(
             text(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), QStringLiteral("1")), source) == 1;
     stored.selectedItem = text(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), QString());
-    return stored;
 }
 
 void frmFrame::LoadSettings()
 {
     StoredSettings stored;
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
-        stored = readSettings();
+        readSettings(stored);
         // The home page is the implementer's setting: read with defaults, never written.
         XMLIniFile document;
         document.Initialize(SettingsFileName());
@@ -584,13 +584,16 @@ void frmFrame::Form_Resize()
     const int innerWidth = m_client->width();
     const int innerHeight = m_client->height();
     if (!picLeftPanel->isHidden()) {
-        if (!picSplit->hasFocus()) {
+        // A bar held in a drag counts as focused: the drag's own next move finds it past a limit, puts
+        // it there and ends the drag.
+        const bool barHeld = picSplit->hasFocus() || m_splitter->dragging();
+        if (!barHeld) {
             // The clamp of a small window is undone as the window grows again.
             m_splitter->RestoreChosenPosition();
             m_splitter->CheckSpiltPosition();
         }
         picLeftPanel->setGeometry(picLeftPanel->x(), 0, qMax(0, picSplit->x() - picLeftPanel->x()), innerHeight);
-        if (!picSplit->hasFocus())
+        if (!barHeld)
             picSplit->move(picLeftPanel->x() + picLeftPanel->width(), 0);
         picSplit->resize(picSplit->width(), picLeftPanel->height());
     }

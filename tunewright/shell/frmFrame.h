@@ -92,7 +92,7 @@ private:
     void buildMenus();
     QWidget* buildHeader(const QString& name, const QString& caption, bool folderHeader);
     void Form_Load();
-    StoredSettings readSettings() const;
+    void readSettings(StoredSettings& stored) const;
     void LoadSettings();
     void applySettings(const StoredSettings& stored);
     void Form_Resize();

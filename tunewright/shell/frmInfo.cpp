@@ -1,5 +1,7 @@
 #include "shell/frmInfo.h"
 
+#include "core/Common.h"
+
 #include "core/AppVersion.h"
 #include "core/Twips.h"
 #include "shell/CInformation.h"
@@ -173,8 +175,10 @@ void frmInfo::Add(const QString& PropertyName, const QString& Value, bool ItemBo
 
 void frmInfo::addItem(const QString& ProgID)
 {
+    // The version the loaded file carries, as for any other file; a file without one shows none.
     const ComponentFacts facts = m_components->find(ProgID);
-    Add(QStringLiteral("File Version"), facts.version, false, facts.path);
+    Add(QStringLiteral("File Version"), facts.path.isEmpty() ? QString() : Common::GetFileVersion(facts.path), false,
+        facts.path);
 }
 
 bool frmInfo::IsAppPresent(const QString& strSubKey, const QString&) const

@@ -136,9 +136,19 @@ void ucCDMastering::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The list control already selects whole rows, the display options the program's lists use.
     lvwFiles->move(0, lvwFiles->y());
-    m_viewMode = ViewMode::Report;
     setUpColumns();
+    setViewMode(ViewMode::Report);
     fitColumns();
+}
+
+// The small-icon view shows each row as its text alone, without header or other columns.
+void ucCDMastering::setViewMode(ViewMode mode)
+{
+    m_viewMode = mode;
+    const bool report = mode == ViewMode::Report;
+    lvwFiles->setHeaderHidden(!report);
+    for (int column = 1; column < lvwFiles->columnCount(); ++column)
+        lvwFiles->setColumnHidden(column, !report);
 }
 
 void ucCDMastering::resizeEvent(QResizeEvent* event)
@@ -192,7 +202,7 @@ void ucCDMastering::addFile(const QString& path)
     const QFileInfo file(path);
     if (file.isDir()) {
         emit ShowMessage(QStringLiteral("Folder added"));
-        m_viewMode = ViewMode::SmallIcon;
+        setViewMode(ViewMode::SmallIcon);
         return;
     }
     if (file.suffix().compare(QStringLiteral("MP3"), Qt::CaseInsensitive) != 0)

@@ -19,8 +19,8 @@ class ucCDMastering : public QWidget, public FrameDefaults {
     Q_OBJECT
     Q_INTERFACES(IFrame)
 public:
-    // The list's look: report view, or the small-icon view a dropped folder switches it to. The list
-    // control has only the report view, so the mode is kept here and steers the column fitting.
+    // The list's look: report view, or the small-icon view a dropped folder switches it to (the rows'
+    // texts alone, no header). Showing the page brings the report view back.
     enum class ViewMode { Report, SmallIcon };
 
     explicit ucCDMastering(QWidget* parent = nullptr);
@@ -51,6 +51,7 @@ protected:
 private:
     void setUpColumns();
     void fitColumns();
+    void setViewMode(ViewMode mode);
     void addFile(const QString& path);
 
     QGroupBox* Frame1;

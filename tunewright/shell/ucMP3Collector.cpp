@@ -71,14 +71,14 @@ QPixmap ucMP3Collector::AppImage() const
 void ucMP3Collector::setBaseNode(QTreeWidgetItem* node)
 {
     m_baseNode = node;
-    if (m_treeView)
+    if (m_baseNode && m_treeView)
         addCategoryNodes();
 }
 
 void ucMP3Collector::setTreeView(KeyedTree* tree)
 {
     m_treeView = tree;
-    if (m_baseNode)
+    if (m_baseNode && m_treeView)
         addCategoryNodes();
 }
 

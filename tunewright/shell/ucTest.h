@@ -2,6 +2,7 @@
 
 #include "shell/FrameDefaults.h"
 
+#include <QDir>
 #include <QWidget>
 
 class ListView;
@@ -16,8 +17,8 @@ class ucTest : public QWidget, public FrameDefaults {
 public:
     explicit ucTest(QWidget* parent = nullptr);
 
-    // The file Command1 renames.
-    QString testFilePath = QStringLiteral("c:\\tst.mp3");
+    // The file Command1 renames: the fixed test file at the root of the user's own drive, the home folder.
+    QString testFilePath = QDir::home().filePath(QStringLiteral("tst.mp3"));
 
     // Shows or hides a header's sort image (column from 0), always right of the header text.
     static void ShowHeaderIcon_(ListView& list, int column, int image, bool show);

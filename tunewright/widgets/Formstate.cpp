@@ -151,36 +151,51 @@ void applyTo(Control* control, int32_t state, int32_t code, const QColor& locked
 
 void Formstate::Create(QWidget* window)
 {
-    m_window = window;
-    m_controls.clear();
-    m_binding = Binding::Window;
+    m_owner = window;
+    m_binding = Binding::Owner;
 }
 
-void Formstate::CreateAX(const QList<QWidget*>& controls)
+void Formstate::CreateAX(QWidget* page)
 {
-    m_window = nullptr;
-    m_controls.clear();
-    for (QWidget* control : controls)
-        m_controls.append(control);
-    m_binding = Binding::Controls;
+    m_owner = page;
+    m_binding = Binding::Owner;
 }
+
+namespace {
+
+// A page ("uc" class, the project's user controls) placed among the controls counts as one control:
+// its own controls are its business.
+bool isPage(const QWidget* w)
+{
+    return QLatin1String(w->metaObject()->className()).startsWith(QLatin1String("uc"));
+}
+
+void collectControls(const QWidget* parent, QList<QWidget*>& controls)
+{
+    for (QObject* child : parent->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        controls.append(control);
+        if (!isPage(control))
+            collectControls(control, controls);
+    }
+}
+
+} // namespace
 
 QList<QWidget*> Formstate::boundControls() const
 {
-    if (m_binding == Binding::Window)
-        return m_window->findChildren<QWidget*>();
+    // Taken when the state is applied, so a control added after binding takes part too.
     QList<QWidget*> controls;
-    for (const QPointer<QWidget>& control : m_controls) {
-        if (control)
-            controls.append(control);
-    }
+    collectControls(m_owner, controls);
     return controls;
 }
 
 void Formstate::ApplyState()
 {
     // A window that is gone counts as never bound.
-    if (m_binding == Binding::None || (m_binding == Binding::Window && !m_window))
+    if (m_binding == Binding::None || !m_owner)
         raiseObjectNotSet(QStringLiteral("Formstate"));
 
     for (QWidget* control : boundControls()) {

@@ -18,10 +18,11 @@ public:
     // Takes effect at the next ApplyState.
     void setState(int32_t state) { m_state = state; }
 
-    // Binds to the controls of a window: all its child widgets, as they are when ApplyState runs.
+    // Binds to the controls of a window, as they are when ApplyState runs; a page placed on the
+    // window counts as one control, its own controls are not reached.
     void Create(QWidget* window);
-    // Binds to a page's own list of controls.
-    void CreateAX(const QList<QWidget*>& controls);
+    // Binds to a page's own controls, as they are when ApplyState runs.
+    void CreateAX(QWidget* page);
 
     // Applies the state to every bound control and toolbar action that has a code. State 1024 also
     // empties the text of text boxes and editable combo boxes. Fails when nothing was bound.
@@ -36,10 +37,9 @@ private:
     QList<QWidget*> boundControls() const;
 
     int32_t m_state = 0;
-    enum class Binding { None, Window, Controls };
+    enum class Binding { None, Owner };
     Binding m_binding = Binding::None;
-    QPointer<QWidget> m_window;
-    QList<QPointer<QWidget>> m_controls;
+    QPointer<QWidget> m_owner; // the window or page whose controls are switched
     QColor m_lockedBackColor;
     QColor m_unLockedBackColor;
 };

@@ -26,9 +26,12 @@ QLineEdit& cTextBox::box() const
     return *m_textBox;
 }
 
+// A read-only box refuses cut and paste, as the edit control does.
 void cTextBox::Cut()
 {
-    box().cut();
+    QLineEdit& textBox = box();
+    if (!textBox.isReadOnly())
+        textBox.cut();
 }
 
 void cTextBox::Copy()
@@ -38,7 +41,9 @@ void cTextBox::Copy()
 
 void cTextBox::Paste()
 {
-    box().paste();
+    QLineEdit& textBox = box();
+    if (!textBox.isReadOnly())
+        textBox.paste();
 }
 
 void cTextBox::Undo()

@@ -16,7 +16,7 @@ class GLIDEPANE_EXPORT frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 
-    // Tells the user that no system-information program can be started here.
+    // Tells the user that no system-information program can be started here. No control reaches it.
     void ShowSystemInfo();
 
 private:
@@ -26,7 +26,6 @@ private:
     QLabel* lblDescription = nullptr;
     QLabel* lblDisclaimer = nullptr;
     QPushButton* cmdOK = nullptr;
-    QPushButton* cmdSysInfo = nullptr;
 };
 
 } // namespace GlidepaneLib

@@ -51,6 +51,7 @@ private:
 
     QPointer<QObject> m_selected;
     bool m_changed = false;
+    bool m_sliderTyped = false; // text typed into the list since an entry was last chosen
 };
 
 } // namespace GlidepaneLib

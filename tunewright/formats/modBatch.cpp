@@ -1,0 +1,125 @@
+#include "formats/modBatch.h"
+
+#include "core/AppError.h"
+#include "core/cError.h"
+#include "formats/modTagFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fennick/Error.h>
+#include <fennick/FileHandler.h>
+#include <fennick/Genre.h>
+#include <fennick/Genres.h>
+#include <fennick/Tag.h>
+#include <fennick/TagError.h>
+
+namespace modBatch {
+
+std::shared_ptr<fennick::Tag> MergeWithDefaultTag(const fennick::Tag& parsed, const fennick::Tag& defaultTag)
+{
+    auto tag = std::make_shared<fennick::Tag>();
+    tag->setAlbum(parsed.Album());
+    tag->setArtist(parsed.Artist());
+    tag->setComment(parsed.Comment());
+    tag->setGenre(parsed.Genre());
+    tag->setTagType(parsed.TagType());
+    tag->setTitle(parsed.Title());
+    tag->setTrack(parsed.Track());
+    tag->setYear(parsed.Year());
+
+    if (tag->Artist().empty() && !defaultTag.Artist().empty())
+        tag->setArtist(defaultTag.Artist());
+    if (tag->Album().empty() && !defaultTag.Album().empty())
+        tag->setAlbum(defaultTag.Album());
+    if (tag->Track() == 0 && defaultTag.Track() != 0) {
+        tag->setTrack(defaultTag.Track());
+        tag->setTagType(defaultTag.TagType());
+    }
+    if (tag->Year().empty() && !defaultTag.Year().empty())
+        tag->setYear(defaultTag.Year());
+    if (tag->Comment().empty() && !defaultTag.Comment().empty())
+        tag->setComment(defaultTag.Comment());
+    // The undefined genre is the last entry of the list, by position.
+    const auto genres = tag->GenreList();
+    const auto undefined = genres->Item(static_cast<std::int64_t>(genres->Count()));
+    const int undefinedNum = undefined ? undefined->Num() : 255;
+    if (tag->Genre() == undefinedNum && defaultTag.Genre() != undefinedNum)
+        tag->setGenre(defaultTag.Genre());
+    return tag;
+}
+
+QString GetBaseName(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+bool ParseFile(const TagFormat& format, const QString& fileName, std::shared_ptr<fennick::Tag>& parsed)
+{
+    return modTagFormat::ParseFileName(format, GetBaseName(fileName), parsed);
+}
+
+Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& parsed, bool parseError,
+               const fennick::Tag& defaultTag, bool testMode, bool overwrite)
+{
+    if (parseError)
+        return {false, QStringLiteral("Parsing error: Filename doesn't match with the format.")};
+    if (!parsed)
+        raiseObjectNotSet(QStringLiteral("modBatch::TagFile"));
+    auto tag = MergeWithDefaultTag(*parsed, defaultTag);
+    if (testMode)
+        return {true, QStringLiteral("Testmode: Don't write Tag.")};
+
+    fennick::FileHandler handler;
+    handler.setFileName(QFile::encodeName(fileName).toStdString());
+    QString message;
+    if (handler.HasTag()) {
+        if (!overwrite)
+            return {true, QStringLiteral("A Tag exists: Tag not overwritten.")};
+        message = QStringLiteral("Overwrite Tag.");
+    } else {
+        message = QStringLiteral("New Tag.");
+    }
+    handler.setID3v1xTag(tag);
+    if (!handler.WriteTag())
+        return {false, message + QStringLiteral(" - ") + QString::fromStdString(handler.LastError()->Stream())};
+    return {true, message};
+}
+
+Result Failure(std::exception_ptr error)
+{
+    cError record;
+    try {
+        std::rethrow_exception(error);
+    } catch (const fennick::Error& failure) {
+        record.CopyError(AppError(failure.Number, QString::fromStdString(failure.Source),
+                                  QString::fromStdString(failure.Description)));
+    } catch (...) {
+        record.CopyError(std::current_exception());
+    }
+    return {false, record.Stream()};
+}
+
+Result ProcessFile(const QString& fileName, const std::function<std::shared_ptr<TagFormat>()>& format,
+                   const fennick::Tag& defaultTag, bool testMode, bool overwrite,
+                   const std::function<void(bool error)>& count)
+{
+    bool counted = false;
+    try {
+        const std::shared_ptr<TagFormat> chosen = format();
+        if (!chosen)
+            raiseObjectNotSet(QStringLiteral("modBatch::ProcessFile"));
+        std::shared_ptr<fennick::Tag> parsed;
+        const bool parseError = ParseFile(*chosen, fileName, parsed);
+        counted = true;
+        if (count)
+            count(parseError);
+        return TagFile(fileName, parsed, parseError, defaultTag, testMode, overwrite);
+    } catch (...) {
+        Result failure = Failure(std::current_exception());
+        if (!counted && count)
+            count(true);
+        return failure;
+    }
+}
+
+} // namespace modBatch
