@@ -221,8 +221,9 @@ TEST(BatchTag2File, AnotherNameOfTheSameFileIsNoClashAndLosesNothing)
     EXPECT_TRUE(renamer.RenameFile(QString::fromStdString(first), newPath));
     const bool firstLeft = std::filesystem::exists(first);
     EXPECT_EQ(Mp3Fixture::read(dir.file("b.mp3")), bytes);
-    if (firstLeft)
+    if (firstLeft) {
         EXPECT_EQ(Mp3Fixture::read(first), bytes);
+    }
 }
 
 TEST(BatchTag2File, UnknownItemsFailAsErrors)
