@@ -185,7 +185,8 @@ void TagEditorControls::buildControls()
     stack->addWidget(picData, 0, 0);
     page->addWidget(listArea, 1);
 
-    txtItemEdit = new QLineEdit(lvwData->viewport());
+    // On the page, not in the list: the list is disabled while the box is shown.
+    txtItemEdit = new QLineEdit(m_page);
     txtItemEdit->setObjectName(QStringLiteral("txtItemEdit"));
     txtItemEdit->hide();
 }
@@ -313,39 +314,88 @@ QWidget* TagEditorControls::buildEditPanel()
     return picEditPanel;
 }
 
+namespace {
+
+QAction* entry(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu* subMenu(QMenu* menu, const char* name, const char* caption)
+{
+    QMenu* sub = menu->addMenu(QString::fromLatin1(caption));
+    sub->setObjectName(QString::fromLatin1(name));
+    sub->menuAction()->setObjectName(QString::fromLatin1(name));
+    return sub;
+}
+
+} // namespace
+
 void TagEditorControls::buildMenus()
 {
     mnuFileMenu = new QMenu(QStringLiteral("FileMenu"), m_page);
     mnuFileMenu->setObjectName(QStringLiteral("mnuFileMenu"));
-    mnuEdit = mnuFileMenu->addAction(QStringLiteral("Edit Tag"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuRename = mnuFileMenu->addMenu(QStringLiteral("Rename"));
-    mnuRename->setObjectName(QStringLiteral("mnuRename"));
-    mnuRename->menuAction()->setObjectName(QStringLiteral("mnuRename"));
-    QMenu* removeMenu = mnuFileMenu->addMenu(QStringLiteral("Remove"));
-    removeMenu->setObjectName(QStringLiteral("mnuRemoveOld"));
-    mnuRemove = removeMenu->addAction(QStringLiteral("Tag"));
-    mnuRemove->setObjectName(QStringLiteral("mnuRemove"));
-    mnuDelete = mnuFileMenu->addAction(QStringLiteral("Delete File..."));
-    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    mnuPlay = entry(mnuFileMenu, "mnuPlay", "Play");
+    mnuFileMenu->addSeparator();
+    mnuEdit = entry(mnuFileMenu, "mnuEdit", "Edit Tag");
+    mnuRename = subMenu(mnuFileMenu, "mnuRename", "Rename");
+    mnuRenameFileFromTag = entry(mnuRename, "mnuRenameFileFromTag", "File from Tag");
+    mnuRenameFileManually = entry(mnuRename, "mnuRenameFileManually", "File manually [F2]");
+    QMenu* removeMenu = subMenu(mnuFileMenu, "mnuRemoveOld", "Remove");
+    mnuRemove = entry(removeMenu, "mnuRemove", "Tag");
+    removeMenu->addSeparator();
+    mnuRemoveSelected = entry(removeMenu, "mnuRemoveSelected", "Selected Items from List");
+    mnuRemoveAll = entry(removeMenu, "mnuRemoveAll", "All Items");
+    mnuTrackNumbering = subMenu(mnuFileMenu, "mnuTrackNumbering", "Track Numbering");
+    mnuTrackNumberingAutomatically = entry(mnuTrackNumbering, "mnuTrackNumberingAutomatically", "Automatically");
+    mnuTrackNumberingFile = entry(mnuTrackNumbering, "mnuTrackNumberingFile", "Automatically from File Track");
+    mnuTrackNumberingManually = entry(mnuTrackNumbering, "mnuTrackNumberingManually", "Manually...");
+    mnuTrackNumberingManually->setVisible(false);
+    mnuDelete = entry(mnuFileMenu, "mnuDelete", "Delete File...");
+    mnuFileMenu->addSeparator();
+    QMenu* exportList = subMenu(mnuFileMenu, "mnuExportList", "Export List...");
+    mnuExportHTML = entry(exportList, "mnuExportHTML", "HTML");
+    mnuFileMenu->addSeparator();
+    QMenu* file = subMenu(mnuFileMenu, "mnuFile", "File");
+    mnuFileProperties = entry(file, "mnuFileProperties", "Properties");
+    QMenu* folder = subMenu(mnuFileMenu, "mnuFolderOption", "Folder");
+    mnuFolderOpen = entry(folder, "mnuFolderOpen", "Open");
+    mnuFolderExplore = entry(folder, "mnuFolderExplore", "Explore");
+    mnuFileMenu->addSeparator();
+    entry(mnuFileMenu, "mnuFileMenuCancel", "Cancel");
 
     mnuOptions = new QMenu(QStringLiteral("Options"), m_page);
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    QMenu* visibility = mnuOptions->addMenu(QStringLiteral("Visibility"));
-    visibility->setObjectName(QStringLiteral("mnuVisibility"));
-    mnuVisibilityEditPanel = visibility->addAction(QStringLiteral("Hide Edit Panel"));
-    mnuVisibilityEditPanel->setObjectName(QStringLiteral("mnuVisibilityEditPanel"));
-    QMenu* dropMode = mnuOptions->addMenu(QStringLiteral("Drag && Drop"));
-    dropMode->setObjectName(QStringLiteral("mnuList"));
-    mnuAddFiles = dropMode->addAction(QStringLiteral("Add new Files to List"));
-    mnuAddFiles->setObjectName(QStringLiteral("mnuAddFiles"));
+    QMenu* visibility = subMenu(mnuOptions, "mnuVisibility", "Visibility");
+    mnuVisibilityEditPanel = entry(visibility, "mnuVisibilityEditPanel", "Hide Edit Panel");
+    QMenu* dropMode = subMenu(mnuOptions, "mnuList", "Drag && Drop");
+    mnuAddFiles = entry(dropMode, "mnuAddFiles", "Add new Files to List");
     mnuAddFiles->setCheckable(true);
-    mnuReplaceFiles = dropMode->addAction(QStringLiteral("Replace Files in List"));
-    mnuReplaceFiles->setObjectName(QStringLiteral("mnuReplaceFiles"));
+    mnuReplaceFiles = entry(dropMode, "mnuReplaceFiles", "Replace Files in List");
     mnuReplaceFiles->setCheckable(true);
     auto* group = new QActionGroup(m_page);
     group->addAction(mnuAddFiles);
     group->addAction(mnuReplaceFiles);
+    mnuOptions->addSeparator();
+    QMenu* exportMenu = subMenu(mnuOptions, "mnuExport", "Export List...");
+    mnuHTML = entry(exportMenu, "mnuHTML", "HTML");
+    mnuOptions->addSeparator();
+    QMenu* services = subMenu(mnuOptions, "mnuServices", "Services");
+    entry(services, "mnuService", "No service available");
+    entry(mnuOptions, "mnuSettings", "Settings...")->setVisible(false);
+
+    // Carried by the page but shown by nothing; their entries do nothing.
+    auto* columnOption = new QMenu(QStringLiteral("Column Option"), m_page);
+    columnOption->setObjectName(QStringLiteral("mnuColumnOption"));
+    for (const char* caption : {"File name", "Title", "Artist", "Album", "Track", "Year", "Comment", "Genre", "Length",
+                                "Folder", "More...", "Cancel"})
+        columnOption->addAction(QString::fromLatin1(caption));
+    auto* format = new QMenu(QStringLiteral("Format"), m_page);
+    format->setObjectName(QStringLiteral("mnuFormat"));
+    for (const char* caption : {"First Letter Upper Case", "UPPER CASE", "lower case"})
+        format->addAction(QString::fromLatin1(caption));
 }
 
 void TagEditorControls::setSave(bool on)

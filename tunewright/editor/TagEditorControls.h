@@ -70,12 +70,26 @@ public:
     QLineEdit* txtItemEdit = nullptr;
 
     QMenu* mnuFileMenu = nullptr;
+    QAction* mnuPlay = nullptr;
     QAction* mnuEdit = nullptr;
     QMenu* mnuRename = nullptr;
+    QAction* mnuRenameFileFromTag = nullptr;
+    QAction* mnuRenameFileManually = nullptr;
     QAction* mnuRemove = nullptr;
+    QAction* mnuRemoveSelected = nullptr;
+    QAction* mnuRemoveAll = nullptr;
+    QMenu* mnuTrackNumbering = nullptr;
+    QAction* mnuTrackNumberingAutomatically = nullptr;
+    QAction* mnuTrackNumberingFile = nullptr;
+    QAction* mnuTrackNumberingManually = nullptr;
     QAction* mnuDelete = nullptr;
+    QAction* mnuExportHTML = nullptr;
+    QAction* mnuFileProperties = nullptr;
+    QAction* mnuFolderOpen = nullptr;
+    QAction* mnuFolderExplore = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuVisibilityEditPanel = nullptr;
+    QAction* mnuHTML = nullptr;
     QAction* mnuAddFiles = nullptr;
     QAction* mnuReplaceFiles = nullptr;
 

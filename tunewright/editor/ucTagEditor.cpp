@@ -146,6 +146,7 @@ void ucTagEditor::connectControls()
     connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this,
             [this] { setEditPanelVisible(!m_editPanelVisible); });
     connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
+    connectListCommands();
 }
 
 void ucTagEditor::makeFolderContent()
@@ -658,6 +659,8 @@ void ucTagEditor::handleDrop(const QMimeData& data)
 
 bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (listCommandFilter(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
@@ -1145,8 +1148,7 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
         } else if (key == QLatin1String("tbrOptions")) {
             QWidget* widget = m_ui.tbrMain->widgetForAction(button);
             const QPoint below = widget ? widget->mapToGlobal(QPoint(0, widget->height())) : mapToGlobal(QPoint());
-            if (QAction* chosen = windowPrompt().popupMenu(*m_ui.mnuOptions, below))
-                chosen->trigger();
+            popupAndTrigger(*m_ui.mnuOptions, below);
         }
         if (m_ui.lvwData->isEnabled())
             m_ui.lvwData->setFocus();

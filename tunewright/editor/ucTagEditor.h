@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/IFolderExplorer.h"
+#include "browse/IItemEditOwner.h"
 #include "core/ICancelActivity.h"
 #include "core/IObserver.h"
 #include "core/IServicePublisher.h"
@@ -38,9 +39,10 @@ class ucTagEditor : public QWidget,
                     public IFolderExplorer,
                     public IObserver,
                     public IServicePublisher,
-                    public IPageLifecycle {
+                    public IPageLifecycle,
+                    public IItemEditOwner {
     Q_OBJECT
-    Q_INTERFACES(IFrame ICancelActivity IFolderExplorer IPageLifecycle)
+    Q_INTERFACES(IFrame ICancelActivity IFolderExplorer IPageLifecycle IItemEditOwner)
 public:
     // The enabled states of the never-shown command buttons, kept as state only.
     struct HiddenButtons {
@@ -125,6 +127,24 @@ public:
     // A row's icon back to its plain one by its tag.
     void ResetItemIcon(QTreeWidgetItem* item);
 
+    // The file list's own commands: mouse, keys, inline rename, context menu, track numbering.
+    // Right button: settles the selection, sets the track-numbering entries, opens the context menu.
+    void lvwData_MouseDown(Qt::MouseButton button, const QPoint& position);
+    // Del and F2.
+    void lvwData_KeyUp(int key);
+    // F2 or "File manually [F2]": the selected row's file name in place, when exactly one row is selected.
+    void StartItemEdit();
+    // IItemEditOwner: Enter and focus loss commit, Esc cancels.
+    void EndItemEdit(bool commit) override;
+    bool itemEditRunning() const noexcept { return m_itemEditRow != 0; }
+    bool IsEditPanelVisible() const noexcept { return m_editPanelVisible; }
+    void ShowEditPanel(bool visible) { setEditPanelVisible(visible); }
+    // Captions, ranges and states of the "Track Numbering" entries for the current selection.
+    void UpdateTrackNumberingMenu();
+    // Numbers the selected files in list order from start.
+    void SetTrackNumbers(int32_t start);
+    void mnuTrackNumberingManually_Click();
+
     // File actions on the selected row.
     // Makes the row's file the current audio file, which the player plays.
     void PlaySelectedFile();
@@ -195,6 +215,13 @@ private:
     void saveOne(QString& message, int& severity);
     bool dropAddMode() const;
 
+    void connectListCommands();
+    // The list's mouse, keys and the rename box; true when the event was handled.
+    bool listCommandFilter(QObject* watched, QEvent* event);
+    void txtItemEdit_Change();
+    void openFileMenu(const QPoint& globalPosition);
+    void mnuTrackNumberingFile_Click();
+
     // The batch view's stored size, and storing it back (twips).
     void applyBatchSize(QWidget& window) const;
     void storeBatchSize(const QWidget& window);
@@ -211,6 +238,9 @@ private:
     int32_t m_batchHeight = 4335;
     int16_t m_overwriteToggle = 0;
     HiddenButtons m_hidden;
+    int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
+    int16_t m_itemEditColumn = 1; // the "File Name" column
+    QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;

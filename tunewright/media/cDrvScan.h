@@ -5,7 +5,7 @@
 #include <filesystem>
 
 // Walks one folder and every folder below it, depth first and in name order, and reports each entry
-// whose name matches the file specification. Nothing is collected: every match goes to the owner at
+// whose name matches the file pattern. Nothing is collected: every match goes to the owner at
 // once. Lets the message loop run before each folder and each file, so the owner can set Cancel.
 // Folders whose names begin with "." and symbolic links to folders are not entered.
 class cDrvScan : public QObject {

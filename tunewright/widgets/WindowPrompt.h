@@ -20,3 +20,6 @@ public:
 WindowPrompt& windowPrompt();
 // Installs a window prompt (not owned); null restores the Qt one.
 void setWindowPrompt(WindowPrompt* replacement);
+// Shows the menu through the window prompt and triggers the chosen action exactly once: a real menu
+// has already triggered it, a scripted one has not. The chosen action, or null.
+QAction* popupAndTrigger(QMenu& menu, const QPoint& globalPos);

@@ -1,0 +1,80 @@
+#include "core/TrackNumbering.h"
+
+#include <QFile>
+#include <cstdint>
+#include <fennick/FileHandler.h>
+#include <fennick/Tag.h>
+
+namespace TrackNumbering {
+
+QString JoinRange(int32_t start, int32_t end)
+{
+    return QString::number(start) + QLatin1Char(';') + QString::number(end);
+}
+
+void SplitRange(const QString& range, int32_t& start, int32_t& end)
+{
+    const qsizetype cut = range.indexOf(QLatin1Char(';'));
+    start = range.left(cut < 0 ? range.size() : cut).trimmed().toInt();
+    end = cut < 0 ? 0 : range.mid(cut + 1).trimmed().toInt();
+}
+
+bool FileTrackRange(int32_t count, int32_t track, int32_t& start, int32_t& end)
+{
+    if (track <= 0)
+        return false;
+    if (track - count + 1 > 0) {
+        start = track - count + 1;
+        end = track;
+    } else {
+        start = track;
+        end = track + count - 1;
+    }
+    return true;
+}
+
+std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t start)
+{
+    std::vector<std::pair<QString, int32_t>> plan;
+    plan.reserve(static_cast<size_t>(files.size()));
+    int32_t next = start;
+    for (const QString& file : files)
+        plan.emplace_back(file, next++);
+    return plan;
+}
+
+Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan)
+{
+    Outcome outcome;
+    fennick::FileHandler handler;
+    for (const auto& [file, number] : plan) {
+        handler.setFileName(QFile::encodeName(file).toStdString());
+        if (handler.ReadTag() == fennick::ID3Unknown) {
+            ++outcome.failed;
+            continue;
+        }
+        const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
+        // Past 16 bits the tag cannot even hold the number; the library refuses 256 and up itself.
+        if (number > INT16_MAX) {
+            ++outcome.failed;
+            continue;
+        }
+        tag->setTrack(static_cast<int16_t>(number));
+        tag->setTagType(fennick::ID3V11);
+        if (handler.WriteTag())
+            outcome.written << file;
+        else
+            ++outcome.failed;
+    }
+    return outcome;
+}
+
+QString ResultText(int32_t count, int32_t failed)
+{
+    if (failed == 0)
+        return QStringLiteral("Track number(s) successfully set");
+    return QString::number(count - failed) + QStringLiteral(" Track number(s) successful, ") + QString::number(failed) +
+           QStringLiteral(" Track number(s) failed");
+}
+
+} // namespace TrackNumbering

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Consecutive track numbers for a run of files, written into their ID3v1.1 tags.
+namespace TrackNumbering {
+
+// "start;end".
+QString JoinRange(int32_t start, int32_t end);
+// Start is the text before the first ";", End the text after it; a part that is no number gives 0.
+void SplitRange(const QString& range, int32_t& start, int32_t& end);
+
+// The range offered for `count` files when the current file's name gives `track`: the track ends the
+// run when it can, else starts it. False (no range) when the track is not above 0.
+bool FileTrackRange(int32_t count, int32_t track, int32_t& start, int32_t& end);
+
+// Each file with the number it gets: consecutive from `start`, in the given order.
+std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t start);
+
+struct Outcome {
+    int32_t failed = 0;
+    QStringList written; // the files whose tags now carry their number
+};
+
+// Writes the planned numbers. A file without a tag, or one the tag library refuses (read-only, a
+// number over 255), counts as failed; its number goes to no other file and the run goes on.
+Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan);
+
+// The status text of a run over `count` files.
+QString ResultText(int32_t count, int32_t failed);
+
+} // namespace TrackNumbering

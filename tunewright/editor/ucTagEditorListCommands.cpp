@@ -1,0 +1,304 @@
+// The tag editor page's file list commands: mouse, keys, inline rename, context menu, track numbering.
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
+#include "browse/MP3List.h"
+#include "browse/mSubClass.h"
+#include "browse/modListView.h"
+#include "core/ErrorBranches.h"
+#include "core/Prompt.h"
+#include "core/TrackNumbering.h"
+#include "editor/frmTrackNumber.h"
+#include "editor/ucTagEditor.h"
+#include "formats/TagFormat.h"
+#include "formats/TagFormats.h"
+#include "media/modFileFunction.h"
+#include "widgets/WindowPrompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
+#include <fennick/Tag.h>
+#include <functional>
+
+namespace {
+
+const QString kMP3File = QStringLiteral("MP3File");
+const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
+
+} // namespace
+
+void ucTagEditor::connectListCommands()
+{
+    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] { PlaySelectedFile(); });
+    // Every entry ends in the standard error message of its own handler.
+    const auto wire = [this](QAction* entry, const char* source, std::function<void()> command) {
+        connect(entry, &QAction::triggered, this,
+                [this, source, command] { reportBranch(QString::fromLatin1(source), m_error, command); });
+    };
+    wire(m_ui.mnuPlay, "ucTagEditor::mnuPlay_Click", [this] { PlaySelectedFile(); });
+    // These act on the list's selected row only, also when several rows are selected.
+    wire(m_ui.mnuRenameFileFromTag, "ucTagEditor::mnuRenameFileFromTag_Click", [this] { RenameFileFromTag(); });
+    wire(m_ui.mnuDelete, "ucTagEditor::mnuDelete_Click", [this] { DeleteFile(selectedRow(), true); });
+    wire(m_ui.mnuExportHTML, "ucTagEditor::mnuExportHTML_Click", [this] { ExportListAsHTML(); });
+    wire(m_ui.mnuHTML, "ucTagEditor::mnuHTML_Click", [this] { ExportListAsHTML(); });
+    wire(m_ui.mnuFileProperties, "ucTagEditor::mnuFileProperties_Click", [this] { ShowSelectedFileProperties(); });
+    wire(m_ui.mnuFolderOpen, "ucTagEditor::mnuFolderOpen_Click", [this] { ExploreSelectedFolder(0); });
+    wire(m_ui.mnuFolderExplore, "ucTagEditor::mnuFolderExplore_Click", [this] { ExploreSelectedFolder(2); });
+    connect(m_ui.mnuRenameFileManually, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("ucTagEditor::mnuRenameFileManually_Click"), m_error, [this] { StartItemEdit(); });
+    });
+    connect(m_ui.mnuRemoveSelected, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("ucTagEditor::mnuRemoveSelected_Click"), m_error,
+                     [this] { RemoveListItems(true); });
+    });
+    connect(m_ui.mnuRemoveAll, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("ucTagEditor::mnuRemoveAll_Click"), m_error, [this] { RemoveListItems(false); });
+    });
+    connect(m_ui.mnuTrackNumberingAutomatically, &QAction::triggered, this, [this] {
+        reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingAutomatically_Click"), m_error,
+                     [this] { SetTrackNumbers(1); });
+    });
+    connect(m_ui.mnuTrackNumberingFile, &QAction::triggered, this, &ucTagEditor::mnuTrackNumberingFile_Click);
+    connect(m_ui.mnuTrackNumberingManually, &QAction::triggered, this, &ucTagEditor::mnuTrackNumberingManually_Click);
+    connect(m_ui.txtItemEdit, &QLineEdit::textChanged, this, &ucTagEditor::txtItemEdit_Change);
+}
+
+bool ucTagEditor::listCommandFilter(QObject* watched, QEvent* event)
+{
+    if (!m_ui.lvwData || !m_ui.txtItemEdit)
+        return false;
+    const QEvent::Type type = event->type();
+    if (watched == m_ui.lvwData->viewport() && type == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // The page settles the selection itself: the list's own handling would change it.
+        lvwData_MouseDown(mouse->button(), mouse->position().toPoint());
+        return true;
+    }
+    if (watched == m_ui.lvwData && type == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_F2) {
+            lvwData_KeyUp(key);
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_ui.txtItemEdit && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            EndItemEdit(key != Qt::Key_Escape);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- mouse and keys
+
+void ucTagEditor::lvwData_MouseDown(Qt::MouseButton button, const QPoint& position)
+{
+    if (button != Qt::RightButton)
+        return;
+    reportBranch(QStringLiteral("ucTagEditor::lvwData_MouseDown"), m_error, [&] {
+        ListView& list = *m_ui.lvwData;
+        if (modListView::GetSelectedCount(list) == 1) {
+            if (QTreeWidgetItem* hit = list.itemAt(position)) {
+                lvwData_ItemClick(hit);
+                modListView::DeselectAllItems(list);
+                list.setSelectedItem(hit);
+            }
+        }
+        UpdateTrackNumberingMenu();
+        openFileMenu(list.viewport()->mapToGlobal(position));
+    });
+}
+
+void ucTagEditor::openFileMenu(const QPoint& globalPosition)
+{
+    popupAndTrigger(*m_ui.mnuFileMenu, globalPosition);
+}
+
+void ucTagEditor::lvwData_KeyUp(int key)
+{
+    reportBranch(QStringLiteral("ucTagEditor::lvwData_KeyUp"), m_error, [&] {
+        if (key == Qt::Key_Delete) {
+            if (multipleSelected())
+                DeleteFiles();
+            else
+                DeleteFile(selectedRow(), true);
+        } else if (key == Qt::Key_F2 && !multipleSelected())
+            StartItemEdit();
+    });
+}
+
+// ---- inline rename
+
+void ucTagEditor::StartItemEdit()
+{
+    ListView& list = *m_ui.lvwData;
+    if (m_itemEditRow != 0 || modListView::GetSelectedCount(list) != 1)
+        return;
+    QTreeWidgetItem* row = selectedRow();
+    const int index = row ? list.indexOf(row) : 0;
+    QRect cell;
+    if (index < 1 || !modListView::GetSubItemRect(list, index - 1, 1, 2, cell))
+        return;
+    list.setEnabled(false);
+    const QPoint topLeft = list.viewport()->mapTo(this, cell.topLeft());
+    m_ui.txtItemEdit->setFont(list.font());
+    m_ui.txtItemEdit->setGeometry(topLeft.x() + 4, topLeft.y(), cell.width(), cell.height());
+    m_itemEditRow = static_cast<int16_t>(index);
+    m_itemEditColumn = 1;
+    m_itemEditPath = ListView::key(row);
+    const QString text = row->text(m_itemEditColumn);
+    m_ui.txtItemEdit->setProperty("Tag", text);
+    m_ui.txtItemEdit->setText(text);
+    row->setText(m_itemEditColumn, QString());
+    m_ui.txtItemEdit->raise();
+    m_ui.txtItemEdit->show();
+    m_ui.txtItemEdit->setSelection(0, static_cast<int>(text.size()));
+    m_ui.txtItemEdit->setFocus();
+    mSubClass::SetSubclassOwner(this);
+    mSubClass::Subclass(m_ui.txtItemEdit);
+}
+
+void ucTagEditor::txtItemEdit_Change()
+{
+    if (m_itemEditRow == 0)
+        return;
+    m_ui.txtItemEdit->resize(fontMetrics().horizontalAdvance(m_ui.txtItemEdit->text()) + 12,
+                             m_ui.txtItemEdit->height());
+}
+
+void ucTagEditor::EndItemEdit(bool commit)
+{
+    // Focus loss may still come after Enter or Esc has ended the edit.
+    if (m_itemEditRow == 0)
+        return;
+    // Found by its file: a key that refreshed the list meanwhile must not rename whatever row moved up.
+    QTreeWidgetItem* row = m_ui.lvwData->findKey(m_itemEditPath);
+    const QString saved = m_ui.txtItemEdit->property("Tag").toString();
+    const QString typed = m_ui.txtItemEdit->text();
+    QString cellText = saved;
+    bool failed = false;
+    try {
+        if (commit && row) {
+            const QString oldPath = m_itemEditPath;
+            QString refusal;
+            // The typed text alone is checked: an empty one would leave a hidden ".mp3".
+            if (!modFileFunction::IsValidFileName(typed)) {
+                refusal = QStringLiteral("The file name '") + typed + QStringLiteral("' is not valid.");
+            } else {
+                const QString newPath =
+                    modFileFunction::GetPathPart(oldPath) + typed + modFileFunction::GetExtensionPart(oldPath);
+                if (!modFileFunction::renameFromTo(oldPath, newPath, refusal)) {
+                    m_mp3List->updateItem(row, newPath, QString(), QString());
+                    lvwData_ItemClick(row);
+                    ShowStatus(QStringLiteral("File sucessfully renamed."), 1, 1);
+                    cellText = typed;
+                }
+            }
+            if (!refusal.isEmpty())
+                ShowStatus(refusal, 1, 4);
+        }
+    } catch (...) {
+        m_error.CopyError(std::current_exception());
+        failed = true;
+        cellText = saved;
+    }
+    // The watch goes first: hiding the focused box would otherwise end the edit a second time.
+    mSubClass::UnSubclass(m_ui.txtItemEdit);
+    m_itemEditRow = 0;
+    m_itemEditPath.clear();
+    m_ui.txtItemEdit->hide();
+    m_ui.txtItemEdit->clear();
+    m_ui.lvwData->setEnabled(true);
+    m_ui.lvwData->setFocus();
+    if (row)
+        row->setText(m_itemEditColumn, cellText);
+    if (failed)
+        ShowStatus(m_error.Stream(), 1, 4);
+}
+
+// ---- track numbering
+
+void ucTagEditor::UpdateTrackNumberingMenu()
+{
+    const int count = modListView::GetSelectedCount(*m_ui.lvwData);
+    const bool any = count > 0;
+    m_ui.mnuTrackNumbering->menuAction()->setEnabled(any);
+    for (QAction* entry :
+         {m_ui.mnuTrackNumberingAutomatically, m_ui.mnuTrackNumberingFile, m_ui.mnuTrackNumberingManually})
+        entry->setEnabled(any);
+    m_ui.mnuTrackNumberingAutomatically->setText(QStringLiteral("Automatically (1 - ") + QString::number(count) +
+                                                 QLatin1Char(')'));
+
+    fennick::Tag parsed;
+    if (m_tagFormats && m_mp3List && m_ui.cmbFormat->currentIndex() >= 0) {
+        const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
+        // Only the track counts here; whether the rest of the name parsed does not.
+        ParseTag(m_mp3List->SelectedItemFileName(), *format, parsed);
+    }
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!TrackNumbering::FileTrackRange(count, parsed.Track(), start, end)) {
+        m_ui.mnuTrackNumberingFile->setText(QStringLiteral("Automatically from File Track (-)"));
+        m_ui.mnuTrackNumberingFile->setData(QString());
+        m_ui.mnuTrackNumberingFile->setEnabled(false);
+        return;
+    }
+    m_ui.mnuTrackNumberingFile->setText(QStringLiteral("Automatically from File Track (") + QString::number(start) +
+                                        QStringLiteral(" - ") + QString::number(end) + QLatin1Char(')'));
+    m_ui.mnuTrackNumberingFile->setData(TrackNumbering::JoinRange(start, end));
+}
+
+void ucTagEditor::mnuTrackNumberingFile_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingFile_Click"), m_error, [this] {
+        int32_t start = 0;
+        int32_t end = 0;
+        TrackNumbering::SplitRange(m_ui.mnuTrackNumberingFile->data().toString(), start, end);
+        // The number of selected files bounds the run, not the end of the range.
+        SetTrackNumbers(start);
+    });
+}
+
+void ucTagEditor::SetTrackNumbers(int32_t start)
+{
+    ListView& list = *m_ui.lvwData;
+    const int count = modListView::GetSelectedCount(list);
+    if (count == 0 || !m_mp3List)
+        return;
+    QStringList files;
+    for (int index = 1; index <= list.count() && files.size() < count; ++index)
+        if (QTreeWidgetItem* row = list.item(index); row && row->isSelected())
+            files << ListView::key(row);
+    const TrackNumbering::Outcome outcome = TrackNumbering::Apply(TrackNumbering::Plan(files, start));
+    // The Track column shows the new numbers at once, not after the next refresh.
+    for (const QString& file : outcome.written)
+        if (QTreeWidgetItem* row = m_mp3List->ListItem(file))
+            m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+    ShowStatus(TrackNumbering::ResultText(count, outcome.failed), 1, outcome.failed == 0 ? 1 : 2);
+    if (QTreeWidgetItem* current = list.currentItem())
+        lvwData_ItemClick(current);
+}
+
+void ucTagEditor::mnuTrackNumberingManually_Click()
+{
+    reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingManually_Click"), m_error, [this] {
+        bool okPressed = false;
+        {
+            frmTrackNumber form(this);
+            windowPrompt().runDialog(form);
+            okPressed = form.OkPressed();
+        }
+        messageBox(okPressed ? QStringLiteral("Ok pressed") : QStringLiteral("Cancel pressed"), PromptTypes::Icon::None,
+                   PromptTypes::Buttons::Ok, QString(), this);
+        ShowStatus(QStringLiteral("Not yet implemented"), 1, 4);
+    });
+}
