@@ -154,6 +154,18 @@ int main(int argc, char** argv)
     put(folder, "fuzz_playlist_read", "binary", Bytes{'a', '\r', '\n', 0, 1, 2, 0xFF});
     put(folder, "fuzz_playlist_read", "long-line", text(std::string(4097, 'a') + "\r\n"));
 
+    // Format, a zero byte, then the name: the built-in formats on names that fit and names that don't.
+    const auto parse = [&](const std::string& seed, const std::string& format, const std::string& name) {
+        put(folder, "fuzz_parse_file_name", seed, join(text(format), join(Bytes{0}, text(name))));
+    };
+    parse("full", "2| - |1| - @2|4|.|5", "Ar - Al - 5.Ti");
+    parse("no-track", "2| - |1| - @2|4|.|5", "Ar - Al - xy.Ti");
+    parse("overflow", "2| - |4|.|5", "A - B - 99999.C");
+    parse("two-fields", "2| - |5", "Mot\xC3\xB6rhead - Ace");
+    parse("year-first", "3|_|2|_@2|5", "1999_Band_Song_x");
+    parse("odd-items", "5|5||@0|%9|4", "a||b");
+    parse("empty-name", "4", "");
+
     const std::string head = "<html>\n  <head>\n    <title>Tunewright</title>\n";
     const auto meta = [](const std::string& name, const std::string& content) {
         return "    <meta name=\"" + name + "\" content=\"" + content + "\">\n";

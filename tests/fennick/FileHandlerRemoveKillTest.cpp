@@ -1,4 +1,5 @@
 #include "FolderListing.h"
+#include "HelperProcess.h"
 #include "Mp3Fixture.h"
 #include "TempDir.h"
 
@@ -6,18 +7,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <poll.h>
 #include <random>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -43,68 +38,10 @@ void writeAll(int fd, const std::vector<uint8_t>& bytes, std::int64_t offset)
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
 }
 
-// The helper program removing the tag of one file; its end shows as the end of its output pipe.
-class Removal {
+// The helper program removing the tag of one file.
+class Removal : public HelperProcess {
 public:
-    explicit Removal(const std::string& path)
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2 failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        const std::string program = FENNICK_REMOVE_TAG;
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
-        started = Clock::now();
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        m_end = ends[0];
-        if (spawned != 0)
-            throw std::runtime_error("posix_spawn failed");
-    }
-    ~Removal()
-    {
-        if (!m_reaped) {
-            ::kill(pid, SIGKILL);
-            reap();
-        }
-        ::close(m_end);
-    }
-
-    // Waits for the process to end, at most `limit`; true when it did.
-    bool ended(std::chrono::milliseconds limit)
-    {
-        const auto deadline = Clock::now() + limit;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() < 0)
-                return false;
-            pollfd end{m_end, POLLIN, 0};
-            if (::poll(&end, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
-                return false;
-            char byte;
-            if (end.revents != 0 && ::read(m_end, &byte, 1) == 0)
-                return true;
-        }
-    }
-    // The wait status of the ended process.
-    int reap()
-    {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_reaped = true;
-        return status;
-    }
-
-    pid_t pid = -1;
-    Clock::time_point started;
-
-private:
-    int m_end = -1;
-    bool m_reaped = false;
+    explicit Removal(const std::string& path) : HelperProcess({FENNICK_REMOVE_TAG, path}) {}
 };
 
 } // namespace
