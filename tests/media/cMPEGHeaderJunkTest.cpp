@@ -101,10 +101,12 @@ TEST(cMPEGHeaderOnRealFiles, JunkConsecutiveTagsAndVbriTable)
         EXPECT_EQ(header.Frequency(), c.frequency);
         EXPECT_EQ(header.Version(), c.version);
         EXPECT_EQ(header.VBR(), c.vbr);
-        if (c.numFrames >= 0)
+        if (c.numFrames >= 0) {
             EXPECT_EQ(header.NumFrames(), c.numFrames);
-        if (c.audioStart > 0 && !c.vbr)
+        }
+        if (c.audioStart > 0 && !c.vbr) {
             EXPECT_EQ(header.AudioSize(), int32_t(c.bytes.size()) - c.audioStart - 1);
+        }
     }
 }
 
