@@ -17,32 +17,53 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+namespace {
 
+// What a bag reads it writes again unchanged; false where the bag refuses the contents.
+bool bagReadsBack(const QByteArray& bytes)
+{
     try {
         PropertyBag bag;
         bag.setContents(bytes);
-        // What a bag reads it writes again unchanged.
         PropertyBag copy;
         copy.setContents(bag.Contents());
         if (copy.Contents() != bag.Contents())
             std::abort();
+        return true;
     } catch (const AppError&) {
+        return false;
     }
+}
+
+// False where the bytes are refused as a format's saved state.
+bool formatStateLoads(const QByteArray& bytes)
+{
     try {
         TagFormat format;
         format.Load(bytes);
         (void)format.Serialize();
+        return true;
     } catch (const AppError&) {
+        return false;
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    // Refusing unreadable contents is an expected answer; the document reader still gets the bytes.
+    (void)bagReadsBack(bytes);
+    (void)formatStateLoads(bytes);
 
     FEDSettings document;
     try {
         if (!document.LoadFromXML(QString::fromUtf8(bytes)))
             return 0;
     } catch (const AppError&) {
+        return 0; // a refused document, as expected
     }
     // Every format read is written into a new document and reads back the same.
     const std::shared_ptr<TagFormats> read = document.tagFormats();
