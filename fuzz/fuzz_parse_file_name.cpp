@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const qsizetype split = bytes.indexOf('\0');
-    const QString spec = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
+    const QString formatText = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
     const QString name = split < 0 ? QString() : QString::fromUtf8(bytes.mid(split + 1));
 
     TagFormat format;
-    const QList<QStringView> tokens = QStringView(spec).split(QLatin1Char('|'));
+    const QList<QStringView> tokens = QStringView(formatText).split(QLatin1Char('|'));
     for (const QStringView token : tokens)
         format.Add(itemFor(token.toString()).get());
 

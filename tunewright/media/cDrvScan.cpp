@@ -52,9 +52,9 @@ std::vector<Entry> listFolder(const QString& folder)
 
 cDrvScan::cDrvScan(QObject* parent) : QObject(parent) {}
 
-void cDrvScan::setFileSpec(const QString& spec)
+void cDrvScan::setFileSpec(const QString& pattern)
 {
-    m_fileSpec = spec.trimmed();
+    m_fileSpec = pattern.trimmed();
 }
 
 void cDrvScan::setPath(const QString& path)

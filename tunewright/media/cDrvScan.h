@@ -15,7 +15,7 @@ public:
 
     // The pattern ("*", "?"; letter case ignored), stored without blanks at either end.
     QString FileSpec() const { return m_fileSpec; }
-    void setFileSpec(const QString& spec);
+    void setFileSpec(const QString& pattern);
     // False: the walk visits every folder and reports only the folders.
     bool UseFileSpec() const noexcept { return m_useFileSpec; }
     void setUseFileSpec(bool value) noexcept { m_useFileSpec = value; }
