@@ -167,11 +167,12 @@ QString readFailure(const QString& path, const QString& why)
 
 std::optional<Id3v1Block> Id3v1Block::read(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
         return std::nullopt;
     QFile file(path);
     // Read-only: a missing file is never created. A folder opens on some systems, so it is refused here.
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw Error(
             Error::FileAccess, QStringLiteral("Cordwell.API"),
             readFailure(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));

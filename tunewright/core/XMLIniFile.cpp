@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
+#include "core/ReadOnlyAttribute.h"
 #include "core/basUtilities.h"
 #include "platform/SafeSave.h"
 
@@ -444,8 +445,7 @@ pugi::xml_node XMLIniFile::findSection(const QString& name) const
 void XMLIniFile::save()
 {
     // Root writes through any mode, so a read-only settings file is told by its owner's write bit.
-    const QFileInfo info(m_file);
-    if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+    if (ReadOnlyAttribute::isSet(m_file))
         raiseError(PermissionDenied, QCoreApplication::applicationName(), QStringLiteral("Permission denied"));
 
     const std::string text = documentText();

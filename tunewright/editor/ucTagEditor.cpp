@@ -919,8 +919,7 @@ void ucTagEditor::saveSeveral(QString& message)
             tag->setYear(panelTag->Year());
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
-        if (ReadOnlyAttribute::isSet(file))
-            ReadOnlyAttribute::clear(file);
+        ReadOnlyAttribute::clear(file); // a writable file is left as it is
         if (!handler.WriteTag()) {
             errorText = streamOf(handler);
             failed = true;

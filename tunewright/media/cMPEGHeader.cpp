@@ -137,8 +137,7 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         // not audio either.
         while (start > 1 && block.size() >= kID3v2HeaderSize && block.startsWith("ID3") &&
                modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize))) {
-            const auto size = [&](int i) { return int64_t(static_cast<uint8_t>(block.at(i))); };
-            int64_t tagSize = (size(6) << 21) + (size(7) << 14) + (size(8) << 7) + size(9) + kID3v2HeaderSize;
+            int64_t tagSize = modID3v2::TagSize(block.left(kID3v2HeaderSize));
             if (static_cast<uint8_t>(block.at(3)) == 4 && (static_cast<uint8_t>(block.at(5)) & 0x10))
                 tagSize += kID3v2HeaderSize; // the footer
             if (int64_t(start) + tagSize > std::numeric_limits<int32_t>::max())

@@ -55,10 +55,15 @@ bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t&
     const int major = byteAt(header, 3);
     if (major < 2 || major > 4)
         return false;
-    tagSize = (byteAt(header, 6) << 21) + (byteAt(header, 7) << 14) + (byteAt(header, 8) << 7) + byteAt(header, 9) +
-              kHeaderSize;
+    tagSize = TagSize(header);
     message = QStringLiteral("ID3 Tag V2.%1.%2 found (%3 Bytes).").arg(major).arg(byteAt(header, 4)).arg(tagSize);
     return true;
+}
+
+int32_t TagSize(const QByteArray& header)
+{
+    return (byteAt(header, 6) << 21) + (byteAt(header, 7) << 14) + (byteAt(header, 8) << 7) + byteAt(header, 9) +
+           kHeaderSize;
 }
 
 } // namespace modID3v2

@@ -12,6 +12,8 @@ namespace modID3v2 {
 // Whether the 10 bytes at the start of a file that begins "ID3" form a usable ID3v2 header: revision
 // and major version not 255, every size byte below 128.
 bool IsID3v2Header(const QByteArray& header);
+// The whole tag's size with its 10-byte header (not its footer), from the header's four size bytes.
+int32_t TagSize(const QByteArray& header);
 // Probes the start of a file for an ID3v2 tag of version 2, 3 or 4. Found: true, `tagSize` the whole
 // tag with its header, `tagStart` 1, and `message` "ID3 Tag V2.x.y found (n Bytes).". Otherwise false,
 // `tagSize` 0 and `tagStart` 1; `message` becomes "No ID3 Tag V2.x.x found." when the file has no
