@@ -199,11 +199,15 @@ class Accessibility:
                 continue
         return None
 
-    def nodes(self, node=None, depth=0):
+    def nodes(self, node=None, depth=0, shown=False):
+        """The node and all below it; with shown, nothing below a node that is not on the screen (the hidden
+        pages and their long lists make a full walk take seconds)."""
         node = node if node is not None else self.application()
         if node is None or depth > 40:
             return
         yield node
+        if shown and depth > 0 and not self.showing(node):
+            return
         try:
             count = node.childCount
         except Exception:
@@ -214,7 +218,31 @@ class Accessibility:
             except Exception:
                 continue
             if child is not None:
-                yield from self.nodes(child, depth + 1)
+                yield from self.nodes(child, depth + 1, shown)
+
+    def listen(self):
+        """Records the showing and focus changes the program reports. Popup menus are missing from the tree,
+        but their showing and their items' focus come as events."""
+        self.events = []
+
+        def heard(event):
+            try:
+                self.events.append((event.type, event.detail1, event.source.getRoleName(), event.source.name))
+            except Exception:
+                self.events.append((event.type, event.detail1, None, None))
+
+        self.listener = heard
+        self.pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing",
+                                                    "object:state-changed:focused")
+
+    def pump(self):
+        """Takes in the events the bus has delivered so far."""
+        from gi.repository import GLib
+
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return True
 
     def showing(self, node):
         return self.has_state(node, self.pyatspi.STATE_SHOWING)
@@ -231,8 +259,9 @@ class Accessibility:
     def checked(self, node):
         return self.has_state(node, self.pyatspi.STATE_CHECKED)
 
-    def find(self, name, roles):
-        for node in self.nodes():
+    def find(self, name, roles, below=None):
+        """The first node on the screen with this name and role, below the given node or anywhere."""
+        for node in self.nodes(below, shown=True):
             try:
                 if node.name == name and node.getRoleName() in roles and self.showing(node):
                     return node
