@@ -378,10 +378,18 @@ class Driver:
         pause = self.last_click + CLICK_PAUSE - time.monotonic()
         if pause > 0:
             time.sleep(pause)
-        x, y = self.ui.centre(node)
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move_pointer(*self.ui.centre(node))
         self.xdotool("click", "1")
         self.last_click = time.monotonic()
+
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until it is there. xdotool's own wait would wait for a move in vain
+        when the pointer stands there already."""
+        done = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env, check=True,
+                              timeout=DEADLINE, capture_output=True, text=True)
+        place = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
+        if (place.get("X"), place.get("Y")) != (str(x), str(y)):
+            self.xdotool("mousemove", "--sync", str(x), str(y))
 
     def wait_node(self, name, roles, what):
         return wait_for(what, lambda: self.program_running() and self.ui.find(name, roles))

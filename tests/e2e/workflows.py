@@ -106,8 +106,7 @@ class Workflows(Driver):
         pause = self.last_click + CLICK_PAUSE - time.monotonic()
         if pause > 0:
             time.sleep(pause)
-        x, y = self.ui.centre(node)
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move_pointer(*self.ui.centre(node))
         self.xdotool("click", "3")
         self.last_click = time.monotonic()
 
@@ -165,10 +164,8 @@ class Workflows(Driver):
         mark = self.wait_event("the context menu to show", mark, "object:state-changed:showing", "popup menu")
         for depth, name in enumerate(path):
             if depth:
-                # Right opens the sub-menu with its first item active.
+                # Right opens the sub-menu, and its first item takes the focus.
                 self.xdotool("key", "Right")
-                mark = self.wait_event(f"the sub-menu of '{path[depth - 1]}' to show", mark,
-                                       "object:state-changed:showing", "popup menu")
                 mark, focused = self.next_focus(mark)
             else:
                 focused = None
@@ -315,10 +312,12 @@ class Workflows(Driver):
         node = self.wait_node(PLAYLIST_NODE, TREE_ITEMS, f"the module tree's '{PLAYLIST_NODE}' node")
         target_x, target_y = self.ui.centre(node)
         log(f"dragging the {len(order)} selected rows over '{PLAYLIST_NODE}'")
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move_pointer(x, y)
         self.xdotool("mousedown", "1")
         try:
-            self.glide(x, y, target_x, target_y)
+            # Up inside the page, then along the node's row into the tree: any other node would bring up its page.
+            self.glide(x, y, x, target_y)
+            self.glide(x, target_y, target_x, target_y)
 
             def page_shown():
                 # The tree switches pages on the moves the drag makes over a node.
