@@ -373,13 +373,13 @@ class Driver:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=DEADLINE)
 
-    def click(self, node):
+    def click(self, node, button=1):
         # A user's pace: two clicks closer than the double-click time are one double click.
         pause = self.last_click + CLICK_PAUSE - time.monotonic()
         if pause > 0:
             time.sleep(pause)
         self.move_pointer(*self.ui.centre(node))
-        self.xdotool("click", "1")
+        self.xdotool("click", str(button))
         self.last_click = time.monotonic()
 
     def move_pointer(self, x, y):

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from harness import CLICK_PAUSE, DEADLINE, TREE_ITEMS, BUTTONS, Driver, Failure, fingerprint, log, main, wait_for
+from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
 
 EDITOR_NODE = "ID3v1x Tag Editor"
 PLAYLIST_NODE = "Playlist Editor"
@@ -102,14 +102,6 @@ class Workflows(Driver):
 
     # --- driving ------------------------------------------------------------------------------------
 
-    def right_click(self, node):
-        pause = self.last_click + CLICK_PAUSE - time.monotonic()
-        if pause > 0:
-            time.sleep(pause)
-        self.move_pointer(*self.ui.centre(node))
-        self.xdotool("click", "3")
-        self.last_click = time.monotonic()
-
     def find_below(self, root, name, roles):
         return None if root is None else self.ui.find(name, roles, root)
 
@@ -153,14 +145,17 @@ class Workflows(Driver):
         rows = self.rows(files)
         self.click(self.ui.find(row_name(first), TREE_ITEMS))
         self.xdotool("key", "ctrl+a")
-        wait_for("every row to be selected", lambda: self.program_running() and all(
-            self.ui.selected(self.ui.find(node_name, TREE_ITEMS)) for node_name in [row.name for row in rows]))
+        self.wait_selected(files)
         return rows
+
+    def wait_selected(self, files):
+        wait_for("every row to be selected", lambda: self.program_running() and all(
+            self.ui.selected(self.ui.find(row_name(name), TREE_ITEMS)) for name in files))
 
     def context_command(self, row, *path):
         """A command of the list's context menu, opened on a row, through its sub-menus with the keyboard."""
         mark = len(self.ui.events)
-        self.right_click(row)
+        self.click(row, button=3)
         mark = self.wait_event("the context menu to show", mark, "object:state-changed:showing", "popup menu")
         for depth, name in enumerate(path):
             if depth:
@@ -181,7 +176,8 @@ class Workflows(Driver):
     def wait_event(self, what, mark, kind, role):
         """Waits for a reported change after the mark; gives the mark past it."""
         def probe():
-            self.program_running() and self.ui.pump()
+            self.program_running()
+            self.ui.pump()
             for index in range(mark, len(self.ui.events)):
                 event_kind, detail, event_role, _ = self.ui.events[index]
                 if event_kind == kind and detail == 1 and event_role == role:
@@ -308,6 +304,7 @@ class Workflows(Driver):
     def build_playlist(self, order):
         playlist = os.path.join(self.home, "album.m3u")
         rows = self.rows(order)
+        self.wait_selected(order)
         x, y = self.ui.centre(rows[0])
         node = self.wait_node(PLAYLIST_NODE, TREE_ITEMS, f"the module tree's '{PLAYLIST_NODE}' node")
         target_x, target_y = self.ui.centre(node)
@@ -346,7 +343,7 @@ class Workflows(Driver):
         lines = data.decode("utf-8").split("\r\n")[:-1]
         entries = [line for line in lines if line and not line.startswith("#")]
         expected = [os.path.join(self.album_folder, name) for name in order]
-        if entries != expected:
+        if entries != expected or not all(os.path.isfile(entry) for entry in entries):
             raise Failure(f"the playlist holds {entries}, expected {expected}")
         log(f"the playlist file lists the {len(entries)} files in list order")
 
