@@ -1,7 +1,7 @@
 // Writes a small folder of MP3 files for the end-to-end runs. The plain collection: tagged and untagged,
 // ID3v1.0 and 1.1, with and without an ID3v2 header, and a file name outside ASCII. "rename": files whose
-// names differ from what their tags give, and one without a tag. "album": tagged files whose track numbers
-// are off, one of them with markup in its title.
+// names differ from what their tags give, one whose tag names a file outside its folder, and one without a tag.
+// "album": tagged files whose track numbers are off, one of them with markup in its title.
 #include "Mp3Fixture.h"
 
 #include <cstdio>
@@ -28,6 +28,9 @@ void writeRenameCollection(const std::filesystem::path& folder)
     Mp3Fixture::Recipe withV2 = taggedRecipe(30, {"Morning", "Ana Reed", "First Light", "2001", "", 11, 8});
     withV2.id3v2Size = 512;
     Mp3Fixture::write((folder / "track b.mp3").string(), withV2);
+    // Its tag would name a file two folders up.
+    Mp3Fixture::write((folder / "track c.mp3").string(),
+                      taggedRecipe(15, {"../../Out", "Ana Reed", "First Light", "2001", "", 5, 8}));
     Mp3Fixture::Recipe untagged;
     untagged.frames = 12;
     Mp3Fixture::write((folder / "no tag.mp3").string(), untagged);

@@ -3,7 +3,8 @@
 temporary home, each checked on disk afterwards.
 
 Rename from tags: every row of a folder selected, the toolbar's Rename with its batch view; the files carry
-the names their tags give, the old names are gone, the bytes are unchanged and nothing else is in the folder.
+the names their tags give, the old names are gone, the bytes are unchanged and nothing else is in the folder;
+a tag that would name a file outside the folder leaves its file where and as it was.
 Track numbering: every row of a second folder numbered through the list's context menu; the tag library
 reads the numbers in list order and only each file's last 128 bytes changed. HTML export: the list written
 through the context menu to a file in the home, opened in headless Chromium; every file has its row and the
@@ -27,6 +28,7 @@ ALBUM_FOLDER = "Album Box"
 RENAMED = {
     "track a.mp3": "The Tin Sailors - Low Tide - 03.Night Train.mp3",
     "track b.mp3": "Ana Reed - First Light - 11.Morning.mp3",
+    "track c.mp3": "track c.mp3",  # its tag gives "../../Out": no name for a file of this folder
     "no tag.mp3": "no tag.mp3",  # no tag, no new name
 }
 MARKUP_FILE = "Markup.mp3"
@@ -226,6 +228,8 @@ class Workflows(Driver):
             if after[name] != data:
                 raise Failure(f"renaming changed the bytes of '{name}'")
         self.rows([name for name in expected])
+        if sorted(os.listdir(self.documents)) != sorted([ALBUM_FOLDER, RENAME_FOLDER]):
+            raise Failure(f"renaming left {sorted(os.listdir(self.documents))} beside the folders")
         log(f"renamed from their tags: {sorted(after)}; bytes unchanged, nothing else in the folder")
 
     def number_tracks(self):
@@ -245,8 +249,8 @@ class Workflows(Driver):
             if tag.get("track") != str(number) or tag.get("type") != "2":
                 raise Failure(f"'{name}' reads back as {tag}, expected ID3v1.1 with track {number}")
             original_title = MARKUP_TITLE if name == MARKUP_FILE else row_name(name)
-            if tag.get("title") != original_title:
-                raise Failure(f"numbering changed the title of '{name}': {tag}")
+            if tag.get("title") != original_title or tag.get("album") != "Low Tide":
+                raise Failure(f"numbering changed the other fields of '{name}': {tag}")
         log(f"tracks numbered 1 to {len(order)} in list order {order}; only the tag blocks changed")
         return order
 
