@@ -5,6 +5,7 @@
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
 #include "browse/MP3List.h"
+#include "media/ListedFileReadAhead.h"
 
 #include "Mp3Fixture.h"
 #include "TempDir.h"
@@ -247,7 +248,9 @@ int main(int argc, char** argv)
         return 0;
     }
     TempDir root;
-    std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, best of three runs each\n");
+    std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, best of three runs each; "
+                "the listing reads ahead on %d worker thread(s)\n",
+                ListedFileReadAhead::DefaultWorkers());
     const int counts[] = {10000, 40000};
     Figures warm[2];
     for (int i = 0; i < 2; ++i) {

@@ -135,6 +135,48 @@ TEST_F(FolderContentTest, ListsTheMp3FilesKeyedByPathAndClicksTheFirst)
     EXPECT_FALSE(view.isHidden());
 }
 
+// A listing reads files ahead on other threads; its rows, icons and total are those of the same files
+// added one by one, in and out of subfolders, with files that are not MP3 files between them.
+TEST_F(FolderContentTest, RowsReadAheadAreTheRowsOfFilesAddedOneByOne)
+{
+    QStringList paths;
+    for (int i = 0; i < 60; ++i) {
+        Mp3Fixture::Recipe recipe;
+        recipe.frames = 2 + i % 7;
+        recipe.id3v2Size = i % 3 == 0 ? 500 : 0;
+        recipe.withId3v1 = i % 4 != 0;
+        recipe.tag = {"Title " + std::to_string(i), "Artist", "Album", "1999", "", i % 2 ? i : -1, uint8_t(i)};
+        const std::string folder = i < 20 ? "" : i < 40 ? "sub/" : "sub/deeper/";
+        const std::string name = folder + "f" + std::to_string(i) + ".mp3";
+        paths << file(name, Mp3Fixture::build(recipe));
+        if (i % 9 == 0)
+            file(folder + "f" + std::to_string(i) + ".txt", {1, 2, 3});
+    }
+    create(true, true);
+    content.Show();
+
+    ListView expected;
+    MP3List oneByOne;
+    oneByOne.Initialize(&expected);
+    for (const QString& path : paths)
+        oneByOne.addItem(path, "MP3File", "MP3FileWithoutTag");
+    ASSERT_EQ(view.count(), expected.count());
+    const auto cells = [](const QTreeWidgetItem* row) {
+        QStringList texts;
+        for (int column = 0; column < row->columnCount(); ++column)
+            texts << row->text(column);
+        return texts;
+    };
+    for (const QString& path : paths) {
+        const ListViewItem* row = view.findKey(path);
+        const ListViewItem* want = expected.findKey(path);
+        ASSERT_NE(row, nullptr) << path.toStdString();
+        EXPECT_EQ(cells(row), cells(want));
+        EXPECT_EQ(ListView::smallIcon(row), ListView::smallIcon(want));
+    }
+    EXPECT_EQ(content.TotalMP3Duration(), oneByOne.TotalDuration());
+}
+
 TEST_F(FolderContentTest, AFailureInTheMiddleOfAListingShowsTheListAgain)
 {
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})

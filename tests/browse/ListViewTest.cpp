@@ -4,8 +4,10 @@
 
 #include "ListTexts.h"
 #include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -96,6 +98,26 @@ TEST(ListView, SortedListSortsWithoutCaseAndPlacesNewRows)
     list.addItem(QString(), "aaa");
     EXPECT_EQ(list.item(list.count())->text(0), "aaa");
     EXPECT_FALSE(list.isSortingEnabled());
+}
+
+// Rows already in order are left as they are; the header still marks the sort, and the order is
+// checked on the column and in the direction asked for.
+TEST(ListView, ARowOrderIsCheckedOnTheSortColumnAndDirection)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Other");
+    for (const auto& [name, other] : {std::pair{"a", "3"}, {"B", "2"}, {"b", "2"}, {"c", "1"}})
+        list.addItem(QString(), QStringList{name, other}, QString());
+    list.sortBy(0, 0);
+    EXPECT_EQ(listTexts(list), QStringList({"a", "B", "b", "c"}));
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 0);
+    list.setSortKey(1);
+    EXPECT_EQ(listTexts(list), QStringList({"c", "B", "b", "a"})); // equal keys keep their order
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 1);
+    list.setSortOrder(1);
+    EXPECT_EQ(listTexts(list), QStringList({"a", "B", "b", "c"}));
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 TEST(ListView, FillHidesTheViewAndSortsOnceAtTheEnd)
@@ -275,4 +297,41 @@ TEST(ListView, RowTextsReadBackAndChangesAreReported)
     row->setData(0, Qt::UserRole, 7);
     EXPECT_EQ(row->data(0, Qt::UserRole).toInt(), 7);
     EXPECT_EQ(row->text(0), "");
+}
+
+// Fitting measures each distinct cell once; the widths must be what measuring every cell gives.
+class MeasuredList : public ListView {
+public:
+    int everyCellWidth(int column) const { return QTreeWidget::sizeHintForColumn(column); }
+};
+
+TEST(ListView, FittedWidthsMatchMeasuringEveryCell)
+{
+    MeasuredList list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Artist");
+    list.addColumnHeader("Bit Rate");
+    QPixmap square(12, 12);
+    square.fill(Qt::red);
+    list.setSmallImage("MP3File", QIcon(square));
+    for (int i = 0; i < 300; ++i) {
+        const QString name = i % 7 == 0 ? QString("a much longer file name number %1").arg(i) : QString("n%1").arg(i);
+        list.addItem(QString("/%1").arg(i), QStringList{name, i % 2 ? "Tin Sailors" : "W", "128"},
+                     i % 3 ? "MP3File" : QString());
+    }
+    // One row in a larger bold font: a cell with the same text measures wider.
+    QFont bold = list.font();
+    bold.setBold(true);
+    bold.setPointSizeF(QFontInfo(list.font()).pointSizeF() * 2);
+    list.item(6)->setFont(1, bold); // "Tin Sailors", as in most rows
+    list.resize(400, 300);
+    list.show();
+    for (int column = 0; column < 3; ++column) {
+        list.fitColumn(column, true);
+        const int everyCell = qMax(list.everyCellWidth(column), list.header()->sectionSizeHint(column));
+        EXPECT_EQ(list.columnWidth(column), everyCell) << "column " << column;
+        list.fitColumn(column, false);
+        EXPECT_EQ(list.columnWidth(column), qMax(list.header()->minimumSectionSize(), list.everyCellWidth(column)))
+            << "column " << column;
+    }
 }

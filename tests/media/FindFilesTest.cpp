@@ -156,3 +156,44 @@ TEST_F(SearchTree, FileSizeTakesTheLengthTheHandlerGives)
     EXPECT_EQ(found, (QStringList{"/a.MP3", "/b.mp3"}));
     EXPECT_EQ(finder.FileSize(), 1000 + 5);
 }
+
+// A reader started early on the files the search will report needs them in report order, with nothing
+// told from past a folder still to be entered, and never more than the distance ahead.
+TEST_F(SearchTree, LookAheadTellsFilesInReportOrderWithinTheDistance)
+{
+    std::ofstream(dir.file("z.mp3")) << "12345";
+    fs::create_symlink(dir.file("b.mp3"), dir.file("l.mp3")); // a link needs a look-up: not told
+    for (const bool subfolders : {true, false}) {
+        SCOPED_TRACE(subfolders ? "with subfolders" : "without subfolders");
+        QStringList told;
+        int ahead = 0;
+        int mostAhead = 0;
+        bool toldFirst = true;
+        found.clear();
+        const auto countFound = QObject::connect(&finder, &cFindFiles::FileFound, [&](const QString& path) {
+            if (!path.endsWith("l.mp3")) {
+                toldFirst = toldFirst && told.contains(path.mid(root.size()));
+                --ahead;
+            }
+        });
+        finder.setLookAhead(
+            [&](const QString& path) {
+                told << path.mid(root.size());
+                mostAhead = std::max(mostAhead, ++ahead);
+            },
+            2);
+        finder.setSearchSubfolders(subfolders);
+        finder.StartSearch();
+        QObject::disconnect(countFound);
+        QStringList reported = found;
+        reported.removeAll("/l.mp3");
+        EXPECT_EQ(told, reported);
+        EXPECT_TRUE(toldFirst);
+        EXPECT_LE(mostAhead, 2);
+        EXPECT_TRUE(found.contains("/l.mp3"));
+    }
+    finder.setLookAhead({}, 0);
+    found.clear();
+    finder.StartSearch();
+    EXPECT_EQ(found, (QStringList{"/a.MP3", "/b.mp3", "/l.mp3", "/z.mp3"}));
+}

@@ -8,7 +8,10 @@
 #include "core/AppError.h"
 #include "core/basUtilities.h"
 #include "media/FileListDragText.h"
+#include "media/ListedFileReadAhead.h"
 #include "media/modFileFunction.h"
+
+#include <optional>
 
 namespace {
 
@@ -20,6 +23,8 @@ const QString kCounting = QStringLiteral("Counting files...");
 const QString kGetting = QStringLiteral("Getting files...");
 
 constexpr int kAscendingImage = 6;
+// Files read ahead of the row being built: enough to keep the workers busy, few enough to cost no memory.
+constexpr int kReadAhead = 24;
 constexpr int kDescendingImage = 7;
 
 } // namespace
@@ -77,6 +82,13 @@ void FolderContent::Show()
     QPointer<ListView> list = m_list;
     list->beginFill();
     bool begun = false;
+    // MP3 files are read on worker threads a few entries ahead of the rows being built.
+    std::optional<ListedFileReadAhead> readAhead;
+    if (m_filter == QLatin1String("MP3")) {
+        readAhead.emplace();
+        m_mp3List->setReadAhead(&*readAhead);
+        m_search->setLookAhead([&readAhead](const QString& path) { readAhead->Queue(path); }, kReadAhead);
+    }
     // A failure reaches the caller, but never leaves the list hidden or the lister busy.
     struct Restore {
         FolderContent* self;
@@ -84,6 +96,10 @@ void FolderContent::Show()
         bool& begun;
         ~Restore()
         {
+            if (self->m_mp3List)
+                self->m_mp3List->setReadAhead(nullptr);
+            if (self->m_search)
+                self->m_search->setLookAhead({}, 0);
             if (list && list->filling())
                 list->endFill();
             if (self->m_inProgress) {

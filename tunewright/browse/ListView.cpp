@@ -1,5 +1,6 @@
 #include "browse/ListView.h"
 
+#include "browse/ListViewDelegate.h"
 #include "browse/ListViewHeader.h"
 #include "browse/ListViewItem.h"
 #include "core/AppError.h"
@@ -32,9 +33,11 @@ const ListViewItem* asRow(const QTreeWidgetItem* item)
 
 } // namespace
 
-ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_header(new ListViewHeader(this))
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent), m_header(new ListViewHeader(this)), m_delegate(new ListViewDelegate(this))
 {
     setHeader(m_header);
+    setItemDelegate(m_delegate);
     setColumnCount(0);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -212,6 +215,11 @@ void ListView::fitColumn(int column, bool withHeader)
     insertPending();
     if (column < 0 || column >= columnCount())
         return;
+    m_delegate->beginMeasure();
+    struct End {
+        ListViewDelegate* delegate;
+        ~End() { delegate->endMeasure(); }
+    } end{m_delegate};
     if (withHeader)
         resizeColumnToContents(column);
     else
@@ -416,7 +424,18 @@ void ListView::applySort()
     insertPending();
     if (!m_sorted || filling() || count() < 2)
         return;
-    sortItems(m_sortKey, m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const Qt::SortOrder order = m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    // A folder's files come in name order, and sorting by name is the common case: a list already in
+    // order needs only the header's mark, not a sort of every row.
+    header()->setSortIndicator(m_sortKey, order);
+    bool inOrder = true;
+    for (int i = 1; i < topLevelItemCount() && inOrder; ++i) {
+        const QTreeWidgetItem& before = *topLevelItem(i - 1);
+        const QTreeWidgetItem& after = *topLevelItem(i);
+        inOrder = order == Qt::AscendingOrder ? !(after < before) : !(before < after);
+    }
+    if (!inOrder)
+        sortItems(m_sortKey, order);
 }
 
 int ListView::sortedPosition(const QTreeWidgetItem* row) const

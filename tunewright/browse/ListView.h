@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class ListViewDelegate;
 class ListViewHeader;
 class ListViewItem;
 class QMimeData;
@@ -155,6 +156,7 @@ private:
     void insertPending() const;
 
     ListViewHeader* m_header;
+    ListViewDelegate* m_delegate;
     QHash<QString, ListViewItem*> m_keys;
     QHash<QString, QIcon> m_smallImages;
     QHash<int, QIcon> m_headerImages;

@@ -4,24 +4,21 @@
 #include "browse/ListViewItem.h"
 #include "browse/modListView.h"
 #include "core/AppError.h"
-#include "core/BinaryFile.h"
 #include "core/Common.h"
+#include "media/ListedFile.h"
+#include "media/ListedFileReadAhead.h"
 #include "media/cMPEGHeader.h"
 #include "media/modFileFunction.h"
-#include "media/modID3v2.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <fennick/Error.h>
-#include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
-#include <fennick/ReadOnlyFile.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -33,15 +30,14 @@ const MP3List::Column kDisplayOrder[] = {
     MP3List::ColGenre, MP3List::ColLength,   MP3List::ColBitRate, MP3List::ColFolder,
 };
 
-constexpr int64_t kTagBlockLength = 128; // the ID3v1 block at the end of the file
-
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
 }
 
 // The tag's cell for a kind, or nothing when the tag rules do not handle the kind.
-std::optional<QString> tagCell(const fennick::Tag& tag, const fennick::Genres& genres, MP3List::Column kind)
+std::optional<QString> tagCell(const fennick::Tag& tag, const std::function<QString(uint8_t)>& genreText,
+                               MP3List::Column kind)
 {
     switch (kind) {
     case MP3List::ColArtist:
@@ -50,10 +46,8 @@ std::optional<QString> tagCell(const fennick::Tag& tag, const fennick::Genres& g
         return text(tag.Album());
     case MP3List::ColYear:
         return text(tag.Year());
-    case MP3List::ColGenre: {
-        const std::shared_ptr<fennick::Genre> genre = genres.Item(std::to_string(tag.Genre()));
-        return genre ? text(genre->Description()) : QString();
-    }
+    case MP3List::ColGenre:
+        return genreText(tag.Genre());
     case MP3List::ColTrack:
         return tag.TagType() == fennick::ID3V11 ? QString::number(tag.Track()) : QString();
     case MP3List::ColComment:
@@ -65,12 +59,6 @@ std::optional<QString> tagCell(const fennick::Tag& tag, const fennick::Genres& g
     default:
         return std::nullopt;
     }
-}
-
-// The tag library's failures reach the program's callers as its own error.
-AppError fromLibrary(const fennick::Error& error)
-{
-    return AppError(error.Number, QString::fromStdString(error.Source), QString::fromStdString(error.Description));
 }
 
 } // namespace
@@ -251,57 +239,40 @@ void MP3List::buildColumnHeaders()
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
 {
     m_lastFileSize = -1;
-    fennick::FileHandler handler;
-    // One open serves the ID3v2 probe, the frame search and the tag: the head is read once, the tail once.
-    // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
-    std::optional<fennick::ReadOnlyFile> opened;
-    try {
-        opened.emplace(QFile::encodeName(path).toStdString());
-    } catch (const fennick::Error& error) {
-        throw fromLibrary(error);
-    }
+    std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->Take(path) : std::nullopt;
+    const ListedFile listed = ahead ? std::move(*ahead) : ListedFile::Read(path);
+    m_lastFileSize = listed.Size;
+    if (listed.Failure)
+        std::rethrow_exception(listed.Failure);
     // What is not there, or is no regular file, still gets a row: the name and the folder, no tag.
-    cMPEGHeader header;
-    bool headerRead = false;
-    bool hasTag = false;
-    if (opened->exists()) {
-        m_lastFileSize = opened->size();
-        BinaryFile file;
-        file.borrow(opened->fd(), opened->size());
-        QString message;
-        int32_t tagSize = 0;
-        int32_t tagStart = 1;
-        modID3v2::FindID3v2Tag(file, message, tagSize, tagStart);
-        headerRead = header.ReadHeader(file, tagSize + tagStart);
-        const int64_t size = file.size();
-        const int64_t count = std::min<int64_t>(size, kTagBlockLength);
-        QByteArray tail;
-        if (file.read(size - count, count, tail)) {
-            hasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
-                                             static_cast<size_t>(tail.size()), size) != fennick::ID3Unknown;
-        } else {
-            // A file that cannot be read is reported rather than listed as untagged.
-            hasTag = handler.ReadTagFrom(opened->fd()) != fennick::ID3Unknown;
-            const auto record = handler.LastError();
-            if (!hasTag && record->Mode() == fennick::Critical)
-                throw AppError(record->Number(), QString::fromStdString(record->Source()),
-                               QString::fromStdString(record->Description()));
-        }
-    }
+    const cMPEGHeader& header = listed.Header;
+    const bool headerRead = listed.HeaderRead;
+    const bool hasTag = listed.HasTag;
     duration = headerRead ? header.Duration() : 0;
 
-    const fennick::Tag& tag = *handler.ID3v1xTag();
+    const fennick::Tag& tag = *listed.Tag;
     if (!m_genres)
         m_genres = tag.GenreList();
     tagless = tag.TagType() == fennick::ID3Unknown;
 
+    // A genre's text is looked up once per list: the genre list answers by text key, which costs.
+    const auto genreText = [this](uint8_t number) {
+        if (m_genreTexts.isEmpty())
+            m_genreTexts.resize(256);
+        std::optional<QString>& known = m_genreTexts[number];
+        if (!known) {
+            const std::shared_ptr<fennick::Genre> genre = m_genres->Item(std::to_string(number));
+            known = genre ? text(genre->Description()) : QString();
+        }
+        return *known;
+    };
     QStringList cells;
     cells.reserve(m_columns.size());
     for (const auto& column : m_columns) {
         const Column kind = column.second;
         std::optional<QString> cell;
         if (hasTag || kind == ColTag)
-            cell = tagCell(tag, *m_genres, kind);
+            cell = tagCell(tag, genreText, kind);
         if (!cell && headerRead && kind == ColLength)
             cell = formatDuration(header.Duration()); // "" when unknown
         if (!cell && headerRead && kind == ColBitRate)

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ListView;
+class ListedFileReadAhead;
 class QTreeWidgetItem;
 namespace fennick {
 class Genres;
@@ -77,6 +79,8 @@ public:
     bool Exists(const QString& path) const;
     // The length of the file the last addItem or updateItem opened; -1 when it opened none.
     int64_t LastFileSize() const { return m_lastFileSize; }
+    // Files read ahead for the rows about to be added; null reads each file when its row is added.
+    void setReadAhead(ListedFileReadAhead* readAhead) { m_readAhead = readAhead; }
     // The header text of a column kind; fails outside 0-11.
     static QString Column2String(int kind);
 
@@ -95,4 +99,6 @@ private:
     mutable int64_t m_lastFileSize = -1;
     // One genre list for every row: building one per file costs more than reading the file.
     mutable std::shared_ptr<fennick::Genres> m_genres;
+    mutable QList<std::optional<QString>> m_genreTexts; // by genre number, filled as met
+    ListedFileReadAhead* m_readAhead = nullptr;
 };

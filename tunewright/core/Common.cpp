@@ -123,10 +123,15 @@ QString SecondsToTime(int32_t seconds)
 {
     if (seconds < 0)
         return QString();
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    // Built by hand: every row of a file list has one, and arg() costs more than the rest of the row.
+    QString text = QString::number(seconds / 3600);
+    const int minutes = seconds % 3600 / 60;
+    const int rest = seconds % 60;
+    const QChar parts[] = {
+        QLatin1Char(':'), QLatin1Char(char('0' + minutes / 10)), QLatin1Char(char('0' + minutes % 10)),
+        QLatin1Char(':'), QLatin1Char(char('0' + rest / 10)),    QLatin1Char(char('0' + rest % 10))};
+    text.append(parts, 6);
+    return text;
 }
 
 } // namespace Common

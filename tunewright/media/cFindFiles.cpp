@@ -18,7 +18,16 @@ enum class EntryKind { Folder, File, Other };
 struct Entry {
     std::string name;
     unsigned char type;
+    signed char matched = -1; // the pattern's answer once asked: -1 not yet
 };
+
+// Whether the name matches, asked once per entry.
+bool matchesOnce(Entry& entry, const QString& pattern, const QString& name)
+{
+    if (entry.matched < 0)
+        entry.matched = WildcardMatch::matches(pattern, name) ? 1 : 0;
+    return entry.matched == 1;
+}
 
 // Links are followed; only regular files count as files (opening a FIFO would block for ever).
 EntryKind kindOf(int dirFd, const Entry& entry, struct stat& st, bool& haveStat)
@@ -109,7 +118,24 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
     bool result = true;
-    for (const Entry& entry : entries) {
+    const bool lookAhead = !counting && m_lookAhead && m_lookAheadDistance > 0;
+    std::size_t told = 0; // entries up to here were looked at for the look-ahead
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        Entry& entry = entries[index];
+        if (lookAhead) {
+            while (told < entries.size() && told < index + std::size_t(m_lookAheadDistance)) {
+                Entry& next = entries[told];
+                // Past a folder not yet entered, the next files reported would be the folder's.
+                if (next.type != DT_REG && m_searchSubfolders && told >= index)
+                    break;
+                if (next.type == DT_REG) {
+                    const QString name = QFile::decodeName(next.name.c_str());
+                    if (matchesOnce(next, m_fileSpec, name))
+                        m_lookAhead(folder + name);
+                }
+                ++told;
+            }
+        }
         m_pump();
         if (m_cancel) {
             m_cancel = false;
@@ -145,7 +171,7 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
         } else if (kind == EntryKind::File) {
             if (!counting)
                 ++m_filesSearched;
-            if (!WildcardMatch::matches(m_fileSpec, name))
+            if (!matchesOnce(entry, m_fileSpec, name))
                 continue;
             if (counting) {
                 ++m_count;

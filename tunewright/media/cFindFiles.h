@@ -15,6 +15,7 @@ class cFindFiles : public QObject {
 public:
     using Pump = std::function<void()>;
     using Clock = std::function<int64_t()>; // monotonic milliseconds
+    using LookAhead = std::function<void(const QString& path)>;
 
     explicit cFindFiles(QObject* parent = nullptr);
 
@@ -23,6 +24,15 @@ public:
     void setPump(Pump pump) { m_pump = std::move(pump); }
     // The clock of the progress interval (a steady clock unless replaced).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Told during the listing pass of the files it will report next, up to `distance` entries ahead and
+    // in the order it will report them (no look past a folder it has still to enter, nor at entries that
+    // need a look-up to tell a file): a reader can start on them early. Empty: nobody is told.
+    void setLookAhead(LookAhead lookAhead, int distance)
+    {
+        m_lookAhead = std::move(lookAhead);
+        m_lookAheadDistance = distance;
+    }
 
     // Sets the folder to search; a trailing "/" is added when missing.
     void Create(const QString& StartPath);
@@ -64,6 +74,8 @@ private:
 
     Pump m_pump;
     Clock m_clock;
+    LookAhead m_lookAhead;
+    int m_lookAheadDistance = 0;
     QString m_startPath;
     QString m_fileSpec = QStringLiteral("*.*");
     bool m_searchSubfolders = false;

@@ -35,29 +35,50 @@ bool FindID3v2Tag(const QString& fileName, QString& message, int32_t& tagSize, i
     return FindID3v2Tag(file, message, tagSize, tagStart);
 }
 
-bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t& tagStart)
+namespace {
+
+// The probe itself: -1 when the file cannot be read or its version is another, 0 without a valid header,
+// else the tag's major version with `header` its ten bytes.
+int probe(BinaryFile& file, QByteArray& header)
 {
-    tagSize = 0;
-    tagStart = 1;
     if (!file.isOpen())
-        return false;
-    QByteArray header;
+        return -1;
     bool valid = false;
     if (file.size() > 11) {
         if (!file.read(0, kHeaderSize, header))
-            return false;
+            return -1;
         valid = header.startsWith("ID3") && IsID3v2Header(header);
     }
-    if (!valid) {
-        message = QStringLiteral("No ID3 Tag V2.x.x found.");
-        return false;
-    }
+    if (!valid)
+        return 0;
     const int major = byteAt(header, 3);
-    if (major < 2 || major > 4)
+    return major < 2 || major > 4 ? -1 : major;
+}
+
+} // namespace
+
+bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t& tagStart)
+{
+    QByteArray header;
+    const int major = probe(file, header);
+    tagSize = 0;
+    tagStart = 1;
+    if (major == 0)
+        message = QStringLiteral("No ID3 Tag V2.x.x found.");
+    if (major <= 0)
         return false;
     tagSize = TagSize(header);
     message = QStringLiteral("ID3 Tag V2.%1.%2 found (%3 Bytes).").arg(major).arg(byteAt(header, 4)).arg(tagSize);
     return true;
+}
+
+bool FindID3v2Tag(BinaryFile& file, int32_t& tagSize, int32_t& tagStart)
+{
+    QByteArray header;
+    const int major = probe(file, header);
+    tagSize = major > 0 ? TagSize(header) : 0;
+    tagStart = 1;
+    return major > 0;
 }
 
 int32_t TagSize(const QByteArray& header)

@@ -23,5 +23,7 @@ bool FindID3v2Tag(const QString& fileName, QString& message, int32_t& tagSize, i
 // The same probe on a file the caller has open, so that a list reading several things of a file opens
 // it once; a file that is not open counts as unreadable.
 bool FindID3v2Tag(BinaryFile& file, QString& message, int32_t& tagSize, int32_t& tagStart);
+// The same without the message, which a list of thousands of files would build and throw away.
+bool FindID3v2Tag(BinaryFile& file, int32_t& tagSize, int32_t& tagStart);
 
 } // namespace modID3v2

@@ -1,0 +1,116 @@
+#include "media/ListedFileReadAhead.h"
+#include "core/AppError.h"
+#include "media/ListedFile.h"
+
+#include "Mp3Fixture.h"
+#include "TempDir.h"
+
+#include <QString>
+#include <fennick/Tag.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QString path(const TempDir& dir, const std::string& name)
+{
+    return QString::fromStdString((dir.path() / name).string());
+}
+
+// The error number a failed listing raises, 0 for none.
+int32_t failureNumber(const ListedFile& file)
+{
+    if (!file.Failure)
+        return 0;
+    try {
+        std::rethrow_exception(file.Failure);
+    } catch (const AppError& error) {
+        return error.Number;
+    }
+}
+
+void expectSame(const ListedFile& ahead, const ListedFile& inline_)
+{
+    SCOPED_TRACE(inline_.Path.toStdString());
+    EXPECT_EQ(ahead.Path, inline_.Path);
+    EXPECT_EQ(ahead.Exists, inline_.Exists);
+    EXPECT_EQ(ahead.Size, inline_.Size);
+    EXPECT_EQ(ahead.HeaderRead, inline_.HeaderRead);
+    EXPECT_EQ(ahead.Header.Duration(), inline_.Header.Duration());
+    EXPECT_EQ(ahead.Header.BitRate(), inline_.Header.BitRate());
+    EXPECT_EQ(ahead.HasTag, inline_.HasTag);
+    EXPECT_EQ(ahead.Tag->TagType(), inline_.Tag->TagType());
+    EXPECT_EQ(ahead.Tag->Title(), inline_.Tag->Title());
+    EXPECT_EQ(ahead.Tag->Track(), inline_.Tag->Track());
+    EXPECT_EQ(failureNumber(ahead), failureNumber(inline_));
+}
+
+} // namespace
+
+// Whichever thread reads a file, the list gets the same facts: tagged, untagged, behind an ID3v2 tag,
+// missing, and refused (a link of another owner) files, many times over so the workers take part.
+TEST(ListedFileReadAhead, FilesReadAheadAreTheFilesReadInline)
+{
+    TempDir dir;
+    std::vector<QString> paths;
+    for (int i = 0; i < 120; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".mp3";
+        Mp3Fixture::Recipe recipe;
+        recipe.frames = 2 + i % 5;
+        recipe.id3v2Size = i % 3 == 0 ? 300 : 0;
+        recipe.withId3v1 = i % 4 != 0;
+        recipe.tag = {"Title " + std::to_string(i), "Artist", "Album", "2001", "", i % 2 ? i : -1, 17};
+        switch (i % 10) {
+        case 7:
+            paths.push_back(path(dir, "missing" + std::to_string(i) + ".mp3"));
+            continue;
+        case 9:
+            if (::geteuid() == 0) {
+                Mp3Fixture::write((dir.path() / name).string(), recipe);
+                ASSERT_EQ(::chown((dir.path() / name).c_str(), 65534, 65534), 0);
+                std::filesystem::create_symlink(dir.path() / name, dir.path() / ("link" + name));
+                paths.push_back(path(dir, "link" + name));
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        Mp3Fixture::write((dir.path() / name).string(), recipe);
+        paths.push_back(path(dir, name));
+    }
+    ListedFileReadAhead readAhead(3);
+    int fromWorkers = 0;
+    for (const QString& file : paths)
+        readAhead.Queue(file);
+    for (const QString& file : paths) {
+        const ListedFile inline_ = ListedFile::Read(file);
+        if (std::optional<ListedFile> ahead = readAhead.Take(file)) {
+            ++fromWorkers;
+            expectSame(*ahead, inline_);
+        }
+    }
+    EXPECT_EQ(readAhead.Queued(), 0);
+    RecordProperty("from_workers", fromWorkers);
+    if (::geteuid() == 0) {
+        EXPECT_NE(failureNumber(ListedFile::Read(paths[9])), 0) << "the other owner's link is refused";
+    }
+}
+
+// A file asked for drops the files queued before it that nobody asked for; one never queued drops nothing.
+TEST(ListedFileReadAhead, TakingAFileDropsOnlyTheFilesQueuedBeforeIt)
+{
+    TempDir dir;
+    ListedFileReadAhead readAhead(1);
+    for (const char* name : {"a.mp3", "b.txt", "c.mp3"})
+        readAhead.Queue(path(dir, name));
+    EXPECT_FALSE(readAhead.Take(path(dir, "x.mp3")));
+    EXPECT_EQ(readAhead.Queued(), 3);
+    const std::optional<ListedFile> c = readAhead.Take(path(dir, "c.mp3"));
+    EXPECT_EQ(readAhead.Queued(), 0);
+    if (c) {
+        EXPECT_FALSE(c->Exists);
+    }
+    EXPECT_FALSE(readAhead.Take(path(dir, "a.mp3")));
+}

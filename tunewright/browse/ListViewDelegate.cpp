@@ -1,0 +1,65 @@
+#include "browse/ListViewDelegate.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+// What a cell's size depends on besides the options of the whole view; empty when the cell is not
+// worth a key (a decoration other than an icon or a pixmap).
+QString measureKey(const QModelIndex& index)
+{
+    QString key = index.data(Qt::DisplayRole).toString();
+    key += QChar(0);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.typeId() == QMetaType::QIcon)
+        key += QString::number(qvariant_cast<QIcon>(decoration).cacheKey());
+    else if (decoration.typeId() == QMetaType::QPixmap)
+        key += QString::number(qvariant_cast<QPixmap>(decoration).cacheKey());
+    else if (decoration.isValid())
+        return QString();
+    key += QChar(0);
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid())
+        key += qvariant_cast<QFont>(font).key();
+    key += QChar(0);
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (check.isValid())
+        key += QString::number(check.toInt());
+    key += QChar(0);
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    if (alignment.isValid())
+        key += QString::number(alignment.toInt());
+    return key;
+}
+
+} // namespace
+
+void ListViewDelegate::beginMeasure()
+{
+    m_measuring = true;
+    m_sizes.clear();
+}
+
+void ListViewDelegate::endMeasure()
+{
+    m_measuring = false;
+    m_sizes.clear();
+    m_sizes.squeeze();
+}
+
+QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!m_measuring)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QString key = measureKey(index);
+    if (key.isEmpty())
+        return QStyledItemDelegate::sizeHint(option, index);
+    const auto known = m_sizes.constFind(key);
+    if (known != m_sizes.cend())
+        return *known;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    m_sizes.insert(key, size);
+    return size;
+}

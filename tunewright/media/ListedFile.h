@@ -1,0 +1,33 @@
+#pragma once
+
+#include "media/cMPEGHeader.h"
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+namespace fennick {
+class Tag;
+} // namespace fennick
+
+// What a file list shows of one MP3 file, read through one open: the ID3v2 probe and the frame search
+// share the head read, the ID3v1 tag comes from the tail. Reading touches nothing but the file, so
+// files can be read on other threads than the one that shows them.
+class ListedFile {
+public:
+    static ListedFile Read(const QString& path);
+
+    QString Path;
+    // False when nothing is there by that name or it is no regular file: such a file still gets a row.
+    bool Exists = false;
+    // The length taken at the open; -1 when nothing was opened.
+    int64_t Size = -1;
+    bool HeaderRead = false;
+    cMPEGHeader Header;
+    bool HasTag = false;
+    // The tag as read (empty and of unknown type when the file has none).
+    std::shared_ptr<fennick::Tag> Tag;
+    // Why the file cannot be listed (a refused link, a read failure); the reader of the facts rethrows it.
+    std::exception_ptr Failure;
+};

@@ -1,0 +1,111 @@
+#include "media/ListedFileReadAhead.h"
+
+#include <algorithm>
+
+namespace {
+
+// Idle workers are woken for a few files at a time: a wake-up per file costs the list's thread
+// more than the read it hands over.
+constexpr int kWakeBatch = 6;
+
+} // namespace
+
+int ListedFileReadAhead::DefaultWorkers()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 3);
+}
+
+ListedFileReadAhead::ListedFileReadAhead(int workers)
+{
+    for (int i = 0; i < std::max(workers, 1); ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+ListedFileReadAhead::~ListedFileReadAhead()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_slots.clear();
+        m_unclaimed = 0;
+    }
+    m_work.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void ListedFileReadAhead::Queue(const QString& path)
+{
+    auto slot = std::make_shared<Slot>();
+    slot->path = path;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_slots.push_back(std::move(slot));
+        ++m_unclaimed;
+        wake = m_idle > 0 && m_unclaimed >= kWakeBatch;
+    }
+    if (wake)
+        m_work.notify_one();
+}
+
+std::optional<ListedFile> ListedFileReadAhead::Take(const QString& path)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = std::find_if(m_slots.begin(), m_slots.end(),
+                                    [&](const std::shared_ptr<Slot>& slot) { return slot->path == path; });
+    if (found == m_slots.end())
+        return std::nullopt;
+    const std::shared_ptr<Slot> slot = *found;
+    // Files queued before it were not asked for (not MP3 files after all): they are dropped.
+    m_unclaimed -= static_cast<int>(
+        std::count_if(m_slots.begin(), found + 1, [](const std::shared_ptr<Slot>& s) { return !s->claimed; }));
+    m_slots.erase(m_slots.begin(), found + 1);
+    if (!slot->claimed) {
+        slot->claimed = true;
+        return std::nullopt;
+    }
+    m_takerWaiting = true;
+    m_done.wait(lock, [&] { return slot->done; });
+    m_takerWaiting = false;
+    return std::move(slot->file);
+}
+
+int ListedFileReadAhead::Queued() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_slots.size());
+}
+
+void ListedFileReadAhead::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        while (!m_stop && m_unclaimed == 0) {
+            ++m_idle;
+            m_work.wait(lock);
+            --m_idle;
+        }
+        if (m_stop)
+            return;
+        const std::shared_ptr<Slot> slot =
+            *std::find_if(m_slots.begin(), m_slots.end(), [](const std::shared_ptr<Slot>& s) { return !s->claimed; });
+        slot->claimed = true;
+        --m_unclaimed;
+        lock.unlock();
+        ListedFile file;
+        try {
+            file = ListedFile::Read(slot->path);
+        } catch (...) {
+            // Nothing may leave a worker; the list rethrows it where it shows the file.
+            file.Path = slot->path;
+            file.Failure = std::current_exception();
+        }
+        lock.lock();
+        slot->file = std::move(file);
+        slot->done = true;
+        if (m_takerWaiting)
+            m_done.notify_all();
+    }
+}
