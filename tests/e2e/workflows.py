@@ -263,7 +263,8 @@ class Workflows(Driver):
         profile = os.path.join(self.root, "chromium")
         done = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                "--disable-background-networking", "--disable-extensions", "--no-first-run",
-                               f"--user-data-dir={profile}", "--dump-dom", "file://" + page],
+                               "--disable-dev-shm-usage", f"--user-data-dir={profile}", "--dump-dom",
+                               "file://" + page],
                               env=self.env, capture_output=True, timeout=DEADLINE)
         if done.returncode != 0 or not done.stdout:
             raise Failure(f"chromium could not show the page ({done.returncode}):\n"
