@@ -1,6 +1,7 @@
 #include "media/ListedFileReadAhead.h"
 
 #include <algorithm>
+#include <sched.h>
 
 namespace {
 
@@ -12,7 +13,12 @@ constexpr int kWakeBatch = 6;
 
 int ListedFileReadAhead::DefaultWorkers()
 {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    // The cores this process may run on, not those of the machine: more workers than that only queue up.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, 3);
 }
 
@@ -89,8 +95,10 @@ void ListedFileReadAhead::work()
         }
         if (m_stop)
             return;
+        // The file furthest ahead: the list's own thread reads the near ones itself when it gets there
+        // first, and meets a file a worker is still reading (and waits) less often.
         const std::shared_ptr<Slot> slot =
-            *std::find_if(m_slots.begin(), m_slots.end(), [](const std::shared_ptr<Slot>& s) { return !s->claimed; });
+            *std::find_if(m_slots.rbegin(), m_slots.rend(), [](const std::shared_ptr<Slot>& s) { return !s->claimed; });
         slot->claimed = true;
         --m_unclaimed;
         lock.unlock();
