@@ -76,10 +76,15 @@ ucPlayerDisplay::ucPlayerDisplay(QWidget* page) : QFrame(page)
     lblTrack = WinColor::plainLabel(this, QStringLiteral("lblTrack"), QStringLiteral("-"));
 }
 
-int ucPlayerDisplay::textWidth(const QString& text) const
+QFontMetrics ucPlayerDisplay::pageMetrics() const
 {
     // The page's font, not the box's.
-    return (parentWidget() ? parentWidget()->fontMetrics() : fontMetrics()).horizontalAdvance(text);
+    return parentWidget() ? parentWidget()->fontMetrics() : fontMetrics();
+}
+
+int ucPlayerDisplay::textWidth(const QString& text) const
+{
+    return pageMetrics().horizontalAdvance(text);
 }
 
 void ucPlayerDisplay::layOut()
@@ -92,8 +97,7 @@ void ucPlayerDisplay::layOut()
         moveTw(cell, cellLeft, cellTop);
         cellLeft += cell->ScaleWidth();
     }
-    const QFontMetrics metrics = parentWidget() ? parentWidget()->fontMetrics() : fontMetrics();
-    const int lineHeight = metrics.boundingRect(QStringLiteral("H")).height();
+    const int lineHeight = pageMetrics().boundingRect(QStringLiteral("H")).height();
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, txtSongInfo, lblSongInfoFormat, lblGenreDesc,
                                          lblYearDesc, lblTrackDesc, lblGenre, lblYear, lblTrack})
