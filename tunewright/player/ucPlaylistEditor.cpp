@@ -360,12 +360,18 @@ void ucPlaylistEditor::toggleSelectAll()
         modListView::SelectAllItems(*lvwPlaylist);
 }
 
-void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
+QAction* ucPlaylistEditor::toolbarButton(const QString& key) const
 {
     QAction* button = nullptr;
     for (QAction* action : tbrMain->actions())
         if (action->objectName() == key)
             button = action;
+    return button;
+}
+
+void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
+{
+    QAction* button = toolbarButton(key);
     if (!button || !button->isEnabled())
         return;
     reportBranch(QStringLiteral("ucPlaylistEditor::tbrMain_ButtonClick"), m_error, [&] {
@@ -388,12 +394,9 @@ void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
 void ucPlaylistEditor::showMenu()
 {
     QPoint at = tbrMain->mapToGlobal(QPoint(0, tbrMain->height()));
-    for (QAction* action : tbrMain->actions()) {
-        if (action->objectName() != QLatin1String("tbrMenu"))
-            continue;
+    if (QAction* action = toolbarButton(QStringLiteral("tbrMenu")))
         if (QWidget* button = tbrMain->widgetForAction(action))
             at = button->mapToGlobal(QPoint(0, button->height()));
-    }
     QAction* chosen = windowPrompt().popupMenu(*mnuFile, at);
     if (chosen == mnuSave)
         SavePlaylist();
@@ -489,7 +492,7 @@ bool ucPlaylistEditor::SavePlaylist()
 
 void ucPlaylistEditor::OpenPlaylist()
 {
-    if (lvwPlaylist->count() > 0 && (m_changed || !m_saved)) {
+    if (holdsUnsavedRows()) {
         emit ShowMessage(NotSaved, 2);
         return;
     }
@@ -611,7 +614,7 @@ void ucPlaylistEditor::dropFiles(const QStringList& files)
             appendRow(file);
             m_changed = true;
         } else if (hasExtension(file, QStringLiteral(".M3U"))) {
-            if (lvwPlaylist->count() > 0 && (m_changed || !m_saved))
+            if (holdsUnsavedRows())
                 emit ShowMessage(NotSaved, 0);
             else
                 readDroppedPlaylist(file);
@@ -715,6 +718,11 @@ void ucPlaylistEditor::focusList()
 void ucPlaylistEditor::reportCounter()
 {
     emit ShowCounter(QString::number(lvwPlaylist->count()));
+}
+
+bool ucPlaylistEditor::holdsUnsavedRows() const
+{
+    return lvwPlaylist->count() > 0 && (m_changed || !m_saved);
 }
 
 int ucPlaylistEditor::missingCount() const

@@ -93,6 +93,8 @@ private:
     void layoutControls();
     QAction* addButton(const QString& caption, const QString& key, const QString& toolTip, const QIcon& icon);
     QToolButton* addSideButton(const QString& name, const QString& toolTip, const QIcon& icon);
+    // The toolbar's button of that key ("tbrOpen"); null when there is none.
+    QAction* toolbarButton(const QString& key) const;
     void followAudioFile();
     void detachAudioFile();
 
@@ -117,6 +119,8 @@ private:
     void showRow(QTreeWidgetItem* row);
     void focusList();
     void reportCounter();
+    // The list has rows that are not in a saved playlist, or has changed since.
+    bool holdsUnsavedRows() const;
     // The number of rows whose files are missing.
     int missingCount() const;
 
