@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/AudioFile.h"
+#include "core/BinaryFile.h"
 #include "core/ChangeManager.h"
 #include "core/ErrorBranches.h"
 #include "core/HelperFunctions.h"
@@ -517,12 +518,14 @@ void ucPlayer::showFile(const QString& path)
         m_display->setTagLabels(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
     }
 
-    QString message;
+    // One open for the ID3v2 probe and the frame search, which share its head read.
+    BinaryFile file;
+    file.open(path);
     int32_t tagSize = 0;
     int32_t tagStart = 1;
-    const int32_t start = modID3v2::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
+    modID3v2::FindID3v2Tag(file, tagSize, tagStart);
     cMPEGHeader header;
-    const bool found = header.ReadHeader(path, start);
+    const bool found = !file.notFound() && header.ReadHeader(file, tagSize + tagStart);
     // Without a header the reader's rate is no value of the file: 0.
     m_display->setRates(PlayerTexts::BitRateText(found, header.BitRate()),
                         PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));
