@@ -400,10 +400,13 @@ void ucPlayer::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     logAndReportBranch(QStringLiteral("ucPlayer::UserControl_Show"), m_error, [this] {
-        if (!m_setUp)
+        // The set-up has just looked for the player; a later showing looks again.
+        if (!m_setUp) {
             InitializeFrame();
-        m_playerAvailable = PlayerAvailable();
-        EnableControls(m_playerAvailable);
+        } else {
+            m_playerAvailable = PlayerAvailable();
+            EnableControls(m_playerAvailable);
+        }
         refreshTick();
         setStatus(QString());
         if (!m_playerAvailable) {
