@@ -18,6 +18,7 @@
 #include "media/cMPEGHeader.h"
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
+#include "player/TwipEdges.h"
 #include "player/WinColor.h"
 #include "player/ucMasterVolume.h"
 #include "player/ucPlayerDisplay.h"
@@ -45,22 +46,14 @@
 #include <cordwell/API.h>
 #include <string>
 
+using TwipEdges::bottom;
+using TwipEdges::right;
 using Twips::toPixels;
 
 namespace {
 
 constexpr int RefreshInterval = 250;
 constexpr int RackGrey = 0x00C0C0C0;
-
-// Twips of a widget's edges, for the display's layout rules, which are given in twips.
-int right(const QWidget* w)
-{
-    return Twips::fromPixels(w->x() + w->width());
-}
-int bottom(const QWidget* w)
-{
-    return Twips::fromPixels(w->y() + w->height());
-}
 
 // The player library's failures as the program's own, number and all.
 template <typename Fn> auto call(Fn&& fn) -> decltype(fn())

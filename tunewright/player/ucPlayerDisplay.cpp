@@ -1,6 +1,7 @@
 #include "player/ucPlayerDisplay.h"
 
 #include "core/Twips.h"
+#include "player/TwipEdges.h"
 #include "player/WinColor.h"
 #include "player/ucLED.h"
 
@@ -10,27 +11,14 @@
 #include <algorithm>
 #include <initializer_list>
 
+using TwipEdges::bottom;
+using TwipEdges::left;
+using TwipEdges::right;
+using TwipEdges::top;
 using Twips::toPixels;
 
 namespace {
 
-// A widget's edges in twips, for the layout rules.
-int left(const QWidget* w)
-{
-    return Twips::fromPixels(w->x());
-}
-int top(const QWidget* w)
-{
-    return Twips::fromPixels(w->y());
-}
-int right(const QWidget* w)
-{
-    return Twips::fromPixels(w->x() + w->width());
-}
-int bottom(const QWidget* w)
-{
-    return Twips::fromPixels(w->y() + w->height());
-}
 void moveTw(QWidget* w, int leftTw, int topTw)
 {
     w->move(toPixels(leftTw), toPixels(topTw));
