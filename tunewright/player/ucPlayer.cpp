@@ -9,7 +9,6 @@
 #include "core/HelperFunctions.h"
 #include "core/IServiceCall.h"
 #include "core/PlayerTexts.h"
-#include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
@@ -22,6 +21,7 @@
 #include "player/WinColor.h"
 #include "player/ucMasterVolume.h"
 #include "player/ucPlayerDisplay.h"
+#include "shell/FrameMessages.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
 #include "widgets/WindowPrompt.h"
@@ -42,7 +42,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <cordwell/API.h>
 #include <string>
 
@@ -445,9 +444,7 @@ void ucPlayer::Terminate()
 
 QVariant ucPlayer::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
 {
-    const QString nodeText = selectedNode ? selectedNode->text(0) : QString();
-    messageBox(AppNodeText() + QStringLiteral("\r\nNode '") + nodeText + QStringLiteral("' selected."),
-               PromptTypes::Icon::Information);
+    FrameMessages::showNodeSelected(AppNodeText(), selectedNode);
     return {};
 }
 
