@@ -157,7 +157,6 @@ void ucPlaylistEditor::buildControls()
     lvwPlaylist->setToolTip(QStringLiteral("Drag and drop MP3-Files or Playlists."));
     lvwPlaylist->setAcceptDrops(true);
     lvwPlaylist->viewport()->setAcceptDrops(true);
-    lvwPlaylist->viewport()->installEventFilter(this);
     connect(lvwPlaylist, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { showRow(row); });
 
     imgAppImage = new QLabel(this);
@@ -172,7 +171,7 @@ void ucPlaylistEditor::buildControls()
     mnusSaveAs = mnuFile->addAction(QStringLiteral("Sav&e as..."));
     mnusSaveAs->setObjectName(QStringLiteral("mnusSaveAs"));
 
-    // The page sees keys before its controls.
+    // The page sees keys before its controls, and drops and double clicks on the list's viewport.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         if (!qobject_cast<QMenu*>(child))
