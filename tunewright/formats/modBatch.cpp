@@ -3,9 +3,9 @@
 #include "core/AppError.h"
 #include "core/cError.h"
 #include "formats/modTagFormat.h"
+#include "media/modFileFunction.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
@@ -48,14 +48,9 @@ std::shared_ptr<fennick::Tag> MergeWithDefaultTag(const fennick::Tag& parsed, co
     return tag;
 }
 
-QString GetBaseName(const QString& fileName)
-{
-    return QFileInfo(fileName).completeBaseName();
-}
-
 bool ParseFile(const TagFormat& format, const QString& fileName, std::shared_ptr<fennick::Tag>& parsed)
 {
-    return modTagFormat::ParseFileName(format, GetBaseName(fileName), parsed);
+    return modTagFormat::ParseFileName(format, modFileFunction::GetBaseNamePart(fileName), parsed);
 }
 
 Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& parsed, bool parseError,
