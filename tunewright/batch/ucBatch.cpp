@@ -566,7 +566,7 @@ void ucBatch::cmdOk_Click()
 
     auto scan = std::make_shared<cDrvScan>();
     m_pDrvScan = scan;
-    scan->setFileSpec(QStringLiteral("*.") + QStringLiteral("MP3").toLower());
+    scan->setFileSpec(QStringLiteral("*.mp3"));
     scan->setPath(txtPath->text());
     scan->setUseFileSpec(true);
     connect(scan.get(), &cDrvScan::Progress, this, &ucBatch::scanProgress);
