@@ -642,10 +642,6 @@ void ucFormatEditor::showEvent(QShowEvent* event)
 void ucFormatEditor::tbrMain_ButtonClick(const QString& key)
 {
     const QAction* button = tbrMain->findChild<QAction*>(key);
-    if (!button)
-        for (QAction* action : tbrMain->actions())
-            if (action->objectName() == key)
-                button = action;
     if (button && !button->isEnabled())
         return;
     reportBranch(QStringLiteral("ucFormatEditor::tbrMain_ButtonClick"), m_error, [&] {
