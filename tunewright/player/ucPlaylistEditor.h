@@ -56,20 +56,14 @@ public:
     // A double click on the list: the selected entry becomes the current audio file.
     void lvwPlaylist_DblClick();
 
-    // IFrame
+    // IFrame (the rest as FrameDefaults answers it)
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return QStringLiteral("Playlist Editor"); }
     QString AppNodeText() const override { return AppTitle(); }
     QString Key() const override { return QStringLiteral("ucPlaylistEditor"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("1.0.2"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
     void Initialize() override;
 
