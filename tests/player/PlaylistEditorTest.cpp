@@ -693,6 +693,22 @@ TEST_F(PlaylistEditor, AnUnreadableOpenedPlaylistLeavesAnEmptyList)
     EXPECT_FALSE(page.Saved());
     EXPECT_FALSE(page.Changed());
     EXPECT_EQ(QFileInfo(junk).size(), 8);
+
+    // After a saved playlist too: the next Save asks where to write instead of overwriting the file.
+    const QString saved = file(QStringLiteral("saved.m3u"), "a.mp3\r\n");
+    prompt.files.push_back(saved);
+    page.OpenPlaylist();
+    ASSERT_TRUE(page.Saved());
+    prompt.files.push_back(junk);
+    page.OpenPlaylist();
+    EXPECT_FALSE(page.Saved());
+    dropFiles({QStringLiteral("/m/x.mp3")});
+    const std::size_t asked = prompt.fileRequests.size();
+    prompt.files.push_back(QString());
+    EXPECT_FALSE(page.SavePlaylist());
+    ASSERT_EQ(prompt.fileRequests.size(), asked + 1);
+    EXPECT_EQ(prompt.fileRequests.back().kind, QStringLiteral("save"));
+    EXPECT_EQ(QFileInfo(junk).size(), 8);
 }
 
 TEST_F(PlaylistEditor, AltKeysClickTheToolbarFromAnywhereOnThePage)
@@ -841,7 +857,8 @@ TEST_F(PlaylistEditor, FollowsThePartsStateTable)
     expect("playlist dropped", {true, false, listFile, 2});
     prompt.files.push_back(junk);
     page.OpenPlaylist();
-    expect("opened playlist not readable", {true, false, junk, 0});
+    // Not the page's saved playlist any more: the next Save asks where to write.
+    expect("opened playlist not readable", {false, false, junk, 0});
     prompt.files.push_back(listFile);
     page.OpenPlaylist();
     expect("playlist opened", {true, false, listFile, 2});

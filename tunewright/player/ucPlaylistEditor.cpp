@@ -505,6 +505,9 @@ void ucPlaylistEditor::OpenPlaylist()
         PlayList playlist;
         playlist.Initialize(m_playlistFile);
         if (!playlist.Read()) {
+            // The file chosen is not this page's saved playlist: a later Save asks where to write rather
+            // than overwrite a file that may be no playlist at all.
+            m_saved = false;
             emit ShowMessage(QStringLiteral("Unable to read Playlist: ") + playlist.LastError().Description, 4);
             return;
         }
