@@ -197,12 +197,16 @@ protected:
 
 private:
     void connectControls();
+    // Leaves the shared subjects the page follows; a failure is logged.
+    void detachSubjects() noexcept;
     void UserControl_Initialize();
     void UserControl_Show();
     void UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers);
     void installKeyFilter(QWidget* root);
     void makeFolderContent();
     void folderNodeClick();
+    // Refills the row from its file at path: texts, icon and key.
+    void updateRow(QTreeWidgetItem* row, const QString& path);
     void addOrUpdateRow(const QString& path);
     void clickAndSelect(QTreeWidgetItem* row);
     void fitColumns();

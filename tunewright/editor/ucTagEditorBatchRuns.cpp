@@ -9,6 +9,7 @@
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "editor/frmBatchView.h"
+#include "editor/modTag.h"
 #include "formats/BatchTag2File.h"
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
@@ -16,25 +17,15 @@
 #include "widgets/WindowPrompt.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QTreeWidgetItem>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
 #include <functional>
 #include <memory>
 
 namespace {
-
-const QString kMP3File = QStringLiteral("MP3File");
-const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
-
-std::string encodedName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 void setColumns(ListView& list, const QStringList& headers)
 {
@@ -166,7 +157,7 @@ void ucTagEditor::GenerateTags()
             row->setText(0, QStringLiteral("Ok"));
         }
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         if (handler.ReadTag() != fennick::ID3Unknown) {
             const fennick::Tag& existing = *handler.ID3v1xTag();
             ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
@@ -212,7 +203,7 @@ void ucTagEditor::GenerateTags()
         list.setSmallIcon(row, frmBatchView::IconOkKey());
         QString note;
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
         if (handler.ReadTag() != fennick::ID3Unknown)
             tag = handler.ID3v1xTag();
@@ -225,15 +216,14 @@ void ucTagEditor::GenerateTags()
         if (ReadOnlyAttribute::isSet(path) && ReadOnlyAttribute::clear(path))
             note = QStringLiteral("read-only flag removed. ");
         if (!handler.WriteTag()) {
-            const auto error = handler.LastError();
-            note += error ? QString::fromStdString(error->Stream()) : QString();
+            note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }
         for (int column = 5; column <= 8; ++column)
             row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
         if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path))
-            m_mp3List->updateItem(pageRow, path, kMP3File, kMP3FileWithoutTag);
+            updateRow(pageRow, path);
     }
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
@@ -342,7 +332,7 @@ void ucTagEditor::RenameFiles()
         QTreeWidgetItem* row =
             view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         if (handler.HasTag()) {
             handler.ReadTag();
             renamer.Initialize(handler.ID3v1xTag(), format);
@@ -379,7 +369,7 @@ void ucTagEditor::RenameFiles()
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
             file.current = file.path;
             fennick::FileHandler handler;
-            handler.setFileName(encodedName(file.path));
+            handler.setFileName(modTag::EncodedPath(file.path));
             QString target;
             if (handler.HasTag()) {
                 handler.ReadTag();
@@ -409,7 +399,7 @@ void ucTagEditor::RenameFiles()
                 file.icon = frmBatchView::IconCriticalKey();
             }
             // Re-keyed in the same order, so a row never takes a key another row still holds.
-            m_mp3List->updateItem(file.pageRow, file.current, kMP3File, kMP3FileWithoutTag);
+            updateRow(file.pageRow, file.current);
         }
         for (const File& file : files) {
             QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);
