@@ -50,13 +50,6 @@ QMimeData* filesData(const QStringList& paths)
     return data;
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status.st_mode & 07777;
-}
-
 class RecordingCaller : public IServiceCaller {
 public:
     void AddService(const std::shared_ptr<IServiceCall>& call) override
@@ -718,7 +711,7 @@ TEST_F(TagEditorPage, ParseButtonFillsThePanelFromTheFileNameWithoutWriting)
     const QString odd = mp3("odd.mp3", untagged());
     const auto before = bytes(a);
     open();
-    page->findChild<QComboBox*>("cmbFormat")->setCurrentIndex(2); // Ar - Tr.Ti
+    chooseFormat(2); // Ar - Tr.Ti
     listFolder();
     click({a});
     action("tbrEdit")->trigger();
