@@ -45,14 +45,6 @@ QString trackText(const fennick::Tag& tag)
     return QString::number(tag.Track());
 }
 
-// A question row of a run over whole files: the file's name and folder.
-void addFileQuestion(ListView& list, const QString& key, const QString& path)
-{
-    QTreeWidgetItem* row =
-        list.addItem(key, modFileFunction::GetFileNamePart(path), frmBatchView::IconInformationKey());
-    ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
-}
-
 // A result row of a run over whole files: what came of it, then the file's name and folder.
 void addFileResult(ListView& list, bool ran, int errorMode, const QString& message, const QString& path)
 {
@@ -70,6 +62,24 @@ bool askToGoOn(frmBatchView& view)
     fitAndCount(view);
     windowPrompt().runDialog(view);
     return view.OkPressed();
+}
+
+// The question of a run over whole files: each file's name and folder, a row keyed by its file when
+// `keyed`; true when the user goes on.
+bool askFileRun(frmBatchView& view, const QString& title, const QString& caption,
+                const QList<QTreeWidgetItem*>& pageRows, bool keyed)
+{
+    view.setWindowTitle(title);
+    view.setListCaption(caption);
+    ListView& list = *view.List();
+    setColumns(list, {QStringLiteral("File Name"), QStringLiteral("Path")});
+    for (QTreeWidgetItem* pageRow : pageRows) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row = list.addItem(keyed ? path : QString(), modFileFunction::GetFileNamePart(path),
+                                            frmBatchView::IconInformationKey());
+        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    }
+    return askToGoOn(view);
 }
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
@@ -245,14 +255,9 @@ void ucTagEditor::RemoveTags()
 {
     auto view = std::make_unique<frmBatchView>(this);
     const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
-    view->setWindowTitle(QStringLiteral("Removing Tags"));
-    view->setListCaption(QStringLiteral("Are you sure you want to REMOVE the TAG from the following files?"));
-    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        addFileQuestion(*view->List(), path, path);
-    }
-    if (!askToGoOn(*view)) {
+    if (!askFileRun(*view, QStringLiteral("Removing Tags"),
+                    QStringLiteral("Are you sure you want to REMOVE the TAG from the following files?"),
+                    selectedRowsInOrder(), true)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
@@ -276,14 +281,9 @@ void ucTagEditor::DeleteFiles()
 {
     auto view = std::make_unique<frmBatchView>(this);
     const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
-    view->setWindowTitle(QStringLiteral("Deleting Files"));
-    view->setListCaption(QStringLiteral("Are you sure you want to DELETE the following files?"));
-    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        addFileQuestion(*view->List(), QString(), path);
-    }
-    if (!askToGoOn(*view)) {
+    if (!askFileRun(*view, QStringLiteral("Deleting Files"),
+                    QStringLiteral("Are you sure you want to DELETE the following files?"), selectedRowsInOrder(),
+                    false)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
