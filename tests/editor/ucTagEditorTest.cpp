@@ -73,7 +73,7 @@ TEST_F(TagEditorPage, FirstStartTakesTheDefaultsAndWritesThemAtTheEnd)
     open();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.first(), qMakePair(QStringLiteral("ID3v1x Tag Editor: Initializing..."), 0));
-    EXPECT_TRUE(page->editPanelVisible());
+    EXPECT_TRUE(page->IsEditPanelVisible());
     EXPECT_TRUE(page->findChild<QWidget*>("picEditPanel")->isVisible());
     auto* formats = page->findChild<QComboBox*>("cmbFormat");
     EXPECT_EQ(formats->count(), 3);
@@ -117,7 +117,7 @@ TEST_F(TagEditorPage, StoredSettingsComeBackAndAnIndexPastTheListIsIgnored)
                                   "<Section name=\"BatchWindow\"><Width>9000</Width><Height>5000</Height></Section>"
                                   "<Section name=\"DragAndDrop\"><AddFiles>True</AddFiles></Section>");
     open();
-    EXPECT_FALSE(page->editPanelVisible());
+    EXPECT_FALSE(page->IsEditPanelVisible());
     EXPECT_FALSE(page->findChild<QWidget*>("picEditPanel")->isVisible());
     EXPECT_EQ(page->findChild<QComboBox*>("cmbFormat")->currentIndex(), 0);
     EXPECT_EQ(page->batchWidth(), 9000);

@@ -139,9 +139,8 @@ void ucTagEditor::connectControls()
     connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
         reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
     });
-    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this,
-            [this] { setEditPanelVisible(!m_editPanelVisible); });
-    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
+    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this, [this] { ShowEditPanel(!m_editPanelVisible); });
+    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { ShowEditPanel(false); });
     connectListCommands();
 }
 
@@ -271,7 +270,7 @@ QString ucTagEditor::SettingsFileName() const
 void ucTagEditor::LoadSettings()
 {
     const TagEditorSettings stored = TagEditorSettings::load(SettingsFileName());
-    setEditPanelVisible(stored.editPanelVisible);
+    ShowEditPanel(stored.editPanelVisible);
     // An index that is no entry of the list leaves the choice as it is.
     if (stored.tagFormatIndex >= 0 && stored.tagFormatIndex < m_ui.cmbFormat->count())
         m_ui.cmbFormat->setCurrentIndex(stored.tagFormatIndex);
@@ -297,7 +296,7 @@ bool ucTagEditor::dropAddMode() const
     return m_ui.mnuAddFiles->isChecked();
 }
 
-void ucTagEditor::setEditPanelVisible(bool visible)
+void ucTagEditor::ShowEditPanel(bool visible)
 {
     m_editPanelVisible = visible;
     m_ui.picEditPanel->setVisible(visible);

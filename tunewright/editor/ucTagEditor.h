@@ -138,7 +138,7 @@ public:
     void EndItemEdit(bool commit) override;
     bool itemEditRunning() const noexcept { return m_itemEditRow != 0; }
     bool IsEditPanelVisible() const noexcept { return m_editPanelVisible; }
-    void ShowEditPanel(bool visible) { setEditPanelVisible(visible); }
+    void ShowEditPanel(bool visible);
     // Captions, ranges and states of the "Track Numbering" entries for the current selection.
     void UpdateTrackNumberingMenu();
     // Numbers the selected files in list order from start.
@@ -174,8 +174,6 @@ public:
     // The batch window size in twips.
     int32_t batchWidth() const noexcept { return m_batchWidth; }
     int32_t batchHeight() const noexcept { return m_batchHeight; }
-    bool editPanelVisible() const noexcept { return m_editPanelVisible; }
-    void setEditPanelVisible(bool visible);
     std::shared_ptr<TagFormats> tagFormats() const { return m_tagFormats; }
     std::shared_ptr<AudioFile> audioFile() const { return m_audioFile; }
     MP3List* mp3List() const { return m_mp3List.get(); }
