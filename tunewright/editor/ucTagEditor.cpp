@@ -669,7 +669,7 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
         const bool f5 = key->key() == Qt::Key_F5;
         const bool alt = key->modifiers() == Qt::AltModifier && altKeys().contains(key->key());
         if (f5 || alt) {
-            UserControl_KeyUp(key->key(), key->modifiers());
+            UserControl_KeyUp(key->key());
             // Handled once: the release does not travel on to the parents.
             return true;
         }
@@ -677,15 +677,14 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ucTagEditor::UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+void ucTagEditor::UserControl_KeyUp(int key)
 {
     logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_KeyUp"), m_error, [&] {
         if (key == Qt::Key_F5) {
             RefreshList();
             return;
         }
-        if (modifiers == Qt::AltModifier && altKeys().contains(key))
-            tbrMain_ButtonClick(altKeys().value(key));
+        tbrMain_ButtonClick(altKeys().value(key));
     });
 }
 

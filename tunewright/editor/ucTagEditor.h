@@ -199,7 +199,8 @@ private:
     void detachSubjects() noexcept;
     void UserControl_Initialize();
     void UserControl_Show();
-    void UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // F5, or the Alt key of a toolbar button: the event filter passes no other key.
+    void UserControl_KeyUp(int key);
     void installKeyFilter(QWidget* root);
     void makeFolderContent();
     void folderNodeClick();
