@@ -62,18 +62,10 @@ protected:
             return dialog.result();
         });
     }
-    void chooseFormat(int index) { page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(index); }
     QCheckBox* box(const char* name) const { return page->findChild<QCheckBox*>(QLatin1String(name)); }
 
     std::vector<Shown> shown;
 };
-
-mode_t modeOf(const QString& path)
-{
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status.st_mode & 07777;
-}
 
 } // namespace
 

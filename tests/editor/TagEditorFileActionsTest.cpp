@@ -11,10 +11,7 @@ namespace {
 
 using Answer = PromptTypes::Answer;
 
-class TagEditorFileActions : public TagEditorFixture {
-protected:
-    void chooseFormat(int index) { page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(index); }
-};
+class TagEditorFileActions : public TagEditorFixture {};
 
 } // namespace
 

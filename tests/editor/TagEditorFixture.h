@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPair>
@@ -24,6 +25,15 @@
 #include <fennick/Tag.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// A file's permission bits.
+inline mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
 
 // A tag editor page over a temporary folder of generated MP3 files, with its own settings folder, a
 // real change manager and service manager, the scripted prompt, and every status it raises recorded.
@@ -126,6 +136,8 @@ protected:
         }
         return nullptr;
     }
+    // Picks the entry of the page's format list.
+    void chooseFormat(int index) { page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(index); }
     QLineEdit* field(const char* name) const { return page->findChild<QLineEdit*>(QLatin1String(name)); }
     QPair<QString, int> lastMessage() const { return messages.isEmpty() ? QPair<QString, int>() : messages.last(); }
 

@@ -126,7 +126,7 @@ TEST_F(TagEditorInMainWindow, ClickEditSaveParseAndRemoveThroughTheHost)
     EXPECT_EQ(readBack(first)->Comment(), "Kept?");
 
     // Fill the untagged file's tag from its name (Ar - Tr.Ti), then save it.
-    page->findChild<QComboBox*>("cmbFormat")->setCurrentIndex(2);
+    chooseFormat(2);
     clickRow(second);
     EXPECT_EQ(statusText(), "There's no Tag available.");
     press("tbrEdit");

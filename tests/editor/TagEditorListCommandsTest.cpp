@@ -445,9 +445,7 @@ TEST_F(TagEditorList, AReadOnlyFileFailsByItsOwnBitAndTheRunGoesOn)
     EXPECT_EQ(track(a), 1);
     EXPECT_EQ(track(c), 3);
     EXPECT_EQ(bytes(locked), lockedBytes);
-    struct stat status {};
-    ::stat(QFile::encodeName(locked).constData(), &status);
-    EXPECT_EQ(status.st_mode & 0777, 0444u) << "numbering never clears the read-only flag";
+    EXPECT_EQ(modeOf(locked) & 0777, 0444u) << "numbering never clears the read-only flag";
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
         return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed"), 2);
     }));

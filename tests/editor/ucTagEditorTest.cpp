@@ -50,13 +50,6 @@ QMimeData* filesData(const QStringList& paths)
     return data;
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status.st_mode & 07777;
-}
-
 class RecordingCaller : public IServiceCaller {
 public:
     void AddService(const std::shared_ptr<IServiceCall>& call) override
@@ -80,7 +73,7 @@ TEST_F(TagEditorPage, FirstStartTakesTheDefaultsAndWritesThemAtTheEnd)
     open();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.first(), qMakePair(QStringLiteral("ID3v1x Tag Editor: Initializing..."), 0));
-    EXPECT_TRUE(page->editPanelVisible());
+    EXPECT_TRUE(page->IsEditPanelVisible());
     EXPECT_TRUE(page->findChild<QWidget*>("picEditPanel")->isVisible());
     auto* formats = page->findChild<QComboBox*>("cmbFormat");
     EXPECT_EQ(formats->count(), 3);
@@ -124,7 +117,7 @@ TEST_F(TagEditorPage, StoredSettingsComeBackAndAnIndexPastTheListIsIgnored)
                                   "<Section name=\"BatchWindow\"><Width>9000</Width><Height>5000</Height></Section>"
                                   "<Section name=\"DragAndDrop\"><AddFiles>True</AddFiles></Section>");
     open();
-    EXPECT_FALSE(page->editPanelVisible());
+    EXPECT_FALSE(page->IsEditPanelVisible());
     EXPECT_FALSE(page->findChild<QWidget*>("picEditPanel")->isVisible());
     EXPECT_EQ(page->findChild<QComboBox*>("cmbFormat")->currentIndex(), 0);
     EXPECT_EQ(page->batchWidth(), 9000);
@@ -718,7 +711,7 @@ TEST_F(TagEditorPage, ParseButtonFillsThePanelFromTheFileNameWithoutWriting)
     const QString odd = mp3("odd.mp3", untagged());
     const auto before = bytes(a);
     open();
-    page->findChild<QComboBox*>("cmbFormat")->setCurrentIndex(2); // Ar - Tr.Ti
+    chooseFormat(2); // Ar - Tr.Ti
     listFolder();
     click({a});
     action("tbrEdit")->trigger();

@@ -2,7 +2,6 @@
 
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
-#include "core/NumberText.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
 #include "core/basUtilities.h"
@@ -10,7 +9,6 @@
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
 #include "formats/TagFormat.h"
-#include "formats/TagFormatItem.h"
 #include "formats/TagFormats.h"
 #include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
@@ -20,7 +18,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -301,7 +298,7 @@ void frmTagEditor::cmdOk_Click()
         }
         fennick::FileHandler handler;
         handler.setID3v1xTag(ucTag->ID3v1xTag());
-        handler.setFileName(QFile::encodeName(fileName).toStdString());
+        handler.setFileName(modTag::EncodedPath(fileName));
         if (handler.WriteTag()) {
             setEditState(false);
             ShowFile(fileName);
@@ -328,25 +325,8 @@ void frmTagEditor::cmdParse_Click()
         if (!m_formats)
             raiseObjectNotSet(QStringLiteral("frmTagEditor::cmdParse_Click"));
         const std::shared_ptr<TagFormat> format = m_formats->Item(cmbFormat->currentIndex() + 1);
-        const QString text = txtFile->text();
-        const bool emptyOnly = chkOverwriteEmpty->isChecked();
         ucTag->ID3v1xTag(); // the boxes' values into the held tag
-        bool missing = false;
-        const auto cut = [&](int32_t attribute) { return format->TagAttributeString(attribute, text, missing); };
-        if (chkOverwrite[1]->isChecked() && (!emptyOnly || ucTag->Artist().isEmpty()))
-            ucTag->setArtist(cut(TagFormatItem::Artist));
-        if (chkOverwrite[2]->isChecked() && (!emptyOnly || ucTag->Album().isEmpty()))
-            ucTag->setAlbum(cut(TagFormatItem::Album));
-        if (chkOverwrite[0]->isChecked() && (!emptyOnly || ucTag->Title().isEmpty()))
-            ucTag->setTitle(cut(TagFormatItem::Title));
-        if (chkOverwrite[5]->isChecked() && (!emptyOnly || ucTag->Track() == 0)) {
-            const QString track = cut(TagFormatItem::Track);
-            if (!track.isEmpty() && NumberText::isNumeric(track)) {
-                ucTag->setTrack(NumberText::toInt16(track));
-                ucTag->setTagType(fennick::ID3V11);
-            }
-        }
-        ucTag->Show();
+        modTag::ParseIntoPanel(*format, txtFile->text(), chkOverwrite, chkOverwriteEmpty->isChecked(), *ucTag);
     });
 }
 

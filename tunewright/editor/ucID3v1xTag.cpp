@@ -303,8 +303,7 @@ void ucID3v1xTag::setTagType(fennick::EID3TagConstants tagType)
 
 void ucID3v1xTag::Clear()
 {
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{txtTitle, txtArtist, txtAlbum, txtYear, txtTrack, txtComment, cmbGenre})
+    for (QWidget* field : allFields())
         setGreyed(field, false);
     m_position = 0;
     m_tags.clear();
@@ -315,8 +314,7 @@ void ucID3v1xTag::Clear()
 void ucID3v1xTag::Enabled(bool enabled)
 {
     m_enabled = enabled;
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{txtTitle, txtArtist, txtAlbum, txtYear, txtTrack, txtComment, cmbGenre})
+    for (QWidget* field : allFields())
         field->setEnabled(enabled);
     // A hidden panel cannot take the focus; Qt then just remembers it.
     if (enabled)
@@ -344,39 +342,33 @@ void ucID3v1xTag::showUndefinedGenre()
     lblGenreByte->setText(QString::number(genre->Num()));
 }
 
+std::array<QWidget*, 7> ucID3v1xTag::allFields() const
+{
+    return {txtTitle, txtArtist, txtAlbum, txtYear, txtTrack, txtComment, cmbGenre};
+}
+
+QLineEdit* ucID3v1xTag::textBox(Field field) const
+{
+    const std::array<QLineEdit*, FieldCount> boxes{txtTitle, txtArtist, txtAlbum,  txtYear,
+                                                   nullptr,  txtTrack,  txtComment};
+    return field < FieldCount ? boxes[field] : nullptr;
+}
+
+QWidget* ucID3v1xTag::fieldWidget(Field field) const
+{
+    if (field == Genre_)
+        return cmbGenre;
+    return textBox(field);
+}
+
 void ucID3v1xTag::greyAndEmpty(Field field)
 {
-    switch (field) {
-    case Genre_:
+    if (field == Genre_) {
         setGreyed(cmbGenre, true);
         showUndefinedGenre();
-        return;
-    case Title_:
-        setGreyed(txtTitle, true);
-        txtTitle->clear();
-        return;
-    case Artist_:
-        setGreyed(txtArtist, true);
-        txtArtist->clear();
-        return;
-    case Album_:
-        setGreyed(txtAlbum, true);
-        txtAlbum->clear();
-        return;
-    case Year_:
-        setGreyed(txtYear, true);
-        txtYear->clear();
-        return;
-    case Track_:
-        setGreyed(txtTrack, true);
-        txtTrack->clear();
-        return;
-    case Comment_:
-        setGreyed(txtComment, true);
-        txtComment->clear();
-        return;
-    case FieldCount:
-        return;
+    } else if (QLineEdit* box = textBox(field)) {
+        setGreyed(box, true);
+        box->clear();
     }
 }
 
@@ -393,16 +385,14 @@ void ucID3v1xTag::setVisibilityMode(int32_t mode)
             greyAndEmpty(field);
         return;
     }
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{txtTitle, txtArtist, txtAlbum, txtYear, txtTrack, txtComment, cmbGenre})
+    for (QWidget* field : allFields())
         setGreyed(field, false);
     Show();
 }
 
 void ucID3v1xTag::textFieldChanged(Field field)
 {
-    QLineEdit* const boxes[] = {txtTitle, txtArtist, txtAlbum, txtYear, nullptr, txtTrack, txtComment};
-    QLineEdit* box = boxes[field];
+    QLineEdit* box = textBox(field);
     // Code changes count too: the several-files display relies on it.
     if (m_enabled && isGreyed(box)) {
         setGreyed(box, false);
@@ -444,9 +434,8 @@ void ucID3v1xTag::AddMP3Tag(const std::shared_ptr<fennick::Tag>& tag, const QStr
         {Title_, tag->Title() != before.Title()},       {Track_, tag->Track() != before.Track()},
         {Year_, tag->Year() != before.Year()},
     };
-    const QWidget* widgets[] = {txtTitle, txtArtist, txtAlbum, txtYear, cmbGenre, txtTrack, txtComment};
     for (const auto& [field, different] : differs)
-        if (different && !isGreyed(widgets[field]))
+        if (different && !isGreyed(fieldWidget(field)))
             greyAndEmpty(field);
 }
 

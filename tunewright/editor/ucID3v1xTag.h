@@ -99,6 +99,10 @@ private:
     void initialize();
     void buildControls();
     void fillGenreList();
+    // The fields in display order; a field's text box (none for Genre), and its control.
+    std::array<QWidget*, 7> allFields() const;
+    QLineEdit* textBox(Field field) const;
+    QWidget* fieldWidget(Field field) const;
     void setGreyed(QWidget* field, bool greyed);
     void greyAndEmpty(Field field);
     void showUndefinedGenre();

@@ -19,6 +19,7 @@
 #include "core/NumberText.h"
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/ScopeExit.h"
 #include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
 #include "core/Twips.h"
@@ -39,7 +40,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,17 +73,6 @@ const QHash<int, QString>& altKeys()
     return keys;
 }
 
-std::string encoded(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString streamOf(const fennick::FileHandler& handler)
-{
-    const auto error = handler.LastError();
-    return error ? QString::fromStdString(error->Stream()) : QString();
-}
-
 // Widgets get line feeds; the texts themselves keep CR LF.
 QString forDisplay(QString text)
 {
@@ -115,11 +104,18 @@ ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
 ucTagEditor::~ucTagEditor()
 {
     // A page ended without Terminate must not stay behind in the change manager.
+    detachSubjects();
+}
+
+void ucTagEditor::detachSubjects() noexcept
+{
     try {
         if (m_formatsAttached && m_tagFormats)
             m_tagFormats->Detach(this);
+        m_formatsAttached = false;
         if (m_audioAttached && m_audioFile)
             m_audioFile->Detach(this);
+        m_audioAttached = false;
     } catch (...) {
         cError record;
         record.CopyError(std::current_exception());
@@ -143,9 +139,8 @@ void ucTagEditor::connectControls()
     connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
         reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
     });
-    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this,
-            [this] { setEditPanelVisible(!m_editPanelVisible); });
-    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { setEditPanelVisible(false); });
+    connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this, [this] { ShowEditPanel(!m_editPanelVisible); });
+    connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { ShowEditPanel(false); });
     connectListCommands();
 }
 
@@ -275,7 +270,7 @@ QString ucTagEditor::SettingsFileName() const
 void ucTagEditor::LoadSettings()
 {
     const TagEditorSettings stored = TagEditorSettings::load(SettingsFileName());
-    setEditPanelVisible(stored.editPanelVisible);
+    ShowEditPanel(stored.editPanelVisible);
     // An index that is no entry of the list leaves the choice as it is.
     if (stored.tagFormatIndex >= 0 && stored.tagFormatIndex < m_ui.cmbFormat->count())
         m_ui.cmbFormat->setCurrentIndex(stored.tagFormatIndex);
@@ -301,7 +296,7 @@ bool ucTagEditor::dropAddMode() const
     return m_ui.mnuAddFiles->isChecked();
 }
 
-void ucTagEditor::setEditPanelVisible(bool visible)
+void ucTagEditor::ShowEditPanel(bool visible)
 {
     m_editPanelVisible = visible;
     m_ui.picEditPanel->setVisible(visible);
@@ -358,24 +353,7 @@ void ucTagEditor::Terminate()
         return;
     logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_Terminate"), m_error, [this] {
         // The change manager must forget the page even when the settings cannot be written.
-        struct Detach {
-            ucTagEditor* page;
-            ~Detach()
-            {
-                try {
-                    if (page->m_formatsAttached && page->m_tagFormats)
-                        page->m_tagFormats->Detach(page);
-                    page->m_formatsAttached = false;
-                    if (page->m_audioAttached && page->m_audioFile)
-                        page->m_audioFile->Detach(page);
-                    page->m_audioAttached = false;
-                } catch (...) {
-                    cError record;
-                    record.CopyError(std::current_exception());
-                    basUtilities::LogError(record);
-                }
-            }
-        } detach{this};
+        const ScopeExit detach([this] { detachSubjects(); });
         m_initialized = false;
         SaveSettings();
     });
@@ -598,10 +576,15 @@ void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
         m_ui.lvwData->setSelectedItem(row);
 }
 
+void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
+{
+    m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+}
+
 void ucTagEditor::addOrUpdateRow(const QString& path)
 {
     if (QTreeWidgetItem* row = m_mp3List->ListItem(path))
-        m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+        updateRow(row, path);
     else
         m_mp3List->addItem(path, kMP3File, kMP3FileWithoutTag);
 }
@@ -686,7 +669,7 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
         const bool f5 = key->key() == Qt::Key_F5;
         const bool alt = key->modifiers() == Qt::AltModifier && altKeys().contains(key->key());
         if (f5 || alt) {
-            UserControl_KeyUp(key->key(), key->modifiers());
+            UserControl_KeyUp(key->key());
             // Handled once: the release does not travel on to the parents.
             return true;
         }
@@ -694,15 +677,14 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ucTagEditor::UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+void ucTagEditor::UserControl_KeyUp(int key)
 {
     logAndReportBranch(QStringLiteral("ucTagEditor::UserControl_KeyUp"), m_error, [&] {
         if (key == Qt::Key_F5) {
             RefreshList();
             return;
         }
-        if (modifiers == Qt::AltModifier && altKeys().contains(key))
-            tbrMain_ButtonClick(altKeys().value(key));
+        tbrMain_ButtonClick(altKeys().value(key));
     });
 }
 
@@ -792,15 +774,13 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         setNameBox(file);
         const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
         ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
+        const bool tagged = m_ui.tagPanel->TagType() != fennick::ID3Unknown;
         m_ui.setDelete(true);
         m_ui.setEdit(true);
-        m_ui.setRenameButton(true);
-        m_ui.setRenameMenu(true);
-        m_hidden.edit = true;
-        const bool tagged = m_ui.tagPanel->TagType() != fennick::ID3Unknown;
-        m_ui.setRemove(tagged);
         m_ui.setRenameButton(tagged);
         m_ui.setRenameMenu(true);
+        m_ui.setRemove(tagged);
+        m_hidden.edit = true;
         m_hidden.remove = tagged;
     });
 }
@@ -858,7 +838,7 @@ void ucTagEditor::saveOne(QString& message, int& severity)
     const QString file = ListView::key(row);
     fennick::FileHandler handler;
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
-    handler.setFileName(encoded(file));
+    handler.setFileName(modTag::EncodedPath(file));
     if (!handler.WriteTag()) {
         if (const auto error = handler.LastError())
             error->Show();
@@ -868,7 +848,7 @@ void ucTagEditor::saveOne(QString& message, int& severity)
     }
     setEditing(false);
     setNameBox(file);
-    m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+    updateRow(row, file);
     ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     message = QStringLiteral("Tag saved.");
     severity = 1;
@@ -876,22 +856,16 @@ void ucTagEditor::saveOne(QString& message, int& severity)
 
 void ucTagEditor::saveSeveral(QString& message)
 {
-    const int selected = modListView::GetSelectedCount(*m_ui.lvwData);
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
     QString errorText;
     bool failed = false;
-    int counted = 0;
-    for (int index = 1; index <= m_ui.lvwData->count() && counted < selected && !failed; ++index) {
-        QTreeWidgetItem* row = m_ui.lvwData->item(index);
-        if (!row->isSelected())
-            continue;
-        ++counted;
+    for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
         fennick::FileHandler handler;
-        handler.setFileName(encoded(file));
+        handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
         if (!hasTag) {
-            errorText = streamOf(handler);
+            errorText = modTag::LastErrorText(handler);
             if (handler.HasTag()) {
                 failed = true;
                 break;
@@ -921,10 +895,12 @@ void ucTagEditor::saveSeveral(QString& message)
             handler.setID3v1xTag(panelTag);
         ReadOnlyAttribute::clear(file); // a writable file is left as it is
         if (!handler.WriteTag()) {
-            errorText = streamOf(handler);
+            errorText = modTag::LastErrorText(handler);
             failed = true;
         }
-        m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+        updateRow(row, file);
+        if (failed)
+            break;
     }
     if (!failed) {
         setEditing(false);
@@ -981,25 +957,8 @@ void ucTagEditor::cmdParse_Click()
         if (!m_tagFormats || m_ui.cmbFormat->currentIndex() < 0)
             return;
         const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
-        const QString name = m_ui.txtFile->text();
-        const bool emptyOnly = m_ui.chkOverwriteEmpty->isChecked();
-        const auto take = [&](int attribute, int box, const QString& current, auto&& store) {
-            bool missing = false;
-            const QString text = format->TagAttributeString(attribute, name, missing);
-            if (m_ui.chkOverwrite[box]->isChecked() && (!emptyOnly || current.isEmpty()))
-                store(text);
-        };
-        take(2, 1, m_ui.tagPanel->Artist(), [&](const QString& text) { m_ui.tagPanel->setArtist(text); });
-        take(1, 2, m_ui.tagPanel->Album(), [&](const QString& text) { m_ui.tagPanel->setAlbum(text); });
-        take(5, 0, m_ui.tagPanel->Title(), [&](const QString& text) { m_ui.tagPanel->setTitle(text); });
-        const QString emptyTrack = m_ui.tagPanel->Track() == 0 ? QString() : QStringLiteral("x");
-        take(4, 5, emptyTrack, [&](const QString& text) {
-            if (NumberText::isNumeric(text)) {
-                m_ui.tagPanel->setTrack(NumberText::toInt16(text));
-                m_ui.tagPanel->setTagType(fennick::ID3V11);
-            }
-        });
-        m_ui.tagPanel->Show();
+        modTag::ParseIntoPanel(*format, m_ui.txtFile->text(), m_ui.chkOverwrite, m_ui.chkOverwriteEmpty->isChecked(),
+                               *m_ui.tagPanel);
     });
 }
 
@@ -1072,9 +1031,9 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         const QString file = ListView::key(item);
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
-        handler.setFileName(encoded(file));
+        handler.setFileName(modTag::EncodedPath(file));
         if (handler.RemoveTag()) {
-            m_mp3List->updateItem(item, file, kMP3File, kMP3FileWithoutTag);
+            updateRow(item, file);
             ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
             m_error.Clear();
             m_error.Mode = 0;
@@ -1084,7 +1043,7 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
             m_error.Clear();
             m_error.Mode = 1;
             m_error.Source = QStringLiteral("Removing Tag");
-            m_error.Description = QStringLiteral("Tag not removed. ") + streamOf(handler);
+            m_error.Description = QStringLiteral("Tag not removed. ") + modTag::LastErrorText(handler);
             ShowStatus(QStringLiteral("Tag not removed."), 1, 0);
         }
         return true;

@@ -138,7 +138,7 @@ public:
     void EndItemEdit(bool commit) override;
     bool itemEditRunning() const noexcept { return m_itemEditRow != 0; }
     bool IsEditPanelVisible() const noexcept { return m_editPanelVisible; }
-    void ShowEditPanel(bool visible) { setEditPanelVisible(visible); }
+    void ShowEditPanel(bool visible);
     // Captions, ranges and states of the "Track Numbering" entries for the current selection.
     void UpdateTrackNumberingMenu();
     // Numbers the selected files in list order from start.
@@ -174,8 +174,6 @@ public:
     // The batch window size in twips.
     int32_t batchWidth() const noexcept { return m_batchWidth; }
     int32_t batchHeight() const noexcept { return m_batchHeight; }
-    bool editPanelVisible() const noexcept { return m_editPanelVisible; }
-    void setEditPanelVisible(bool visible);
     std::shared_ptr<TagFormats> tagFormats() const { return m_tagFormats; }
     std::shared_ptr<AudioFile> audioFile() const { return m_audioFile; }
     MP3List* mp3List() const { return m_mp3List.get(); }
@@ -197,12 +195,17 @@ protected:
 
 private:
     void connectControls();
+    // Leaves the shared subjects the page follows; a failure is logged.
+    void detachSubjects() noexcept;
     void UserControl_Initialize();
     void UserControl_Show();
-    void UserControl_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // F5, or the Alt key of a toolbar button: the event filter passes no other key.
+    void UserControl_KeyUp(int key);
     void installKeyFilter(QWidget* root);
     void makeFolderContent();
     void folderNodeClick();
+    // Refills the row from its file at path: texts, icon and key.
+    void updateRow(QTreeWidgetItem* row, const QString& path);
     void addOrUpdateRow(const QString& path);
     void clickAndSelect(QTreeWidgetItem* row);
     void fitColumns();

@@ -9,6 +9,7 @@
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "editor/frmBatchView.h"
+#include "editor/modTag.h"
 #include "formats/BatchTag2File.h"
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
@@ -16,25 +17,15 @@
 #include "widgets/WindowPrompt.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QTreeWidgetItem>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
 #include <functional>
 #include <memory>
 
 namespace {
-
-const QString kMP3File = QStringLiteral("MP3File");
-const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
-
-std::string encodedName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 void setColumns(ListView& list, const QStringList& headers)
 {
@@ -54,14 +45,6 @@ QString trackText(const fennick::Tag& tag)
     return QString::number(tag.Track());
 }
 
-// A question row of a run over whole files: the file's name and folder.
-void addFileQuestion(ListView& list, const QString& key, const QString& path)
-{
-    QTreeWidgetItem* row =
-        list.addItem(key, modFileFunction::GetFileNamePart(path), frmBatchView::IconInformationKey());
-    ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
-}
-
 // A result row of a run over whole files: what came of it, then the file's name and folder.
 void addFileResult(ListView& list, bool ran, int errorMode, const QString& message, const QString& path)
 {
@@ -79,6 +62,24 @@ bool askToGoOn(frmBatchView& view)
     fitAndCount(view);
     windowPrompt().runDialog(view);
     return view.OkPressed();
+}
+
+// The question of a run over whole files: each file's name and folder, a row keyed by its file when
+// `keyed`; true when the user goes on.
+bool askFileRun(frmBatchView& view, const QString& title, const QString& caption,
+                const QList<QTreeWidgetItem*>& pageRows, bool keyed)
+{
+    view.setWindowTitle(title);
+    view.setListCaption(caption);
+    ListView& list = *view.List();
+    setColumns(list, {QStringLiteral("File Name"), QStringLiteral("Path")});
+    for (QTreeWidgetItem* pageRow : pageRows) {
+        const QString path = ListView::key(pageRow);
+        QTreeWidgetItem* row = list.addItem(keyed ? path : QString(), modFileFunction::GetFileNamePart(path),
+                                            frmBatchView::IconInformationKey());
+        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    }
+    return askToGoOn(view);
 }
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
@@ -166,7 +167,7 @@ void ucTagEditor::GenerateTags()
             row->setText(0, QStringLiteral("Ok"));
         }
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         if (handler.ReadTag() != fennick::ID3Unknown) {
             const fennick::Tag& existing = *handler.ID3v1xTag();
             ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
@@ -212,7 +213,7 @@ void ucTagEditor::GenerateTags()
         list.setSmallIcon(row, frmBatchView::IconOkKey());
         QString note;
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
         if (handler.ReadTag() != fennick::ID3Unknown)
             tag = handler.ID3v1xTag();
@@ -225,15 +226,14 @@ void ucTagEditor::GenerateTags()
         if (ReadOnlyAttribute::isSet(path) && ReadOnlyAttribute::clear(path))
             note = QStringLiteral("read-only flag removed. ");
         if (!handler.WriteTag()) {
-            const auto error = handler.LastError();
-            note += error ? QString::fromStdString(error->Stream()) : QString();
+            note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }
         for (int column = 5; column <= 8; ++column)
             row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
         if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path))
-            m_mp3List->updateItem(pageRow, path, kMP3File, kMP3FileWithoutTag);
+            updateRow(pageRow, path);
     }
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
@@ -255,14 +255,9 @@ void ucTagEditor::RemoveTags()
 {
     auto view = std::make_unique<frmBatchView>(this);
     const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
-    view->setWindowTitle(QStringLiteral("Removing Tags"));
-    view->setListCaption(QStringLiteral("Are you sure you want to REMOVE the TAG from the following files?"));
-    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        addFileQuestion(*view->List(), path, path);
-    }
-    if (!askToGoOn(*view)) {
+    if (!askFileRun(*view, QStringLiteral("Removing Tags"),
+                    QStringLiteral("Are you sure you want to REMOVE the TAG from the following files?"),
+                    selectedRowsInOrder(), true)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
@@ -286,14 +281,9 @@ void ucTagEditor::DeleteFiles()
 {
     auto view = std::make_unique<frmBatchView>(this);
     const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
-    view->setWindowTitle(QStringLiteral("Deleting Files"));
-    view->setListCaption(QStringLiteral("Are you sure you want to DELETE the following files?"));
-    setColumns(*view->List(), {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        addFileQuestion(*view->List(), QString(), path);
-    }
-    if (!askToGoOn(*view)) {
+    if (!askFileRun(*view, QStringLiteral("Deleting Files"),
+                    QStringLiteral("Are you sure you want to DELETE the following files?"), selectedRowsInOrder(),
+                    false)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
     }
@@ -342,7 +332,7 @@ void ucTagEditor::RenameFiles()
         QTreeWidgetItem* row =
             view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         if (handler.HasTag()) {
             handler.ReadTag();
             renamer.Initialize(handler.ID3v1xTag(), format);
@@ -379,7 +369,7 @@ void ucTagEditor::RenameFiles()
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
             file.current = file.path;
             fennick::FileHandler handler;
-            handler.setFileName(encodedName(file.path));
+            handler.setFileName(modTag::EncodedPath(file.path));
             QString target;
             if (handler.HasTag()) {
                 handler.ReadTag();
@@ -409,7 +399,7 @@ void ucTagEditor::RenameFiles()
                 file.icon = frmBatchView::IconCriticalKey();
             }
             // Re-keyed in the same order, so a row never takes a key another row still holds.
-            m_mp3List->updateItem(file.pageRow, file.current, kMP3File, kMP3FileWithoutTag);
+            updateRow(file.pageRow, file.current);
         }
         for (const File& file : files) {
             QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);

@@ -12,6 +12,7 @@
 #include "core/HelperFunctions.h"
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
+#include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
 #include "formats/BatchTag2File.h"
 #include "formats/TagFormats.h"
@@ -20,7 +21,6 @@
 #include "widgets/modShell.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QTreeWidgetItem>
 #include <fennick/FileHandler.h>
@@ -30,11 +30,6 @@
 
 namespace {
 
-std::string encodedName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 // The file goes only when the program itself may write it: the owner's write bit decides, even for root.
 void removeFile(const QString& path)
 {
@@ -42,7 +37,7 @@ void removeFile(const QString& path)
         raiseError(ErrorNumbers::FileAccess, QStringLiteral("DeleteFile"),
                    QStringLiteral("Path/File access error: the file '") + path + QStringLiteral("' is read-only."));
     std::error_code error;
-    if (!std::filesystem::remove(std::filesystem::path(encodedName(path)), error)) {
+    if (!std::filesystem::remove(std::filesystem::path(modTag::EncodedPath(path)), error)) {
         const QString reason =
             error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("The file does not exist.");
         raiseError(error ? error.value() : 53, QStringLiteral("DeleteFile"),
@@ -84,7 +79,7 @@ void ucTagEditor::RenameFileFromTag()
     try {
         const QString path = ListView::key(row);
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         if (!handler.HasTag()) {
             messageBox(QStringLiteral("Unable to rename\r\nThe MP3-File has no tag."), PromptTypes::Icon::Exclamation,
                        PromptTypes::Buttons::Ok, QString(), this);
@@ -206,7 +201,7 @@ void ucTagEditor::ShowSelectedTags()
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString path = ListView::key(row);
         fennick::FileHandler handler;
-        handler.setFileName(encodedName(path));
+        handler.setFileName(modTag::EncodedPath(path));
         handler.ReadTag();
         m_ui.tagPanel->AddMP3Tag(handler.ID3v1xTag(), path);
     }

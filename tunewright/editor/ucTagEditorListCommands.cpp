@@ -26,9 +26,6 @@
 
 namespace {
 
-const QString kMP3File = QStringLiteral("MP3File");
-const QString kMP3FileWithoutTag = QStringLiteral("MP3FileWithoutTag");
-
 } // namespace
 
 void ucTagEditor::connectListCommands()
@@ -48,20 +45,11 @@ void ucTagEditor::connectListCommands()
     wire(m_ui.mnuFileProperties, "ucTagEditor::mnuFileProperties_Click", [this] { ShowSelectedFileProperties(); });
     wire(m_ui.mnuFolderOpen, "ucTagEditor::mnuFolderOpen_Click", [this] { ExploreSelectedFolder(0); });
     wire(m_ui.mnuFolderExplore, "ucTagEditor::mnuFolderExplore_Click", [this] { ExploreSelectedFolder(2); });
-    connect(m_ui.mnuRenameFileManually, &QAction::triggered, this, [this] {
-        reportBranch(QStringLiteral("ucTagEditor::mnuRenameFileManually_Click"), m_error, [this] { StartItemEdit(); });
-    });
-    connect(m_ui.mnuRemoveSelected, &QAction::triggered, this, [this] {
-        reportBranch(QStringLiteral("ucTagEditor::mnuRemoveSelected_Click"), m_error,
-                     [this] { RemoveListItems(true); });
-    });
-    connect(m_ui.mnuRemoveAll, &QAction::triggered, this, [this] {
-        reportBranch(QStringLiteral("ucTagEditor::mnuRemoveAll_Click"), m_error, [this] { RemoveListItems(false); });
-    });
-    connect(m_ui.mnuTrackNumberingAutomatically, &QAction::triggered, this, [this] {
-        reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingAutomatically_Click"), m_error,
-                     [this] { SetTrackNumbers(1); });
-    });
+    wire(m_ui.mnuRenameFileManually, "ucTagEditor::mnuRenameFileManually_Click", [this] { StartItemEdit(); });
+    wire(m_ui.mnuRemoveSelected, "ucTagEditor::mnuRemoveSelected_Click", [this] { RemoveListItems(true); });
+    wire(m_ui.mnuRemoveAll, "ucTagEditor::mnuRemoveAll_Click", [this] { RemoveListItems(false); });
+    wire(m_ui.mnuTrackNumberingAutomatically, "ucTagEditor::mnuTrackNumberingAutomatically_Click",
+         [this] { SetTrackNumbers(1); });
     connect(m_ui.mnuTrackNumberingFile, &QAction::triggered, this, &ucTagEditor::mnuTrackNumberingFile_Click);
     connect(m_ui.mnuTrackNumberingManually, &QAction::triggered, this, &ucTagEditor::mnuTrackNumberingManually_Click);
     connect(m_ui.txtItemEdit, &QLineEdit::textChanged, this, &ucTagEditor::txtItemEdit_Change);
@@ -275,14 +263,13 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     if (count == 0 || !m_mp3List)
         return;
     QStringList files;
-    for (int index = 1; index <= list.count() && files.size() < count; ++index)
-        if (QTreeWidgetItem* row = list.item(index); row && row->isSelected())
-            files << ListView::key(row);
+    for (QTreeWidgetItem* row : selectedRowsInOrder())
+        files << ListView::key(row);
     const TrackNumbering::Outcome outcome = TrackNumbering::Apply(TrackNumbering::Plan(files, start));
     // The Track column shows the new numbers at once, not after the next refresh.
     for (const QString& file : outcome.written)
         if (QTreeWidgetItem* row = m_mp3List->ListItem(file))
-            m_mp3List->updateItem(row, file, kMP3File, kMP3FileWithoutTag);
+            updateRow(row, file);
     ShowStatus(TrackNumbering::ResultText(count, outcome.failed), 1, outcome.failed == 0 ? 1 : 2);
     if (QTreeWidgetItem* current = list.currentItem())
         lvwData_ItemClick(current);
