@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString qpath(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
-
 TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
     TempDir dir;

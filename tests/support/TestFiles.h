@@ -27,6 +27,12 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+// A fixture's path as the program's text.
+inline QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
 // The file's bytes; empty when it cannot be read.
 inline std::string readFile(const std::string& path)
 {
