@@ -11,12 +11,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes join(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 Bytes text(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
@@ -68,7 +62,7 @@ std::vector<std::pair<std::string, Bytes>> mp3Files()
         {"mpeg2", Mp3Fixture::build(mpeg2)},
         {"layer2", Mp3Fixture::build(layer2)},
         {"mpeg25", Mp3Fixture::build(mpeg25)},
-        {"xing", join(xingFrame(), Mp3Fixture::build(plain))},
+        {"xing", Mp3Fixture::cat({xingFrame(), Mp3Fixture::build(plain)})},
     };
 }
 
@@ -84,12 +78,13 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : mp3Files()) {
         put(folder, "fuzz_fennick_read", name, bytes);
         // The header reader takes its start position from the last bytes: start at byte 1.
-        put(folder, "fuzz_mpeg_header", name, join(bytes, {0x01, 0x00, 0x00}));
+        put(folder, "fuzz_mpeg_header", name, Mp3Fixture::cat({bytes, {0x01, 0x00, 0x00}}));
     }
     for (uint8_t major : {2, 3, 4, 5}) {
         Bytes tag = Mp3Fixture::id3v2Tag(64);
         tag[3] = major;
-        put(folder, "fuzz_find_id3v2", "v2." + std::to_string(major), join(tag, Mp3Fixture::frame(0xFFFB9064)));
+        put(folder, "fuzz_find_id3v2", "v2." + std::to_string(major),
+            Mp3Fixture::cat({tag, Mp3Fixture::frame(0xFFFB9064)}));
     }
     put(folder, "fuzz_find_id3v2", "bad-size", text("ID3\x03\x00\x00\x80\x00\x00\x00"));
     put(folder, "fuzz_find_id3v2", "short", text("ID3"));
@@ -156,7 +151,7 @@ int main(int argc, char** argv)
 
     // Format, a zero byte, then the name: the built-in formats on names that fit and names that don't.
     const auto parse = [&](const std::string& seed, const std::string& format, const std::string& name) {
-        put(folder, "fuzz_parse_file_name", seed, join(text(format), join(Bytes{0}, text(name))));
+        put(folder, "fuzz_parse_file_name", seed, Mp3Fixture::cat({text(format), {0}, text(name)}));
     };
     parse("full", "2| - |1| - @2|4|.|5", "Ar - Al - 5.Ti");
     parse("no-track", "2| - |1| - @2|4|.|5", "Ar - Al - xy.Ti");

@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString qpath(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 TEST(AppPathsTest, OnlyACopyInAFolderOfTheUsersOwnKeepsItsDocumentsBesideIt)
 {

@@ -1,5 +1,6 @@
 // Saves on a file system with no room left: each fails where its caller sees it and leaves the old
 // file as it was, byte for byte, with nothing beside it.
+#include "FolderListing.h"
 #include "FullFileSystem.h"
 #include "RaisedError.h"
 #include "TempDir.h"
@@ -11,7 +12,6 @@
 #include "platform/FileRegistry.h"
 
 #include <QFile>
-#include <QSet>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST_F(FullDiskSaveTest, ASettingsSaveFailsVisiblyAndKeepsTheOldDocument)
         ASSERT_TRUE(ini.writeSectionValue(QStringLiteral("Options"), QStringLiteral("SaveMainWindowPos"), 1));
     }
     const QByteArray before = fileBytes(path);
-    const QSet<QString> names = namesIn(disk.path());
+    const auto names = folderListing(disk.path());
     disk.fill();
 
     XMLIniFile ini;
@@ -46,7 +46,7 @@ TEST_F(FullDiskSaveTest, ASettingsSaveFailsVisiblyAndKeepsTheOldDocument)
     EXPECT_FALSE(ini.LastError().Description.isEmpty());
     EXPECT_EQ(fileBytes(path), before);
     disk.release();
-    EXPECT_EQ(namesIn(disk.path()), names);
+    EXPECT_EQ(folderListing(disk.path()), names);
 
     // The next start still reads the document.
     XMLIniFile next;
@@ -70,7 +70,7 @@ TEST_F(FullDiskSaveTest, ARegistrySaveRaisesTheWriteErrorAndKeepsTheStoreReadabl
     reg.setValue(QStringLiteral("/srv/Music"));
     const QString file = store.fileOf(Registry::CurrentUser);
     const QByteArray before = fileBytes(file);
-    const QSet<QString> names = namesIn(disk.path());
+    const auto names = folderListing(disk.path());
     disk.fill();
 
     const AppError error = raisedBy([&] { reg.setValue(QStringLiteral("/srv/Other")); });
@@ -78,7 +78,7 @@ TEST_F(FullDiskSaveTest, ARegistrySaveRaisesTheWriteErrorAndKeepsTheStoreReadabl
     EXPECT_TRUE(error.Description.startsWith(QStringLiteral("Failed to set registry value Key: ")));
     EXPECT_EQ(fileBytes(file), before);
     disk.release();
-    EXPECT_EQ(namesIn(disk.path()), names);
+    EXPECT_EQ(folderListing(disk.path()), names);
     EXPECT_EQ(reg.Value(), QVariant(QStringLiteral("/srv/Music")));
     reg.setValue(QStringLiteral("/srv/Other"));
     EXPECT_EQ(reg.Value(), QVariant(QStringLiteral("/srv/Other")));

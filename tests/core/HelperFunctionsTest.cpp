@@ -19,11 +19,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
-
 // The error a call raises, or none.
 template <typename Fn> std::optional<AppError> raised(Fn&& fn)
 {
@@ -121,13 +116,13 @@ TEST(HelperFunctions, FileExistsFindsFilesAndFolders)
 {
     TempDir dir;
     writeFile(dir.file("a.mp3"), "x");
-    EXPECT_TRUE(FileExists(q(dir.file("a.mp3"))));
-    EXPECT_TRUE(FileExists(q(dir.path().string())));
-    EXPECT_TRUE(FileExists(q(dir.path().string() + "/")));
-    EXPECT_FALSE(FileExists(q(dir.file("A.mp3")))) << "names are case-sensitive";
-    EXPECT_FALSE(FileExists(q(dir.file("missing.mp3"))));
+    EXPECT_TRUE(FileExists(qpath(dir.file("a.mp3"))));
+    EXPECT_TRUE(FileExists(qpath(dir.path().string())));
+    EXPECT_TRUE(FileExists(qpath(dir.path().string() + "/")));
+    EXPECT_FALSE(FileExists(qpath(dir.file("A.mp3")))) << "names are case-sensitive";
+    EXPECT_FALSE(FileExists(qpath(dir.file("missing.mp3"))));
     EXPECT_FALSE(FileExists(QString()));
-    EXPECT_FALSE(FileExists(q(dir.file("a.mp3") + "/below")));
+    EXPECT_FALSE(FileExists(qpath(dir.file("a.mp3") + "/below")));
 }
 
 TEST(HelperFunctions, ZipProbeLooksAtTheFirstFiveBytesOnly)
@@ -145,13 +140,13 @@ TEST(HelperFunctions, ZipProbeLooksAtTheFirstFiveBytesOnly)
     };
     for (const auto& c : cases) {
         writeFile(dir.file(c.name), c.content);
-        EXPECT_EQ(IsZIPFile(q(dir.file(c.name))), c.zip) << c.name;
+        EXPECT_EQ(IsZIPFile(qpath(dir.file(c.name))), c.zip) << c.name;
     }
-    EXPECT_FALSE(IsZIPFile(q(dir.file("missing.zip"))));
+    EXPECT_FALSE(IsZIPFile(qpath(dir.file("missing.zip"))));
 
     const std::string mp3 = dir.file("song.mp3");
     Mp3Fixture::write(mp3, Mp3Fixture::Recipe{});
-    EXPECT_FALSE(IsZIPFile(q(mp3)));
+    EXPECT_FALSE(IsZIPFile(qpath(mp3)));
 }
 
 TEST(HelperFunctions, ZipStreamReadsFromTheStartAndKeepsThePosition)
@@ -171,7 +166,7 @@ TEST(HelperFunctions, ZipProbeFailuresArePassedOnUnderOneSource)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A folder and a FIFO exist but cannot be read as files; neither may block.
     for (const std::string& path : {dir.path().string(), fifo}) {
-        const auto error = raised([&] { IsZIPFile(q(path)); });
+        const auto error = raised([&] { IsZIPFile(qpath(path)); });
         ASSERT_TRUE(error) << path;
         EXPECT_EQ(error->Number, -2147221504);
         EXPECT_EQ(error->Source, QStringLiteral("HelperFunctions::IsZIPFile()"));

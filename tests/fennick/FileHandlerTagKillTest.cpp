@@ -4,7 +4,6 @@
 #include "TempDir.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -26,25 +25,6 @@ enum class Round { AppendTag, OverwriteTag, RemoveTag };
 
 const Mp3Fixture::Id3v1 kOldTag{"Old title", "Old artist", "", "", "", 3, 255};
 const Mp3Fixture::Id3v1 kNewTag{"New title", "New artist", "", "", "", 42, 255};
-
-Bytes join(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes contents(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    Bytes bytes;
-    std::array<uint8_t, 4096> buffer{};
-    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
-    ::close(fd);
-    return bytes;
-}
 
 // Puts the bytes into the same file (same inode), cutting it to their length.
 void replace(const std::string& path, const Bytes& bytes)
@@ -75,8 +55,8 @@ TEST(FileHandlerTagKill, WritesAndRemovalsKilledAtRandomLeaveOldOrNewBytes)
     Mp3Fixture::Recipe recipe;
     recipe.frames = 40;
     const Bytes audio = Mp3Fixture::build(recipe);
-    const Bytes oldTagged = join(audio, Mp3Fixture::id3v1Block(kOldTag));
-    const Bytes newTagged = join(audio, Mp3Fixture::id3v1Block(kNewTag));
+    const Bytes oldTagged = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+    const Bytes newTagged = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)});
     const std::string path = dir.file("song.mp3");
     Mp3Fixture::write(path, audio);
     struct stat made {};
@@ -96,7 +76,7 @@ TEST(FileHandlerTagKill, WritesAndRemovalsKilledAtRandomLeaveOldOrNewBytes)
         runs.push_back(Clock::now() - helper.started);
         const int status = helper.reap();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        ASSERT_EQ(contents(path), after(round));
+        ASSERT_EQ(Mp3Fixture::read(path), after(round));
     }
     std::sort(runs.begin(), runs.end());
 
@@ -128,7 +108,7 @@ TEST(FileHandlerTagKill, WritesAndRemovalsKilledAtRandomLeaveOldOrNewBytes)
         ASSERT_EQ(::stat(path.c_str(), &now), 0);
         ASSERT_EQ(now.st_ino, made.st_ino) << "round " << n;
         ASSERT_EQ(folderListing(dir.path()), listing) << "nothing beside the file, round " << n;
-        const Bytes found = contents(path);
+        const Bytes found = Mp3Fixture::read(path);
         if (found == after(round))
             ++changed;
         else

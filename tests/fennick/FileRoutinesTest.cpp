@@ -1,4 +1,5 @@
 #include "FileRoutines.h"
+#include "Mp3Fixture.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -18,12 +19,6 @@ void writeBytes(const std::string& path, std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(i * 7 % 251);
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 Error failureOf(const std::function<void()>& action)
@@ -61,7 +56,9 @@ TEST(FileRoutines, FileCopyCopiesAllButTheCutBytesAndGuardsTheDestination)
     const std::string copy = dir.file("b.mp3");
     writeBytes(source, 250000); // more than two chunks
     routines.FileCopy(source, copy, false, 128);
-    EXPECT_EQ(readBytes(copy), readBytes(source).substr(0, 250000 - 128));
+    auto head = Mp3Fixture::read(source);
+    head.resize(250000 - 128);
+    EXPECT_EQ(Mp3Fixture::read(copy), head);
 
     Error exists = failureOf([&] { routines.FileCopy(source, copy, false, 0); });
     EXPECT_EQ(exists.Number, Error::UserBase);
@@ -70,7 +67,7 @@ TEST(FileRoutines, FileCopyCopiesAllButTheCutBytesAndGuardsTheDestination)
     EXPECT_EQ(fs::file_size(copy), 250000u - 128);
 
     routines.FileCopy(source, copy, true, 0);
-    EXPECT_EQ(readBytes(copy), readBytes(source));
+    EXPECT_EQ(Mp3Fixture::read(copy), Mp3Fixture::read(source));
     routines.FileCopy(source, copy, true, 300000); // more than the file: an empty copy
     EXPECT_EQ(fs::file_size(copy), 0u);
 

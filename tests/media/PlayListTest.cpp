@@ -3,6 +3,7 @@
 #include "FullFileSystem.h"
 #include "RaisedError.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "core/AppPaths.h"
 
 #include <QDir>
@@ -23,17 +24,6 @@ struct PlayListFile : ::testing::Test {
     {
         QDir(root).mkpath(name);
         return root + QLatin1Char('/') + name;
-    }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
     static QStringList entries(const PlayList& playlist) { return playlist.NewEnum(); }
     // Saves the entries into `path` and reads them back through a new object.
@@ -61,7 +51,7 @@ TEST_F(PlayListFile, SaveWritesBareNamesForItsOwnFolderAndCrLfAfterEveryLine)
     playlist.Add(music + QStringLiteral("/a.mp3"));
     playlist.Add(music + QStringLiteral("/rock/b.mp3"));
     ASSERT_TRUE(playlist.Save());
-    EXPECT_EQ(read(music + QStringLiteral("/list.m3u")),
+    EXPECT_EQ(fileBytes(music + QStringLiteral("/list.m3u")),
               QByteArray("a.mp3\r\n") + QFile::encodeName(music) + QByteArray("/rock/b.mp3\r\n"));
 }
 
@@ -95,7 +85,7 @@ TEST_F(PlayListFile, ReadTurnsLinesIntoEntries)
         {"an empty file", "", {}},
     };
     for (const auto& c : cases) {
-        write(file, c.bytes);
+        writeFile(file, c.bytes);
         PlayList playlist;
         playlist.Initialize(file);
         ASSERT_TRUE(playlist.Read()) << c.name;
@@ -142,7 +132,8 @@ TEST_F(PlayListFile, FailuresNameTheOperationAndJoinTheirHistory)
         << load.LastError().Description.toStdString();
 
     // Both were written to the error log.
-    const QByteArray log = read(root + QStringLiteral("/err_") + AppPaths::programBaseName() + QStringLiteral(".log"));
+    const QByteArray log =
+        fileBytes(root + QStringLiteral("/err_") + AppPaths::programBaseName() + QStringLiteral(".log"));
     EXPECT_TRUE(log.contains("PlayListEditor::Save()")) << log.toStdString();
     EXPECT_TRUE(log.contains("PlayListEditor::Read()")) << log.toStdString();
 }
@@ -176,7 +167,7 @@ TEST_F(PlayListFile, EntriesCountFromOne)
 TEST_F(PlayListFile, AnEmptySaveLeavesAnEmptyFile)
 {
     const QString file = root + QStringLiteral("/list.m3u");
-    write(file, "old.mp3\r\n");
+    writeFile(file, "old.mp3\r\n");
     PlayList playlist;
     playlist.Initialize(file);
     ASSERT_TRUE(playlist.Save());
@@ -215,7 +206,7 @@ TEST_F(PlayListFile, FolderCaseMattersOnLinux)
     const QString list = lower + QStringLiteral("/list.m3u");
     const QString entry = upper + QStringLiteral("/a.mp3");
     EXPECT_EQ(roundTrip(list, {entry}), QStringList{entry});
-    EXPECT_EQ(read(list), QFile::encodeName(entry) + "\r\n");
+    EXPECT_EQ(fileBytes(list), QFile::encodeName(entry) + "\r\n");
 }
 
 TEST_F(PlayListFile, ANameWithALineBreakIsRefusedAndTheFileKept)
@@ -223,13 +214,13 @@ TEST_F(PlayListFile, ANameWithALineBreakIsRefusedAndTheFileKept)
     const QString music = folder(QStringLiteral("music"));
     const QString list = music + QStringLiteral("/list.m3u");
     for (const QString& name : {QStringLiteral("/a\n/etc/passwd"), QStringLiteral("/a\rb.mp3")}) {
-        write(list, "old.mp3\r\n");
+        writeFile(list, "old.mp3\r\n");
         PlayList playlist;
         playlist.Initialize(list);
         playlist.Add(music + QStringLiteral("/fine.mp3"));
         playlist.Add(music + name);
         EXPECT_FALSE(playlist.Save());
-        EXPECT_EQ(read(list), QByteArray("old.mp3\r\n"));
+        EXPECT_EQ(fileBytes(list), QByteArray("old.mp3\r\n"));
         EXPECT_EQ(playlist.LastError().Source, QStringLiteral("PlayListEditor::Save()"));
         EXPECT_TRUE(playlist.LastError().Description.contains(QStringLiteral("line break")))
             << playlist.LastError().Description.toStdString();
@@ -243,14 +234,14 @@ TEST_F(PlayListFile, NoLineIsWrittenThatTheReaderWouldRefuse)
 {
     // A line of bytes that are no UTF-8 reads with a replacement character for each, three bytes apiece.
     const QString list = root + QStringLiteral("/list.m3u");
-    write(list, QByteArray(2000, '\xFF') + "\r\n");
+    writeFile(list, QByteArray(2000, '\xFF') + "\r\n");
     PlayList playlist;
     playlist.Initialize(list);
     ASSERT_TRUE(playlist.Read());
     EXPECT_FALSE(playlist.Save());
     EXPECT_TRUE(playlist.LastError().Description.contains(QStringLiteral("is longer than 4096 bytes")))
         << playlist.LastError().Description.toStdString();
-    EXPECT_EQ(read(list), QByteArray(2000, '\xFF') + "\r\n");
+    EXPECT_EQ(fileBytes(list), QByteArray(2000, '\xFF') + "\r\n");
 }
 
 TEST_F(PlayListFile, AMalformedFileIsRefusedAndCostsNoEntries)
@@ -268,7 +259,7 @@ TEST_F(PlayListFile, AMalformedFileIsRefusedAndCostsNoEntries)
         {"the longest path", longest + "\r\n" + longest, ""},
     };
     for (const auto& c : cases) {
-        write(file, c.bytes);
+        writeFile(file, c.bytes);
         PlayList playlist;
         playlist.Initialize(file);
         playlist.Add(QStringLiteral("/m/kept.mp3"));
@@ -301,13 +292,13 @@ TEST_F(PlayListFile, SaveReplacesTheOldFileWholeAndLeavesNothingBeside)
 {
     const QString music = folder(QStringLiteral("music"));
     const QString list = music + QStringLiteral("/list.m3u");
-    write(list, QByteArray(10000, 'x'));
+    writeFile(list, QByteArray(10000, 'x'));
     ASSERT_TRUE(QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     PlayList playlist;
     playlist.Initialize(list);
     playlist.Add(music + QStringLiteral("/a.mp3"));
     ASSERT_TRUE(playlist.Save());
-    EXPECT_EQ(read(list), QByteArray("a.mp3\r\n"));
+    EXPECT_EQ(fileBytes(list), QByteArray("a.mp3\r\n"));
     EXPECT_EQ(QFile::permissions(list),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.m3u")});
@@ -332,6 +323,6 @@ TEST_F(PlayListFile, ASaveOnAFullDiskFailsAndKeepsTheOldPlaylist)
     EXPECT_TRUE(second.LastError().Description.startsWith(QStringLiteral("Tunewright- Cannot write '") + list))
         << second.LastError().Description.toStdString();
     disk.release();
-    EXPECT_EQ(read(list), QByteArray("/m/old.mp3\r\n"));
+    EXPECT_EQ(fileBytes(list), QByteArray("/m/old.mp3\r\n"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1);
 }

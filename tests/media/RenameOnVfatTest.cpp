@@ -1,21 +1,15 @@
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "media/modFileFunction.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -77,20 +71,20 @@ TEST(RenameOnVfat, CaseOnlyRenamesAndNothingIsReplacedWithoutHardLinks)
         GTEST_SKIP() << mount.why;
     const auto file = [&](const char* name) { return (mount.folder / name).string(); };
     const auto q = [&](const char* name) { return QString::fromStdString(file(name)); };
-    std::ofstream(file("a.mp3"), std::ios::binary) << "aaa";
-    std::ofstream(file("b.mp3"), std::ios::binary) << "bbb";
+    writeFile(file("a.mp3"), std::string("aaa"));
+    writeFile(file("b.mp3"), std::string("bbb"));
     QString error;
 
     EXPECT_FALSE(modFileFunction::renameFromTo(q("a.mp3"), q("A.mp3"), error)) << error.toStdString();
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(readAll(file("A.mp3")), "aaa");
+    EXPECT_EQ(readFile(file("A.mp3")), "aaa");
 
     EXPECT_TRUE(modFileFunction::renameFromTo(q("A.mp3"), q("B.MP3"), error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(file("b.mp3")), "bbb");
-    EXPECT_EQ(readAll(file("a.mp3")), "aaa");
+    EXPECT_EQ(readFile(file("b.mp3")), "bbb");
+    EXPECT_EQ(readFile(file("a.mp3")), "aaa");
 
     EXPECT_FALSE(modFileFunction::renameFromTo(q("a.mp3"), q("c.mp3"), error));
-    EXPECT_EQ(readAll(file("c.mp3")), "aaa");
+    EXPECT_EQ(readFile(file("c.mp3")), "aaa");
     EXPECT_FALSE(QFile::exists(q("a.mp3")));
 }

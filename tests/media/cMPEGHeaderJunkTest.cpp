@@ -9,6 +9,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using Mp3Fixture::be32;
+using Mp3Fixture::cat;
 
 constexpr uint32_t Kbit64 = 0xFFFB5064;  // MPEG 1 Layer III 64 kbit/s 44.1 kHz
 constexpr uint32_t Kbit128 = 0xFFFB9064; // MPEG 1 Layer III 128 kbit/s 44.1 kHz
@@ -16,25 +18,12 @@ constexpr uint32_t Kbit128 = 0xFFFB9064; // MPEG 1 Layer III 128 kbit/s 44.1 kHz
 const Bytes FalseMpeg2 = {0xFF, 0xF3, 0xD4, 0x44};
 const Bytes FalseLayerI = {0xFF, 0xFF, 0x88, 0x00};
 
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 Bytes frames(uint32_t header, int count)
 {
     Bytes out;
     for (int i = 0; i < count; ++i)
         out = cat({out, Mp3Fixture::frame(header)});
     return out;
-}
-
-Bytes be32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
 }
 
 // A first frame whose body holds a VBRI header 32 bytes behind the frame header.

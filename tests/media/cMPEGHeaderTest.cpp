@@ -11,19 +11,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes be32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
+using Mp3Fixture::be32;
+using Mp3Fixture::cat;
 
 Bytes zeros(size_t n)
 {

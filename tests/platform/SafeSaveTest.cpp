@@ -1,10 +1,10 @@
 #include "platform/SafeSave.h"
+#include "FolderListing.h"
 #include "FullFileSystem.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
 #include <QFile>
-#include <QSet>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -14,11 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-QString qpath(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
@@ -30,7 +25,7 @@ TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
     EXPECT_EQ(fileBytes(file), "second");
     ASSERT_TRUE(SafeSave::write(qpath(file), QByteArray()));
     EXPECT_EQ(fileBytes(file), "");
-    EXPECT_EQ(namesIn(dir.path()), QSet<QString>{"doc.xml"});
+    EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"doc.xml"});
 }
 
 TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
@@ -46,7 +41,7 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fileBytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(namesIn(dir.path()), (QSet<QString>{"real.json", "link.json"}));
+    EXPECT_EQ(folderListing(dir.path()), (std::set<std::string>{"real.json", "link.json"}));
 }
 
 TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
@@ -61,7 +56,7 @@ TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
     result = SafeSave::write(qpath(dir.file("missing/doc.xml")), "x");
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, ENOENT);
-    EXPECT_EQ(namesIn(dir.path()), QSet<QString>{"folder"});
+    EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"folder"});
 }
 
 TEST(SafeSaveTest, AReadOnlyFileIsNotReplaced)
@@ -84,7 +79,7 @@ TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
     const std::string file = disk.file("Settings_ucAppInfo.xml");
     const QByteArray old = "<?xml version=\"1.0\"?>\n<Sections><Section name=\"a\"><k>1</k></Section></Sections>\n";
     ASSERT_TRUE(SafeSave::write(qpath(file), old));
-    const QSet<QString> before = namesIn(disk.path());
+    const auto before = folderListing(disk.path());
     disk.fill();
 
     // Small enough that a buffered writer holds it all until the end.
@@ -93,7 +88,7 @@ TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
     EXPECT_EQ(result.error, disk.mounted() ? ENOSPC : EFBIG);
     EXPECT_EQ(fileBytes(file), old);
     disk.release();
-    EXPECT_EQ(namesIn(disk.path()), before) << "no temporary file is left";
+    EXPECT_EQ(folderListing(disk.path()), before) << "no temporary file is left";
 
     ASSERT_TRUE(SafeSave::write(qpath(file), "room again"));
     EXPECT_EQ(fileBytes(file), "room again");

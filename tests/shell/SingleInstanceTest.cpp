@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -139,9 +138,7 @@ TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
     ASSERT_TRUE(first.waitForStarted(5000));
     // The first one listens once it holds the lock.
     const QString socket = folderOf(runtime) + QStringLiteral("/Tunewright.sock");
-    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(socket));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000));
 
     QProcess second;
     second.setProcessEnvironment(environment);

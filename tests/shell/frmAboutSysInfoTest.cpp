@@ -1,4 +1,5 @@
 #include "RecordingShell.h"
+#include "RegistryScope.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
 #include "platform/MemoryRegistry.h"
@@ -8,13 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A fresh in-memory registry as the program-wide store for the test's lifetime.
-struct RegistryScope {
-    MemoryRegistry store;
-    RegistryScope() { Registry::setInstance(&store); }
-    ~RegistryScope() { Registry::setInstance(nullptr); }
-};
 
 const QString MsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString LocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");

@@ -17,6 +17,19 @@ void putField(std::vector<uint8_t>& out, size_t at, const std::string& text, siz
 
 } // namespace
 
+std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+std::vector<uint8_t> be32(uint32_t value)
+{
+    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+}
+
 std::vector<uint8_t> id3v1Block(const Id3v1& tag)
 {
     std::vector<uint8_t> out(128, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct Recipe {
     Id3v1 tag;
 };
 
+// The parts one after another.
+std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts);
+// Four bytes, most significant first, as MPEG and ID3 headers store numbers.
+std::vector<uint8_t> be32(uint32_t value);
 // The 128-byte block "TAG" + fields, exactly as it sits at the end of a file.
 std::vector<uint8_t> id3v1Block(const Id3v1& tag);
 // The 10-byte ID3v2 header with a syncsafe size, followed by `size` zero bytes.

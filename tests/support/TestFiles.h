@@ -2,16 +2,14 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSet>
 #include <QString>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
-// Whole-file reads and writes for tests that prepare or inspect files byte for byte, and the names in a
-// folder. A file that cannot be written fails the test.
+// Whole-file reads and writes for tests that prepare or inspect files byte for byte. A file that cannot be
+// written fails the test.
 
 inline void writeFile(const std::string& path, const std::string& content)
 {
@@ -25,6 +23,12 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+// A fixture's path as the program's text.
+inline QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
 }
 
 // The file's bytes; empty when it cannot be read.
@@ -50,13 +54,4 @@ inline QByteArray fileBytes(const QString& path)
 inline QByteArray fileBytes(const std::string& path)
 {
     return fileBytes(QString::fromStdString(path));
-}
-
-// The names of the entries in a folder, its temporary files included.
-inline QSet<QString> namesIn(const std::filesystem::path& folder)
-{
-    QSet<QString> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names << QString::fromStdString(entry.path().filename().string());
-    return names;
 }
