@@ -438,12 +438,10 @@ void frmFrame::Form_Load()
     showStatus(AppVersion::LegalCopyright());
 }
 
-// Fills `stored` in the document's reading order; a value that does not convert stops the reading
-// with the values before it kept.
-void frmFrame::readSettings(StoredSettings& stored) const
+// Fills `stored` from the settings document in its reading order; a value that does not convert stops
+// the reading with the values before it kept.
+void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
 {
-    XMLIniFile document;
-    document.Initialize(SettingsFileName());
     const QString source = QStringLiteral("frmFrame::LoadSettings");
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
         bool failed = false;
@@ -477,10 +475,10 @@ void frmFrame::LoadSettings()
 {
     StoredSettings stored;
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
-        readSettings(stored);
-        // The home page is the implementer's setting: read with defaults, never written.
         XMLIniFile document;
         document.Initialize(SettingsFileName());
+        readSettings(document, stored);
+        // The home page is the implementer's setting: read with defaults, never written.
         m_homePageURL =
             document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);
         m_homePageDescription = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageDescription"),
