@@ -43,11 +43,6 @@ QString settingsPath()
 {
     return AppPaths::settingsFile(QStringLiteral("ucAppInfo"));
 }
-
-[[noreturn]] void raiseRecord(const cError& record)
-{
-    raiseError(record.Number, record.Source, record.Description);
-}
 } // namespace
 
 ucAppInfo::ucAppInfo(QWidget* parent) : QWidget(parent)
@@ -183,9 +178,8 @@ void ucAppInfo::writeSettings()
 {
     XMLIniFile document;
     document.Initialize(settingsPath());
-    if (!document.writeSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
-                                    QVariant(m_saveWindowPos ? 1 : 0)))
-        raiseRecord(document.LastError());
+    document.writeOrRaise(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
+                          QVariant(m_saveWindowPos ? 1 : 0));
 }
 
 void ucAppInfo::refreshTexts()
