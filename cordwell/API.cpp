@@ -124,7 +124,6 @@ std::int32_t API::GetCurPlayListTrack()
 
 bool API::FWDCordwell()
 {
-    ensurePlayer();
     return CordwellIsPlaying() == 1 && m_link->post(msg::Forward);
 }
 
@@ -137,7 +136,6 @@ std::int32_t API::KillCordwell()
 
 bool API::RWDCordwell()
 {
-    ensurePlayer();
     return CordwellIsPlaying() == 1 && m_link->post(msg::Rewind);
 }
 
@@ -178,13 +176,12 @@ bool API::OpenTagEditorDLG()
 
 bool API::FileOpenDLG()
 {
-    query(0, msg::ClearPlaylist);
+    CLSPlayList();
     return m_link->post(msg::OpenFileDialog);
 }
 
 bool API::PauseCordwellPlay()
 {
-    ensurePlayer();
     switch (CordwellIsPlaying()) {
     case 1:
         return m_link->post(msg::Pause);

@@ -158,9 +158,10 @@ QString fromCp1252(const char* bytes, int count)
     return text;
 }
 
-QString readFailure(const QString& path, const QString& why)
+Error readFailure(const QString& path, const QString& why)
 {
-    return QStringLiteral("Path/File access error: \"%1\" (%2)").arg(path, why);
+    return Error(Error::FileAccess, QStringLiteral("Cordwell.API"),
+                 QStringLiteral("Path/File access error: \"%1\" (%2)").arg(path, why));
 }
 
 } // namespace
@@ -173,17 +174,15 @@ std::optional<Id3v1Block> Id3v1Block::read(const QString& path)
     QFile file(path);
     // Read-only: a missing file is never created. A folder opens on some systems, so it is refused here.
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(
-            Error::FileAccess, QStringLiteral("Cordwell.API"),
-            readFailure(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));
+        throw readFailure(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString());
     const qint64 size = file.size();
     if (size < Size)
         return std::nullopt;
     if (!file.seek(size - Size))
-        throw Error(Error::FileAccess, QStringLiteral("Cordwell.API"), readFailure(path, file.errorString()));
+        throw readFailure(path, file.errorString());
     QByteArray bytes = file.read(Size);
     if (bytes.size() != Size)
-        throw Error(Error::FileAccess, QStringLiteral("Cordwell.API"), readFailure(path, file.errorString()));
+        throw readFailure(path, file.errorString());
     if (!bytes.startsWith("TAG"))
         return std::nullopt;
     return Id3v1Block(std::move(bytes));

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
+#include "core/IObserver.h"
 #include "core/TagErrorPresenter.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
@@ -15,6 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+// Shares a list of tag formats under the change manager as the format editor page does.
+struct FormatEditorStandIn : IObserver {
+    void Update(const std::shared_ptr<ISubject>&) override {}
+    QString Key() const override { return QStringLiteral("ucFormatEditor"); }
+};
 
 // A program folder, an in-memory registry, a change manager and the scripted prompt, and a folder tree
 // of generated MP3 files.

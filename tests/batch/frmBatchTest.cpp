@@ -1,6 +1,5 @@
 #include "batch/frmBatch.h"
 #include "BatchFixture.h"
-#include "core/IObserver.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
@@ -85,10 +84,7 @@ TEST_F(BatchDialog, AFormatOfTheSharedListIsNotOffered)
     auto format = std::make_shared<TagFormat>();
     format->Add(modTagFormat::CreateTitleItem().get());
     shared->Add(format);
-    struct Holder : IObserver {
-        void Update(const std::shared_ptr<ISubject>&) override {}
-        QString Key() const override { return QStringLiteral("ucFormatEditor"); }
-    } editor;
+    FormatEditorStandIn editor;
     shared->Attach(&editor);
     frmBatch fresh;
     auto* box = fresh.findChild<QComboBox*>(QStringLiteral("cmbFormat"));

@@ -255,10 +255,7 @@ TEST_F(BatchPage, TheProgressWindowsCancelStopsTheRun)
 TEST_F(BatchPage, ARunWithoutAFormatIsRefused)
 {
     auto empty = std::make_shared<TagFormats>();
-    struct Holder : IObserver {
-        void Update(const std::shared_ptr<ISubject>&) override {}
-        QString Key() const override { return QStringLiteral("ucFormatEditor"); }
-    } editor;
+    FormatEditorStandIn editor;
     empty->Attach(&editor);
     mp3("A - Song.mp3");
     {
@@ -279,10 +276,7 @@ TEST_F(BatchPage, ASharedListNotifiedRefillsTheFormatBox)
 {
     std::shared_ptr<TagFormats> shared;
     modTagFormat::LoadDefaultTagFormats(shared);
-    struct Holder : IObserver {
-        void Update(const std::shared_ptr<ISubject>&) override {}
-        QString Key() const override { return QStringLiteral("ucFormatEditor"); }
-    } editor;
+    FormatEditorStandIn editor;
     shared->Attach(&editor);
     {
         Page p;

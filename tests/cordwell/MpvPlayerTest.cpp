@@ -1,3 +1,5 @@
+#include "MpvTestPlayer.h"
+
 #include <Mp3Fixture.h>
 #include <TempDir.h>
 #include <cordwell/API.h>
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -39,16 +40,6 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
     return true;
 }
 
-bool running(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 // The live processes started on this socket: the players of one test, whichever link started them.
 std::vector<pid_t> playersOn(const QString& socketPath)
 {
@@ -60,7 +51,8 @@ std::vector<pid_t> playersOn(const QString& socketPath)
         if (!number)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(argument) && running(pid))
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(argument) &&
+            processRunning(pid))
             pids.push_back(pid);
     }
     return pids;
@@ -75,11 +67,8 @@ class MpvPlayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-        ASSERT_FALSE(mpv.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
-        options.program = mpv;
-        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
-        options.runtimeFolder = text(dir.path());
+        options = silentMpv(text(dir.path()));
+        ASSERT_FALSE(options.program.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
         link = std::make_shared<MpvLink>(options);
         api = std::make_unique<API>(link);
         // About ten seconds of silence: long enough to see the position move and to seek within.
@@ -160,7 +149,7 @@ TEST_F(MpvPlayer, StartsOnceLoadsPlaysPausesSeeksStopsAndCloses)
 
     EXPECT_EQ(playersOn(link->socketPath()).size(), 1u);
     EXPECT_EQ(api->KillCordwell(), 1);
-    EXPECT_TRUE(waitUntil([&] { return !running(static_cast<pid_t>(link->processId())); }));
+    EXPECT_TRUE(waitUntil([&] { return !processRunning(link->processId()); }));
     EXPECT_EQ(api->KillCordwell(), 0);
     EXPECT_TRUE(playersOn(link->socketPath()).empty());
 }

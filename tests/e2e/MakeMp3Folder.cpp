@@ -51,10 +51,8 @@ void writeAlbumCollection(const std::filesystem::path& folder)
 
 void writePlainCollection(const std::filesystem::path& folder)
 {
-    Mp3Fixture::Recipe tagged;
-    tagged.frames = 40;
-    tagged.withId3v1 = true;
-    tagged.tag = {"Harbour Lights", "The Tin Sailors", "Low Tide", "1998", "first pressing", 1, 12};
+    const Mp3Fixture::Recipe tagged =
+        taggedRecipe(40, {"Harbour Lights", "The Tin Sailors", "Low Tide", "1998", "first pressing", 1, 12});
     Mp3Fixture::write((folder / "01 - Harbour Lights.mp3").string(), tagged);
 
     Mp3Fixture::Recipe withV2 = tagged;

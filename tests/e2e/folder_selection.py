@@ -19,10 +19,9 @@ import hashlib
 import json
 import os
 import sys
-import time
 import xml.etree.ElementTree as ElementTree
 
-from harness import BUTTONS, CLICK_PAUSE, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
+from harness import BUTTONS, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
 
 FOLDER_NAME = "Music Library"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -41,26 +40,11 @@ class Run(Driver):
 
     # --- driving ------------------------------------------------------------------------------------
 
-    def choose_folder(self):
-        items = TREE_ITEMS
-        documents = self.wait_node("My Documents", items, "the folder tree's 'My Documents' node")
-        log("the folder tree shows 'My Documents'; opening it")
-        self.click(documents)
-        self.xdotool("key", "Right")
-        folder = self.wait_node(FOLDER_NAME, items, f"the '{FOLDER_NAME}' node below 'My Documents'")
-        log(f"choosing '{FOLDER_NAME}'")
-        self.click(folder)
-        wait_for(f"'{FOLDER_NAME}' to be selected",
-                 lambda: self.program_running()
-                 and (node := self.ui.find(FOLDER_NAME, items)) is not None and self.ui.selected(node))
-        # The tree counts a click as a choice only once the double-click time has passed.
-        time.sleep(CLICK_PAUSE)
-
     def keep_window_place(self):
         """Ticks the information page's box that keeps the main window's place at exit."""
         box = self.wait_node("Save main window settings", ("check box",), "the 'Save main window settings' box")
         self.click(box)
-        wait_for("the box to be ticked", lambda: self.program_running() and self.ui.checked(
+        self.wait_until("the box to be ticked", lambda: self.ui.checked(
             self.ui.find("Save main window settings", ("check box",))))
         self.window = self.window_place()
         log(f"the main window stands at {self.window}")
@@ -88,10 +72,7 @@ class Run(Driver):
         self.xdotool("type", "--delay", "20", NEW_TITLE)
         self.click(self.wait_node("Ok", ("push button",), "the 'Ok' button"))
         self.wait_status("Tag saved.")
-        with open(path, "rb") as stream:
-            saved = stream.read()
-        if len(saved) != len(original) or saved[:-128] != original[:-128]:
-            raise Failure("saving the tag changed more than the file's last 128 bytes")
+        self.check_only_tag_changed(path, original, "saving the tag")
         tag = self.read_back(path)
         if tag.get("title") != NEW_TITLE or tag.get("artist") != "The Tin Sailors" or tag.get("track") != "1":
             raise Failure(f"the saved file reads back as {tag}")
@@ -108,10 +89,13 @@ class Run(Driver):
         if self.read_back(path).get("type") != "0":
             raise Failure("the tag library still finds a tag after the removal")
         log("the tag is removed: the file is its audio bytes exactly")
-        # Back to the information page, which the settings keep as the page to show.
-        self.click(self.wait_node(TITLE, TREE_ITEMS, "the information page's node"))
-        self.wait_node("Save main window settings", ("check box",), "the information page")
+        self.show_information_page()
         return EDITED_FILE, original[:-128]
+
+    def show_information_page(self):
+        """Back to the information page, which the settings keep as the page to show."""
+        self.click(self.wait_node(TITLE, TREE_ITEMS, "the module tree's root node"))
+        self.wait_node("Save main window settings", ("check box",), "the information page")
 
     def exit_through_page(self):
         """The information page's own Exit button."""
@@ -152,22 +136,18 @@ class Run(Driver):
 
     def play_on_player_page(self):
         self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
-        wait_for("the 'Play' button to be enabled",
-                 lambda: self.program_running() and self.ui.has_state(self.ui.find("Play", BUTTONS),
-                                                                      self.ui.pyatspi.STATE_ENABLED))
+        self.wait_until("the 'Play' button to be enabled",
+                        lambda: self.ui.has_state(self.ui.find("Play", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
         self.click(self.ui.find("Play", BUTTONS))
         self.wait_node("Playing", ("label",), "the status 'Playing'")
         self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
-        wait_for("the position to move past the first second",
-                 lambda: self.program_running() and (self.position() or 0) >= 1)
+        self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
         self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
         self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
         self.wait_node("Stopped", ("label",), "the status 'Stopped'")
         log("stopped")
-        # Back to the information page, which the window keeps as its page.
-        self.click(self.wait_node(TITLE, TREE_ITEMS, "the module tree's root node"))
-        self.wait_node("Save main window settings", ("check box",), "the information page")
+        self.show_information_page()
 
     def check_players_ended(self):
         wait_for("the player the program started to end with it",
@@ -218,11 +198,9 @@ class Run(Driver):
         if self.setting(info, "Settings", "SaveMainWndPos") != "1":
             raise Failure(f"{info_path} does not keep the ticked box:\n{open(info_path).read()}")
         for entry in sorted(os.listdir(self.program_folder)):
-            full = os.path.join(self.program_folder, entry)
             if entry.startswith("Settings_") and entry.endswith(".xml"):
                 self.settings_document(entry[len("Settings_"):-len(".xml")])
-            elif entry.startswith("err_"):
-                raise Failure(f"the program logged errors in {entry}:\n{open(full, errors='replace').read()}")
+        self.check_no_error_logs()
         # The registry's stand-in, where the program kept anything there.
         for folder, _, files in os.walk(self.config):
             for entry in files:
@@ -297,7 +275,7 @@ class Run(Driver):
         before = fingerprint(self.music)
         self.start_session()
         self.start(program)
-        self.choose_folder()
+        self.choose_folder(FOLDER_NAME)
         self.keep_window_place()
         self.check_no_overlap()
         self.check_screenshot(self.session.screenshot("folder-selection.png", self.window))
@@ -312,8 +290,8 @@ class Run(Driver):
 
         # The next start opens the tree at the kept folder and puts the window where it was.
         self.start(program)
-        wait_for(f"the kept folder '{FOLDER_NAME}' to be chosen again",
-                 lambda: self.program_running() and self.ui.selected(self.ui.find(FOLDER_NAME, TREE_ITEMS)))
+        self.wait_until(f"the kept folder '{FOLDER_NAME}' to be chosen again",
+                        lambda: self.ui.selected(self.ui.find(FOLDER_NAME, TREE_ITEMS)))
         if self.window_place() != self.window:
             raise Failure(f"the window came back at {self.window_place()}, not at {self.window}")
         log("the second start shows the kept folder, with the window where it was")

@@ -391,13 +391,46 @@ class Driver:
         if (place.get("X"), place.get("Y")) != (str(x), str(y)):
             self.xdotool("mousemove", "--sync", str(x), str(y))
 
+    def wait_until(self, what, probe):
+        """Waits for the probe's answer; fails at once when the program has ended."""
+        return wait_for(what, lambda: self.program_running() and probe())
+
     def wait_node(self, name, roles, what):
-        return wait_for(what, lambda: self.program_running() and self.ui.find(name, roles))
+        return self.wait_until(what, lambda: self.ui.find(name, roles))
+
+    def choose_folder(self, name):
+        """Opens 'My Documents' in the folder tree unless it is open, then chooses one of its folders. The
+        tree takes a click as a choice once the double-click time has passed; click() waits longer than
+        that before the next click."""
+        folder = self.ui.find(name, TREE_ITEMS)
+        if folder is None:
+            documents = self.wait_node("My Documents", TREE_ITEMS, "the folder tree's 'My Documents' node")
+            log("the folder tree shows 'My Documents'; opening it")
+            self.click(documents)
+            self.xdotool("key", "Right")
+            folder = self.wait_node(name, TREE_ITEMS, f"the '{name}' node below 'My Documents'")
+        log(f"choosing '{name}'")
+        self.click(folder)
+        self.wait_until(f"'{name}' to be selected", lambda: self.ui.selected(self.ui.find(name, TREE_ITEMS)))
 
     def program_running(self):
         if self.session.program.poll() is not None:
             raise Failure(f"the program ended early with status {self.session.program.returncode}")
         return True
+
+    def check_only_tag_changed(self, path, before, what):
+        """The file's bytes after a tag write: the same length, and nothing but the last 128 bytes changed."""
+        with open(path, "rb") as stream:
+            after = stream.read()
+        if len(after) != len(before) or after[:-128] != before[:-128]:
+            raise Failure(f"{what} changed more than the last 128 bytes of '{os.path.basename(path)}'")
+        return after
+
+    def check_no_error_logs(self):
+        for entry in sorted(os.listdir(self.program_folder)):
+            if entry.startswith("err_"):
+                raise Failure(f"the program logged errors in {entry}:\n"
+                              + open(os.path.join(self.program_folder, entry), errors="replace").read())
 
     def read_back(self, path):
         """The file's tag as the tag library reads it: field name to text."""

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
+from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main
 
 EDITOR_NODE = "ID3v1x Tag Editor"
 PLAYLIST_NODE = "Playlist Editor"
@@ -108,38 +108,21 @@ class Workflows(Driver):
         return None if root is None else self.ui.find(name, roles, root)
 
     def wait_dialog(self, title):
-        return wait_for(f"the window '{title}'",
-                        lambda: self.program_running() and self.ui.find(title, DIALOGS))
+        return self.wait_until(f"the window '{title}'", lambda: self.ui.find(title, DIALOGS))
 
     def click_in(self, window, title, name, roles=BUTTONS):
-        self.click(wait_for(f"'{name}' in '{title}'", lambda: self.program_running() and self.find_below(
-            window, name, roles)))
+        self.click(self.wait_until(f"'{name}' in '{title}'", lambda: self.find_below(window, name, roles)))
 
     def wait_gone(self, title):
-        wait_for(f"the window '{title}' to close",
-                 lambda: self.program_running() and self.ui.find(title, DIALOGS) is None)
-
-    def choose_folder(self, name):
-        """Opens 'My Documents' in the folder tree once, then chooses one of its folders."""
-        folder = self.ui.find(name, TREE_ITEMS)
-        if folder is None:
-            documents = self.wait_node("My Documents", TREE_ITEMS, "the folder tree's 'My Documents' node")
-            self.click(documents)
-            self.xdotool("key", "Right")
-            folder = self.wait_node(name, TREE_ITEMS, f"the '{name}' node below 'My Documents'")
-        log(f"choosing '{name}'")
-        self.click(folder)
-        wait_for(f"'{name}' to be selected", lambda: self.program_running() and self.ui.selected(
-            self.ui.find(name, TREE_ITEMS)))
+        self.wait_until(f"the window '{title}' to close", lambda: self.ui.find(title, DIALOGS) is None)
 
     def rows(self, files):
         """The list's rows of these files, top to bottom, once all are shown."""
         def probe():
-            self.program_running()
             found = [self.ui.find(row_name(name), TREE_ITEMS) for name in files]
             return found if all(found) else None
 
-        found = wait_for(f"the rows of {sorted(files)}", probe)
+        found = self.wait_until(f"the rows of {sorted(files)}", probe)
         return sorted(found, key=lambda node: self.ui.centre(node)[1])
 
     def select_all_rows(self, files, first):
@@ -151,7 +134,7 @@ class Workflows(Driver):
         return rows
 
     def wait_selected(self, files):
-        wait_for("every row to be selected", lambda: self.program_running() and all(
+        self.wait_until("every row to be selected", lambda: all(
             self.ui.selected(self.ui.find(row_name(name), TREE_ITEMS)) for name in files))
 
     def context_command(self, row, *path):
@@ -178,7 +161,6 @@ class Workflows(Driver):
     def wait_event(self, what, mark, kind, role):
         """Waits for a reported change after the mark; gives the mark past it."""
         def probe():
-            self.program_running()
             self.ui.pump()
             for index in range(mark, len(self.ui.events)):
                 event_kind, detail, event_role, _ = self.ui.events[index]
@@ -186,7 +168,7 @@ class Workflows(Driver):
                     return index + 1
             return None
 
-        return wait_for(what, probe)
+        return self.wait_until(what, probe)
 
     def next_focus(self, mark):
         """The menu item that takes the focus next, and the mark past it."""
@@ -196,8 +178,8 @@ class Workflows(Driver):
     def choose_save_file(self, title, path):
         """Types a full path into the file dialog's name field and accepts it."""
         dialog = self.wait_dialog(title)
-        wait_for(f"the '{title}' dialog to take the keyboard", lambda: self.program_running() and self.ui.has_state(
-            dialog, self.ui.pyatspi.STATE_ACTIVE))
+        self.wait_until(f"the '{title}' dialog to take the keyboard",
+                        lambda: self.ui.has_state(dialog, self.ui.pyatspi.STATE_ACTIVE))
         self.xdotool("key", "ctrl+a")
         self.xdotool("type", "--delay", "20", path)
         self.xdotool("key", "Return")
@@ -214,8 +196,8 @@ class Workflows(Driver):
         question = self.wait_dialog("Renaming Files")
         for old, new in RENAMED.items():
             if old != new:
-                wait_for(f"the planned name '{new}'", lambda: self.program_running() and self.find_below(
-                    question, row_name(new), TREE_ITEMS))
+                self.wait_until(f"the planned name '{new}'",
+                                lambda: self.find_below(question, row_name(new), TREE_ITEMS))
         self.click_in(question, "Renaming Files", "Ok")
         result = self.wait_dialog("Renaming Files result")
         self.click_in(result, "Renaming Files result", "Ok")
@@ -241,10 +223,7 @@ class Workflows(Driver):
         self.wait_status("Track number(s) successfully set")
         for number, name in enumerate(order, start=1):
             path = os.path.join(self.album_folder, name)
-            with open(path, "rb") as stream:
-                data = stream.read()
-            if len(data) != len(before[name]) or data[:-128] != before[name][:-128]:
-                raise Failure(f"numbering '{name}' changed more than its last 128 bytes")
+            self.check_only_tag_changed(path, before[name], "numbering")
             tag = self.read_back(path)
             if tag.get("track") != str(number) or tag.get("type") != "2":
                 raise Failure(f"'{name}' reads back as {tag}, expected ID3v1.1 with track {number}")
@@ -323,19 +302,18 @@ class Workflows(Driver):
 
             def page_shown():
                 # The tree switches pages on the moves the drag makes over a node.
-                self.program_running()
                 self.xdotool("mousemove", str(target_x + 2), str(target_y))
                 self.xdotool("mousemove", str(target_x), str(target_y))
                 return self.playlist_list()
 
-            target = wait_for(f"the '{PLAYLIST_NODE}' page to come up during the drag", page_shown)
+            target = self.wait_until(f"the '{PLAYLIST_NODE}' page to come up during the drag", page_shown)
             drop_x, drop_y = self.ui.centre(target)
             # Straight out of the module tree along the node's row first: any other node would bring up its page.
             self.glide(target_x, target_y, drop_x, target_y)
             self.glide(drop_x, target_y, drop_x, drop_y)
         finally:
             self.xdotool("mouseup", "1")
-        wait_for("the dropped files in the playlist", lambda: self.program_running() and all(
+        self.wait_until("the dropped files in the playlist", lambda: all(
             self.find_below(self.playlist_list(), row_name(name), TREE_ITEMS) for name in order))
         log("the playlist lists the dropped files; saving it")
         self.click(self.wait_node("Save", BUTTONS, "the playlist editor's 'Save' button"))
@@ -387,10 +365,7 @@ class Workflows(Driver):
         self.exit_through_menu()
         if fingerprint(self.album_folder) != numbered:
             raise Failure("exporting or building the playlist changed the music folder")
-        for entry in sorted(os.listdir(self.program_folder)):
-            if entry.startswith("err_"):
-                raise Failure(f"the program logged errors in {entry}:\n"
-                              + open(os.path.join(self.program_folder, entry), errors="replace").read())
+        self.check_no_error_logs()
         log("the folders hold what the commands made of them, and no more")
 
 

@@ -1,4 +1,5 @@
 #include "formats/modBatch.h"
+#include "media/modFileFunction.h"
 
 #include <fennick/EID3TagConstants.h>
 #include <fennick/Tag.h>
@@ -75,7 +76,8 @@ TEST(BatchMerge, DefaultFillsOnlyWhatTheNameLeftEmptyAndNeverTheTitle)
 
 TEST(BatchMerge, BaseNameCutsAtTheLastDot)
 {
-    EXPECT_EQ(modBatch::GetBaseName(QStringLiteral("/m/Band - 07.Song.mp3")), QStringLiteral("Band - 07.Song"));
+    EXPECT_EQ(modFileFunction::GetBaseNamePart(QStringLiteral("/m/Band - 07.Song.mp3")),
+              QStringLiteral("Band - 07.Song"));
 }
 
 } // namespace

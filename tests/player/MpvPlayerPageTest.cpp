@@ -1,10 +1,10 @@
+#include "MpvTestPlayer.h"
 #include "PlayerPageFixture.h"
 
 #include "core/XMLIniFile.h"
 #include "player/ucLED.h"
 
 #include <QDeadlineTimer>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <cordwell/MpvLink.h>
@@ -21,29 +21,14 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
-bool running(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    // A zombie has ended; only its parent has not looked yet.
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 // The page over a real mpv with its audio output off, in a private socket folder.
 class MpvPlayerPage : public PlayerPage {
 protected:
     void SetUp() override
     {
         PlayerPage::SetUp();
-        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-        ASSERT_FALSE(mpv.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
-        cordwell::MpvLink::Options options;
-        options.program = mpv;
-        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
-        options.runtimeFolder = folder();
+        const cordwell::MpvLink::Options options = silentMpv(folder());
+        ASSERT_FALSE(options.program.isEmpty()) << "mpv is missing; scripts/install-deps installs it";
         mpvLink = std::make_shared<cordwell::MpvLink>(options);
         api = std::make_unique<cordwell::API>(mpvLink);
         makePage();
@@ -54,12 +39,12 @@ protected:
         page.reset();
         // The player this test started is ended by its process id.
         const qint64 pid = mpvLink ? mpvLink->processId() : 0;
-        if (running(pid)) {
+        if (processRunning(pid)) {
             ::kill(static_cast<pid_t>(pid), SIGTERM);
-            if (!waitFor([pid] { return !running(pid); }, 5000))
+            if (!waitFor([pid] { return !processRunning(pid); }, 5000))
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
         }
-        EXPECT_TRUE(waitFor([pid] { return !running(pid); }, 5000));
+        EXPECT_TRUE(waitFor([pid] { return !processRunning(pid); }, 5000));
         PlayerPage::TearDown();
     }
 
@@ -101,7 +86,7 @@ TEST_F(MpvPlayerPage, PlaysAFileSeesTheTimeAdvancePausesAndStops)
 
     const qint64 pid = mpvLink->processId();
     page->Terminate();
-    EXPECT_TRUE(waitFor([pid] { return !running(pid); }, 5000)) << "the page closes the player it started";
+    EXPECT_TRUE(waitFor([pid] { return !processRunning(pid); }, 5000)) << "the page closes the player it started";
 }
 
 } // namespace

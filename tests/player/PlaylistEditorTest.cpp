@@ -3,6 +3,7 @@
 #include "RaisedError.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "core/AppPaths.h"
@@ -76,15 +77,8 @@ struct PlaylistEditor : ::testing::Test {
     {
         const QString path = root + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
+        writeFile(path, bytes);
         return path;
-    }
-    static QByteArray read(const QString& path)
-    {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
     }
 
     // The status texts raised since the last call, each with its severity.
@@ -445,7 +439,7 @@ TEST_F(PlaylistEditor, SaveAsksForAFileOnceAndWritesTheEntries)
     EXPECT_EQ(prompt.fileRequests[0].kind, QStringLiteral("save"));
     EXPECT_EQ(prompt.fileRequests[0].filter, QStringLiteral("M3U Playlist (*.M3U *.m3u)"));
     EXPECT_EQ(prompt.fileRequests[0].defaultSuffix, QStringLiteral("M3U"));
-    EXPECT_EQ(read(target), QByteArray("a.mp3\r\n/other/b.mp3\r\n"));
+    EXPECT_EQ(fileBytes(target), QByteArray("a.mp3\r\n/other/b.mp3\r\n"));
     EXPECT_EQ(said(), (QList<std::pair<QString, int>>{
                           {QStringLiteral("Playlist saved ('") + target + QStringLiteral("')."), 1}}));
     EXPECT_TRUE(page.Saved());
@@ -455,7 +449,7 @@ TEST_F(PlaylistEditor, SaveAsksForAFileOnceAndWritesTheEntries)
     dropFiles({QStringLiteral("/other/c.mp3")});
     page.tbrMain_ButtonClick(QStringLiteral("tbrSave"));
     EXPECT_EQ(prompt.fileRequests.size(), 1u);
-    EXPECT_EQ(read(target), QByteArray("a.mp3\r\n/other/b.mp3\r\n/other/c.mp3\r\n"));
+    EXPECT_EQ(fileBytes(target), QByteArray("a.mp3\r\n/other/b.mp3\r\n/other/c.mp3\r\n"));
 
     // Save As always asks, prefilled with the playlist file.
     const QString copy = root + QStringLiteral("/copy.m3u");
@@ -465,7 +459,7 @@ TEST_F(PlaylistEditor, SaveAsksForAFileOnceAndWritesTheEntries)
     ASSERT_EQ(prompt.fileRequests.size(), 2u);
     EXPECT_EQ(prompt.fileRequests[1].folder, target);
     EXPECT_EQ(page.PlaylistFile(), copy);
-    EXPECT_EQ(read(copy), QFile::encodeName(music) + "/a.mp3\r\n/other/b.mp3\r\n/other/c.mp3\r\n");
+    EXPECT_EQ(fileBytes(copy), QFile::encodeName(music) + "/a.mp3\r\n/other/b.mp3\r\n/other/c.mp3\r\n");
 
     // The menu's Save writes without asking.
     prompt.menuChoices.push_back(QStringLiteral("mnuSave"));
@@ -557,7 +551,7 @@ TEST_F(PlaylistEditor, NewAsksToSaveARowsList)
     // Yes saves first, then starts anew.
     prompt.answers.push_back(Answer::Yes);
     page.tbrMain_ButtonClick(QStringLiteral("tbrNew"));
-    EXPECT_EQ(read(saved), QByteArray("/m/1.mp3\r\n/m/2.mp3\r\n/m/3.mp3\r\n"));
+    EXPECT_EQ(fileBytes(saved), QByteArray("/m/1.mp3\r\n/m/2.mp3\r\n/m/3.mp3\r\n"));
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(page.Saved());
     EXPECT_FALSE(page.Changed());

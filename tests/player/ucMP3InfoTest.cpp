@@ -79,13 +79,15 @@ TEST_F(MP3Info, AFileWithoutFrameLeavesThePanelClearedAndSaysWhere)
 {
     Mp3Fixture::Recipe good;
     Mp3Fixture::write(dir.file("good.mp3"), good);
-    ASSERT_TRUE(panel.Initialize(QString::fromStdString(dir.file("good.mp3"))));
-
     Mp3Fixture::write(dir.file("noise.mp3"), std::vector<uint8_t>(4000, 0x11));
-    EXPECT_FALSE(panel.Initialize(QString::fromStdString(dir.file("noise.mp3"))));
-    expectCleared();
-    EXPECT_EQ(panel.LastError().Source, QStringLiteral("ucMP3Info::Initialize()"));
-    EXPECT_FALSE(panel.LastError().Description.isEmpty());
+    for (const char* name : {"noise.mp3", "missing.mp3"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(panel.Initialize(QString::fromStdString(dir.file("good.mp3"))));
+        EXPECT_FALSE(panel.Initialize(QString::fromStdString(dir.file(name))));
+        expectCleared();
+        EXPECT_EQ(panel.LastError().Source, QStringLiteral("ucMP3Info::Initialize()"));
+        EXPECT_FALSE(panel.LastError().Description.isEmpty());
+    }
 }
 
 } // namespace

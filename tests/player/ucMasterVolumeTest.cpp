@@ -146,6 +146,7 @@ TEST_F(MasterVolume, TickingWritesTheSwitchOnlyWhenAMixerIsThere)
 TEST_F(MasterVolume, WithoutTheMuteTheSliderTakesTheWholeHeight)
 {
     auto control = make();
+    EXPECT_TRUE(control->showMute()) << "before the control is on screen";
     control->show();
     EXPECT_TRUE(control->showMute());
     EXPECT_LT(slider->height(), control->height());

@@ -18,6 +18,7 @@
 #include "formats/modBatch.h"
 #include "formats/modTagFormat.h"
 #include "media/cDrvScan.h"
+#include "media/modFileFunction.h"
 #include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/frmProgress.h"
@@ -565,7 +566,7 @@ void ucBatch::cmdOk_Click()
 
     auto scan = std::make_shared<cDrvScan>();
     m_pDrvScan = scan;
-    scan->setFileSpec(QStringLiteral("*.") + QStringLiteral("MP3").toLower());
+    scan->setFileSpec(QStringLiteral("*.mp3"));
     scan->setPath(txtPath->text());
     scan->setUseFileSpec(true);
     connect(scan.get(), &cDrvScan::Progress, this, &ucBatch::scanProgress);
@@ -643,7 +644,7 @@ void ucBatch::scanFileFound(const QString& fileName)
     const auto counted = [this, &fileName](bool error) {
         if (!m_fProgress)
             return;
-        const QString base = modBatch::GetBaseName(fileName);
+        const QString base = modFileFunction::GetBaseNamePart(fileName);
         m_fProgress->setFileName(base);
         const qsizetype length = fileName.size() - base.size() - 5;
         m_fProgress->setDirectory(length >= 0 ? fileName.left(length) : QString());

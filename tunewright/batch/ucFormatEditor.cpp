@@ -447,8 +447,9 @@ void ucFormatEditor::toggleClicked(int code, bool on)
             }
         }
         AdjustDelimiterCombos(m_count - 1);
-        txtFormatString->setText(BuildTagFormat()->Serialize());
-        ArrangeBuilderLabels();
+        const std::shared_ptr<TagFormat> built = BuildTagFormat();
+        txtFormatString->setText(built->Serialize());
+        ArrangeBuilderLabels(*built);
     });
 }
 
@@ -489,10 +490,9 @@ void ucFormatEditor::AdjustDelimiterCombos(int n)
     }
 }
 
-void ucFormatEditor::ArrangeBuilderLabels()
+void ucFormatEditor::ArrangeBuilderLabels(const TagFormat& built)
 {
-    const std::shared_ptr<TagFormat> built = m_builtFormat ? m_builtFormat : BuildTagFormat();
-    if (built->Serialize().isEmpty())
+    if (built.Serialize().isEmpty())
         return;
     while (QLayoutItem* item = m_builderRow->takeAt(0))
         delete item;
@@ -503,8 +503,8 @@ void ucFormatEditor::ArrangeBuilderLabels()
     for (size_t box = 1; box < cmbDelimiter.size(); ++box)
         cmbDelimiter[box]->hide();
     size_t nextBox = 1;
-    for (int32_t position = 1; position <= built->Count(); ++position) {
-        const auto item = built->ItemByIndex(position);
+    for (int32_t position = 1; position <= built.Count(); ++position) {
+        const auto item = built.ItemByIndex(position);
         if (item->FormatType() == TagFormatItem::Attribute) {
             const int attribute = item->Value().toInt();
             QLabel* label = attribute >= 1 && attribute <= 5 ? labels[attribute - 1] : nullptr;
@@ -553,7 +553,6 @@ std::shared_ptr<TagFormat> ucFormatEditor::BuildTagFormat()
             format->Add(modTagFormat::CreateDelimiterItem(text, occurrence).get());
         }
     }
-    m_builtFormat = format;
     return format;
 }
 
@@ -643,10 +642,6 @@ void ucFormatEditor::showEvent(QShowEvent* event)
 void ucFormatEditor::tbrMain_ButtonClick(const QString& key)
 {
     const QAction* button = tbrMain->findChild<QAction*>(key);
-    if (!button)
-        for (QAction* action : tbrMain->actions())
-            if (action->objectName() == key)
-                button = action;
     if (button && !button->isEnabled())
         return;
     reportBranch(QStringLiteral("ucFormatEditor::tbrMain_ButtonClick"), m_error, [&] {

@@ -96,7 +96,8 @@ private:
 
     void FillFormatList();
     void AdjustDelimiterCombos(int n);
-    void ArrangeBuilderLabels();
+    // Lays the built format out as labels and delimiter boxes; an empty format changes nothing.
+    void ArrangeBuilderLabels(const TagFormat& built);
     std::shared_ptr<TagFormat> BuildTagFormat();
     void LoadFormatIntoBuilder(const std::shared_ptr<TagFormat>& format);
     void ResetBuilder();
@@ -121,7 +122,6 @@ private:
     std::array<int, 4> m_order{};
     int m_count = 0;
     int m_defaultDelimiterIndex = 0;
-    std::shared_ptr<TagFormat> m_builtFormat;
     // The format Edit loaded, replaced by Save wherever it stands by then.
     std::shared_ptr<TagFormat> m_editing;
     bool m_announced = false;

@@ -228,7 +228,6 @@ void MP3List::buildColumnHeaders()
 
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
 {
-    m_lastFileSize = -1;
     std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->Take(path) : std::nullopt;
     const ListedFile listed = ahead ? std::move(*ahead) : ListedFile::Read(path);
     m_lastFileSize = listed.Size;

@@ -23,11 +23,7 @@ void TagFormat::Add(const TagFormatItem* item)
 {
     if (!item)
         return;
-    auto copy = std::make_shared<TagFormatItem>();
-    copy->setFormatType(item->FormatType());
-    copy->setValue(item->Value());
-    copy->setNumOccurrencies(item->NumOccurrencies());
-    m_items.push_back(std::move(copy));
+    m_items.push_back(std::make_shared<TagFormatItem>(*item));
 }
 
 QString TagFormat::nameOf(int32_t attribute) const

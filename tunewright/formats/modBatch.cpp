@@ -3,9 +3,9 @@
 #include "core/AppError.h"
 #include "core/cError.h"
 #include "formats/modTagFormat.h"
+#include "media/modFileFunction.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
@@ -39,23 +39,21 @@ std::shared_ptr<fennick::Tag> MergeWithDefaultTag(const fennick::Tag& parsed, co
         tag->setYear(defaultTag.Year());
     if (tag->Comment().empty() && !defaultTag.Comment().empty())
         tag->setComment(defaultTag.Comment());
-    // The undefined genre is the last entry of the list, by position.
-    const auto genres = tag->GenreList();
-    const auto undefined = genres->Item(static_cast<std::int64_t>(genres->Count()));
-    const int undefinedNum = undefined ? undefined->Num() : 255;
+    // The undefined genre is the last entry of the list, by position. The list is the same for every
+    // tag, so it is looked up once rather than built again for each file of a run.
+    static const int undefinedNum = [] {
+        const fennick::Genres genres;
+        const auto undefined = genres.Item(static_cast<std::int64_t>(genres.Count()));
+        return undefined ? static_cast<int>(undefined->Num()) : 255;
+    }();
     if (tag->Genre() == undefinedNum && defaultTag.Genre() != undefinedNum)
         tag->setGenre(defaultTag.Genre());
     return tag;
 }
 
-QString GetBaseName(const QString& fileName)
-{
-    return QFileInfo(fileName).completeBaseName();
-}
-
 bool ParseFile(const TagFormat& format, const QString& fileName, std::shared_ptr<fennick::Tag>& parsed)
 {
-    return modTagFormat::ParseFileName(format, GetBaseName(fileName), parsed);
+    return modTagFormat::ParseFileName(format, modFileFunction::GetBaseNamePart(fileName), parsed);
 }
 
 Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& parsed, bool parseError,

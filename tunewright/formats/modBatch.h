@@ -24,9 +24,6 @@ struct Result {
 // track of 0 (with its tag type) are taken from the default. The Title never is.
 std::shared_ptr<fennick::Tag> MergeWithDefaultTag(const fennick::Tag& parsed, const fennick::Tag& defaultTag);
 
-// The file's base name: its name without folder and last extension ("A - 07.Song.mp3" gives "A - 07.Song").
-QString GetBaseName(const QString& fileName);
-
 // Parses the file's base name by the format into `parsed`; true on a parse error. A track beyond 16
 // bits raises 6 "Overflow".
 bool ParseFile(const TagFormat& format, const QString& fileName, std::shared_ptr<fennick::Tag>& parsed);

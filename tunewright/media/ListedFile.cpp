@@ -18,6 +18,33 @@ namespace {
 
 constexpr int64_t kTagBlockLength = 128; // the ID3v1 block at the end of the file
 
+// The probe, the frame search and the tail tag of a file that is there.
+void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick::ReadOnlyFile& opened)
+{
+    listed.Exists = true;
+    listed.Size = opened.size();
+    BinaryFile file;
+    file.borrow(opened.fd(), opened.size());
+    int32_t tagSize = 0;
+    int32_t tagStart = 1;
+    modID3v2::FindID3v2Tag(file, tagSize, tagStart);
+    listed.HeaderRead = listed.Header.ReadHeader(file, tagSize + tagStart);
+    const int64_t size = file.size();
+    const int64_t count = std::min<int64_t>(size, kTagBlockLength);
+    QByteArray tail;
+    if (file.read(size - count, count, tail)) {
+        listed.HasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
+                                                static_cast<size_t>(tail.size()), size) != fennick::ID3Unknown;
+    } else {
+        // A file that cannot be read is reported rather than listed as untagged.
+        listed.HasTag = handler.ReadTagFrom(opened.fd()) != fennick::ID3Unknown;
+        const auto record = handler.LastError();
+        if (!listed.HasTag && record->Mode() == fennick::Critical)
+            throw AppError(record->Number(), QString::fromStdString(record->Source()),
+                           QString::fromStdString(record->Description()));
+    }
+}
+
 } // namespace
 
 ListedFile ListedFile::Read(const QString& path)
@@ -25,7 +52,6 @@ ListedFile ListedFile::Read(const QString& path)
     ListedFile listed;
     listed.Path = path;
     fennick::FileHandler handler;
-    listed.Tag = handler.ID3v1xTag();
     try {
         // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
         std::optional<fennick::ReadOnlyFile> opened;
@@ -35,33 +61,11 @@ ListedFile ListedFile::Read(const QString& path)
             throw AppError(error.Number, QString::fromStdString(error.Source),
                            QString::fromStdString(error.Description));
         }
-        if (!opened->exists())
-            return listed;
-        listed.Exists = true;
-        listed.Size = opened->size();
-        BinaryFile file;
-        file.borrow(opened->fd(), opened->size());
-        int32_t tagSize = 0;
-        int32_t tagStart = 1;
-        modID3v2::FindID3v2Tag(file, tagSize, tagStart);
-        listed.HeaderRead = listed.Header.ReadHeader(file, tagSize + tagStart);
-        const int64_t size = file.size();
-        const int64_t count = std::min<int64_t>(size, kTagBlockLength);
-        QByteArray tail;
-        if (file.read(size - count, count, tail)) {
-            listed.HasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
-                                                    static_cast<size_t>(tail.size()), size) != fennick::ID3Unknown;
-        } else {
-            // A file that cannot be read is reported rather than listed as untagged.
-            listed.HasTag = handler.ReadTagFrom(opened->fd()) != fennick::ID3Unknown;
-            const auto record = handler.LastError();
-            if (!listed.HasTag && record->Mode() == fennick::Critical)
-                throw AppError(record->Number(), QString::fromStdString(record->Source()),
-                               QString::fromStdString(record->Description()));
-        }
-        listed.Tag = handler.ID3v1xTag();
+        if (opened->exists())
+            readOpened(listed, handler, *opened);
     } catch (...) {
         listed.Failure = std::current_exception();
     }
+    listed.Tag = handler.ID3v1xTag();
     return listed;
 }

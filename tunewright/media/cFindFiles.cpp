@@ -6,6 +6,7 @@
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -119,7 +120,8 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
 
     bool result = true;
     const bool lookAhead = !counting && m_lookAhead && m_lookAheadDistance > 0;
-    std::size_t told = 0; // entries up to here were looked at for the look-ahead
+    std::size_t told = 0;          // entries up to here were looked at for the look-ahead
+    std::deque<QString> toldPaths; // paths told and not reported yet, in report order
     for (std::size_t index = 0; index < entries.size(); ++index) {
         Entry& entry = entries[index];
         if (lookAhead) {
@@ -130,8 +132,10 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
                     break;
                 if (next.type == DT_REG) {
                     const QString name = QFile::decodeName(next.name.c_str());
-                    if (matchesOnce(next, m_fileSpec, name))
-                        m_lookAhead(folder + name);
+                    if (matchesOnce(next, m_fileSpec, name)) {
+                        toldPaths.push_back(folder + name);
+                        m_lookAhead(toldPaths.back());
+                    }
                 }
                 ++told;
             }
@@ -151,7 +155,6 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
         struct stat st;
         bool haveStat = false;
         const EntryKind kind = kindOf(dirFd, entry, st, haveStat);
-        const QString name = QFile::decodeName(entry.name.c_str());
         if (kind == EntryKind::Folder) {
             if (entry.name[0] == '.')
                 continue;
@@ -164,14 +167,18 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
                 continue;
             if (m_visited.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
                 continue;
-            if (!searchFolder(folder + name + QLatin1Char('/'), counting)) {
+            if (!searchFolder(folder + QFile::decodeName(entry.name.c_str()) + QLatin1Char('/'), counting)) {
                 result = false;
                 break;
             }
         } else if (kind == EntryKind::File) {
             if (!counting)
                 ++m_filesSearched;
-            if (!matchesOnce(entry, m_fileSpec, name))
+            // Every regular file was looked at for the look-ahead before its turn: its path, when it
+            // matches, waits in toldPaths.
+            const bool told = lookAhead && entry.type == DT_REG;
+            const QString name = told ? QString() : QFile::decodeName(entry.name.c_str());
+            if (!(told ? entry.matched == 1 : matchesOnce(entry, m_fileSpec, name)))
                 continue;
             if (counting) {
                 ++m_count;
@@ -179,7 +186,14 @@ bool cFindFiles::searchFolder(const QString& folder, bool counting)
             }
             ++m_filesMatched;
             m_foundSize = -1;
-            emit FileFound(folder + name);
+            QString path;
+            if (told) {
+                path = std::move(toldPaths.front());
+                toldPaths.pop_front();
+            } else {
+                path = folder + name;
+            }
+            emit FileFound(path);
             if (m_foundSize >= 0)
                 m_fileSize += m_foundSize;
             else if (haveStat || ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0)

@@ -80,10 +80,11 @@ void ucDigitalPanel::setBackColor(uint32_t value)
 
 void ucDigitalPanel::ActivateDot(int32_t x, int32_t y, bool active)
 {
-    if (!m_laidOut || x < 1 || y < 1 || x > m_columns || y > m_rows)
+    const auto at = index(x, y);
+    if (!at)
         return;
     const uint32_t color = active ? m_dotColor : m_dotBackColor;
-    m_dots[static_cast<size_t>((y - 1) * m_columns + (x - 1))] = {color, color};
+    m_dots[*at] = {color, color};
     update();
 }
 
@@ -101,9 +102,15 @@ void ucDigitalPanel::Redraw()
 
 std::pair<uint32_t, uint32_t> ucDigitalPanel::dot(int32_t x, int32_t y) const
 {
+    const auto at = index(x, y);
+    return at ? m_dots[*at] : std::pair<uint32_t, uint32_t>{0, 0};
+}
+
+std::optional<size_t> ucDigitalPanel::index(int32_t x, int32_t y) const
+{
     if (!m_laidOut || x < 1 || y < 1 || x > m_columns || y > m_rows)
-        return {0, 0};
-    return m_dots[static_cast<size_t>((y - 1) * m_columns + (x - 1))];
+        return std::nullopt;
+    return static_cast<size_t>((y - 1) * m_columns + (x - 1));
 }
 
 void ucDigitalPanel::relayout()

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where dot (x, y), both from 1, lies in m_dots; nothing outside the laid-out grid.
+    std::optional<size_t> index(int32_t x, int32_t y) const;
     void relayout();
     void layOut();
     void paintAll(uint32_t color);

@@ -58,7 +58,6 @@ ucLED::ucLED(QWidget* parent) : QWidget(parent), m_panel(new ucDigitalPanel(this
 {
     m_panel->setObjectName(QStringLiteral("ucDigitalPanel"));
     setSize(3);
-    m_backColor = m_panel->DotBackColor();
 }
 
 void ucLED::setSize(int32_t value)
@@ -116,12 +115,10 @@ int32_t ucLED::ScaleHeight() const
 
 void ucLED::setColor(int32_t value)
 {
-    m_color = value;
     if (value >= 0 && value < static_cast<int32_t>(Schemes.size())) {
         m_panel->setDotColor(Schemes[static_cast<size_t>(value)].on);
         m_panel->setDotBackColor(Schemes[static_cast<size_t>(value)].off);
     }
-    m_backColor = m_panel->DotBackColor();
     update();
     const QString shown = m_character;
     setCharacter(QString());
@@ -150,5 +147,5 @@ void ucLED::showEvent(QShowEvent* event)
 
 void ucLED::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), WinColor::toQColor(m_backColor));
+    QPainter(this).fillRect(rect(), WinColor::toQColor(m_panel->DotBackColor()));
 }

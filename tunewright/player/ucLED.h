@@ -42,7 +42,5 @@ protected:
 private:
     ucDigitalPanel* m_panel = nullptr;
     int32_t m_size = 0;
-    int32_t m_color = 0;
-    uint32_t m_backColor = 0;
     QString m_character;
 };

@@ -1,6 +1,7 @@
 #include "player/ucMP3Info.h"
 
 #include "core/AppError.h"
+#include "core/BinaryFile.h"
 #include "core/ErrorBranches.h"
 #include "media/cMPEGHeader.h"
 #include "media/modID3v2.h"
@@ -97,12 +98,14 @@ QString ucMP3Info::LengthText(int32_t seconds)
 bool ucMP3Info::Initialize(const QString& fileName)
 {
     return logAndReturn(QStringLiteral("ucMP3Info::Initialize()"), m_error, false, [&] {
-        QString message;
+        // One open for the ID3v2 probe and the frame search, which share its head read.
+        BinaryFile file;
+        file.open(fileName);
         int32_t tagSize = 0;
         int32_t tagStart = 1;
-        const bool hasId3v2 = modID3v2::FindID3v2Tag(fileName, message, tagSize, tagStart);
+        const bool hasId3v2 = modID3v2::FindID3v2Tag(file, tagSize, tagStart);
         cMPEGHeader header;
-        if (!header.ReadHeader(fileName, tagSize + tagStart)) {
+        if (file.notFound() || !header.ReadHeader(file, tagSize + tagStart)) {
             clear();
             const cError& reader = header.LastError();
             // The reader leaves its record alone when the file simply holds no frame.

@@ -70,12 +70,12 @@ int32_t ucMasterVolume::VolumeValue() const
 
 bool ucMasterVolume::showMute() const
 {
-    return m_showMute;
+    // Hidden only by setShowMute, whether or not the control itself is on screen.
+    return !lblMute->isHidden();
 }
 
 void ucMasterVolume::setShowMute(bool show)
 {
-    m_showMute = show;
     chkMute->setVisible(show);
     lblMute->setVisible(show);
     arrange();
@@ -141,7 +141,7 @@ void ucMasterVolume::arrange()
     const int boxTop = height() - box.height() - toPixels(60);
     chkMute->setGeometry(toPixels(20), boxTop, box.width(), box.height());
     lblMute->setGeometry(chkMute->geometry().right() + 1, boxTop, lblMute->sizeHint().width(), box.height());
-    const int sliderHeight = m_showMute ? boxTop - toPixels(20) : height();
+    const int sliderHeight = showMute() ? boxTop - toPixels(20) : height();
     sldMasterVolume->setGeometry(0, 0, sliderWidth, std::max(sliderHeight, 0));
     if (width() != sliderWidth)
         resize(sliderWidth, height());

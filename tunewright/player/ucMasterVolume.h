@@ -44,6 +44,5 @@ private:
     QSlider* sldMasterVolume = nullptr;
     QCheckBox* chkMute = nullptr;
     QLabel* lblMute = nullptr;
-    bool m_showMute = true;
     cError m_error;
 };

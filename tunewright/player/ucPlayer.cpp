@@ -3,12 +3,12 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/AudioFile.h"
+#include "core/BinaryFile.h"
 #include "core/ChangeManager.h"
 #include "core/ErrorBranches.h"
 #include "core/HelperFunctions.h"
 #include "core/IServiceCall.h"
 #include "core/PlayerTexts.h"
-#include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
@@ -17,9 +17,11 @@
 #include "media/cMPEGHeader.h"
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
+#include "player/TwipEdges.h"
 #include "player/WinColor.h"
 #include "player/ucMasterVolume.h"
 #include "player/ucPlayerDisplay.h"
+#include "shell/FrameMessages.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
 #include "widgets/WindowPrompt.h"
@@ -40,26 +42,17 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <cordwell/API.h>
 #include <string>
 
+using TwipEdges::bottom;
+using TwipEdges::right;
 using Twips::toPixels;
 
 namespace {
 
 constexpr int RefreshInterval = 250;
 constexpr int RackGrey = 0x00C0C0C0;
-
-// Twips of a widget's edges, for the display's layout rules, which are given in twips.
-int right(const QWidget* w)
-{
-    return Twips::fromPixels(w->x() + w->width());
-}
-int bottom(const QWidget* w)
-{
-    return Twips::fromPixels(w->y() + w->height());
-}
 
 // The player library's failures as the program's own, number and all.
 template <typename Fn> auto call(Fn&& fn) -> decltype(fn())
@@ -399,10 +392,13 @@ void ucPlayer::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     logAndReportBranch(QStringLiteral("ucPlayer::UserControl_Show"), m_error, [this] {
-        if (!m_setUp)
+        // The set-up has just looked for the player; a later showing looks again.
+        if (!m_setUp) {
             InitializeFrame();
-        m_playerAvailable = PlayerAvailable();
-        EnableControls(m_playerAvailable);
+        } else {
+            m_playerAvailable = PlayerAvailable();
+            EnableControls(m_playerAvailable);
+        }
         refreshTick();
         setStatus(QString());
         if (!m_playerAvailable) {
@@ -448,9 +444,7 @@ void ucPlayer::Terminate()
 
 QVariant ucPlayer::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
 {
-    const QString nodeText = selectedNode ? selectedNode->text(0) : QString();
-    messageBox(AppNodeText() + QStringLiteral("\r\nNode '") + nodeText + QStringLiteral("' selected."),
-               PromptTypes::Icon::Information);
+    FrameMessages::showNodeSelected(AppNodeText(), selectedNode);
     return {};
 }
 
@@ -517,12 +511,14 @@ void ucPlayer::showFile(const QString& path)
         m_display->setTagLabels(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
     }
 
-    QString message;
+    // One open for the ID3v2 probe and the frame search, which share its head read.
+    BinaryFile file;
+    file.open(path);
     int32_t tagSize = 0;
     int32_t tagStart = 1;
-    const int32_t start = modID3v2::FindID3v2Tag(path, message, tagSize, tagStart) ? tagSize + tagStart : 1;
+    modID3v2::FindID3v2Tag(file, tagSize, tagStart);
     cMPEGHeader header;
-    const bool found = header.ReadHeader(path, start);
+    const bool found = !file.notFound() && header.ReadHeader(file, tagSize + tagStart);
     // Without a header the reader's rate is no value of the file: 0.
     m_display->setRates(PlayerTexts::BitRateText(found, header.BitRate()),
                         PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));

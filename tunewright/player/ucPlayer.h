@@ -44,21 +44,15 @@ public:
     explicit ucPlayer(QWidget* parent = nullptr, cordwell::API* player = nullptr);
     ~ucPlayer() override;
 
-    // IFrame
+    // IFrame (the rest as FrameDefaults answers it)
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("Player"); }
     QString Key() const override { return QStringLiteral("ucPlayer"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("1.1.8"); }
-    bool HasToolbar() const override { return false; }
     QObject* AppToolbar() const override { return nullptr; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
     void Initialize() override;
 

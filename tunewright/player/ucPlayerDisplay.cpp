@@ -1,6 +1,7 @@
 #include "player/ucPlayerDisplay.h"
 
 #include "core/Twips.h"
+#include "player/TwipEdges.h"
 #include "player/WinColor.h"
 #include "player/ucLED.h"
 
@@ -10,27 +11,14 @@
 #include <algorithm>
 #include <initializer_list>
 
+using TwipEdges::bottom;
+using TwipEdges::left;
+using TwipEdges::right;
+using TwipEdges::top;
 using Twips::toPixels;
 
 namespace {
 
-// A widget's edges in twips, for the layout rules.
-int left(const QWidget* w)
-{
-    return Twips::fromPixels(w->x());
-}
-int top(const QWidget* w)
-{
-    return Twips::fromPixels(w->y());
-}
-int right(const QWidget* w)
-{
-    return Twips::fromPixels(w->x() + w->width());
-}
-int bottom(const QWidget* w)
-{
-    return Twips::fromPixels(w->y() + w->height());
-}
 void moveTw(QWidget* w, int leftTw, int topTw)
 {
     w->move(toPixels(leftTw), toPixels(topTw));
@@ -76,10 +64,15 @@ ucPlayerDisplay::ucPlayerDisplay(QWidget* page) : QFrame(page)
     lblTrack = WinColor::plainLabel(this, QStringLiteral("lblTrack"), QStringLiteral("-"));
 }
 
-int ucPlayerDisplay::textWidth(const QString& text) const
+QFontMetrics ucPlayerDisplay::pageMetrics() const
 {
     // The page's font, not the box's.
-    return (parentWidget() ? parentWidget()->fontMetrics() : fontMetrics()).horizontalAdvance(text);
+    return parentWidget() ? parentWidget()->fontMetrics() : fontMetrics();
+}
+
+int ucPlayerDisplay::textWidth(const QString& text) const
+{
+    return pageMetrics().horizontalAdvance(text);
 }
 
 void ucPlayerDisplay::layOut()
@@ -92,8 +85,7 @@ void ucPlayerDisplay::layOut()
         moveTw(cell, cellLeft, cellTop);
         cellLeft += cell->ScaleWidth();
     }
-    const QFontMetrics metrics = parentWidget() ? parentWidget()->fontMetrics() : fontMetrics();
-    const int lineHeight = metrics.boundingRect(QStringLiteral("H")).height();
+    const int lineHeight = pageMetrics().boundingRect(QStringLiteral("H")).height();
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblBitRate, lblSamplingRate, txtSongInfo, lblSongInfoFormat, lblGenreDesc,
                                          lblYearDesc, lblTrackDesc, lblGenre, lblYear, lblTrack})

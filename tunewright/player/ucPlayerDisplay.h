@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QString>
 #include <array>
@@ -44,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QFontMetrics pageMetrics() const;
     int textWidth(const QString& text) const;
 
     std::array<QFrame*, 4> picLedColor{};

@@ -157,7 +157,6 @@ void ucPlaylistEditor::buildControls()
     lvwPlaylist->setToolTip(QStringLiteral("Drag and drop MP3-Files or Playlists."));
     lvwPlaylist->setAcceptDrops(true);
     lvwPlaylist->viewport()->setAcceptDrops(true);
-    lvwPlaylist->viewport()->installEventFilter(this);
     connect(lvwPlaylist, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { showRow(row); });
 
     imgAppImage = new QLabel(this);
@@ -172,7 +171,7 @@ void ucPlaylistEditor::buildControls()
     mnusSaveAs = mnuFile->addAction(QStringLiteral("Sav&e as..."));
     mnusSaveAs->setObjectName(QStringLiteral("mnusSaveAs"));
 
-    // The page sees keys before its controls.
+    // The page sees keys before its controls, and drops and double clicks on the list's viewport.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         if (!qobject_cast<QMenu*>(child))
@@ -360,12 +359,18 @@ void ucPlaylistEditor::toggleSelectAll()
         modListView::SelectAllItems(*lvwPlaylist);
 }
 
-void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
+QAction* ucPlaylistEditor::toolbarButton(const QString& key) const
 {
     QAction* button = nullptr;
     for (QAction* action : tbrMain->actions())
         if (action->objectName() == key)
             button = action;
+    return button;
+}
+
+void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
+{
+    QAction* button = toolbarButton(key);
     if (!button || !button->isEnabled())
         return;
     reportBranch(QStringLiteral("ucPlaylistEditor::tbrMain_ButtonClick"), m_error, [&] {
@@ -388,12 +393,9 @@ void ucPlaylistEditor::tbrMain_ButtonClick(const QString& key)
 void ucPlaylistEditor::showMenu()
 {
     QPoint at = tbrMain->mapToGlobal(QPoint(0, tbrMain->height()));
-    for (QAction* action : tbrMain->actions()) {
-        if (action->objectName() != QLatin1String("tbrMenu"))
-            continue;
+    if (QAction* action = toolbarButton(QStringLiteral("tbrMenu")))
         if (QWidget* button = tbrMain->widgetForAction(action))
             at = button->mapToGlobal(QPoint(0, button->height()));
-    }
     QAction* chosen = windowPrompt().popupMenu(*mnuFile, at);
     if (chosen == mnuSave)
         SavePlaylist();
@@ -489,7 +491,7 @@ bool ucPlaylistEditor::SavePlaylist()
 
 void ucPlaylistEditor::OpenPlaylist()
 {
-    if (lvwPlaylist->count() > 0 && (m_changed || !m_saved)) {
+    if (holdsUnsavedRows()) {
         emit ShowMessage(NotSaved, 2);
         return;
     }
@@ -611,7 +613,7 @@ void ucPlaylistEditor::dropFiles(const QStringList& files)
             appendRow(file);
             m_changed = true;
         } else if (hasExtension(file, QStringLiteral(".M3U"))) {
-            if (lvwPlaylist->count() > 0 && (m_changed || !m_saved))
+            if (holdsUnsavedRows())
                 emit ShowMessage(NotSaved, 0);
             else
                 readDroppedPlaylist(file);
@@ -715,6 +717,11 @@ void ucPlaylistEditor::focusList()
 void ucPlaylistEditor::reportCounter()
 {
     emit ShowCounter(QString::number(lvwPlaylist->count()));
+}
+
+bool ucPlaylistEditor::holdsUnsavedRows() const
+{
+    return lvwPlaylist->count() > 0 && (m_changed || !m_saved);
 }
 
 int ucPlaylistEditor::missingCount() const

@@ -56,20 +56,14 @@ public:
     // A double click on the list: the selected entry becomes the current audio file.
     void lvwPlaylist_DblClick();
 
-    // IFrame
+    // IFrame (the rest as FrameDefaults answers it)
     QPixmap AppImage() const override;
-    QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return QStringLiteral("Playlist Editor"); }
     QString AppNodeText() const override { return AppTitle(); }
     QString Key() const override { return QStringLiteral("ucPlaylistEditor"); }
     bool HasImage() const override { return true; }
     bool SupportsResize() const override { return true; }
-    bool IsInfoFrame() const override { return false; }
     QString Version() const override { return QStringLiteral("1.0.2"); }
-    bool HasToolbar() const override { return false; }
-    void setBaseNode(QTreeWidgetItem*) override {}
-    QTreeWidgetItem* BaseNode() const override { return nullptr; }
-    void setTreeView(KeyedTree*) override {}
     QVariant SelectedApplicationNode(QTreeWidgetItem* selectedNode) override;
     void Initialize() override;
 
@@ -93,6 +87,8 @@ private:
     void layoutControls();
     QAction* addButton(const QString& caption, const QString& key, const QString& toolTip, const QIcon& icon);
     QToolButton* addSideButton(const QString& name, const QString& toolTip, const QIcon& icon);
+    // The toolbar's button of that key ("tbrOpen"); null when there is none.
+    QAction* toolbarButton(const QString& key) const;
     void followAudioFile();
     void detachAudioFile();
 
@@ -117,6 +113,8 @@ private:
     void showRow(QTreeWidgetItem* row);
     void focusList();
     void reportCounter();
+    // The list has rows that are not in a saved playlist, or has changed since.
+    bool holdsUnsavedRows() const;
     // The number of rows whose files are missing.
     int missingCount() const;
 
