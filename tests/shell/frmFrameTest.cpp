@@ -1,5 +1,6 @@
 #include "shell/frmFrame.h"
 
+#include "LocalServer.h"
 #include "ScriptedPrompt.h"
 #include "ShellTestSupport.h"
 #include "TestPages.h"
@@ -19,8 +20,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -554,41 +553,9 @@ TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
 }
 
-namespace {
-
-// Answers every request with a version page naming 1.5.2 and keeps the paths asked for.
-class VersionServer : public QTcpServer {
-public:
-    QList<QByteArray> paths;
-
-    VersionServer()
-    {
-        EXPECT_TRUE(listen(QHostAddress::LocalHost, 0));
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray head = socket->readAll();
-                    if (!head.contains("\r\n\r\n"))
-                        return;
-                    paths << head.split(' ').value(1);
-                    const QByteArray body = "<!DOCTYPE html>\n<html>\n  <head>\n    <title>Version</title>\n"
-                                            "    <meta name=\"Program\" content=\"Tunewright\">\n"
-                                            "    <meta name=\"Version\" content=\"1.5.2\">\n  </head>\n</html>\n";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString home() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-};
-
-} // namespace
-
 TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
 {
-    VersionServer server;
+    LocalServer server(httpResponse("200 OK", kGoodPage));
     folder.write(kFrameSettings, settingsDocument(QStringLiteral("<Section name=\"Web\"><HomePageURL><![CDATA[") +
                                                   server.home() + QStringLiteral("]]></HomePageURL></Section>")));
     open();
@@ -605,8 +572,8 @@ TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
         return int(QDialog::Accepted);
     });
     frame->findChild<QAction*>(QStringLiteral("mnuCheckVersion"))->trigger();
-    ASSERT_EQ(server.paths.size(), 1);
-    EXPECT_EQ(server.paths[0], QByteArray("/software/twrversion.htm"));
+    ASSERT_EQ(server.heads.size(), 1);
+    EXPECT_EQ(server.heads[0].split(' ').value(1), QByteArray("/software/twrversion.htm"));
     EXPECT_EQ(url, server.home() + QStringLiteral("/software/twrversion.htm"));
     EXPECT_EQ(baseUrl, server.home());
     EXPECT_EQ(version, QStringLiteral("1.5.1"));
