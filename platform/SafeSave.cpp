@@ -44,7 +44,8 @@ int createTemporary(const std::string& target, std::string& name)
 {
     const std::string folder = folderOf(target);
     const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The name is cut short so that the hidden name of a file with a long name still fits the limit.
+    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
     std::random_device seed;
     std::mt19937 random(seed());
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -248,4 +248,48 @@ TEST_F(MP3ListTest, GetTagReadsTheSelectedRowsCells)
     EXPECT_THROW(list.getTag(), AppError); // an empty Track cell is no number
 }
 
+// The Track cell is read as every typed Track text is: rounded half to even, and only a plain number.
+TEST_F(MP3ListTest, GetTagReadsTheTrackCellAsANumberOrRefusesIt)
+{
+    Mp3Fixture::Id3v1 tag{"Title", "Artist", "Album", "1999", "Comment", 9, 17};
+    const QString path = write("a.mp3", mp3(160002, &tag));
+    list.Initialize(&view);
+    list.addItem(path, "MP3File", "MP3FileWithoutTag");
+    QTreeWidgetItem* row = list.ListItem(path);
+    view.setSelectedItem(row);
+    int trackColumn = 0;
+    while (trackColumn < view.columnHeaderCount() - 1 && view.headerItem()->text(trackColumn) != "Track")
+        ++trackColumn;
+    ASSERT_EQ(view.headerItem()->text(trackColumn), "Track");
+    const struct {
+        const char* cell;
+        int32_t error; // 0: read as `track`
+        int16_t track;
+    } cases[] = {
+        {" 12 ", 0, 12},
+        {"2.5", 0, 2},
+        {"-32768", 0, -32768},
+        {"1e2", 0, 100},
+        {"nan", ErrorNumbers::TypeMismatch, 0},
+        {"inf", ErrorNumbers::TypeMismatch, 0},
+        {"1,000", ErrorNumbers::TypeMismatch, 0},
+        {"32768", ErrorNumbers::Overflow, 0},
+        {"-1e300", ErrorNumbers::Overflow, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        row->setText(trackColumn, QString::fromLatin1(c.cell));
+        if (c.error == 0) {
+            EXPECT_EQ(list.getTag()->Track(), c.track);
+            continue;
+        }
+        try {
+            list.getTag();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.Number, c.error);
+        }
+    }
+}
+
 } // namespace

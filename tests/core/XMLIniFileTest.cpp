@@ -474,6 +474,17 @@ TEST_F(XMLIniFileTest, AnUnwritableFileFailsTheWriteAndKeepsItsContent)
     ASSERT_TRUE(elsewhere.Initialize(QString::fromStdString(dir.file("missing/Settings_x.xml"))));
     EXPECT_FALSE(elsewhere.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), 2));
     EXPECT_EQ(logLines().size(), 2);
+
+    // The raising form carries the same failure to its caller.
+    try {
+        ini->writeOrRaise(QStringLiteral("Size"), QStringLiteral("Width"), 3);
+        ADD_FAILURE() << "the write was not refused";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.Number, 70);
+        EXPECT_EQ(error.Source, ini->LastError().Source);
+        EXPECT_EQ(error.Description, ini->LastError().Description);
+    }
+    EXPECT_EQ(readAll(path), before);
 }
 
 TEST_F(XMLIniFileTest, SavingKeepsTheFilesPermissions)

@@ -28,6 +28,17 @@ TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
     EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"doc.xml"});
 }
 
+TEST(SafeSaveTest, SavesAFileWhoseNameIsAsLongAsAllowed)
+{
+    TempDir dir;
+    const std::string name = std::string(251, 'n') + ".xml";
+    const std::string file = dir.file(name);
+    ASSERT_TRUE(SafeSave::write(qpath(file), "first"));
+    ASSERT_TRUE(SafeSave::write(qpath(file), "second"));
+    EXPECT_EQ(fileBytes(file), "second");
+    EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{name});
+}
+
 TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
 {
     TempDir dir;

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <utility>
 
 // An HTTP server inside the test on 127.0.0.1: answers every request with one canned response (or the
 // one given for the request's path), or never answers.

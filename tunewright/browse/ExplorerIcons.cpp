@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <span>
 
 namespace ExplorerIcons {
 
@@ -74,15 +75,13 @@ QStringList keys()
 
 QIcon icon(const QString& key)
 {
-    for (const Picture& picture : kPictures) {
-        if (key == QLatin1String(picture.key))
-            return QIcon::fromTheme(QString::fromLatin1(picture.theme),
-                                    QApplication::style()->standardIcon(picture.fallback));
-    }
-    for (const Picture& picture : kEditorPictures) {
-        if (key == QLatin1String(picture.key))
-            return QIcon::fromTheme(QString::fromLatin1(picture.theme),
-                                    QApplication::style()->standardIcon(picture.fallback));
+    for (const std::span<const Picture> table :
+         {std::span<const Picture>(kPictures), std::span<const Picture>(kEditorPictures)}) {
+        for (const Picture& picture : table) {
+            if (key == QLatin1String(picture.key))
+                return QIcon::fromTheme(QString::fromLatin1(picture.theme),
+                                        QApplication::style()->standardIcon(picture.fallback));
+        }
     }
     return QIcon();
 }

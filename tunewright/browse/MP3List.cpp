@@ -5,6 +5,7 @@
 #include "browse/modListView.h"
 #include "core/AppError.h"
 #include "core/Common.h"
+#include "core/NumberText.h"
 #include "media/ListedFile.h"
 #include "media/ListedFileReadAhead.h"
 #include "media/cMPEGHeader.h"
@@ -12,9 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
 #include <fennick/Tag.h>
@@ -146,18 +145,9 @@ std::shared_ptr<fennick::Tag> MP3List::getTag() const
         case ColYear:
             tag->setYear(cell);
             break;
-        case ColTrack: {
-            bool ok = false;
-            const double track = QLocale::c().toDouble(row->text(position - 1).trimmed(), &ok);
-            if (!ok)
-                raiseError(ErrorNumbers::TypeMismatch, QCoreApplication::applicationName(),
-                           QStringLiteral("Type mismatch"));
-            const double whole = std::nearbyint(track);
-            if (whole < -32768 || whole > 32767)
-                raiseError(ErrorNumbers::Overflow, QCoreApplication::applicationName(), QStringLiteral("Overflow"));
-            tag->setTrack(static_cast<int16_t>(whole));
+        case ColTrack:
+            tag->setTrack(NumberText::toInt16(row->text(position - 1)));
             break;
-        }
         default:
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
+#include "widgets/DropFilter.h"
 
 #include <QDateTime>
 #include <QDropEvent>
@@ -180,20 +181,7 @@ QString GetSortColumnText(const ListView& list, int row)
 
 bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& dropped)
 {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        if (event->type() == QEvent::Drop)
-            dropped(drop->mimeData());
-        return true;
-    }
-    default:
-        return false;
-    }
+    return DropFilter::handle(event, [&dropped](QDropEvent* drop) { dropped(drop->mimeData()); });
 }
 
 void SetColumnWidth(ListView& list, int column, int width)

@@ -44,10 +44,7 @@ void TagEditorSettings::save(const QString& file) const
     XMLIniFile document;
     document.Initialize(file);
     const auto write = [&](const QString& section, const char* key, const QVariant& value) {
-        if (!document.writeSectionValue(section, QString::fromLatin1(key), value)) {
-            const cError& failure = document.LastError();
-            raiseError(failure.Number, failure.Source, failure.Description);
-        }
+        document.writeOrRaise(section, QString::fromLatin1(key), value);
     };
     write(kVisibility, "EditPanelVisible", editPanelVisible ? 1 : 0);
     write(kVisibility, "TagFormatIndex", static_cast<int>(tagFormatIndex));

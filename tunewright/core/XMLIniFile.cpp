@@ -385,6 +385,12 @@ QString XMLIniFile::XML() const
     return QString::fromStdString(documentText());
 }
 
+void XMLIniFile::writeOrRaise(const QString& SectionName, const QString& KeyName, const QVariant& rValue)
+{
+    if (!writeSectionValue(SectionName, KeyName, rValue))
+        raiseError(m_lastError.Number, m_lastError.Source, m_lastError.Description);
+}
+
 bool XMLIniFile::canHold(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -21,6 +21,8 @@ public:
     // Stores the value under the trimmed names (the key moves to the end of its section, the section
     // becomes current) and saves the document; False when it fails, logged and kept in LastError.
     bool writeSectionValue(const QString& SectionName, const QString& KeyName, const QVariant& rValue);
+    // writeSectionValue that raises the failure kept in LastError instead of answering False.
+    void writeOrRaise(const QString& SectionName, const QString& KeyName, const QVariant& rValue);
     // writeSectionValue on the current Section.
     bool writeKey(const QString& KeyName, const QVariant& rValue);
     // getSectionValue on the current Section with the default "".

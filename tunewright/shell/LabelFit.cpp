@@ -140,10 +140,12 @@ void pushClear(QWidget* widget)
     pushFrom(widget, 0);
 }
 
-QSize childrenExtent(const QWidget* root)
+QSize childrenExtent(const QWidget* root, const QWidget* except)
 {
     QSize extent(0, 0);
     for (const QWidget* child : shownChildren(root)) {
+        if (child == except)
+            continue;
         const QRect place = child->geometry();
         extent = extent.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
     }

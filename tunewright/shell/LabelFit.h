@@ -22,7 +22,7 @@ void fitLabel(QLabel* label);
 // Moves the siblings that widget now overlaps to its right or below it, and on from them.
 void pushClear(QWidget* widget);
 
-// The size of the children's bounding box from root's top-left corner, hidden ones left out.
-QSize childrenExtent(const QWidget* root);
+// The size of the children's bounding box from root's top-left corner, hidden ones and `except` left out.
+QSize childrenExtent(const QWidget* root, const QWidget* except = nullptr);
 
 } // namespace LabelFit

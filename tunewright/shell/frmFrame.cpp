@@ -80,13 +80,6 @@ QPixmap panelArrow(bool pointsLeft)
     return picture;
 }
 
-void writeOrRaise(XMLIniFile& document, const QString& section, const QString& key, const QVariant& value)
-{
-    if (!document.writeSectionValue(section, key, value)) {
-        const cError& failure = document.LastError();
-        raiseError(failure.Number, failure.Source, failure.Description);
-    }
-}
 } // namespace
 
 namespace {
@@ -438,12 +431,10 @@ void frmFrame::Form_Load()
     showStatus(AppVersion::LegalCopyright());
 }
 
-// Fills `stored` in the document's reading order; a value that does not convert stops the reading
-// with the values before it kept.
-void frmFrame::readSettings(StoredSettings& stored) const
+// Fills `stored` from the settings document in its reading order; a value that does not convert stops
+// the reading with the values before it kept.
+void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
 {
-    XMLIniFile document;
-    document.Initialize(SettingsFileName());
     const QString source = QStringLiteral("frmFrame::LoadSettings");
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
         bool failed = false;
@@ -477,10 +468,10 @@ void frmFrame::LoadSettings()
 {
     StoredSettings stored;
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
-        readSettings(stored);
-        // The home page is the implementer's setting: read with defaults, never written.
         XMLIniFile document;
         document.Initialize(SettingsFileName());
+        readSettings(document, stored);
+        // The home page is the implementer's setting: read with defaults, never written.
         m_homePageURL =
             document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);
         m_homePageDescription = document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageDescription"),
@@ -521,24 +512,24 @@ void frmFrame::SaveSettings(bool skipPosition)
     XMLIniFile document;
     document.Initialize(SettingsFileName());
     if (!skipPosition) {
-        writeOrRaise(document, QStringLiteral("Pos"), QStringLiteral("Left"), toTwips(x()));
-        writeOrRaise(document, QStringLiteral("Pos"), QStringLiteral("Top"), toTwips(y()));
-        writeOrRaise(document, QStringLiteral("Size"), QStringLiteral("Width"), toTwips(width()));
-        writeOrRaise(document, QStringLiteral("Size"), QStringLiteral("Height"), toTwips(height()));
-        writeOrRaise(document, QStringLiteral("SliderPos"), QStringLiteral("X"), toTwips(picSplit->x()));
+        document.writeOrRaise(QStringLiteral("Pos"), QStringLiteral("Left"), toTwips(x()));
+        document.writeOrRaise(QStringLiteral("Pos"), QStringLiteral("Top"), toTwips(y()));
+        document.writeOrRaise(QStringLiteral("Size"), QStringLiteral("Width"), toTwips(width()));
+        document.writeOrRaise(QStringLiteral("Size"), QStringLiteral("Height"), toTwips(height()));
+        document.writeOrRaise(QStringLiteral("SliderPos"), QStringLiteral("X"), toTwips(picSplit->x()));
     }
-    writeOrRaise(document, QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"),
-                 IsLeftPanelVisible() ? 1 : 0);
-    writeOrRaise(document, QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
+    document.writeOrRaise(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"),
+                          IsLeftPanelVisible() ? 1 : 0);
+    document.writeOrRaise(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), m_host->SelectedFrameKey());
     // A folder name may hold characters no XML document can carry; such a path is not kept.
     QString path = m_explorer->Path();
     if (!XMLIniFile::canHold(path))
         path.clear();
-    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
-    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
-    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders"),
-                 m_explorer->SearchSubfolders());
-    writeOrRaise(document, QStringLiteral("FolderBrowser"), QStringLiteral("CountFiles"), m_explorer->CountFiles());
+    document.writeOrRaise(QStringLiteral("FolderBrowser"), QStringLiteral("Path"), path);
+    document.writeOrRaise(QStringLiteral("FolderBrowser"), QStringLiteral("Filter"), m_explorer->FolderFilter());
+    document.writeOrRaise(QStringLiteral("FolderBrowser"), QStringLiteral("SearchSubfolders"),
+                          m_explorer->SearchSubfolders());
+    document.writeOrRaise(QStringLiteral("FolderBrowser"), QStringLiteral("CountFiles"), m_explorer->CountFiles());
 }
 
 bool frmFrame::IsLeftPanelVisible() const

@@ -18,6 +18,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class XMLIniFile;
 class clsVSplitter;
 class ucAppInfo;
 namespace GlidepaneLib {
@@ -92,7 +93,7 @@ private:
     void buildMenus();
     QWidget* buildHeader(const QString& name, const QString& caption, bool folderHeader);
     void Form_Load();
-    void readSettings(StoredSettings& stored) const;
+    void readSettings(XMLIniFile& document, StoredSettings& stored) const;
     void LoadSettings();
     void applySettings(const StoredSettings& stored);
     void Form_Resize();

@@ -43,11 +43,6 @@ QString settingsPath()
 {
     return AppPaths::settingsFile(QStringLiteral("ucAppInfo"));
 }
-
-[[noreturn]] void raiseRecord(const cError& record)
-{
-    raiseError(record.Number, record.Source, record.Description);
-}
 } // namespace
 
 ucAppInfo::ucAppInfo(QWidget* parent) : QWidget(parent)
@@ -150,16 +145,9 @@ void ucAppInfo::fitToTexts()
     cmdSaveSetting->move(frameWidth - cmdSaveSetting->width() - px(4335 - 4245), cmdSaveSetting->y());
     // Exit keeps below the frames: the page is never smaller than its controls with Exit under them.
     const int margin = px(100);
-    int right = 0;
-    int bottom = 0;
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child == cmdExit || child->isHidden())
-            continue;
-        right = qMax(right, child->geometry().right() + 1);
-        bottom = qMax(bottom, child->geometry().bottom() + 1);
-    }
-    m_exitTop = bottom + px(4800 - 4695);
-    setMinimumSize(qMax(right + px(6060 - 6015), cmdExit->width() + 2 * margin),
+    const QSize extent = LabelFit::childrenExtent(this, cmdExit);
+    m_exitTop = extent.height() + px(4800 - 4695);
+    setMinimumSize(qMax(extent.width() + px(6060 - 6015), cmdExit->width() + 2 * margin),
                    m_exitTop + cmdExit->height() + margin);
     placeExit();
 }
@@ -183,9 +171,8 @@ void ucAppInfo::writeSettings()
 {
     XMLIniFile document;
     document.Initialize(settingsPath());
-    if (!document.writeSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
-                                    QVariant(m_saveWindowPos ? 1 : 0)))
-        raiseRecord(document.LastError());
+    document.writeOrRaise(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
+                          QVariant(m_saveWindowPos ? 1 : 0));
 }
 
 void ucAppInfo::refreshTexts()

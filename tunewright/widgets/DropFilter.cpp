@@ -7,17 +7,15 @@ namespace DropFilter {
 
 bool handle(QEvent* event, const std::function<void(QDropEvent*)>& onDrop)
 {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        static_cast<QDropEvent*>(event)->acceptProposedAction();
-        return true;
-    }
-    if (event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        drop->acceptProposedAction();
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
         onDrop(drop);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 } // namespace DropFilter
