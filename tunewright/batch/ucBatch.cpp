@@ -353,10 +353,7 @@ void ucBatch::SaveSettings()
 {
     XMLIniFile document;
     document.Initialize(SettingsFileName());
-    if (!document.writeSectionValue(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), m_parsePath)) {
-        const cError& failure = document.LastError();
-        raiseError(failure.Number, failure.Source, failure.Description);
-    }
+    document.writeOrRaise(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), m_parsePath);
 }
 
 void ucBatch::setBackgroundProcessing(bool value)

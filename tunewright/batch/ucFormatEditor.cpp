@@ -45,14 +45,6 @@ constexpr int32_t BrowseState = 0;
 constexpr int32_t EditState = 32;
 constexpr int32_t NewState = 1024;
 
-void raiseIfFailed(bool written, const XMLIniFile& document)
-{
-    if (!written) {
-        const cError& failure = document.LastError();
-        raiseError(failure.Number, failure.Source, failure.Description);
-    }
-}
-
 // A settings file of the older layout is itself a tag-format document: XML without the settings
 // document's "Sections".
 bool isOlderLayout(const QString& file)
@@ -932,7 +924,7 @@ void ucFormatEditor::saveSettings(pugi::xml_document* document)
     const QString section = QStringLiteral("Visibility");
     const char* const keys[] = {"Title", "Artist", "Album", "Track", "Year"};
     for (int i = 0; i < 5; ++i)
-        raiseIfFailed(settings.writeSectionValue(section, QString::fromLatin1(keys[i]), names[i]), settings);
+        settings.writeOrRaise(section, QString::fromLatin1(keys[i]), names[i]);
 
     m_document->setName(Key());
     m_document->setTitle(AppTitle());
@@ -944,8 +936,7 @@ void ucFormatEditor::saveSettings(pugi::xml_document* document)
             m_document->AddTagFormat(displayString, *format);
     }
     const QString xml = m_document->XML();
-    raiseIfFailed(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), xml),
-                  settings);
+    settings.writeOrRaise(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), xml);
 
     if (document) {
         const QByteArray bytes = xml.toUtf8();

@@ -378,10 +378,7 @@ void ucPlayer::SaveSettings()
     const QString section = QStringLiteral("General");
     for (const auto& [key, value] : {std::pair{QStringLiteral("FileName"), QVariant(m_audioFile->Name())},
                                      std::pair{QStringLiteral("DisplayColor"), QVariant(m_displayColor)}}) {
-        if (!document.writeSectionValue(section, key, value)) {
-            const cError& failure = document.LastError();
-            raiseError(failure.Number, failure.Source, failure.Description);
-        }
+        document.writeOrRaise(section, key, value);
     }
 }
 
