@@ -250,7 +250,7 @@ int main(int argc, char** argv)
     TempDir root;
     std::printf("File list: generated MP3 files (ID3v2, two frames, ID3v1), warm cache, best of three runs each; "
                 "the listing reads ahead on %d worker thread(s)\n",
-                ListedFileReadAhead::DefaultWorkers());
+                ListedFileReadAhead::defaultWorkers());
     const int counts[] = {10000, 40000};
     Figures warm[2];
     for (int i = 0; i < 2; ++i) {

@@ -21,10 +21,10 @@ QString path(const TempDir& dir, const std::string& name)
 // The error number a failed listing raises, 0 for none.
 int32_t failureNumber(const ListedFile& file)
 {
-    if (!file.Failure)
+    if (!file.failure)
         return 0;
     try {
-        std::rethrow_exception(file.Failure);
+        std::rethrow_exception(file.failure);
     } catch (const AppError& error) {
         return error.Number;
     }
@@ -32,17 +32,17 @@ int32_t failureNumber(const ListedFile& file)
 
 void expectSame(const ListedFile& ahead, const ListedFile& inline_)
 {
-    SCOPED_TRACE(inline_.Path.toStdString());
-    EXPECT_EQ(ahead.Path, inline_.Path);
-    EXPECT_EQ(ahead.Exists, inline_.Exists);
-    EXPECT_EQ(ahead.Size, inline_.Size);
-    EXPECT_EQ(ahead.HeaderRead, inline_.HeaderRead);
-    EXPECT_EQ(ahead.Header.Duration(), inline_.Header.Duration());
-    EXPECT_EQ(ahead.Header.BitRate(), inline_.Header.BitRate());
-    EXPECT_EQ(ahead.HasTag, inline_.HasTag);
-    EXPECT_EQ(ahead.Tag->TagType(), inline_.Tag->TagType());
-    EXPECT_EQ(ahead.Tag->Title(), inline_.Tag->Title());
-    EXPECT_EQ(ahead.Tag->Track(), inline_.Tag->Track());
+    SCOPED_TRACE(inline_.path.toStdString());
+    EXPECT_EQ(ahead.path, inline_.path);
+    EXPECT_EQ(ahead.exists, inline_.exists);
+    EXPECT_EQ(ahead.size, inline_.size);
+    EXPECT_EQ(ahead.headerRead, inline_.headerRead);
+    EXPECT_EQ(ahead.header.Duration(), inline_.header.Duration());
+    EXPECT_EQ(ahead.header.BitRate(), inline_.header.BitRate());
+    EXPECT_EQ(ahead.hasTag, inline_.hasTag);
+    EXPECT_EQ(ahead.tag->TagType(), inline_.tag->TagType());
+    EXPECT_EQ(ahead.tag->Title(), inline_.tag->Title());
+    EXPECT_EQ(ahead.tag->Track(), inline_.tag->Track());
     EXPECT_EQ(failureNumber(ahead), failureNumber(inline_));
 }
 
@@ -83,18 +83,18 @@ TEST(ListedFileReadAhead, FilesReadAheadAreTheFilesReadInline)
     ListedFileReadAhead readAhead(3);
     int fromWorkers = 0;
     for (const QString& file : paths)
-        readAhead.Queue(file);
+        readAhead.queue(file);
     for (const QString& file : paths) {
-        const ListedFile inline_ = ListedFile::Read(file);
-        if (std::optional<ListedFile> ahead = readAhead.Take(file)) {
+        const ListedFile inline_ = ListedFile::read(file);
+        if (std::optional<ListedFile> ahead = readAhead.take(file)) {
             ++fromWorkers;
             expectSame(*ahead, inline_);
         }
     }
-    EXPECT_EQ(readAhead.Queued(), 0);
+    EXPECT_EQ(readAhead.queued(), 0);
     RecordProperty("from_workers", fromWorkers);
     if (::geteuid() == 0) {
-        EXPECT_NE(failureNumber(ListedFile::Read(paths[9])), 0) << "the other owner's link is refused";
+        EXPECT_NE(failureNumber(ListedFile::read(paths[9])), 0) << "the other owner's link is refused";
     }
 }
 
@@ -104,13 +104,13 @@ TEST(ListedFileReadAhead, TakingAFileDropsOnlyTheFilesQueuedBeforeIt)
     TempDir dir;
     ListedFileReadAhead readAhead(1);
     for (const char* name : {"a.mp3", "b.txt", "c.mp3"})
-        readAhead.Queue(path(dir, name));
-    EXPECT_FALSE(readAhead.Take(path(dir, "x.mp3")));
-    EXPECT_EQ(readAhead.Queued(), 3);
-    const std::optional<ListedFile> c = readAhead.Take(path(dir, "c.mp3"));
-    EXPECT_EQ(readAhead.Queued(), 0);
+        readAhead.queue(path(dir, name));
+    EXPECT_FALSE(readAhead.take(path(dir, "x.mp3")));
+    EXPECT_EQ(readAhead.queued(), 3);
+    const std::optional<ListedFile> c = readAhead.take(path(dir, "c.mp3"));
+    EXPECT_EQ(readAhead.queued(), 0);
     if (c) {
-        EXPECT_FALSE(c->Exists);
+        EXPECT_FALSE(c->exists);
     }
-    EXPECT_FALSE(readAhead.Take(path(dir, "a.mp3")));
+    EXPECT_FALSE(readAhead.take(path(dir, "a.mp3")));
 }

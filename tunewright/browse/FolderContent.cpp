@@ -87,7 +87,7 @@ void FolderContent::Show()
     if (m_filter == QLatin1String("MP3")) {
         readAhead.emplace();
         m_mp3List->setReadAhead(&*readAhead);
-        m_search->setLookAhead([&readAhead](const QString& path) { readAhead->Queue(path); }, kReadAhead);
+        m_search->setLookAhead([&readAhead](const QString& path) { readAhead->queue(path); }, kReadAhead);
     }
     // A failure reaches the caller, but never leaves the list hidden or the lister busy.
     struct Restore {

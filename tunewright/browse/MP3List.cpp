@@ -228,18 +228,18 @@ void MP3List::buildColumnHeaders()
 
 QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
 {
-    std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->Take(path) : std::nullopt;
-    const ListedFile listed = ahead ? std::move(*ahead) : ListedFile::Read(path);
-    m_lastFileSize = listed.Size;
-    if (listed.Failure)
-        std::rethrow_exception(listed.Failure);
+    std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->take(path) : std::nullopt;
+    const ListedFile listed = ahead ? std::move(*ahead) : ListedFile::read(path);
+    m_lastFileSize = listed.size;
+    if (listed.failure)
+        std::rethrow_exception(listed.failure);
     // What is not there, or is no regular file, still gets a row: the name and the folder, no tag.
-    const cMPEGHeader& header = listed.Header;
-    const bool headerRead = listed.HeaderRead;
-    const bool hasTag = listed.HasTag;
+    const cMPEGHeader& header = listed.header;
+    const bool headerRead = listed.headerRead;
+    const bool hasTag = listed.hasTag;
     duration = headerRead ? header.Duration() : 0;
 
-    const fennick::Tag& tag = *listed.Tag;
+    const fennick::Tag& tag = *listed.tag;
     if (!m_genres)
         m_genres = tag.GenreList();
     tagless = tag.TagType() == fennick::ID3Unknown;

@@ -21,25 +21,25 @@ constexpr int64_t kTagBlockLength = 128; // the ID3v1 block at the end of the fi
 // The probe, the frame search and the tail tag of a file that is there.
 void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick::ReadOnlyFile& opened)
 {
-    listed.Exists = true;
-    listed.Size = opened.size();
+    listed.exists = true;
+    listed.size = opened.size();
     BinaryFile file;
     file.borrow(opened.fd(), opened.size());
     int32_t tagSize = 0;
     int32_t tagStart = 1;
     modID3v2::FindID3v2Tag(file, tagSize, tagStart);
-    listed.HeaderRead = listed.Header.ReadHeader(file, tagSize + tagStart);
+    listed.headerRead = listed.header.ReadHeader(file, tagSize + tagStart);
     const int64_t size = file.size();
     const int64_t count = std::min<int64_t>(size, kTagBlockLength);
     QByteArray tail;
     if (file.read(size - count, count, tail)) {
-        listed.HasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
+        listed.hasTag = handler.ReadTagFromTail(reinterpret_cast<const uint8_t*>(tail.constData()),
                                                 static_cast<size_t>(tail.size()), size) != fennick::ID3Unknown;
     } else {
         // A file that cannot be read is reported rather than listed as untagged.
-        listed.HasTag = handler.ReadTagFrom(opened.fd()) != fennick::ID3Unknown;
+        listed.hasTag = handler.ReadTagFrom(opened.fd()) != fennick::ID3Unknown;
         const auto record = handler.LastError();
-        if (!listed.HasTag && record->Mode() == fennick::Critical)
+        if (!listed.hasTag && record->Mode() == fennick::Critical)
             throw AppError(record->Number(), QString::fromStdString(record->Source()),
                            QString::fromStdString(record->Description()));
     }
@@ -47,10 +47,10 @@ void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick
 
 } // namespace
 
-ListedFile ListedFile::Read(const QString& path)
+ListedFile ListedFile::read(const QString& path)
 {
     ListedFile listed;
-    listed.Path = path;
+    listed.path = path;
     fennick::FileHandler handler;
     try {
         // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
@@ -64,8 +64,8 @@ ListedFile ListedFile::Read(const QString& path)
         if (opened->exists())
             readOpened(listed, handler, *opened);
     } catch (...) {
-        listed.Failure = std::current_exception();
+        listed.failure = std::current_exception();
     }
-    listed.Tag = handler.ID3v1xTag();
+    listed.tag = handler.ID3v1xTag();
     return listed;
 }

@@ -16,18 +16,18 @@ class Tag;
 // files can be read on other threads than the one that shows them.
 class ListedFile {
 public:
-    static ListedFile Read(const QString& path);
+    static ListedFile read(const QString& path);
 
-    QString Path;
+    QString path;
     // False when nothing is there by that name or it is no regular file: such a file still gets a row.
-    bool Exists = false;
+    bool exists = false;
     // The length taken at the open; -1 when nothing was opened.
-    int64_t Size = -1;
-    bool HeaderRead = false;
-    cMPEGHeader Header;
-    bool HasTag = false;
+    int64_t size = -1;
+    bool headerRead = false;
+    cMPEGHeader header;
+    bool hasTag = false;
     // The tag as read (empty and of unknown type when the file has none).
-    std::shared_ptr<fennick::Tag> Tag;
+    std::shared_ptr<fennick::Tag> tag;
     // Why the file cannot be listed (a refused link, a read failure); the reader of the facts rethrows it.
-    std::exception_ptr Failure;
+    std::exception_ptr failure;
 };

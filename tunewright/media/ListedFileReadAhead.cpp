@@ -11,7 +11,7 @@ constexpr int kWakeBatch = 6;
 
 } // namespace
 
-int ListedFileReadAhead::DefaultWorkers()
+int ListedFileReadAhead::defaultWorkers()
 {
     // The cores this process may run on, not those of the machine: more workers than that only queue up.
     cpu_set_t allowed;
@@ -41,7 +41,7 @@ ListedFileReadAhead::~ListedFileReadAhead()
         worker.join();
 }
 
-void ListedFileReadAhead::Queue(const QString& path)
+void ListedFileReadAhead::queue(const QString& path)
 {
     auto slot = std::make_shared<Slot>();
     slot->path = path;
@@ -56,7 +56,7 @@ void ListedFileReadAhead::Queue(const QString& path)
         m_work.notify_one();
 }
 
-std::optional<ListedFile> ListedFileReadAhead::Take(const QString& path)
+std::optional<ListedFile> ListedFileReadAhead::take(const QString& path)
 {
     std::unique_lock lock(m_mutex);
     const auto found = std::find_if(m_slots.begin(), m_slots.end(),
@@ -78,7 +78,7 @@ std::optional<ListedFile> ListedFileReadAhead::Take(const QString& path)
     return std::move(slot->file);
 }
 
-int ListedFileReadAhead::Queued() const
+int ListedFileReadAhead::queued() const
 {
     std::lock_guard lock(m_mutex);
     return static_cast<int>(m_slots.size());
@@ -104,11 +104,11 @@ void ListedFileReadAhead::work()
         lock.unlock();
         ListedFile file;
         try {
-            file = ListedFile::Read(slot->path);
+            file = ListedFile::read(slot->path);
         } catch (...) {
             // Nothing may leave a worker; the list rethrows it where it shows the file.
-            file.Path = slot->path;
-            file.Failure = std::current_exception();
+            file.path = slot->path;
+            file.failure = std::current_exception();
         }
         lock.lock();
         slot->file = std::move(file);

@@ -17,21 +17,21 @@
 class ListedFileReadAhead {
 public:
     // The number of workers this machine gets: one core is left to the window.
-    static int DefaultWorkers();
+    static int defaultWorkers();
 
-    explicit ListedFileReadAhead(int workers = DefaultWorkers());
+    explicit ListedFileReadAhead(int workers = defaultWorkers());
     // Waits for the files being read (reads of local files; nothing blocks) and drops the rest.
     ~ListedFileReadAhead();
     ListedFileReadAhead(const ListedFileReadAhead&) = delete;
     ListedFileReadAhead& operator=(const ListedFileReadAhead&) = delete;
 
-    void Queue(const QString& path);
+    void queue(const QString& path);
     // The file as read ahead, waiting for it when a worker is on it; nothing when it was not queued or
     // no worker has started on it (the caller reads it itself: the same result, without waiting). Files
     // queued before it and never taken are dropped.
-    std::optional<ListedFile> Take(const QString& path);
+    std::optional<ListedFile> take(const QString& path);
     // Files queued and not taken yet.
-    int Queued() const;
+    int queued() const;
 
 private:
     struct Slot {
@@ -48,7 +48,7 @@ private:
     std::deque<std::shared_ptr<Slot>> m_slots;
     int m_unclaimed = 0;         // queued files no worker has started on
     int m_idle = 0;              // workers waiting for files
-    bool m_takerWaiting = false; // Take waits for a worker to finish a file
+    bool m_takerWaiting = false; // take() waits for a worker to finish a file
     bool m_stop = false;
     std::vector<std::thread> m_workers;
 };
