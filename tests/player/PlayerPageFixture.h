@@ -112,18 +112,21 @@ protected:
         return path(name);
     }
 
-    void drop(const QStringList& files)
+    // Drops the files as a file manager's Shift+drag does, which proposes a move; answers the drop's action.
+    Qt::DropAction drop(const QStringList& files)
     {
         QMimeData data;
         QList<QUrl> urls;
         for (const QString& file : files)
             urls << QUrl::fromLocalFile(file);
         data.setUrls(urls);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         // As a desktop drag does: the page is entered before anything is dropped on it.
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(page.get(), &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(QPointF(10, 10), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(page.get(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
     }
 
     QString text(const char* name) const

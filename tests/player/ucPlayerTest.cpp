@@ -204,7 +204,8 @@ TEST_F(PlayerPage, TheLastDroppedMp3Wins)
     const QString a = song("a.mp3");
     const QString c = song("c.MP3");
     Mp3Fixture::write(dir.file("b.txt"), std::vector<uint8_t>{'x'});
-    drop({a, path("b.txt"), c});
+    // Taken as a copy although a move was proposed: the file manager must keep its files.
+    EXPECT_EQ(drop({a, path("b.txt"), c}), Qt::CopyAction);
     EXPECT_EQ(text("txtFile"), c);
     EXPECT_TRUE(has(takeWire(), add(c)));
 

@@ -709,8 +709,11 @@ void ucPlayer::serviceChosen(int index)
 
 void ucPlayer::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    // Dropped files are only read: a copy, whatever the source proposes, so it never deletes them.
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void ucPlayer::dropEvent(QDropEvent* event)
@@ -722,7 +725,8 @@ void ucPlayer::dropEvent(QDropEvent* event)
                 files << url.toLocalFile();
         if (files.isEmpty())
             return;
-        event->acceptProposedAction();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         txtFile->clear();
         for (const QString& file : files)
             if (QFileInfo(file).suffix().toUpper() == QLatin1String("MP3"))
