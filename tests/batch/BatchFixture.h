@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Mp3Fixture.h"
+#include "RegistryScope.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
 #include "core/IObserver.h"
 #include "core/TagErrorPresenter.h"
-#include "platform/MemoryRegistry.h"
-#include "platform/Registry.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -30,14 +29,12 @@ protected:
     BatchFixture()
     {
         AppPaths::setProgramFolder(QString::fromStdString(programDir.path().string()));
-        Registry::setInstance(&registry);
         g_pChangeManager = std::make_unique<ChangeManager>();
         TagErrorPresenter::install();
     }
     ~BatchFixture() override
     {
         g_pChangeManager.reset();
-        Registry::setInstance(nullptr);
         AppPaths::setProgramFolder(QString());
     }
 
@@ -80,6 +77,6 @@ protected:
 
     TempDir programDir;
     TempDir tree;
-    MemoryRegistry registry;
+    RegistryScope registry;
     ScriptedPrompt prompt;
 };
