@@ -1,63 +1,153 @@
 #include "platform/SafeSave.h"
 
+#include "platform/LinkOwnerRule.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
+
+constexpr char kTemporaryMark[] = ".save-";
+constexpr size_t kSuffixLength = 8;
+constexpr char kSuffixDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 SafeSave::Result failure(int error)
 {
     return SafeSave::Result{false, error, QString::fromLocal8Bit(std::strerror(error))};
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
-// A link is saved through: its target is replaced, so links the user keeps stay links.
-std::string targetOf(const std::string& path)
+// The name the document is saved under, in the folder it lies in.
+struct Place {
+    Descriptor folder; // opened with O_PATH
+    std::string name;
+};
+
+// Where a save of `path` writes: the name itself, or the file a link leads to when the link-owner rule lets
+// the save through it. 0, or the errno of the failure.
+int placeOf(const std::string& path, Place& place, QString& refusal)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
+        LinkOwnerRule::PosixSteps steps;
+        try {
+            auto walk = LinkOwnerRule::follow(steps, path);
+            if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
+                return ELOOP;
+            if (walk.outcome == LinkOwnerRule::Outcome::Reached) {
+                place.folder.fd = walk.folder;
+                place.name = walk.name;
+                if (!walk.allowed) {
+                    refusal = QString::fromUtf8(LinkOwnerRule::refusedMessage());
+                    return EACCES;
+                }
+                return 0;
+            }
+            // A link that leads nowhere is replaced by the new file, as a missing file would be created.
+        } catch (const std::system_error& e) {
+            return e.code().value();
         }
     }
-    return path;
+    const auto [folder, name] = LinkOwnerRule::splitName(path);
+    place.folder.fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (place.folder.fd < 0)
+        return errno;
+    place.name = name;
+    return 0;
 }
 
-// A hidden name beside the target that no listing of the target's kind picks up.
-int createTemporary(const std::string& target, std::string& name)
+// The hidden name of a temporary beside the document: "." + the name cut short (so that the hidden name of a
+// file with a long name still fits the limit) + ".save-" + eight letters or digits.
+std::string temporaryPrefix(const std::string& name)
 {
-    const std::string folder = folderOf(target);
-    const size_t slash = target.rfind('/');
-    // The name is cut short so that the hidden name of a file with a long name still fits the limit.
-    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    return "." + name.substr(0, 200) + kTemporaryMark;
+}
+
+bool isOurTemporary(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + kSuffixLength || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return entry.find_first_not_of(kSuffixDigits, prefix.size()) == std::string::npos;
+}
+
+// A save killed half-way leaves its temporary behind; the next save of the same document removes it. Only a
+// regular file of this helper's name pattern, owned by this user or by the document's owner, and not locked
+// by a save still writing it.
+void removeStaleTemporaries(const Place& place, const std::string& prefix, const struct stat* document)
+{
+    const int listed = ::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isOurTemporary(entry->d_name, prefix))
+            continue;
+        const Descriptor file(
+            ::openat(place.folder.fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_uid != ::geteuid() && !(document && st.st_uid == document->st_uid))
+            continue;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Removed only while the name still holds the file that was checked.
+        struct stat named {};
+        if (::fstatat(place.folder.fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+            named.st_ino == st.st_ino)
+            ::unlinkat(place.folder.fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Creates the temporary, locked for as long as it is open so that no other save takes it for a stale one.
+int createTemporary(const Place& place, const std::string& prefix, std::string& name)
+{
     std::random_device seed;
     std::mt19937 random(seed());
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(8, 'x');
+        std::string suffix(kSuffixLength, 'x');
         for (char& c : suffix)
-            c = digits[random() % (sizeof digits - 1)];
-        name = folder + "/." + base + ".save-" + suffix;
+            c = kSuffixDigits[random() % (sizeof kSuffixDigits - 1)];
+        name = prefix + suffix;
         // Created with the usual permissions for a new file; the user's umask applies.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        const int fd = ::openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        struct stat st {};
+        // Another save may have taken it for stale between the creation and the lock: then take a new one.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
             return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -86,18 +176,30 @@ bool writeAll(int fd, const char* data, size_t size)
 
 SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
 {
-    const std::string target = targetOf(QFile::encodeName(path).toStdString());
+    Place place;
+    QString refusal;
+    if (const int error = placeOf(QFile::encodeName(path).toStdString(), place, refusal)) {
+        Result result = failure(error);
+        if (!refusal.isEmpty())
+            result.message = refusal;
+        return result;
+    }
+    const char* name = place.name.c_str();
     // A file its owner made read-only is not replaced, though the folder would allow the rename.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    if (::faccessat(place.folder.fd, name, F_OK, 0) == 0 && ::faccessat(place.folder.fd, name, W_OK, 0) != 0)
         return failure(errno);
+    struct stat old {};
+    const bool hasOld = ::fstatat(place.folder.fd, name, &old, 0) == 0 && S_ISREG(old.st_mode);
+    const std::string prefix = temporaryPrefix(place.name);
+    removeStaleTemporaries(place, prefix, hasOld ? &old : nullptr);
+
     std::string temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(place, prefix, temporary);
     if (fd < 0)
         return failure(errno);
 
     int error = 0;
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (hasOld) {
         // The new file takes the old one's place, with its owner where we may give it and its mode.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Only root may give a file away; anyone else keeps the file as their own.
@@ -111,19 +213,19 @@ SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
     // A full disk may show only at the sync (delayed allocation) or at the close (network file systems).
     if (!error && ::fsync(fd) != 0)
         error = errno;
+    // The lock stays with a second descriptor until the temporary is renamed or gone.
+    const Descriptor lock(::dup(fd));
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (!error && ::renameat(place.folder.fd, temporary.c_str(), place.folder.fd, name) != 0)
         error = errno;
     if (error) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(place.folder.fd, temporary.c_str(), 0);
         return failure(error);
     }
     // The rename itself lasts once the folder is synced; the new file is in place either way.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        [[maybe_unused]] const int synced = ::fsync(folder);
-        ::close(folder);
-    }
+    const Descriptor folder(::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd >= 0) [[maybe_unused]]
+        const int synced = ::fsync(folder.fd);
     return {};
 }

@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,88 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
     EXPECT_EQ(fileBytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(folderListing(dir.path()), (std::set<std::string>{"real.json", "link.json"}));
+}
+
+TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByte)
+{
+    constexpr uid_t kOtherUser = 65534; // nobody
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link or a file to a second user needs root";
+    const auto giveAway = [](const std::string& path) {
+        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+    };
+    // Who owns what: the link planted in the shared folder, a link between it and the target, the target.
+    const struct {
+        const char* scene;
+        bool otherLink, otherMiddle, otherTarget;
+    } cases[] = {
+        {"another user's link to our file", true, false, false},
+        {"our link to another user's file", false, false, true},
+        {"a chain with another user's link in the middle", false, true, false},
+    };
+    for (const auto& c : cases) {
+        TempDir shared, ours;
+        const std::string target = ours.file("private.conf");
+        const std::string middle = ours.file("middle.m3u");
+        const std::string link = shared.file("list.m3u");
+        ASSERT_TRUE(SafeSave::write(qpath(target), "our own bytes\n"));
+        fs::create_symlink(target, middle);
+        fs::create_symlink(c.otherMiddle ? middle : target, link);
+        if (c.otherLink)
+            giveAway(link);
+        if (c.otherMiddle)
+            giveAway(middle);
+        if (c.otherTarget)
+            giveAway(target);
+
+        const SafeSave::Result result = SafeSave::write(qpath(link), "#EXTM3U\nplaylist text\n");
+        EXPECT_FALSE(result) << c.scene;
+        EXPECT_EQ(result.error, EACCES) << c.scene;
+        EXPECT_EQ(result.message,
+                  "The link and the file it leads to belong to different users; the link is not followed.");
+        EXPECT_EQ(fileBytes(target), "our own bytes\n") << c.scene;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.scene;
+        EXPECT_EQ(folderListing(ours.path()), (std::set<std::string>{"private.conf", "middle.m3u"})) << c.scene;
+        EXPECT_EQ(folderListing(shared.path()), std::set<std::string>{"list.m3u"}) << c.scene;
+    }
+}
+
+TEST(SafeSaveTest, RemovesOnlyItsOwnStaleTemporariesOfTheSameDocument)
+{
+    TempDir dir;
+    const std::string file = dir.file("doc.xml");
+    ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
+    const auto plant = [&](const std::string& name) { writeFile(dir.file(name), std::string(4096, 't')); };
+    plant(".doc.xml.save-k1ll3d00");   // left by a killed save: removed
+    plant(".doc.xml.save-0a1b2c3d");   // another one: removed
+    plant(".doc.xml.save-K1LL3D00");   // not a name this helper makes
+    plant(".doc.xml.save-k1ll3d0");    // nor this
+    plant(".doc.xml.save-k1ll3d000");  // nor this
+    plant(".other.xml.save-k1ll3d00"); // another document's
+    plant("doc.xml.save-k1ll3d00");    // not hidden
+    fs::create_directory(dir.file(".doc.xml.save-f0ld3r00"));
+    plant(".doc.xml.save-wr1t1ng0"); // a save still writing it holds its lock
+    const int writing = ::open(dir.file(".doc.xml.save-wr1t1ng0").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    std::set<std::string> kept = {"doc.xml",
+                                  ".doc.xml.save-K1LL3D00",
+                                  ".doc.xml.save-k1ll3d0",
+                                  ".doc.xml.save-k1ll3d000",
+                                  ".other.xml.save-k1ll3d00",
+                                  "doc.xml.save-k1ll3d00",
+                                  ".doc.xml.save-f0ld3r00",
+                                  ".doc.xml.save-wr1t1ng0"};
+    if (::geteuid() == 0) {
+        plant(".doc.xml.save-n0b0dy00"); // another user's, beside a document of ours
+        ASSERT_EQ(::chown(dir.file(".doc.xml.save-n0b0dy00").c_str(), 65534, 65534), 0);
+        kept.insert(".doc.xml.save-n0b0dy00");
+    }
+
+    ASSERT_TRUE(SafeSave::write(qpath(file), "new"));
+    EXPECT_EQ(fileBytes(file), "new");
+    EXPECT_EQ(folderListing(dir.path()), kept);
+    ::close(writing);
 }
 
 TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)

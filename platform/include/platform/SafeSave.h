@@ -12,10 +12,13 @@ public:
     struct Result {
         bool ok = true;
         int error = 0;   // the failing call's errno
-        QString message; // the system's text for it, such as "No space left on device"
+        QString message; // the system's text for it, such as "No space left on device", or why a link was refused
         explicit operator bool() const { return ok; }
     };
 
-    // A link is followed to its target, which is replaced; an existing file keeps its permissions.
+    // A link is followed to its target, which is replaced, only when the link (each link of a chain) and
+    // the target belong to one user; otherwise the save fails with EACCES and writes nothing. An existing
+    // file keeps its permissions. Temporaries that an earlier save of the same document left behind when it
+    // was killed are removed first.
     static Result write(const QString& path, const QByteArray& bytes);
 };
