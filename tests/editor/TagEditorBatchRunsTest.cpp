@@ -309,6 +309,84 @@ TEST_F(TagEditorRuns, RenameNeverReplacesAFileAndFollowsChains)
     EXPECT_TRUE(list().isEnabled());
 }
 
+TEST_F(TagEditorRuns, ARenameOntoAHardLinkOfTheSameFileFailsThatRowAndTheRunGoesOn)
+{
+    // Format "Ar - Ti": one.mp3 wants "Band - Linked.mp3", which is another name of one.mp3 itself.
+    const QString one = mp3("one.mp3", tagged("Linked"));
+    const QString link = folder() + "/Band - Linked.mp3";
+    std::filesystem::create_hard_link(one.toStdString(), link.toStdString());
+    const QString two = mp3("two.mp3", tagged("Two"));
+    const QString three = mp3("three.mp3", tagged("Three"));
+    const auto bytesOne = bytes(one), bytesTwo = bytes(two), bytesThree = bytes(three);
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({one, two, three});
+    expectView(true);
+    expectView(true);
+    action("tbrRename")->trigger();
+
+    ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.caption, "Renaming Files result");
+    EXPECT_EQ(result.entries, 3);
+    ASSERT_EQ(result.rows.size(), 3);
+    EXPECT_EQ(result.icons, QStringList({"Critical", "Ok", "Ok"}));
+    EXPECT_TRUE(result.rows[0][0].contains("The file '" + link + "' already exists."))
+        << result.rows[0][0].toStdString();
+    EXPECT_EQ(result.rows[0][1], "one.mp3");
+    // The rows in the list's order.
+    EXPECT_EQ(result.rows[1], QStringList({"Band - Three.mp3", "three.mp3", folder() + "/"}));
+    EXPECT_EQ(result.rows[2], QStringList({"Band - Two.mp3", "two.mp3", folder() + "/"}));
+
+    EXPECT_EQ(bytes(one), bytesOne);
+    EXPECT_EQ(std::filesystem::hard_link_count(link.toStdString()), 2u);
+    EXPECT_EQ(bytes(folder() + "/Band - Two.mp3"), bytesTwo);
+    EXPECT_EQ(bytes(folder() + "/Band - Three.mp3"), bytesThree);
+    EXPECT_FALSE(QFile::exists(two));
+    EXPECT_FALSE(QFile::exists(three));
+    EXPECT_NE(row(one), nullptr);
+    EXPECT_NE(row(link), nullptr);
+    EXPECT_NE(row(folder() + "/Band - Two.mp3"), nullptr);
+    EXPECT_NE(row(folder() + "/Band - Three.mp3"), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+}
+
+TEST_F(TagEditorRuns, ARowThatCannotTakeItsNewKeyIsThatFilesResultAndTheRunGoesOn)
+{
+    // A row still lists "Band - Gone.mp3", which was deleted behind the page's back; a.mp3 takes that name.
+    const QString a = mp3("a.mp3", tagged("Gone"));
+    const QString gone = mp3("Band - Gone.mp3", tagged("Other"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    chooseFormat(1);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QStringList rowTexts = [&] {
+        QStringList texts;
+        for (int column = 0; column < row(a)->columnCount(); ++column)
+            texts << row(a)->text(column);
+        return texts;
+    }();
+    click({a, b});
+    expectView(true);
+    expectView(true);
+    action("tbrRename")->trigger();
+
+    ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
+    const Shown& result = shown[1];
+    EXPECT_EQ(result.icons, QStringList({"Critical", "Ok"}));
+    EXPECT_TRUE(result.rows[0][0].contains("Key is not unique in collection")) << result.rows[0][0].toStdString();
+    EXPECT_EQ(result.rows[1][0], "Band - Beta.mp3");
+    EXPECT_TRUE(QFile::exists(folder() + "/Band - Beta.mp3"));
+    EXPECT_NE(row(folder() + "/Band - Beta.mp3"), nullptr);
+    // The row that could not be re-keyed shows its own file's texts, not another's.
+    ASSERT_NE(row(a), nullptr);
+    for (int column = 0; column < rowTexts.size(); ++column)
+        EXPECT_EQ(row(a)->text(column), rowTexts[column]) << column;
+    EXPECT_TRUE(list().isEnabled());
+}
+
 TEST_F(TagEditorRuns, AStoredSizeOfZeroKeepsTheDesignedSize)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));

@@ -77,6 +77,29 @@ TEST_F(TagEditorFileActions, RenameFromTagReportsANameThatCannotBeBuiltOrTaken)
     EXPECT_EQ(bytes(taken), before);
 }
 
+TEST_F(TagEditorFileActions, RenameFromTagOntoAHardLinkOfTheSameFileIsRefusedNotReportedDone)
+{
+    const QString a = mp3("a.mp3", tagged("Song"));
+    const QString link = folder() + "/Band - Song.mp3";
+    std::filesystem::create_hard_link(a.toStdString(), link.toStdString());
+    const auto before = bytes(a);
+    open();
+    listFolder();
+    chooseFormat(1);
+    click({a});
+    prompt.answers.push_back(Answer::Ok); // the question
+    prompt.answers.push_back(Answer::Ok); // the refusal's box
+    action("tbrRename")->trigger();
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_TRUE(prompt.requests[1].text.contains("The file '" + link + "' already exists."))
+        << prompt.requests[1].text.toStdString();
+    EXPECT_FALSE(messages.contains(qMakePair(QStringLiteral("File successfully renamed."), 1)));
+    EXPECT_EQ(bytes(a), before);
+    EXPECT_EQ(std::filesystem::hard_link_count(link.toStdString()), 2u);
+    EXPECT_NE(row(a), nullptr);
+    EXPECT_NE(row(link), nullptr);
+}
+
 TEST_F(TagEditorFileActions, DeleteAsksFirstAndRefusesAReadOnlyFile)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));

@@ -137,20 +137,16 @@ TEST(BatchTag2File, RefusesNamesNoFileNameMayCarryAndLeavesTheFolderAsItWas)
     Mp3Fixture::write(song.toStdString(), Mp3Fixture::Recipe{});
     const auto before = Mp3Fixture::read(song.toStdString());
     const std::string longTitle(300, 'x');
-    const char* titles[] = {"AC/DC",
-                            "a\\b",
-                            "a:b",
-                            "a*b",
-                            "a?b",
-                            "a\"b",
-                            "a<b",
-                            "a>b",
-                            "a|b",
-                            "a\nb",
-                            "a\tb",
+    const char* titles[] = {"AC/DC", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\nb", "a\tb",
                             "a\x7f"
                             "b",
-                            longTitle.c_str()};
+                            "a\xC2\x81"
+                            "b", // U+0081
+                            "a\xC2\x9F"
+                            "b", // U+009F
+                            longTitle.c_str(),
+                            // Names from tags never start with a dot: "..mp3", "...mp3", ".hidden.mp3".
+                            ".", "..", ".hidden"};
     for (const char* title : titles) {
         // Title alone gives the name exactly as the tag holds it.
         auto format = std::make_shared<TagFormat>();
@@ -165,15 +161,19 @@ TEST(BatchTag2File, RefusesNamesNoFileNameMayCarryAndLeavesTheFolderAsItWas)
         EXPECT_EQ(Mp3Fixture::read(song.toStdString()), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << title;
     }
-    // ".." alone is a hidden name inside the folder, not the parent: ".." + ".mp3".
+    // U+00A0 is no control character, and a dot later in the name hides nothing.
     auto format = std::make_shared<TagFormat>();
     format->Add(modTagFormat::CreateTitleItem().get());
     format->Add(nullptr);
     BatchTag2File renamer;
-    renamer.Initialize(tag("A", "B", 3, ".."), format);
+    renamer.Initialize(tag("A", "B", 3,
+                           "a\xC2\xA0"
+                           "b.."),
+                       format);
     QString newPath;
     ASSERT_TRUE(renamer.RenameFile(song, newPath));
-    EXPECT_EQ(newPath, QString::fromStdString(dir.file("...mp3")));
+    EXPECT_EQ(newPath, QString::fromStdString(dir.file("a\xC2\xA0"
+                                                       "b...mp3")));
     EXPECT_EQ(Mp3Fixture::read(newPath.toStdString()), before);
 }
 
@@ -204,9 +204,8 @@ TEST(BatchTag2File, ACaseOnlyRenameMovesTheFileButNeverOverAnotherOne)
     EXPECT_EQ(Mp3Fixture::read(dir.file("SONG.mp3")), upperBytes);
 }
 
-TEST(BatchTag2File, AnotherNameOfTheSameFileIsNoClashAndLosesNothing)
+TEST(BatchTag2File, AHardLinkOfTheSameFileIsAnotherNameAndIsRefused)
 {
-    // A hard link stands in for the other letter case of a case-insensitive mount.
     TempDir dir;
     auto format = std::make_shared<TagFormat>();
     format->Add(modTagFormat::CreateTitleItem().get());
@@ -217,13 +216,16 @@ TEST(BatchTag2File, AnotherNameOfTheSameFileIsNoClashAndLosesNothing)
     std::filesystem::create_hard_link(first, dir.file("b.mp3"));
     BatchTag2File renamer;
     renamer.Initialize(tag("A", "B", 3, "b"), format);
-    QString newPath;
-    EXPECT_TRUE(renamer.RenameFile(QString::fromStdString(first), newPath));
-    const bool firstLeft = std::filesystem::exists(first);
+    QString newPath = QStringLiteral("stale");
+    EXPECT_FALSE(renamer.RenameFile(QString::fromStdString(first), newPath));
+    EXPECT_EQ(newPath, QString());
+    EXPECT_EQ(renamer.LastError().Mode, 1);
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("The file '") +
+                                                   QString::fromStdString(dir.file("b.mp3")) +
+                                                   QStringLiteral("' already exists."));
+    EXPECT_EQ(Mp3Fixture::read(first), bytes);
     EXPECT_EQ(Mp3Fixture::read(dir.file("b.mp3")), bytes);
-    if (firstLeft) {
-        EXPECT_EQ(Mp3Fixture::read(first), bytes);
-    }
+    EXPECT_EQ(std::filesystem::hard_link_count(first), 2u);
 }
 
 TEST(BatchTag2File, UnknownItemsFailAsErrors)

@@ -72,10 +72,13 @@ TEST(modFileFunction, WildcardTable)
 
 TEST(modFileFunction, NewFileNameCheck)
 {
-    for (const char* bad : {"", ".", "..", "AC/DC", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "a\tb"})
+    for (const char* bad : {"", ".", "..", "AC/DC", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "a\tb",
+                            "a\x7f", "a\xC2\x80", "a\xC2\x85", "a\xC2\x9F"})
         EXPECT_FALSE(IsValidFileName(q(bad))) << bad;
     EXPECT_FALSE(IsValidFileName(QString(128, QChar(0xE4)))); // 256 bytes in UTF-8
-    for (const char* good : {"a.mp3", ".hidden", "01 - Über.mp3", "..x"})
+    for (const char* good : {"a.mp3", ".hidden", "01 - Über.mp3", "..x",
+                             "a\xC2\xA0"
+                             "b"})
         EXPECT_TRUE(IsValidFileName(q(good))) << good;
 }
 
@@ -123,6 +126,15 @@ TEST(modFileFunction, RenameNeverReplacesAnotherFile)
     std::filesystem::create_symlink(dir.file("nowhere"), dir.file("link.mp3"));
     EXPECT_TRUE(renameFromTo(a, QString::fromStdString(dir.file("link.mp3")), error));
     EXPECT_EQ(readFile(dir.file("a.mp3")), "new a");
+
+    // Another hard link of the same file is a name of its own: listed by the folder, so no letter-case variant.
+    std::filesystem::create_hard_link(dir.file("a.mp3"), dir.file("h.mp3"));
+    const QString h = QString::fromStdString(dir.file("h.mp3"));
+    EXPECT_TRUE(renameFromTo(a, h, error));
+    EXPECT_EQ(error, QStringLiteral("The file '") + h + QStringLiteral("' already exists."));
+    EXPECT_EQ(readFile(dir.file("a.mp3")), "new a");
+    EXPECT_EQ(std::filesystem::hard_link_count(dir.file("h.mp3")), 2u);
+    std::filesystem::remove(dir.file("h.mp3"));
 
     EXPECT_FALSE(renameFromTo(a, QString::fromStdString(dir.file("c.mp3")), error));
     EXPECT_EQ(readFile(dir.file("c.mp3")), "new a");

@@ -95,11 +95,12 @@ void MP3List::updateItem(QTreeWidgetItem* row, const QString& path, const QStrin
             m_totalDuration += duration;
         return;
     }
+    // Re-keyed first: a key another row holds leaves this row as it was, never with another file's texts.
+    view.setKey(row, path);
     if (!icon.isEmpty())
         view.setSmallIcon(row, icon);
     for (int column = 0; column < cells.size(); ++column)
         row->setText(column, cells.at(column));
-    view.setKey(row, path);
 }
 
 void MP3List::Clear()

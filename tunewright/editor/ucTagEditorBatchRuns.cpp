@@ -398,8 +398,16 @@ void ucTagEditor::RenameFiles()
                 file.text = renamer.LastError().Stream();
                 file.icon = frmBatchView::IconCriticalKey();
             }
-            // Re-keyed in the same order, so a row never takes a key another row still holds.
-            updateRow(file.pageRow, file.current);
+            // Re-keyed in the same order, so a row never takes a key another row still holds. A row that
+            // cannot take its new key (a stale row holds it) is that file's failure, not the run's end.
+            try {
+                updateRow(file.pageRow, file.current);
+            } catch (...) {
+                cError failure;
+                failure.CopyError(std::current_exception());
+                file.text = failure.Stream();
+                file.icon = frmBatchView::IconCriticalKey();
+            }
         }
         for (const File& file : files) {
             QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);

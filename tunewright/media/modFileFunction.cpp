@@ -1,12 +1,14 @@
 #include "media/modFileFunction.h"
 
 #include "core/AppError.h"
+#include "media/LinuxFsLayer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -55,32 +57,51 @@ enum class Move { Done, Taken };
 
 // Moves without replacing: renameat2's no-replace flag, or link plus unlink where a file system
 // refuses the flag, or a checked rename where it has no hard links either.
-Move moveNoReplace(const QByteArray& from, const QByteArray& to)
+Move moveNoReplace(FsLayer& fs, const QByteArray& from, const QByteArray& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    int error = fs.renameNoReplace(from, to);
+    if (error == 0)
         return Move::Done;
-    if (errno == EEXIST)
+    if (error == EEXIST)
         return Move::Taken;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        raiseRenameFailure(errno);
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        raiseRenameFailure(error);
 
-    if (::link(from.constData(), to.constData()) == 0) {
-        if (::unlink(from.constData()) != 0) {
-            const int error = errno;
-            ::unlink(to.constData());
-            raiseRenameFailure(error);
+    error = fs.hardLink(from, to);
+    if (error == 0) {
+        if (const int removal = fs.removeName(from)) {
+            fs.removeName(to);
+            raiseRenameFailure(removal);
         }
         return Move::Done;
     }
-    if (errno == EEXIST)
+    if (error == EEXIST)
         return Move::Taken;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-        raiseRenameFailure(errno);
+    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+        raiseRenameFailure(error);
     if (nameTaken(to))
         return Move::Taken;
-    if (::rename(from.constData(), to.constData()) != 0)
-        raiseRenameFailure(errno);
+    if (const int renaming = fs.renameOver(from, to))
+        raiseRenameFailure(renaming);
     return Move::Done;
+}
+
+// Whether the folder lists an entry spelled exactly `name`. A name found by a lookup but not listed is
+// another spelling of a listed entry (a case-insensitive mount).
+bool folderLists(const QByteArray& folder, const QByteArray& name)
+{
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return true; // unknown: taken as a name of its own, so nothing is renamed onto it
+    bool listed = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return listed;
 }
 
 } // namespace
@@ -159,13 +180,15 @@ bool IsValidFileName(const QString& name)
     if (QFile::encodeName(name).size() > 255)
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+        // C0, DEL and the C1 controls U+0080 to U+009F.
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) ||
+            QStringLiteral("/\\:*?\"<>|").contains(c))
             return false;
     }
     return true;
 }
 
-bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText)
+bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText, FsLayer* fs)
 {
     errorText.clear();
     if (oldName == newName)
@@ -180,24 +203,27 @@ bool renameFromTo(const QString& oldName, const QString& newName, QString& error
                     QStringLiteral("'.");
         return true;
     }
+    LinuxFsLayer ownLayer;
+    FsLayer& layer = fs ? *fs : ownLayer;
     const QString clash = QStringLiteral("The file '") + newName + QStringLiteral("' already exists.");
     const QByteArray from = QFile::encodeName(oldName);
     const QByteArray to = QFile::encodeName(newName);
 
     struct stat oldStat, newStat;
     if (::lstat(to.constData(), &newStat) == 0) {
-        // Only the same entry under another spelling (a case-insensitive mount) may be renamed onto.
-        const bool same = ::lstat(from.constData(), &oldStat) == 0 && oldStat.st_dev == newStat.st_dev &&
-                          oldStat.st_ino == newStat.st_ino;
-        if (!same) {
+        // Only the same entry under another spelling (a case-insensitive mount) may be renamed onto; another
+        // hard link of the file is a name of its own, which a rename would leave in place and report done.
+        const bool sameFile = ::lstat(from.constData(), &oldStat) == 0 && oldStat.st_dev == newStat.st_dev &&
+                              oldStat.st_ino == newStat.st_ino;
+        if (!sameFile || folderLists(QFile::encodeName(GetPathPart(newName)), QFile::encodeName(newFile))) {
             errorText = clash;
             return true;
         }
-        if (::rename(from.constData(), to.constData()) != 0)
-            raiseRenameFailure(errno);
+        if (const int error = layer.renameOver(from, to))
+            raiseRenameFailure(error);
         return false;
     }
-    if (moveNoReplace(from, to) == Move::Taken) {
+    if (moveNoReplace(layer, from, to) == Move::Taken) {
         errorText = clash;
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FsLayer;
+
 // Path parts, folder existence and the safe rename. Paths use "/" as separator.
 namespace modFileFunction {
 
@@ -22,12 +24,14 @@ QString FindFileName(const QString& fullName);
 QString StringFromPointer(const char* text);
 
 // The one check for a file name built from tag text or typed by the user: false for an empty name,
-// "." and "..", any of / \ : * ? " < > |, control characters and names over 255 bytes.
+// "." and "..", any of / \ : * ? " < > |, control characters (C0, DEL, C1) and names over 255 bytes.
 bool IsValidFileName(const QString& name);
 
-// Renames a file within its folder without ever replacing another file. True when the rename was
-// refused, with the reason in errorText; false when done (or nothing to do). A failure of the rename
+// Renames a file within its folder without ever replacing another file, through `fs` (none: the real file
+// system). True when the rename was refused, with the reason in errorText; false when done (or nothing to
+// do). Another hard link of the file is another file's name, refused like it; only a spelling the folder does
+// not list (another letter case on a case-insensitive mount) is the file's own name. A failure of the rename
 // itself raises.
-bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText);
+bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText, FsLayer* fs = nullptr);
 
 } // namespace modFileFunction
