@@ -143,6 +143,64 @@ TEST_F(FormatEditorFixture, UnloadableParsingFormatsAreReportedAndTheFileStaysAs
     EXPECT_EQ(read(settingsFile()), before);
 }
 
+TEST_F(FormatEditorFixture, ADocumentThatIsNotWellFormedIsReportedAndLeftInPlace)
+{
+    const QByteArray good = olderLayout();
+    QByteArray duplicate = good, bareAmpersand = good, undeclared = good;
+    duplicate.replace("<tag_formats>", "<tag_formats a=\"1\" a=\"2\">");
+    bareAmpersand.replace("Description=\"Ar - Ti\"", "Description=\"Ar & Ti\"");
+    undeclared.replace("Description=\"Ar - Ti\"", "Description=\"Ar &ndash; Ti\"");
+    const struct {
+        const char* fault;
+        QByteArray bytes;
+    } cases[] = {
+        {"the document twice: two root elements", good + good},
+        {"text after the root", good + "trailing"},
+        {"a bare ampersand", bareAmpersand},
+        {"a duplicate attribute", duplicate},
+        {"an undeclared entity", undeclared},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.bytes, good) << c.fault;
+        // As the settings file itself, which a well-formed one of the older layout would be.
+        {
+            SCOPED_TRACE(std::string(c.fault) + " as the settings file");
+            write(settingsFile(), c.bytes);
+            prompt.requests.clear();
+            ucFormatEditor& editor = open();
+            EXPECT_FALSE(editor.tagFormats());
+            const QStringList boxes = errorBoxes();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
+                                                    "XMLIniFile::Initialize() - -2147221504 - loadXML - Failed"));
+            close();
+            EXPECT_EQ(read(settingsFile()), c.bytes);
+            EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
+        }
+        // As the "ParsingFormats" text of a settings file of today's layout.
+        {
+            SCOPED_TRACE(std::string(c.fault) + " as the ParsingFormats text");
+            QFile::remove(settingsFile());
+            {
+                XMLIniFile settings;
+                settings.Initialize(settingsFile());
+                ASSERT_TRUE(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
+                                                       QString::fromUtf8(c.bytes)));
+            }
+            const QByteArray before = read(settingsFile());
+            prompt.requests.clear();
+            ucFormatEditor& editor = open();
+            EXPECT_FALSE(editor.tagFormats());
+            const QStringList boxes = errorBoxes();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
+                                                    "Load Parsing-Formats - LoadFromXML failed"));
+            close();
+            EXPECT_EQ(read(settingsFile()), before);
+        }
+    }
+}
+
 TEST_F(FormatEditorFixture, AnEmptyDocumentGivesTheBuiltInFormats)
 {
     FEDSettings empty;

@@ -280,8 +280,14 @@ TEST_F(XMLIniFileTest, TheCurrentSectionServesTheShortMembers)
 
 TEST_F(XMLIniFileTest, AFileThatDoesNotLoadFailsInitializeAndIsLeftAlone)
 {
+    // Each but the first three would load into pugixml, which does not check well-formedness.
     for (const QByteArray& broken :
-         {QByteArray("not xml"), QByteArray(""), QByteArray("<Sections><Section name=\"Size\"><Width>1</Width>")}) {
+         {QByteArray("not xml"), QByteArray(""), QByteArray("<Sections><Section name=\"Size\"><Width>1</Width>"),
+          QByteArray("<Sections><Section name=\"Size\"><Width>1</Width></Section></Sections><Sections/>"),
+          QByteArray("<Sections><Section name=\"Size\"><Width>1</Width></Section></Sections>trailing text"),
+          QByteArray("<Sections><Section name=\"Size\"><Width>Tom & Jerry</Width></Section></Sections>"),
+          QByteArray("<Sections><Section name=\"Size\" name=\"Other\"><Width>1</Width></Section></Sections>"),
+          QByteArray("<Sections><Section name=\"Size\"><Width>&nbsp;</Width></Section></Sections>")}) {
         SCOPED_TRACE(broken.toStdString());
         writeFile(path, broken);
         XMLIniFile ini;
@@ -335,8 +341,6 @@ TEST_F(XMLIniFileTest, ADocumentWithoutExactlyOneSectionsRootIsRefusedAtLoad)
         const char* xml;
         const char* description;
     } cases[] = {
-        {"<Sections><Section name=\"Size\"><Width>1</Width></Section></Sections><Sections/>",
-         "Invalid file format: Num Element of 'Sections' should be 1, but is 2"},
         {"<Sections><Section name=\"Size\"><Sections/></Section></Sections>",
          "Invalid file format: Num Element of 'Sections' should be 1, but is 2"},
         {"<Settings/>", "Invalid file format: Num Element of 'Sections' should be 1, but is 0"},

@@ -195,6 +195,51 @@ TEST(FEDSettings, TextThatIsNoXMLLoadsNothingAndLaterLoadsAddBehind)
     EXPECT_EQ(document.tagFormats()->Count(), 2);
 }
 
+TEST(FEDSettings, ADocumentThatIsNotWellFormedXmlIsRefusedFromTextAndFromItsFile)
+{
+    FEDSettings source = editorDocument();
+    const auto formats = builtIn();
+    source.AddTagFormat(QStringLiteral("Ar - Ti"), *formats->Item(2));
+    const QString good = source.XML();
+    const QString root = QStringLiteral("<ucFormatEditor>");
+    ASSERT_TRUE(good.contains(root));
+    QString duplicate = good, bareAmpersand = good, undeclared = good;
+    duplicate.replace(QStringLiteral("<tag_formats>"), QStringLiteral("<tag_formats a=\"1\" a=\"2\">"));
+    bareAmpersand.replace(QStringLiteral("Description=\"Ar - Ti\""), QStringLiteral("Description=\"Ar & Ti\""));
+    undeclared.replace(QStringLiteral("Description=\"Ar - Ti\""), QStringLiteral("Description=\"Ar &ndash; Ti\""));
+    const struct {
+        const char* fault;
+        QString text;
+    } cases[] = {
+        {"the document twice: two root elements", good + good},
+        {"text after the root", good + QStringLiteral("trailing")},
+        {"a bare ampersand", bareAmpersand},
+        {"a duplicate attribute", duplicate},
+        {"an undeclared entity", undeclared},
+    };
+    TempDir folder;
+    const QString file = QString::fromStdString(folder.file("Settings_ucFormatEditor.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_NE(c.text, good);
+        FEDSettings fromText;
+        EXPECT_FALSE(fromText.LoadFromXML(c.text));
+        EXPECT_EQ(fromText.tagFormats()->Count(), 0);
+
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.text.toUtf8());
+        out.close();
+        FEDSettings fromFile;
+        fromFile.setFileName(file);
+        EXPECT_FALSE(fromFile.Load());
+        EXPECT_EQ(fromFile.tagFormats()->Count(), 0);
+    }
+    FEDSettings loaded;
+    EXPECT_TRUE(loaded.LoadFromXML(good));
+    EXPECT_EQ(loaded.tagFormats()->Count(), 1);
+}
+
 TEST(FEDSettings, SavesToItsFileAndLoadsFromIt)
 {
     TempDir folder;

@@ -15,6 +15,7 @@
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
 #include "media/modFileFunction.h"
+#include "platform/XmlCheck.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -51,8 +52,15 @@ bool isOlderLayout(const QString& file)
 {
     if (!QFileInfo(file).isFile())
         return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    // A file that is no XML is no older layout either: it is a settings file that does not load, left alone.
     pugi::xml_document document;
-    return document.load_file(QFile::encodeName(file).constData()) && !document.select_node("//Sections");
+    return XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size())) &&
+           document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())) &&
+           !document.select_node("//Sections");
 }
 
 QPixmap formatEditorImage()

@@ -5,6 +5,7 @@
 #include "core/ReadOnlyAttribute.h"
 #include "core/basUtilities.h"
 #include "platform/SafeSave.h"
+#include "platform/XmlCheck.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -364,7 +365,8 @@ bool XMLIniFile::Initialize(const QString& File)
                      // Line ends inside values are kept as they are, so every value reads back exactly.
                      const unsigned flags = pugi::parse_full & ~pugi::parse_eol;
                      const std::optional<std::string> bytes = readSettingsFile(File);
-                     if (!bytes || !m_document.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto) ||
+                     if (!bytes || !XmlCheck::isWellFormed(bytes->data(), bytes->size()) ||
+                         !m_document.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto) ||
                          nestedTooDeep(m_document))
                          raiseError(ErrorNumbers::CustomBase, QStringLiteral("loadXML"), QStringLiteral("Failed"));
                      // A second root, or none, would be found only when a new section is added, after other

@@ -6,6 +6,7 @@
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "platform/SafeSave.h"
+#include "platform/XmlCheck.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,7 +87,8 @@ bool FEDSettings::Load()
         return false;
     const QByteArray bytes = file.readAll();
     pugi::xml_document document;
-    if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
+    if (!XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size())) ||
+        !document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
         return false;
     m_document.reset(document);
     readFormats(m_document);
@@ -97,7 +99,8 @@ bool FEDSettings::LoadFromXML(const QString& xml)
 {
     pugi::xml_document document;
     const QByteArray bytes = xml.toUtf8();
-    if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+    if (!XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size()), true) ||
+        !document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
                               pugi::encoding_utf8))
         return false;
     m_document.reset(document);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+// pugixml, which holds the program's documents, loads much that is not XML (two root elements, text after the
+// root, a bare "&", a duplicate attribute, an undeclared entity); every document reader asks here first.
+namespace XmlCheck {
+
+// Whether the bytes are one well-formed XML 1.0 document, checked by libxml2 with network access and entity
+// expansion off and its depth limit kept. `utf8`: read them as UTF-8 whatever their declaration says (text
+// that was a string in memory before).
+bool isWellFormed(const char* data, std::size_t size, bool utf8 = false);
+
+} // namespace XmlCheck
