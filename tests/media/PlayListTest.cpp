@@ -72,6 +72,10 @@ TEST_F(PlayListFile, ReadTurnsLinesIntoEntries)
         {"the mark is upper case only", "#extinf:215,x\r\n", {here + "#extinf:215,x"}},
         {"other # lines are entries", "# note\r\n", {here + "# note"}},
         {"LF alone and no end on the last line", "a.mp3\nb.mp3", {here + "a.mp3", here + "b.mp3"}},
+        {"CR alone ends a line", "#EXTM3U\ra.mp3\rb.mp3\r", {here + "a.mp3", here + "b.mp3"}},
+        {"all three ends in one file",
+         "a.mp3\r\nb.mp3\nc.mp3\rd.mp3",
+         {here + "a.mp3", here + "b.mp3", here + "c.mp3", here + "d.mp3"}},
         {"blank lines name no file", "\r\n\r\na.mp3\r\n\n\r\n", {here + "a.mp3"}},
         {"byte order mark", "\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\n", {here + "a.mp3"}},
         {"a mark later on is part of a name",
@@ -199,6 +203,18 @@ TEST_F(PlayListFile, RoundTripsKeepEveryEntry)
               QStringList{root + QStringLiteral("/music/./x.mp3")});
 }
 
+TEST_F(PlayListFile, APlaylistWithCrOnlyLinesSavesBackWithCrLf)
+{
+    const QString music = folder(QStringLiteral("music"));
+    const QString list = music + QStringLiteral("/old-style.m3u");
+    writeFile(list, QByteArray("a.mp3\r/elsewhere/b.mp3\r"));
+    PlayList playlist;
+    playlist.Initialize(list);
+    ASSERT_TRUE(playlist.Read());
+    ASSERT_TRUE(playlist.Save()) << playlist.LastError().Description.toStdString();
+    EXPECT_EQ(fileBytes(list), QByteArray("a.mp3\r\n/elsewhere/b.mp3\r\n"));
+}
+
 TEST_F(PlayListFile, FolderCaseMattersOnLinux)
 {
     const QString lower = folder(QStringLiteral("music"));
@@ -248,6 +264,11 @@ TEST_F(PlayListFile, AMalformedFileIsRefusedAndCostsNoEntries)
 {
     const QString file = root + QStringLiteral("/odd.m3u");
     const QByteArray longest(PlayList::MaxLineBytes, 'a');
+    // 16 lines of 4002 bytes, then one whose CR is the last byte of the reader's first 64 KiB block.
+    QByteArray crLfAcrossReads;
+    for (int line = 0; line < 16; ++line)
+        crLfAcrossReads += QByteArray(4000, 'a') + "\r\n";
+    crLfAcrossReads += QByteArray(65535 - crLfAcrossReads.size(), 'b') + "\r\n";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -257,6 +278,9 @@ TEST_F(PlayListFile, AMalformedFileIsRefusedAndCostsNoEntries)
         {"a line longer than a path", "a.mp3\r\n" + longest + "b\r\n", "line 2 is longer than 4096 bytes."},
         {"a long line without an end", longest + longest, "line 1 is longer than 4096 bytes."},
         {"the longest path", longest + "\r\n" + longest, ""},
+        {"a CR LF split between two reads is one line end", crLfAcrossReads + QByteArray("\0", 1),
+         "line 18 holds binary data."},
+        {"CR alone counts lines", QByteArray("a.mp3\rb.mp3\r\0", 13), "line 3 holds binary data."},
     };
     for (const auto& c : cases) {
         writeFile(file, c.bytes);

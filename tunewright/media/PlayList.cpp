@@ -132,16 +132,8 @@ QStringList PlayList::readEntries() const
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QStringList entries;
     int lineNumber = 0;
-    while (!file.atEnd()) {
+    const auto take = [&](QByteArray line) {
         ++lineNumber;
-        // Read a little past the longest path so that an overlong line is seen without reading it all.
-        QByteArray line = file.readLine(MaxLineBytes + 3);
-        if (line.isEmpty() && file.error() != QFileDevice::NoError)
-            break;
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
         if (line.size() > MaxLineBytes)
             notAPlaylist(lineNumber, QStringLiteral(" is longer than ") + QString::number(MaxLineBytes) +
                                          QStringLiteral(" bytes."));
@@ -151,11 +143,45 @@ QStringList PlayList::readEntries() const
             line.remove(0, ByteOrderMark.size());
         // A blank line names no file.
         if (line.isEmpty())
-            continue;
+            return;
         const QString text = decoder.decode(line);
         if (text.startsWith(ExtendedMark))
-            continue;
+            return;
         entries.append(MakeAbsolute(text));
+    };
+
+    // Lines end in CR LF, LF or CR alone. Read in blocks, so that an overlong line is seen without reading it
+    // all.
+    QByteArray pending;
+    qsizetype start = 0; // the first byte of `pending` not taken yet
+    bool atEnd = false;
+    for (;;) {
+        qsizetype end = start;
+        while (end < pending.size() && pending[end] != '\n' && pending[end] != '\r')
+            ++end;
+        // A line without its end yet, or a CR whose LF may come with the next block.
+        const bool needMore = end == pending.size() || (pending[end] == '\r' && end + 1 == pending.size());
+        if (needMore && !atEnd) {
+            if (end - start > MaxLineBytes) {
+                take(pending.mid(start, end - start));
+                break;
+            }
+            pending.remove(0, start);
+            start = 0;
+            const QByteArray block = file.read(65536);
+            if (block.isEmpty() && file.error() != QFileDevice::NoError)
+                break;
+            atEnd = block.isEmpty();
+            pending += block;
+            continue;
+        }
+        if (end == pending.size()) {
+            if (end > start)
+                take(pending.mid(start, end - start));
+            break;
+        }
+        take(pending.mid(start, end - start));
+        start = end + (pending[end] == '\r' && end + 1 < pending.size() && pending[end + 1] == '\n' ? 2 : 1);
     }
     if (file.error() != QFileDevice::NoError)
         raiseFileError(QStringLiteral("Cannot read '") + m_file + QStringLiteral("': ") + file.errorString());

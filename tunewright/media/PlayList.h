@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // One M3U playlist file and its entries in order. On disk an entry is one line of file-name bytes ended
-// by CR LF: an entry in the playlist's own folder as its bare file name, any other entry as it is.
+// by CR LF (read: CR LF, LF or CR alone): an entry in the playlist's own folder as its bare file name, any
+// other entry as it is.
 class PlayList {
 public:
     // Writes every entry to the playlist file, replacing it whole; false with LastError on failure, the
