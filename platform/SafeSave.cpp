@@ -225,7 +225,8 @@ SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
     }
     // The rename itself lasts once the folder is synced; the new file is in place either way.
     const Descriptor folder(::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd >= 0) [[maybe_unused]]
-        const int synced = ::fsync(folder.fd);
+    if (folder.fd >= 0) {
+        [[maybe_unused]] const int synced = ::fsync(folder.fd);
+    }
     return {};
 }
