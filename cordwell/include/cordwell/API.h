@@ -28,7 +28,7 @@ public:
     QString GetSongYear(const QString& MP3Datei) const;
     QString GetSongName(const QString& MP3Datei) const;
 
-    // Members marked "ensures" start the player first when none answers (StartCordwell).
+    // Members marked "ensures" start the player first when none answers, unless a start failed a moment ago.
     bool AboutCordwellDLG();                 // ensures; the about dialog
     std::int32_t CurPos();                   // ensures; position in ms
     std::int32_t CLSPlayList();              // ensures; empties the playlist; the player's reply
@@ -47,19 +47,20 @@ public:
     bool OpenTagEditorDLG();                 // ensures; the player's tag editor dialog
     bool FileOpenDLG();                      // ensures; empties the playlist, then the open-file dialog
     bool PauseCordwellPlay();                // ensures; pauses while playing; true with nothing sent otherwise
-    void LoadFile(const QString& MpegDatei); // the file becomes the only playlist entry, stopped
+    void LoadFile(const QString& MpegDatei); // the file becomes the only playlist entry, stopped; starts as StartCordwell
     bool SetVolume(std::int16_t Level);      // ensures; volume 0..255; true when the player took it
     bool ShowCordwell();                     // shows the player's windows; always false
     bool JumpToTimeDLG();                    // ensures; the jump-to-time dialog
     bool PrefCordwellDLG();                  // ensures; the preferences
     bool JupToFileDLG();                     // ensures; the jump-to-file dialog
-    bool StartCordwell();                    // starts the player when none answers; always true
+    bool StartCordwell();                    // starts the player when none answers, also soon after a failed start; always true
     bool StopCordwellPlay();                 // ensures; stop
-    bool StartCordwellPlay();                // ensures; play
+    bool StartCordwellPlay();                // ensures as StartCordwell; play
     QString CordwellPfad();                  // the player program's path, "0" when there is none
 
 private:
-    void ensurePlayer();
+    void ensurePlayer(bool retry = false);
+    bool start(bool retry);
     bool command(std::int32_t id);
     std::int32_t query(std::int32_t wParam, std::int32_t code);
 
