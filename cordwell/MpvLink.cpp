@@ -219,9 +219,12 @@ void MpvLink::launch(const QString& program, bool retry)
     // The user's configuration stays (audio output and the like), but not what would change what Play,
     // Stop and the position mean: a track that stays open at its end, a saved position, a loop, a start
     // time.
-    arguments += {QStringLiteral("--keep-open=no"),     QStringLiteral("--resume-playback=no"),
-                  QStringLiteral("--save-position-on-quit=no"), QStringLiteral("--loop-file=no"),
-                  QStringLiteral("--loop-playlist=no"), QStringLiteral("--start=none")};
+    arguments += {QStringLiteral("--keep-open=no"),
+                  QStringLiteral("--resume-playback=no"),
+                  QStringLiteral("--save-position-on-quit=no"),
+                  QStringLiteral("--loop-file=no"),
+                  QStringLiteral("--loop-playlist=no"),
+                  QStringLiteral("--start=none")};
     arguments += m_options.extraArguments;
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid))
@@ -269,6 +272,7 @@ bool MpvLink::lineTooLong()
         return false;
     dropConnection();
     m_silent = true;
+    m_probeSent.start();
     return true;
 }
 

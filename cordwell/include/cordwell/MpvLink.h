@@ -24,14 +24,14 @@ namespace cordwell {
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
     struct Options {
-        QString program;            // empty: mpv found on the PATH
-        QStringList extraArguments; // appended to the player's command line
-        QString runtimeFolder;      // empty: the per-user runtime folder
-        int startTimeoutMs = 3000;  // for the socket of a just-started player
-        int queryTimeoutMs = 1000;  // for each answer
-        int loadTimeoutMs = 2000;   // for a file to open after play
-        int startRetryMs = 10000;   // no new start for this long after one that failed, unless retried
-        int probeIntervalMs = 1000; // at most one question this often to a player that is not answering
+        QString program;                       // empty: mpv found on the PATH
+        QStringList extraArguments;            // appended to the player's command line
+        QString runtimeFolder;                 // empty: the per-user runtime folder
+        int startTimeoutMs = 3000;             // for the socket of a just-started player
+        int queryTimeoutMs = 1000;             // for each answer
+        int loadTimeoutMs = 2000;              // for a file to open after play
+        int startRetryMs = 10000;              // no new start for this long after one that failed, unless retried
+        int probeIntervalMs = 1000;            // at most one question this often to a player that is not answering
         qint64 maxLineBytes = 4 * 1024 * 1024; // a longer line from the player drops the connection
     };
 
@@ -55,8 +55,6 @@ public:
     QString socketPath() const;
     // The process id of the player this link started, 0 when it started none.
     qint64 processId() const { return m_pid; }
-    // False from a query that timed out until the player answers again.
-    bool answering() const { return !m_silent; }
 
 private:
     struct Reply {
@@ -86,11 +84,11 @@ private:
     qint64 m_nextRequest = 0;
     qint64 m_pid = 0;
     bool m_watchEvents = false;
-    bool m_silent = false;  // a query timed out and no answer has come since
-    qint64 m_probe = 0;     // the request whose answer would end the silence, on this connection
+    bool m_silent = false; // a query timed out and no answer has come since
+    qint64 m_probe = 0;    // the request whose answer would end the silence, on this connection
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
-    QStringList m_events; // events seen while watching; "end-file" carries its reason after a colon
+    QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
 };
 
 } // namespace cordwell
