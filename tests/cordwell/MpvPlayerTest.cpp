@@ -258,6 +258,26 @@ TEST_F(MpvPlayer, APlayerThatDoesNotAnswerCostsATimeOutNotAHang)
     EXPECT_TRUE(playersOn(link->socketPath()).empty());
 }
 
+TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
+{
+    options.queryTimeoutMs = 300;
+    link = std::make_shared<MpvLink>(options);
+    api = std::make_unique<API>(link);
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    const auto pid = static_cast<pid_t>(link->processId());
+    ::kill(pid, SIGSTOP);
+    EXPECT_EQ(api->CurPos(), 0);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(api->GetTrackLength(), 0);
+        EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    }
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{pid}) << "a stopped player is not replaced";
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(waitUntil([&] { return api->GetTrackLength() == 10; }));
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+}
+
 TEST_F(MpvPlayer, TheSocketFolderMustBelongToThisUser)
 {
     const auto folder = dir.path() / "tunewright";
