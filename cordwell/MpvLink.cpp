@@ -197,6 +197,14 @@ void MpvLink::launch(const QString& program, bool retry)
     // Never a second player while the first is still starting: it would take the socket over and leave
     // the first one running out of reach.
     if (processAlive(m_pid)) {
+        // One that is slow to open its socket is waited for once; later, only a retry waits again.
+        if (!retry && m_startFailed.isValid()) {
+            if (connectSocket()) {
+                m_startFailed.invalidate();
+                m_silent = false;
+            }
+            return;
+        }
         awaitStart();
         if (m_socket || processAlive(m_pid))
             return;
