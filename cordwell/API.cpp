@@ -69,10 +69,21 @@ QString API::GetSongName(const QString& MP3Datei) const
     }
 }
 
-void API::ensurePlayer()
+void API::ensurePlayer(bool retry)
 {
     if (!m_link->exists())
-        StartCordwell();
+        start(retry);
+}
+
+bool API::start(bool retry)
+{
+    if (!m_link->exists()) {
+        const QString program = CordwellPfad();
+        if (program.size() >= 2)
+            m_link->launch(program, retry);
+    }
+    HideCordwell();
+    return true;
 }
 
 bool API::command(std::int32_t id)
@@ -195,6 +206,8 @@ bool API::PauseCordwellPlay()
 
 void API::LoadFile(const QString& MpegDatei)
 {
+    // Loading and playing are what a user asks for: they start a player even soon after a failed start.
+    ensurePlayer(true);
     CLSPlayList();
     // The player resolves a relative name against its own folder, so it only ever gets absolute ones.
     const QString path = MpegDatei.isEmpty() ? QString() : QFileInfo(MpegDatei).absoluteFilePath();
@@ -233,13 +246,7 @@ bool API::JupToFileDLG()
 
 bool API::StartCordwell()
 {
-    if (!m_link->exists()) {
-        const QString program = CordwellPfad();
-        if (program.size() >= 2)
-            m_link->launch(program);
-    }
-    HideCordwell();
-    return true;
+    return start(true);
 }
 
 bool API::StopCordwellPlay()
@@ -249,7 +256,8 @@ bool API::StopCordwellPlay()
 
 bool API::StartCordwellPlay()
 {
-    return command(msg::Play);
+    ensurePlayer(true);
+    return m_link->post(msg::Play);
 }
 
 QString API::CordwellPfad()

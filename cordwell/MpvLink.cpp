@@ -136,6 +136,8 @@ bool MpvLink::connectSocket()
     if (!socket->waitForConnected(m_options.queryTimeoutMs))
         return false;
     m_socket = std::move(socket);
+    // Lines are taken whole, so the buffer is bounded instead of the line: lineTooLong() drops a full one.
+    m_socket->setReadBufferSize(m_options.maxLineBytes);
     if (!peerIsThisUser()) {
         dropConnection();
         return false;
@@ -148,6 +150,7 @@ void MpvLink::dropConnection()
     if (m_socket)
         m_socket->abort();
     m_socket.reset();
+    m_probe = 0;
 }
 
 bool MpvLink::exists()
@@ -175,29 +178,67 @@ bool MpvLink::waitForSocket(int timeoutMs)
     }
 }
 
-void MpvLink::launch(const QString& program)
+void MpvLink::awaitStart()
 {
+    if (waitForSocket(m_options.startTimeoutMs)) {
+        m_startFailed.invalidate();
+        m_silent = false;
+    } else {
+        m_startFailed.start();
+    }
+}
+
+void MpvLink::launch(const QString& program, bool retry)
+{
+    // A player that did not come up is not started (or waited for) at every call: each try may cost the
+    // whole start time-out, and one that exits at once would be started again and again.
+    if (!retry && m_startFailed.isValid() && !m_startFailed.hasExpired(m_options.startRetryMs))
+        return;
     // Never a second player while the first is still starting: it would take the socket over and leave
     // the first one running out of reach.
-    if (processAlive(m_pid) && (waitForSocket(m_options.startTimeoutMs) || processAlive(m_pid)))
-        return;
+    if (processAlive(m_pid)) {
+        // One that is slow to open its socket is waited for once; later, only a retry waits again.
+        if (!retry && m_startFailed.isValid()) {
+            if (connectSocket()) {
+                m_startFailed.invalidate();
+                m_silent = false;
+            }
+            return;
+        }
+        awaitStart();
+        if (m_socket || processAlive(m_pid))
+            return;
+    }
+    const auto fail = [this](Error error) {
+        m_startFailed.start();
+        throw error;
+    };
     if (!QFileInfo(program).isAbsolute())
-        throw Error(Error::FileNotFound, kSource,
-                    QStringLiteral("The player program \"%1\" is not an absolute path.").arg(program));
+        fail(Error(Error::FileNotFound, kSource,
+                   QStringLiteral("The player program \"%1\" is not an absolute path.").arg(program)));
     QString why;
     if (!privateFolder(&why))
-        throw Error(Error::FileAccess, kSource,
-                    QStringLiteral("The player's folder \"%1\" cannot be used: %2.").arg(m_folder, why));
+        fail(Error(Error::FileAccess, kSource,
+                   QStringLiteral("The player's folder \"%1\" cannot be used: %2.").arg(m_folder, why)));
     QStringList arguments{QStringLiteral("--idle=yes"),         QStringLiteral("--input-ipc-server=") + socketPath(),
                           QStringLiteral("--vid=no"),           QStringLiteral("--force-window=no"),
                           QStringLiteral("--audio-display=no"), QStringLiteral("--no-terminal"),
                           QStringLiteral("--ytdl=no")};
+    // The user's configuration stays (audio output and the like), but not what would change what Play,
+    // Stop and the position mean: a track that stays open at its end, a saved position, a loop, a start
+    // time.
+    arguments += {QStringLiteral("--keep-open=no"),
+                  QStringLiteral("--resume-playback=no"),
+                  QStringLiteral("--save-position-on-quit=no"),
+                  QStringLiteral("--loop-file=no"),
+                  QStringLiteral("--loop-playlist=no"),
+                  QStringLiteral("--start=none")};
     arguments += m_options.extraArguments;
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid))
-        throw Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program));
+        fail(Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program)));
     m_pid = pid;
-    waitForSocket(m_options.startTimeoutMs);
+    awaitStart();
 }
 
 void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply)
@@ -215,6 +256,9 @@ void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<R
         }
         return;
     }
+    // Any answer, also a late one, shows that the player answers again.
+    if (object.contains(QStringLiteral("request_id")))
+        m_silent = false;
     // Replies to requests that timed out arrive late; only the awaited one counts.
     if (awaited > 0 && object.value(QStringLiteral("request_id")).toInteger() == awaited)
         reply = Reply{object.value(QStringLiteral("error")).toString() == QStringLiteral("success"),
@@ -226,20 +270,62 @@ void MpvLink::readPending()
     std::optional<Reply> none;
     while (m_socket && m_socket->canReadLine())
         handleLine(m_socket->readLine(), 0, none);
+    lineTooLong();
+}
+
+bool MpvLink::lineTooLong()
+{
+    // A full buffer without a line end: the line would grow without limit. Such a peer is not answering.
+    if (!m_socket || m_socket->canReadLine() || m_socket->bytesAvailable() < m_options.maxLineBytes)
+        return false;
+    dropConnection();
+    m_silent = true;
+    m_probeSent.start();
+    return true;
+}
+
+bool MpvLink::write(const QJsonArray& command, qint64 id)
+{
+    const QJsonObject message{{QStringLiteral("command"), command}, {QStringLiteral("request_id"), id}};
+    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    if (m_socket->write(line) == line.size())
+        return true;
+    dropConnection();
+    return false;
+}
+
+bool MpvLink::stillSilent()
+{
+    // Only what has already arrived is read: a player that is not answering is never waited for.
+    if (m_socket->state() == QLocalSocket::ConnectedState)
+        m_socket->waitForReadyRead(0);
+    readPending();
+    if (m_socket && m_socket->state() != QLocalSocket::ConnectedState)
+        dropConnection();
+    if (!m_silent)
+        return false;
+    // One question is kept waiting at a time; its answer, whenever it comes, ends the silence.
+    if (m_socket && m_probe == 0 && (!m_probeSent.isValid() || m_probeSent.hasExpired(m_options.probeIntervalMs))) {
+        m_probe = ++m_nextRequest;
+        m_probeSent.start();
+        if (write({QStringLiteral("get_property"), QStringLiteral("idle-active")}, m_probe))
+            m_socket->flush();
+    }
+    return true;
 }
 
 std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
 {
     if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
         return std::nullopt;
-    const qint64 id = ++m_nextRequest;
-    const QJsonObject message{{QStringLiteral("command"), command}, {QStringLiteral("request_id"), id}};
-    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
-    if (m_socket->write(line) != line.size()) {
-        dropConnection();
+    if (m_silent && stillSilent())
         return std::nullopt;
-    }
+    if (!m_socket)
+        return std::nullopt;
+    const qint64 id = ++m_nextRequest;
+    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
+    if (!write(command, id))
+        return std::nullopt;
     while (m_socket->bytesToWrite() > 0 && !deadline.hasExpired())
         if (!m_socket->waitForBytesWritten(remaining(deadline)) && m_socket->state() != QLocalSocket::ConnectedState)
             break;
@@ -254,8 +340,15 @@ std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
             dropConnection();
             return std::nullopt;
         }
-        if (deadline.hasExpired())
+        if (lineTooLong())
             return std::nullopt;
+        if (deadline.hasExpired()) {
+            // From now on the player is not waited for; this request's late answer ends that.
+            m_silent = true;
+            m_probe = id;
+            m_probeSent.start();
+            return std::nullopt;
+        }
         m_socket->waitForReadyRead(remaining(deadline));
     }
 }
@@ -348,7 +441,7 @@ bool MpvLink::play()
             else if (m_events[i].startsWith(QStringLiteral("end-file")))
                 opened = false;
         }
-        if (opened || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
+        if (opened || !m_socket || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
             break;
         m_socket->waitForReadyRead(remaining(deadline));
     }

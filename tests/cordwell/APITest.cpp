@@ -161,6 +161,33 @@ TEST(APIProtocol, AMissingPlayerIsStartedOnceAndThenAsked)
     EXPECT_EQ(f.link->wire, (Wire{"launch /usr/bin/mpv", "hide", "send 0 105", "send 0 105"}));
 }
 
+// The link may hold back a start soon after a failed one; loading, playing and StartCordwell ask it not to.
+TEST(APIProtocol, OnlyLoadingPlayingAndStartCordwellStartAfterAFailedStart)
+{
+    const struct {
+        const char* member;
+        std::function<void(API&)> call;
+        const char* start;
+    } rows[] = {
+        {"CurPos", [](API& a) { a.CurPos(); }, "launch /usr/bin/mpv"},
+        {"CordwellIsPlaying", [](API& a) { a.CordwellIsPlaying(); }, "launch /usr/bin/mpv"},
+        {"StopCordwellPlay", [](API& a) { a.StopCordwellPlay(); }, "launch /usr/bin/mpv"},
+        {"LoadFile", [](API& a) { EXPECT_THROW(a.LoadFile(QStringLiteral("/a.mp3")), cordwell::Error); },
+         "retry /usr/bin/mpv"},
+        {"StartCordwellPlay", [](API& a) { a.StartCordwellPlay(); }, "retry /usr/bin/mpv"},
+        {"StartCordwell", [](API& a) { a.StartCordwell(); }, "retry /usr/bin/mpv"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.member);
+        Fixture f;
+        f.link->present = false;
+        f.link->launchStartsPlayer = false;
+        row.call(f.api);
+        ASSERT_FALSE(f.link->wire.empty());
+        EXPECT_EQ(f.link->wire.front(), row.start);
+    }
+}
+
 TEST(APIProtocol, WithoutAPlayerProgramNothingStartsAndQueriesAnswerZero)
 {
     for (const QString& program : {QStringLiteral("0"), QString()}) {

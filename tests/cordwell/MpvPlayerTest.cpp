@@ -1,4 +1,5 @@
 #include "MpvTestPlayer.h"
+#include "ScriptedPeer.h"
 
 #include <Mp3Fixture.h>
 #include <TempDir.h>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QTextStream>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -255,6 +258,26 @@ TEST_F(MpvPlayer, APlayerThatDoesNotAnswerCostsATimeOutNotAHang)
     EXPECT_TRUE(playersOn(link->socketPath()).empty());
 }
 
+TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
+{
+    options.queryTimeoutMs = 300;
+    link = std::make_shared<MpvLink>(options);
+    api = std::make_unique<API>(link);
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    const auto pid = static_cast<pid_t>(link->processId());
+    ::kill(pid, SIGSTOP);
+    EXPECT_EQ(api->CurPos(), 0);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(api->GetTrackLength(), 0);
+        EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    }
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{pid}) << "a stopped player is not replaced";
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(waitUntil([&] { return api->GetTrackLength() == 10; }));
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+}
+
 TEST_F(MpvPlayer, TheSocketFolderMustBelongToThisUser)
 {
     const auto folder = dir.path() / "tunewright";
@@ -309,6 +332,189 @@ TEST_F(MpvPlayer, APeerOfAnotherUserIsNotThePlayer)
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(listening);
     EXPECT_FALSE(found);
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in player on the link's socket.
+class UnrulyPlayer : public MpvPlayer {
+protected:
+    void SetUp() override
+    {
+        MpvPlayer::SetUp();
+        ASSERT_EQ(::mkdir((dir.path() / "tunewright").c_str(), 0700), 0);
+        peer = std::make_unique<ScriptedPeer>(link->socketPath().toStdString());
+        ASSERT_TRUE(peer->listening());
+        peer->setProperty("time-pos", "12.5");
+        peer->setProperty("duration", "100");
+    }
+
+    void TearDown() override
+    {
+        peer.reset();
+        MpvPlayer::TearDown();
+    }
+
+    std::unique_ptr<ScriptedPeer> peer;
+};
+
+TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenItAnswers)
+{
+    options.queryTimeoutMs = 300;
+    API player(std::make_shared<MpvLink>(options));
+    EXPECT_EQ(player.CurPos(), 12500);
+    peer->setMode(ScriptedPeer::Mode::Silent);
+    EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        EXPECT_EQ(player.GetTrackLength(), 0);
+        EXPECT_EQ(player.CordwellIsPlaying(), 0);
+    }
+    // Once the player answers what it was asked, the next call sees that answer and asks in earnest.
+    peer->setMode(ScriptedPeer::Mode::Answer);
+    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
+    EXPECT_EQ(player.GetTrackLength(), 100);
+    // Sixty calls while it was silent put no question to it, so none of them waited.
+    EXPECT_EQ(peer->asked("time-pos"), 3);
+    EXPECT_EQ(peer->asked("duration"), 1);
+    EXPECT_EQ(peer->asked("idle-active"), 0);
+    EXPECT_TRUE(playersOn(link->socketPath()).empty()) << "a silent player is not replaced";
+}
+
+TEST_F(UnrulyPlayer, ALineThatNeverEndsDropsTheConnectionAndCountsAsNotAnswering)
+{
+    options.probeIntervalMs = 60 * 60 * 1000;
+    API player(std::make_shared<MpvLink>(options));
+    peer->setMode(ScriptedPeer::Mode::EndlessLine);
+    EXPECT_EQ(player.CurPos(), 0);
+    EXPECT_TRUE(waitUntil([&] { return peer->closedByLink() == 1; }));
+    // What was read stays within the bound, give or take the socket's own buffers.
+    EXPECT_LT(peer->bytesSent(), 2 * options.maxLineBytes);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(player.CurPos(), 0);
+    EXPECT_EQ(peer->requests(), 1) << "no more questions to a player that is not answering";
+    EXPECT_LT(peer->bytesSent(), 2 * options.maxLineBytes);
+}
+
+// A player program that ends at once, and the processes the link started: one id each.
+class QuittingPlayer : public MpvPlayer {
+protected:
+    void SetUp() override
+    {
+        MpvPlayer::SetUp();
+        QFile script(text(dir.path() / "quitter"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        options.program = script.fileName();
+    }
+
+    std::set<qint64> starts;
+};
+
+TEST_F(QuittingPlayer, IsStartedOncePerIntervalAndOnceMoreByPlay)
+{
+    auto quitting = std::make_shared<MpvLink>(options);
+    API player(quitting);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        EXPECT_EQ(player.CordwellIsPlaying(), 0);
+        starts.insert(quitting->processId());
+    }
+    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_NE(*starts.begin(), 0);
+    // A user's Play tries once more; what follows it waits for the interval again.
+    EXPECT_FALSE(player.StartCordwellPlay());
+    starts.insert(quitting->processId());
+    EXPECT_EQ(starts.size(), 2u);
+    for (int i = 0; i < 20; ++i) {
+        player.CurPos();
+        starts.insert(quitting->processId());
+    }
+    EXPECT_EQ(starts.size(), 2u);
+}
+
+TEST_F(QuittingPlayer, IsStartedAgainOnceTheIntervalIsOver)
+{
+    options.startRetryMs = 200;
+    auto quitting = std::make_shared<MpvLink>(options);
+    API player(quitting);
+    player.CurPos();
+    const qint64 first = quitting->processId();
+    ASSERT_NE(first, 0);
+    EXPECT_TRUE(waitUntil([&] {
+        player.CurPos();
+        return quitting->processId() != first;
+    }));
+}
+
+// A real mpv that reads a configuration set against everything Play and the position rely on.
+class HostileConfiguration : public MpvPlayer {
+protected:
+    void SetUp() override
+    {
+        MpvPlayer::SetUp();
+        const QString config = text(dir.path() / "config");
+        later = text(dir.path() / "later");
+        ASSERT_TRUE(QDir().mkpath(config));
+        QFile conf(config + QStringLiteral("/mpv.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        QTextStream(&conf) << "keep-open=yes\nresume-playback=yes\nsave-position-on-quit=yes\n"
+                           << "watch-later-directory=" << later << "\n"
+                           << "loop-file=inf\nloop-playlist=inf\nstart=3\n";
+        conf.close();
+        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--config-dir=") + config};
+        useLink(options);
+    }
+
+    void useLink(const MpvLink::Options& linkOptions)
+    {
+        link = std::make_shared<MpvLink>(linkOptions);
+        api = std::make_unique<API>(link);
+    }
+
+    void closePlayer()
+    {
+        const qint64 pid = link->processId();
+        EXPECT_EQ(api->KillCordwell(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !processRunning(pid); }));
+    }
+
+    QString later;
+};
+
+TEST_F(HostileConfiguration, PlayAfterTheEndPlaysAgainFromTheStart)
+{
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_LT(api->CurPos(), 2500) << "no start time of the user's";
+    EXPECT_TRUE(api->GoToTime(9000));
+    ASSERT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; })) << "the track ends and is not kept open";
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    EXPECT_LT(api->CurPos(), 2500);
+}
+
+TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
+{
+    // A player told on its command line to save the position leaves one behind for the file.
+    MpvLink::Options saving = options;
+    saving.extraArguments << QStringLiteral("--save-position-on-quit=yes");
+    useLink(saving);
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_TRUE(api->GoToTime(6000));
+    ASSERT_TRUE(waitUntil([&] { return api->CurPos() >= 5500; }));
+    closePlayer();
+    ASSERT_FALSE(QDir(later).entryList(QDir::Files).isEmpty());
+
+    useLink(options);
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_LT(api->CurPos(), 2500);
 }
 
 } // namespace

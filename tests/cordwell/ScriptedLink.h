@@ -11,7 +11,8 @@
 #include <vector>
 
 // A player link that answers from a script and writes down every message it carries, as "send 0 105",
-// "post 40047", "launch /usr/bin/mpv", "add /music/a.mp3", "close", "hide", "show".
+// "post 40047", "launch /usr/bin/mpv" ("retry /usr/bin/mpv" when a failed start is no reason to wait),
+// "add /music/a.mp3", "close", "hide", "show".
 class ScriptedLink : public cordwell::PlayerLink {
 public:
     bool present = true; // a player answers
@@ -29,9 +30,9 @@ public:
 
     QString programPath() override { return program; }
     bool exists() override { return present; }
-    void launch(const QString& path) override
+    void launch(const QString& path, bool retry) override
     {
-        record("launch " + path.toStdString());
+        record((retry ? "retry " : "launch ") + path.toStdString());
         ++launches;
         if (launchFails)
             throw cordwell::Error(cordwell::Error::FileNotFound, QStringLiteral("test"), QStringLiteral("not found"));

@@ -464,3 +464,33 @@ TEST_F(PlayerPage, APlayerThatRefusesTheFileEndsTheDropInItsErrorMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerPage, APlayThePlayerRefusesIsNotShownAsPlaying)
+{
+    setUpPage();
+    const QString file = song("song.mp3");
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    auto* play = page->findChild<QToolButton*>(QStringLiteral("cmdPlay"));
+    link->postResult = false;
+    // A file made current plays through Play as well: both ways end as not playing, and the tag editor
+    // hears of no playing file.
+    drop({file});
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_FALSE(timer->isActive());
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(takeWire().back(), "post 40045");
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(publisher.calls.contains(QStringLiteral("2 ") + file)) << publisher.calls.join(u'|').toStdString();
+    EXPECT_TRUE(prompt.requests.empty());
+
+    link->postResult = true;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+}
+
+} // namespace

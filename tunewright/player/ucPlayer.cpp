@@ -571,7 +571,14 @@ void ucPlayer::play()
         call([&] { m_player->LoadFile(path); });
         m_loadedByPlay = path;
     }
-    call([this] { return m_player->StartCordwellPlay(); });
+    if (!call([this] { return m_player->StartCordwellPlay(); })) {
+        // A file the player would not play is not playing: nothing polls, and the tag editor is not told.
+        setStatus(QStringLiteral("Not playing"));
+        tmrRefresh->stop();
+        m_playing = false;
+        m_paused = false;
+        return;
+    }
     setStatus(QStringLiteral("Playing"));
     tmrRefresh->start(RefreshInterval);
     m_playing = true;

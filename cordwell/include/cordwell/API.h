@@ -28,7 +28,8 @@ public:
     QString GetSongYear(const QString& MP3Datei) const;
     QString GetSongName(const QString& MP3Datei) const;
 
-    // Members marked "ensures" start the player first when none answers (StartCordwell).
+    // Members marked "ensures" start the player first when none answers (StartCordwell), but not again soon
+    // after a start that failed; loading and playing start it all the same.
     bool AboutCordwellDLG();                 // ensures; the about dialog
     std::int32_t CurPos();                   // ensures; position in ms
     std::int32_t CLSPlayList();              // ensures; empties the playlist; the player's reply
@@ -53,13 +54,14 @@ public:
     bool JumpToTimeDLG();                    // ensures; the jump-to-time dialog
     bool PrefCordwellDLG();                  // ensures; the preferences
     bool JupToFileDLG();                     // ensures; the jump-to-file dialog
-    bool StartCordwell();                    // starts the player when none answers; always true
+    bool StartCordwell();                    // starts the player when none answers (also after a failure); true
     bool StopCordwellPlay();                 // ensures; stop
     bool StartCordwellPlay();                // ensures; play
     QString CordwellPfad();                  // the player program's path, "0" when there is none
 
 private:
-    void ensurePlayer();
+    void ensurePlayer(bool retry = false);
+    bool start(bool retry);
     bool command(std::int32_t id);
     std::int32_t query(std::int32_t wParam, std::int32_t code);
 

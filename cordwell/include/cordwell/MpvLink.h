@@ -3,6 +3,7 @@
 #include "cordwell/Export.h"
 #include "cordwell/PlayerLink.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
@@ -17,16 +18,21 @@ namespace cordwell {
 
 // The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
 // per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
-// every wait is bounded, so a hung player costs a time-out, never a frozen caller.
+// every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
+// counts as not answering and every request fails at once until an answer arrives. Every read is bounded
+// too. The player reads the user's configuration, but the options that playback relies on are passed.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
     struct Options {
-        QString program;            // empty: mpv found on the PATH
-        QStringList extraArguments; // appended to the player's command line
-        QString runtimeFolder;      // empty: the per-user runtime folder
-        int startTimeoutMs = 3000;  // for the socket of a just-started player
-        int queryTimeoutMs = 1000;  // for each answer
-        int loadTimeoutMs = 2000;   // for a file to open after play
+        QString program;                       // empty: mpv found on the PATH
+        QStringList extraArguments;            // appended to the player's command line
+        QString runtimeFolder;                 // empty: the per-user runtime folder
+        int startTimeoutMs = 3000;             // for the socket of a just-started player
+        int queryTimeoutMs = 1000;             // for each answer
+        int loadTimeoutMs = 2000;              // for a file to open after play
+        int startRetryMs = 10000;              // no new start for this long after one that failed, unless retried
+        int probeIntervalMs = 1000;            // at most one question this often to a player that is not answering
+        qint64 maxLineBytes = 4 * 1024 * 1024; // a longer line from the player drops the connection
     };
 
     MpvLink();
@@ -37,7 +43,7 @@ public:
 
     QString programPath() override;
     bool exists() override;
-    void launch(const QString& program) override;
+    void launch(const QString& program, bool retry) override;
     std::int32_t send(std::int32_t wParam, std::int32_t code) override;
     bool post(std::int32_t commandId) override;
     bool close() override;
@@ -61,6 +67,10 @@ private:
     void dropConnection();
     bool peerIsThisUser() const;
     bool waitForSocket(int timeoutMs);
+    void awaitStart();
+    bool stillSilent();
+    bool lineTooLong();
+    bool write(const QJsonArray& command, qint64 id);
     std::optional<Reply> request(const QJsonArray& command);
     bool succeeded(const QJsonArray& command);
     std::optional<QJsonValue> property(const QString& name);
@@ -74,7 +84,11 @@ private:
     qint64 m_nextRequest = 0;
     qint64 m_pid = 0;
     bool m_watchEvents = false;
-    QStringList m_events; // events seen while watching; "end-file" carries its reason after a colon
+    bool m_silent = false; // a query timed out and no answer has come since
+    qint64 m_probe = 0;    // the request whose answer would end the silence, on this connection
+    QElapsedTimer m_probeSent;
+    QElapsedTimer m_startFailed; // invalid while the last start succeeded
+    QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
 };
 
 } // namespace cordwell

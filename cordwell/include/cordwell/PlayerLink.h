@@ -17,8 +17,9 @@ public:
     virtual QString programPath() = 0;
     // True when a player answers.
     virtual bool exists() = 0;
-    // Starts `program` as the player; throws Error when it cannot be started.
-    virtual void launch(const QString& program) = 0;
+    // Starts `program` as the player; throws Error when it cannot be started. A link may hold back a start
+    // soon after one that failed; `retry` starts all the same (a user's explicit request).
+    virtual void launch(const QString& program, bool retry) = 0;
     // A query (lParam = code); the player's reply, 0 when no player answers in time.
     virtual std::int32_t send(std::int32_t wParam, std::int32_t code) = 0;
     // A command; true when the player took it.
