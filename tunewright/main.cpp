@@ -47,14 +47,15 @@ int main(int argc, char* argv[])
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     // The window's pages between its hidden ones and the information page, in their order. The format
     // editor comes before the pages that share its list of tag formats, so its list is the one
-    // registered as "TagFormats".
-    frmFrame::addProgramPage([] { return new ucFormatEditor; });
+    // registered as "TagFormats". These three start when the window connects them, in this order, so
+    // what they announce while starting reaches the start screen.
+    frmFrame::addProgramPage([] { return new ucFormatEditor(nullptr, PageStart::OnStart); });
     // The hidden batch page: its control is named "Batch", so the main window never registers it.
     frmFrame::addProgramPage([] {
-        auto* batch = new ucBatch;
+        auto* batch = new ucBatch(nullptr, PageStart::OnStart);
         batch->setObjectName(QStringLiteral("Batch"));
         return batch;
     });
-    frmFrame::addProgramPage([] { return new ucTagEditor; });
+    frmFrame::addProgramPage([] { return new ucTagEditor(nullptr, PageStart::OnStart); });
     return modMain::Main(programPages);
 }

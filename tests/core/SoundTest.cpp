@@ -1,4 +1,5 @@
 #include "core/ModMixerAPI.h"
+#include "core/modMixer.h"
 #include "core/modSound.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,37 @@ TEST_F(Sound, TheMuteSwitchIsReachedOnlyThroughAPresentMixerThatHasOne)
     EXPECT_FALSE(ModMixerAPI::InitMixer());
     EXPECT_FALSE(ModMixerAPI::SetMasterMute(true));
     EXPECT_EQ(mixer.muteWrites, std::vector<bool>{false});
+}
+
+TEST(MixerControlValues, AboveAMaximumOf100ValuesArePercentagesAndLimitedToTheRange)
+{
+    using modMixer::MixerControl;
+    const struct {
+        MixerControl control;
+        int32_t value, written;
+    } toWrite[] = {
+        {{0, 65535}, 50, 32750},  // 655 whole hundredths
+        {{0, 65535}, 100, 65500}, // the dropped remainder never reaches the maximum
+        {{0, 65535}, 150, 65535}, {{0, 65535}, -5, 0}, {{0, 100}, 50, 50}, // up to 100 the value itself
+        {{0, 100}, 101, 100},     {{0, 1}, 1, 1},                          // the mute switch
+        {{0, 1}, 2, 1},           {{10, 1000}, 0, 10},
+    };
+    for (const auto& c : toWrite)
+        EXPECT_EQ(modMixer::SetControlValue(c.control, c.value), c.written)
+            << c.control.Minimum << ".." << c.control.Maximum << " " << c.value;
+
+    const struct {
+        MixerControl control;
+        int32_t device, value;
+    } toRead[] = {
+        {{0, 65535}, 32768, 50}, {{0, 65535}, 65535, 100}, {{0, 1}, 1, 1},
+        {{0, 100}, 77, 77},      {{10, 1000}, 500, 40}, // the minimum comes off the percentage
+        {{0, 200}, 1, 0},                               // 0.5: halves to even
+        {{0, 200}, 3, 2},                               // 1.5
+    };
+    for (const auto& c : toRead)
+        EXPECT_EQ(modMixer::GetControlValue(c.control, c.device), c.value)
+            << c.control.Minimum << ".." << c.control.Maximum << " " << c.device;
 }
 
 } // namespace

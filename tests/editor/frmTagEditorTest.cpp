@@ -4,6 +4,7 @@
 #include "ScriptedLink.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "app/StandaloneTagEditor.h"
 #include "batch/frmBatch.h"
 #include "core/AppPaths.h"
 #include "core/TagErrorPresenter.h"
@@ -14,8 +15,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
@@ -234,3 +238,55 @@ TEST_F(TagEditorWindow, MenusOpenTheBatchDialogTheInformationAndTheAboutBox)
 }
 
 } // namespace
+
+// The window as the program makes it: each Help and File entry opens its own window through the menu.
+TEST(StandaloneTagEditorTest, EachMenuEntryOpensItsWindow)
+{
+    TempDir dir;
+    AppPaths::setProgramFolder(QString::fromStdString(dir.path().string()));
+    ScriptedPrompt prompt;
+    std::unique_ptr<frmTagEditor> window(StandaloneTagEditor::create());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    QStringList infoRows;
+    prompt.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    prompt.dialogs.push_back([&infoRows](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lvwInfo"));
+        // The window's own rows, then the three components: presence in bold, then the file's version.
+        for (int row = list->topLevelItemCount() - 6; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            infoRows << item->text(0) + QLatin1Char('|') + item->text(1) +
+                            (item->font(0).bold() ? QStringLiteral("|bold") : QString());
+        }
+        return int(QDialog::Accepted);
+    });
+    prompt.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+
+    const auto choose = [&window](const char* menuName, const char* actionName) {
+        auto* menu = window->findChild<QMenu*>(QLatin1String(menuName));
+        auto* action = window->findChild<QAction*>(QLatin1String(actionName));
+        ASSERT_TRUE(menu && action);
+        ASSERT_TRUE(action->isEnabled()) << actionName;
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    };
+    choose("mnuFile", "mnuBatch");
+    choose("mnuHelp", "mnuInfo");
+    choose("mnuHelp", "mnuAbout");
+
+    EXPECT_EQ(prompt.dialogNames, QStringList({"frmBatch", "frmInfo", "frmAbout"}));
+    const QString version = QStringLiteral("1.00.0000");
+    ASSERT_EQ(infoRows.size(), 6);
+    EXPECT_EQ(infoRows[0], QStringLiteral("Fennick Reader/Writer|True|bold"));
+    EXPECT_TRUE(infoRows[1].startsWith(QStringLiteral("File Version|"))) << infoRows[1].toStdString();
+    EXPECT_NE(infoRows[1], QStringLiteral("File Version|"));
+    EXPECT_EQ(infoRows[2], QStringLiteral("Scripting Library|True|bold"));
+    EXPECT_EQ(infoRows[3], QStringLiteral("File Version|") + QString::fromLatin1(qVersion()));
+    EXPECT_EQ(infoRows[4], QStringLiteral("Cordwell DLL|True|bold"));
+    EXPECT_EQ(infoRows[5], QStringLiteral("File Version|") + version);
+    EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(", ").toStdString();
+    AppPaths::setProgramFolder(QString());
+}

@@ -76,6 +76,29 @@ TEST(BatchTag2File, AMissingFieldIsAWarningNamingTheField)
     }
 }
 
+TEST(BatchTag2File, AFormatWithoutItemsBuildsNoNameAndCannotRenameAsAnError)
+{
+    TempDir dir;
+    const QString song = QString::fromStdString(dir.file("song.mp3"));
+    Mp3Fixture::write(song.toStdString(), Mp3Fixture::Recipe{});
+    BatchTag2File renamer;
+    // A missing field first leaves a warning behind.
+    renamer.Initialize(tag("", "B", 3, "C"), albumArtistTrackTitle());
+    ASSERT_EQ(renamer.FileName(), QString());
+    ASSERT_EQ(renamer.LastError().Mode, 1);
+
+    renamer.Initialize(tag("A", "B", 3, "C"), std::make_shared<TagFormat>());
+    EXPECT_EQ(renamer.FileName(), QString());
+    EXPECT_EQ(renamer.LastError().Mode, 2);
+    QString newPath;
+    EXPECT_FALSE(renamer.RenameFile(song, newPath));
+    EXPECT_EQ(renamer.LastError().Source, QStringLiteral("Target File Name is empty"));
+    EXPECT_EQ(renamer.LastError().Description, QStringLiteral("Unable to rename the file"));
+    EXPECT_EQ(renamer.LastError().Mode, 2);
+    EXPECT_TRUE(newPath.isEmpty());
+    EXPECT_TRUE(QFile::exists(song));
+}
+
 TEST(BatchTag2File, RenamesWithinTheFolderKeepingTheExtension)
 {
     TempDir dir;

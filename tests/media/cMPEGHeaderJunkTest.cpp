@@ -43,6 +43,19 @@ Bytes tagWithFalseSync(uint32_t size)
     return tag;
 }
 
+// An ID3v2.4 tag with the footer flag: header, body and the "3DI" copy of the header behind it.
+Bytes tagWithFooter(uint32_t size)
+{
+    Bytes tag = Mp3Fixture::id3v2Tag(size);
+    tag[3] = 4;
+    tag[5] = 0x10;
+    Bytes footer(tag.begin(), tag.begin() + 10);
+    footer[0] = '3';
+    footer[1] = 'D';
+    footer[2] = 'I';
+    return cat({tag, footer});
+}
+
 struct Case {
     const char* name;
     Bytes bytes;
@@ -69,6 +82,9 @@ TEST(cMPEGHeaderOnRealFiles, JunkConsecutiveTagsAndVbriTable)
         {"junk before one frame and the ID3v1 block", cat({junk, frames(Kbit64, 1), Mp3Fixture::id3v1Block({})}), 42,
          64, 44100, "MPEG 1.0"},
         {"two ID3v2 tags one after the other", cat({twoTags, frames(Kbit64, 20)}), 821, 64, 44100, "MPEG 1.0"},
+        // Cover art of 15000 bytes in the second tag: the search would end inside it.
+        {"a second tag behind a v2.4 tag with footer",
+         cat({tagWithFooter(500), tagWithFalseSync(15000), frames(Kbit64, 20)}), 15531, 64, 44100, "MPEG 1.0"},
         {"VBRI header", cat({vbriFrame(Kbit128, 3000000, 7000), frames(Kbit128, 20)}), 1, 131, 44100, "MPEG 1.0", true,
          7000},
         {"nothing confirmed: the first header that passes",

@@ -88,6 +88,18 @@ TEST_F(MP3Info, AFileWithoutFrameLeavesThePanelClearedAndSaysWhere)
         EXPECT_EQ(panel.LastError().Source, QStringLiteral("ucMP3Info::Initialize()"));
         EXPECT_FALSE(panel.LastError().Description.isEmpty());
     }
+    // A missing file says so, with the reader's own severity (it reports none) in place of an error.
+    ASSERT_TRUE(panel.Initialize(QString::fromStdString(dir.file("good.mp3"))));
+    const QString missing = QString::fromStdString(dir.file("missing.mp3"));
+    EXPECT_FALSE(panel.Initialize(missing));
+    EXPECT_EQ(panel.LastError().Description, QStringLiteral("File '") + missing + QStringLiteral("' does not exist."));
+    EXPECT_EQ(panel.LastError().Mode, 0);
+    EXPECT_EQ(panel.LastError().Number, 0);
+    // A file without a frame stays an error.
+    EXPECT_FALSE(panel.Initialize(QString::fromStdString(dir.file("noise.mp3"))));
+    EXPECT_EQ(panel.LastError().Description,
+              QStringLiteral("cMPEGHeader::ReadHeader - No MPEG audio frame header found."));
+    EXPECT_EQ(panel.LastError().Mode, 2);
 }
 
 } // namespace

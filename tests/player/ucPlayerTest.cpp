@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -186,7 +187,8 @@ TEST_F(PlayerPage, TitleLineAndLabelsComeFromTheTag)
         EXPECT_EQ(text("lblYear"), QLatin1String(c.year));
         EXPECT_EQ(text("lblTrack"), QLatin1String(c.track));
         EXPECT_EQ(text("lblBitRate"), QStringLiteral("128 kBit/s"));
-        EXPECT_EQ(text("lblSamplingRate"), QStringLiteral("44.1 kHz"));
+        // The user's decimal separator (the test_player_locale run sets a German one).
+        EXPECT_EQ(text("lblSamplingRate"), QStringLiteral("44") + QLocale::system().decimalPoint() + "1 kHz");
     }
     // Tag text is never markup.
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("lblYear"))->textFormat(), Qt::PlainText);
@@ -299,6 +301,13 @@ TEST_F(PlayerPage, WithoutAPlayerTheControlsAreOffAndTheWarningShows)
     page->show();
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Cordwell not found."));
     EXPECT_TRUE(page->findChild<QFrame*>(QStringLiteral("frmWarning"))->isVisible());
+    page->resize(700, 500);
+    QApplication::sendPostedEvents();
+    for (const char* name : {"txtFile", "frmDelimiter", "frmWarning"}) {
+        const QRect box = page->findChild<QWidget*>(QLatin1String(name))->geometry();
+        EXPECT_EQ(box.left(), 0) << name;
+        EXPECT_EQ(box.width(), 700) << name;
+    }
 
     const QString file = song("song.mp3");
     takeWire();

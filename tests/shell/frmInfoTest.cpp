@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -157,7 +159,8 @@ TEST(frmInfoTest, TheMainWindowsComponentRowsAskTheLinkedLibraries)
     }
     // Qt Core is linked: its row names the loaded file.
     EXPECT_EQ(rows[19].value, "True");
-    EXPECT_EQ(rows[20].value, ""); // Qt's file carries no version block
+    // Qt's file carries no version block: the library's own answer stands in.
+    EXPECT_EQ(rows[20].value, QString(qVersion()));
     EXPECT_TRUE(rows[20].location.contains("libQt6Core")) << rows[20].location.toStdString();
     // So is the player remote library.
     EXPECT_EQ(rows[21].value, "True");
@@ -165,6 +168,10 @@ TEST(frmInfoTest, TheMainWindowsComponentRowsAskTheLinkedLibraries)
     EXPECT_TRUE(rows[22].location.contains("libcordwell.so")) << rows[22].location.toStdString();
     EXPECT_EQ(rows[29].value, "True");
     EXPECT_TRUE(rows[30].location.contains("libxml2")) << rows[30].location.toStdString();
+    EXPECT_EQ(rows[30].value.count('.'), 2) << rows[30].value.toStdString();
+    // Neither do the other outside libraries: each row shows the version the library reports.
+    EXPECT_EQ(rows[26].value, QLibraryInfo::version().toString());
+    EXPECT_EQ(rows[28].value, QStringLiteral("%1.%2").arg(PUGIXML_VERSION / 1000).arg(PUGIXML_VERSION % 1000 / 10));
     EXPECT_EQ(rows[31].property, "Widget Library");
     EXPECT_EQ(rows[32].property, "Qt Widgets");
     EXPECT_EQ(rows[32].value.count('.'), 2);

@@ -63,11 +63,20 @@ struct OverrideCursor {
 
 } // namespace
 
-ucBatch::ucBatch(QWidget* parent) : QWidget(parent)
+ucBatch::ucBatch(QWidget* parent, PageStart start) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucBatch"));
     buildControls();
     buildMenus();
+    if (start == PageStart::Now)
+        Start();
+}
+
+void ucBatch::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     UserControl_Initialize();
 }
 
@@ -322,7 +331,8 @@ void ucBatch::UserControl_Show()
 
 void ucBatch::Terminate()
 {
-    if (m_terminated)
+    // A page that never started must not write its defaults over the stored settings.
+    if (m_terminated || !m_started)
         return;
     m_terminated = true;
     logAndReportBranch(QStringLiteral("ucBatch::UserControl_Terminate"), m_error, [this] {

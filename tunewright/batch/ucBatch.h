@@ -40,7 +40,7 @@ class ucBatch : public QWidget, public FrameDefaults, public IObserver, public I
     Q_INTERFACES(IFrame IPageLifecycle)
     Q_PROPERTY(bool BackgroundProcessing READ BackgroundProcessing WRITE setBackgroundProcessing)
 public:
-    explicit ucBatch(QWidget* parent = nullptr);
+    explicit ucBatch(QWidget* parent = nullptr, PageStart start = PageStart::Now);
     ~ucBatch() override;
 
     // False while a run goes on stops it: the scan is cancelled and the progress window closed.
@@ -72,6 +72,8 @@ public:
     // IObserver: a list of tag formats refills the format box; an audio file becomes the page's.
     void Update(const std::shared_ptr<ISubject>& theChangedSubject) override;
     // IPageLifecycle: saves the recent folders and the path, and detaches.
+    // IPageLifecycle: the start-up of a page made to start later.
+    void Start() override;
     void Terminate() override;
 
 signals:
@@ -124,6 +126,7 @@ private:
     QPointer<frmProgress> m_fProgress;
     bool m_running = false;
     bool m_initialized = false;
+    bool m_started = false;
     bool m_backgroundProcessing = false;
     bool m_formatsAttached = false;
     bool m_terminated = false;

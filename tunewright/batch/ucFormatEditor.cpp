@@ -78,10 +78,19 @@ QPixmap formatEditorImage()
 
 } // namespace
 
-ucFormatEditor::ucFormatEditor(QWidget* parent) : QWidget(parent)
+ucFormatEditor::ucFormatEditor(QWidget* parent, PageStart start) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucFormatEditor"));
     buildControls();
+    if (start == PageStart::Now)
+        Start();
+}
+
+void ucFormatEditor::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     UserControl_Initialize();
 }
 
@@ -956,7 +965,8 @@ void ucFormatEditor::saveSettings(pugi::xml_document* document)
 
 void ucFormatEditor::Terminate()
 {
-    if (m_terminated)
+    // A page that never started has nothing to save.
+    if (m_terminated || !m_started)
         return;
     m_terminated = true;
     logAndReportBranch(QStringLiteral("ucFormatEditor::UserControl_Terminate"), m_error, [this] {

@@ -34,7 +34,7 @@ class ucFormatEditor : public QWidget, public FrameDefaults, public IObserver, p
     Q_INTERFACES(IFrame ISettings IPageLifecycle)
 public:
     // Builds the controls, loads the settings and shares the list.
-    explicit ucFormatEditor(QWidget* parent = nullptr);
+    explicit ucFormatEditor(QWidget* parent = nullptr, PageStart start = PageStart::Now);
     ~ucFormatEditor() override;
 
     // The page's list; null after its settings failed to load.
@@ -68,6 +68,8 @@ public:
     bool Save(pugi::xml_document* document) override;
 
     // IPageLifecycle: detaches from the list and writes the settings.
+    // IPageLifecycle: loads the settings and registers the shared list of tag formats.
+    void Start() override;
     void Terminate() override;
 
     // A toolbar command by its key ("tbrNew", ...); a disabled button does nothing.
@@ -127,6 +129,7 @@ private:
     bool m_announced = false;
     bool m_attached = false;
     bool m_terminated = false;
+    bool m_started = false;
     QPointer<frmFormatEditorHelp> m_help;
 
     QToolBar* tbrMain = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/AppError.h"
 
+#include <cmath>
+
 namespace modMath {
 
 int16_t nSigned(int32_t Value)
@@ -15,6 +17,12 @@ int16_t nSigned(int32_t Value)
 int32_t lUnsigned(int16_t Value)
 {
     return Value < 0 ? Value + 65536 : Value;
+}
+
+int32_t RoundHalfEven(double Value)
+{
+    // The default rounding mode rounds halves to even; std::lround would not.
+    return static_cast<int32_t>(std::nearbyint(Value));
 }
 
 } // namespace modMath

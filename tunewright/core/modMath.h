@@ -9,5 +9,7 @@ namespace modMath {
 int16_t nSigned(int32_t Value);
 // A signed 16-bit value as 0 to 65535.
 int32_t lUnsigned(int16_t Value);
+// To the nearest whole number, halves to the even one (as the volume and mixer rules round).
+int32_t RoundHalfEven(double Value);
 
 } // namespace modMath

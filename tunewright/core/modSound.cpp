@@ -1,18 +1,10 @@
 #include "core/modSound.h"
 
+#include "core/modMath.h"
+
 #include <platform/Mixer.h>
 
-#include <cmath>
-
 namespace modSound {
-
-namespace {
-// The default rounding mode rounds halves to even, as the volume rules ask; std::lround would not.
-int32_t roundEven(double value)
-{
-    return static_cast<int32_t>(std::nearbyint(value));
-}
-} // namespace
 
 int32_t WaveOutDeviceCount()
 {
@@ -47,7 +39,7 @@ int32_t SetWaveVolume(int32_t left, int32_t right)
 
 int32_t ToVolumeScale(int32_t deviceValue)
 {
-    return roundEven(static_cast<double>(deviceValue) * 255.0 / 65535.0);
+    return modMath::RoundHalfEven(static_cast<double>(deviceValue) * 255.0 / 65535.0);
 }
 
 void Balance(int32_t volume, int32_t& left, int32_t& right)
@@ -55,10 +47,10 @@ void Balance(int32_t volume, int32_t& left, int32_t& right)
     const double ratio = right == 0 ? 1.0 : static_cast<double>(left) / static_cast<double>(right);
     if (right > left) {
         right = volume;
-        left = roundEven(volume * ratio);
+        left = modMath::RoundHalfEven(volume * ratio);
     } else if (left > right) {
         left = volume;
-        right = roundEven(volume / ratio);
+        right = modMath::RoundHalfEven(volume / ratio);
     } else {
         left = volume;
         right = volume;

@@ -81,7 +81,7 @@ QString forDisplay(QString text)
 
 } // namespace
 
-ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
+ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucTagEditor"));
     resize(Twips::toPixels(10260), Twips::toPixels(4995));
@@ -90,6 +90,15 @@ ucTagEditor::ucTagEditor(QWidget* parent) : QWidget(parent)
     installKeyFilter(this);
     // The host makes the main window large enough for its pages' minimum sizes.
     setMinimumSize(minimumSizeHint());
+    if (start == PageStart::Now)
+        Start();
+}
+
+void ucTagEditor::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     try {
         UserControl_Initialize();
     } catch (...) {

@@ -49,7 +49,7 @@ public:
         bool ok = false, cancel = false, parse = false, edit = false, remove = false;
     };
 
-    explicit ucTagEditor(QWidget* parent = nullptr);
+    explicit ucTagEditor(QWidget* parent = nullptr, PageStart start = PageStart::Now);
     ~ucTagEditor() override;
 
     // IFrame
@@ -83,6 +83,8 @@ public:
     void CallService(const std::shared_ptr<IService>& theService) override;
 
     // IPageLifecycle: saves the settings and detaches from the shared subjects, when initialised.
+    // IPageLifecycle: the start-up of a page made to start later.
+    void Start() override;
     void Terminate() override;
 
     // Page operations shared by the page's later commands.
@@ -235,6 +237,7 @@ private:
 
     cError m_error;
     bool m_initialized = false;
+    bool m_started = false;
     bool m_pageShown = false;
     bool m_editPanelVisible = true;
     int32_t m_batchWidth = 6555;

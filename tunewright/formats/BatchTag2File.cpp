@@ -73,7 +73,9 @@ QString BatchTag2File::buildName(int32_t& mode) const
 
 QString BatchTag2File::FileName()
 {
+    // Also on success: a caller that finds the name empty (a format without items) reads an error.
     int32_t mode = 2;
+    m_lastError.Mode = mode;
     try {
         return buildName(mode);
     } catch (...) {
@@ -88,6 +90,7 @@ bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
     const QString fileName = path; // newPath may be the same text as path
     newPath.clear();
     int32_t mode = 2;
+    m_lastError.Mode = mode;
     try {
         const QFileInfo file(fileName);
         if (!file.isFile()) {

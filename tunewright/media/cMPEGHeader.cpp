@@ -134,12 +134,21 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         };
         readBlock();
         // A further ID3v2 tag right behind the one the caller skipped (some taggers wrote a second) is
-        // not audio either.
-        while (start > 1 && block.size() >= kID3v2HeaderSize && block.startsWith("ID3") &&
-               modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize))) {
-            int64_t tagSize = modID3v2::TagSize(block.left(kID3v2HeaderSize));
-            if (static_cast<uint8_t>(block.at(3)) == 4 && (static_cast<uint8_t>(block.at(5)) & 0x10))
-                tagSize += kID3v2HeaderSize; // the footer
+        // not audio either. The caller's tag size leaves out a v2.4 footer ("3DI"), so one may come first.
+        const auto isFooter = [&block] {
+            return block.startsWith("3DI") && static_cast<uint8_t>(block.at(3)) == 4 &&
+                   modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize));
+        };
+        const auto isTag = [&block] {
+            return block.startsWith("ID3") && modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize));
+        };
+        while (start > 1 && block.size() >= kID3v2HeaderSize && (isFooter() || isTag())) {
+            int64_t tagSize = kID3v2HeaderSize;
+            if (!isFooter()) {
+                tagSize = modID3v2::TagSize(block.left(kID3v2HeaderSize));
+                if (static_cast<uint8_t>(block.at(3)) == 4 && (static_cast<uint8_t>(block.at(5)) & 0x10))
+                    tagSize += kID3v2HeaderSize; // the footer
+            }
             if (int64_t(start) + tagSize > std::numeric_limits<int32_t>::max())
                 return false;
             start = static_cast<int32_t>(start + tagSize);

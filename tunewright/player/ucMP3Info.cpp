@@ -105,7 +105,18 @@ bool ucMP3Info::Initialize(const QString& fileName)
         int32_t tagStart = 1;
         const bool hasId3v2 = modID3v2::FindID3v2Tag(file, tagSize, tagStart);
         cMPEGHeader header;
-        if (file.notFound() || !header.ReadHeader(file, tagSize + tagStart)) {
+        if (file.notFound()) {
+            // The reader answers a missing file without a failure of its own: the panel says what is
+            // missing and keeps the reader's severity.
+            clear();
+            m_error.Clear();
+            m_error.Number = header.LastError().Number;
+            m_error.Mode = header.LastError().Mode;
+            m_error.Source = QStringLiteral("ucMP3Info::Initialize()");
+            m_error.Description = QStringLiteral("File '") + fileName + QStringLiteral("' does not exist.");
+            return false;
+        }
+        if (!header.ReadHeader(file, tagSize + tagStart)) {
             clear();
             const cError& reader = header.LastError();
             // The reader leaves its record alone when the file simply holds no frame.

@@ -276,7 +276,7 @@ void ucPlayer::resizeEvent(QResizeEvent* event)
     const auto attempt = [this](const char* what, const std::function<void()>& move) {
         logAndReturn(QStringLiteral("ucPlayer::UserControl_Resize ") + QLatin1String(what), m_error, move);
     };
-    attempt("txtFile", [this] { txtFile->resize(std::max(0, width() - 2 * txtFile->x()), txtFile->height()); });
+    attempt("txtFile", [this] { txtFile->setGeometry(0, txtFile->y(), width(), txtFile->height()); });
     attempt("frmDelimiter", [this] { frmDelimiter->resize(width(), frmDelimiter->height()); });
     attempt("frmWarning",
             [this] { frmWarning->setGeometry(0, height() - frmWarning->height(), width(), frmWarning->height()); });
@@ -516,9 +516,11 @@ void ucPlayer::showFile(const QString& path)
     modID3v2::FindID3v2Tag(file, tagSize, tagStart);
     cMPEGHeader header;
     const bool found = !file.notFound() && header.ReadHeader(file, tagSize + tagStart);
-    // Without a header the reader's rate is no value of the file: 0.
-    m_display->setRates(PlayerTexts::BitRateText(found, header.BitRate()),
-                        PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale().decimalPoint().at(0)));
+    // Without a header the reader's rate is no value of the file: 0. The rate shows the user's decimal
+    // separator; the program's default locale is C, for the numbers it stores.
+    m_display->setRates(
+        PlayerTexts::BitRateText(found, header.BitRate()),
+        PlayerTexts::SamplingRateText(found ? header.Frequency() : 0, QLocale::system().decimalPoint().at(0)));
 
     m_masterVolume->initVolume();
 

@@ -223,12 +223,15 @@ void ModuleHost::registerControls(const QList<QWidget*>& controls)
                 } catch (...) {
                     basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
                 }
+                startPage(control);
                 try {
                     frame->Initialize();
                 } catch (...) {
                     basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
                 }
             }
+        } else {
+            startPage(control);
         }
         if (auto* explorerPage = qobject_cast<IFolderExplorer*>(control)) {
             try {
@@ -236,6 +239,18 @@ void ModuleHost::registerControls(const QList<QWidget*>& controls)
             } catch (...) {
                 basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
             }
+        }
+    }
+}
+
+void ModuleHost::startPage(QWidget* control)
+{
+    // In the pages' order: a later page finds what an earlier one registered while it started.
+    if (auto* page = qobject_cast<IPageLifecycle*>(control)) {
+        try {
+            page->Start();
+        } catch (...) {
+            basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
         }
     }
 }

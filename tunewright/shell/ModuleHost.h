@@ -117,6 +117,8 @@ private:
     void registerControls(const QList<QWidget*>& controls);
     void buildModuleTree(const QString& savedKey);
     void connectPageSignals(QWidget* page);
+    // A page's start-up steps, once the host listens to it.
+    void startPage(QWidget* control);
     void createStatusPanels();
     void placeProgress();
     void setTreesEnabled(bool enabled);

@@ -175,10 +175,13 @@ void frmInfo::Add(const QString& PropertyName, const QString& Value, bool ItemBo
 
 void frmInfo::addItem(const QString& ProgID)
 {
-    // The version the loaded file carries, as for any other file; a file without one shows none.
+    // The version the loaded file carries, as for any other file. Only our own libraries carry a version
+    // block here; for the others the library's own answer stands in.
     const ComponentFacts facts = m_components->find(ProgID);
-    Add(QStringLiteral("File Version"), facts.path.isEmpty() ? QString() : Common::GetFileVersion(facts.path), false,
-        facts.path);
+    QString version = facts.path.isEmpty() ? QString() : Common::GetFileVersion(facts.path);
+    if (version.isEmpty())
+        version = facts.version;
+    Add(QStringLiteral("File Version"), version, false, facts.path);
 }
 
 bool frmInfo::IsAppPresent(const QString& strSubKey, const QString&) const
@@ -195,14 +198,16 @@ bool frmInfo::ComCtlVersion(int32_t& lMajor, int32_t& lMinor, int32_t& lBuild) c
     return true;
 }
 
+void frmInfo::addComponentRow(const QString& label, const QString& ProgID)
+{
+    Add(label, IsAppPresent(ProgID, {}) ? QStringLiteral("True") : QStringLiteral("False"), true, {});
+    addItem(ProgID);
+}
+
 void frmInfo::addComponentRows()
 {
-    for (const auto& row : kComponentRows) {
-        const QString id = QString::fromLatin1(row.id);
-        Add(QString::fromLatin1(row.label), IsAppPresent(id, {}) ? QStringLiteral("True") : QStringLiteral("False"),
-            true, {});
-        addItem(id);
-    }
+    for (const auto& row : kComponentRows)
+        addComponentRow(QString::fromLatin1(row.label), QString::fromLatin1(row.id));
     Add(QStringLiteral("Widget Library"), {}, true, {});
     int32_t major = 0;
     int32_t minor = 0;

@@ -31,6 +31,8 @@ public:
     bool IsAppPresent(const QString& strSubKey, const QString& strValueName) const;
     // The widget library's version.
     bool ComCtlVersion(int32_t& lMajor, int32_t& lMinor, int32_t& lBuild) const;
+    // A bold row with the component's presence, then its "File Version" row.
+    void addComponentRow(const QString& label, const QString& ProgID);
     // The main window's component rows, in its order, then the widget library.
     void addComponentRows();
 
