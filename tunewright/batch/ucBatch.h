@@ -71,9 +71,9 @@ public:
 
     // IObserver: a list of tag formats refills the format box; an audio file becomes the page's.
     void Update(const std::shared_ptr<ISubject>& theChangedSubject) override;
-    // IPageLifecycle: saves the recent folders and the path, and detaches.
     // IPageLifecycle: the start-up of a page made to start later.
     void Start() override;
+    // IPageLifecycle: saves the recent folders and the path, and detaches.
     void Terminate() override;
 
 signals:

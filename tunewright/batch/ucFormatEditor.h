@@ -33,7 +33,7 @@ class ucFormatEditor : public QWidget, public FrameDefaults, public IObserver, p
     Q_OBJECT
     Q_INTERFACES(IFrame ISettings IPageLifecycle)
 public:
-    // Builds the controls, loads the settings and shares the list.
+    // Builds the controls; loads the settings and shares the list unless made to start later.
     explicit ucFormatEditor(QWidget* parent = nullptr, PageStart start = PageStart::Now);
     ~ucFormatEditor() override;
 
@@ -67,9 +67,9 @@ public:
     bool Load(pugi::xml_node* node) override;
     bool Save(pugi::xml_document* document) override;
 
-    // IPageLifecycle: detaches from the list and writes the settings.
     // IPageLifecycle: loads the settings and registers the shared list of tag formats.
     void Start() override;
+    // IPageLifecycle: detaches from the list and writes the settings.
     void Terminate() override;
 
     // A toolbar command by its key ("tbrNew", ...); a disabled button does nothing.

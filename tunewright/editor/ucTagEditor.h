@@ -82,9 +82,9 @@ public:
     // IServicePublisher: 1 "Edit MP3-Tag", 2 "Play File", 3 "Stop File", 4 "Pause File".
     void CallService(const std::shared_ptr<IService>& theService) override;
 
-    // IPageLifecycle: saves the settings and detaches from the shared subjects, when initialised.
     // IPageLifecycle: the start-up of a page made to start later.
     void Start() override;
+    // IPageLifecycle: saves the settings and detaches from the shared subjects, when initialised.
     void Terminate() override;
 
     // Page operations shared by the page's later commands.
