@@ -18,10 +18,12 @@ real X input events (xdotool), as a user would. Nothing outside the temporary fo
 import hashlib
 import json
 import os
+import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from harness import BUTTONS, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
+from harness import BUTTONS, DEADLINE, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
 
 FOLDER_NAME = "Music Library"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -29,6 +31,24 @@ EDITED_FILE = "01 - Harbour Lights.mp3"
 EDITED_ROW = "01 - Harbour Lights"  # the list shows names without their extension
 NEW_TITLE = "Northern Lights"
 SONG_SECONDS = 10  # the length of the song the player page plays
+# The time cells' characters, rows of 7 dots from the top, "X" lit.
+GLYPH_ROWS = {
+    "0": (".XXXX..", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", ".XXXX.."),
+    "1": ("...X...", ".XXX...", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "XXXXXX."),
+    "2": (".XXXX..", "X....X.", "X....X.", "....X..", "...X...", "..X....", ".X.....", "X....X.", "XXXXXX."),
+    "3": (".XXXX..", "X....X.", ".....X.", ".....X.", "...XX..", ".....X.", ".....X.", "X....X.", ".XXXX.."),
+    "4": ("....X..", "...X...", "..X....", ".X..X..", "X...X..", "XXXXXX.", "....X..", "....X..", "....X.."),
+    "5": ("XXXXXX.", "X......", "X......", "X.XXX..", "XX...X.", ".....X.", ".....X.", "X....X.", ".XXXX.."),
+    "6": ("...XXX.", "..X....", ".X.....", "X......", "X.XXX..", "XX...X.", "X....X.", "X....X.", ".XXXX.."),
+    "7": ("XXXXXX.", "X....X.", ".....X.", "....X..", "....X..", "....X..", "...X...", "...X...", "...X..."),
+    "8": (".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXX.."),
+    "9": (".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXXX.", ".....X.", "....X..", "...X...", "XXX...."),
+    ":": (".......", ".......", ".......", "..XX...", "..XX...", ".......", ".......", "..XX...", "..XX..."),
+}
+GLYPHS = {rows: character for character, rows in GLYPH_ROWS.items()}
+# Lit and dark dot colours of the display's four schemes, as the screenshot's RGB bytes.
+SCHEMES = ((b"\x00\xff\x00", b"\x00\x80\x00"), (b"\xff\x00\x00", b"\x80\x00\x00"),
+           (b"\x00\xff\xff", b"\x00\x80\x80"), (b"\xff\x80\x00", b"\x80\x40\x00"))
 
 
 class Run(Driver):
@@ -143,7 +163,9 @@ class Run(Driver):
         self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
         self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
-        self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
+        shot = self.session.screenshot("player-playing.png", self.window)
+        self.check_screenshot(shot)
+        self.check_time_cells(shot)
         self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
         self.wait_node("Stopped", ("label",), "the status 'Stopped'")
         log("stopped")
@@ -243,6 +265,45 @@ class Run(Driver):
         if overlaps:
             raise Failure("controls cover each other: " + "; ".join(overlaps))
         log("no two shown controls of the main window cover each other")
+
+    def check_time_cells(self, path):
+        """The playing time on the screenshot: five cells of 7 x 9 dots of 3 pixels, each showing its whole
+        character, read back dot by dot in any of the display's colour schemes."""
+        width, height = self.window[2:]
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                             timeout=DEADLINE).stdout
+        if len(raw) != width * height * 3:
+            raise Failure(f"the screenshot gave {len(raw)} bytes of pixels for {width} x {height}")
+
+        def pixel(x, y):
+            at = (y * width + x) * 3
+            return raw[at:at + 3]
+
+        def cell(x, y, lit, dark):
+            rows = []
+            for row in range(9):
+                line = ""
+                for column in range(7):
+                    dot = pixel(x + 3 * column + 1, y + 3 * row + 1)
+                    if dot not in (lit, dark):
+                        return None
+                    line += "X" if dot == lit else "."
+                rows.append(line)
+            return GLYPHS.get(tuple(rows), "?" if "X" in "".join(rows) else " ")
+
+        for lit, dark in SCHEMES:
+            for y in range(height - 27):
+                for x in range(width - 5 * 21):
+                    # The top row of a "0" starts dark and then lit: only there are five cells read.
+                    if pixel(x + 4, y + 1) != lit or pixel(x + 1, y + 1) != dark:
+                        continue
+                    text = "".join(cell(x + 21 * i, y, lit, dark) or "!" for i in range(5))
+                    if text.startswith("0") and "!" not in text:
+                        if not re.fullmatch(r"\d\d:\d\d", text):
+                            raise Failure(f"the time cells show '{text}' on the screenshot, not a whole time")
+                        log(f"the screenshot shows the playing time '{text}' in all five cells")
+                        return text
+        raise Failure("the time cells were not found on the screenshot")
 
     def check_screenshot(self, path):
         """A PNG image the size of the window."""
