@@ -412,7 +412,7 @@ TEST_F(frmFrameTest, AtTheSmallestWindowTheInformationPagesControlsDoNotOverlap)
     for (const QSize asked : {frame->size(), QSize(320, 240), QSize(1, 1)}) {
         frame->resize(asked);
         QApplication::processEvents();
-        EXPECT_TRUE(overlappingSiblings(*info).isEmpty()) << overlappingSiblings(*info).join(", ").toStdString();
+        EXPECT_TRUE(overlappingControls(*info).isEmpty()) << overlappingControls(*info).join(", ").toStdString();
         EXPECT_GT(exit->y(), versions->geometry().bottom());
         // Exit lies inside the page area, not cut off by it.
         const QRect exitInArea(exit->mapTo(child("scrPanel"), QPoint(0, 0)), exit->size());

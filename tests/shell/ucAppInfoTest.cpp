@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,55 +174,6 @@ TEST(ucAppInfo, SaveAndExitRaiseTheirEventsAndExitWritesTheOption)
     EXPECT_EQ(storedFlag(folder), QStringLiteral("1"));
 }
 
-namespace {
-// The page's own controls: its children and what its frames hold, not the inner parts of a list.
-QList<QWidget*> controls(QWidget* page)
-{
-    QList<QWidget*> found;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        QWidget* parent = w->parentWidget();
-        if (!w->isVisibleTo(page) || (parent != page && !qobject_cast<QGroupBox*>(parent)))
-            continue;
-        found << w;
-    }
-    return found;
-}
-
-// Where two controls cover each other, or a control reaches onto its frame's line or caption.
-QStringList overlaps(QWidget* page)
-{
-    QStringList faults;
-    const QList<QWidget*> all = controls(page);
-    for (QWidget* w : all) {
-        QWidget* parent = w->parentWidget();
-        if (parent != page && !parent->contentsRect().contains(w->geometry()))
-            faults << w->objectName() + QStringLiteral(" reaches onto the frame of ") + parent->objectName() +
-                          QStringLiteral(" %1,%2 %3x%4 in %5,%6 %7x%8")
-                              .arg(w->x())
-                              .arg(w->y())
-                              .arg(w->width())
-                              .arg(w->height())
-                              .arg(parent->contentsRect().x())
-                              .arg(parent->contentsRect().y())
-                              .arg(parent->contentsRect().width())
-                              .arg(parent->contentsRect().height());
-    }
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        for (qsizetype j = i + 1; j < all.size(); ++j) {
-            QWidget* a = all[i];
-            QWidget* b = all[j];
-            if (a->isAncestorOf(b) || b->isAncestorOf(a))
-                continue;
-            const QRect ra(a->mapTo(page, QPoint(0, 0)), a->size());
-            const QRect rb(b->mapTo(page, QPoint(0, 0)), b->size());
-            if (ra.intersects(rb))
-                faults << a->objectName() + QStringLiteral(" covers ") + b->objectName();
-        }
-    }
-    return faults;
-}
-} // namespace
-
 TEST(ucAppInfo, NoControlCoversAnotherOrItsFrameAtAnySizeFromTheMinimumUp)
 {
     ProgramFolder folder;
@@ -237,7 +187,7 @@ TEST(ucAppInfo, NoControlCoversAnotherOrItsFrameAtAnySizeFromTheMinimumUp)
     for (const QSize& grow : {QSize(0, 0), QSize(1, 1), QSize(37, 0), QSize(0, 53), QSize(400, 300)}) {
         page.resize(minimum + grow);
         QApplication::processEvents();
-        const QStringList faults = overlaps(&page);
+        const QStringList faults = overlappingControls(page);
         EXPECT_TRUE(faults.isEmpty()) << grow.width() << "x" << grow.height() << ": "
                                       << faults.join(QStringLiteral("; ")).toStdString();
     }
