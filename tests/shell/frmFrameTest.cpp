@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -401,6 +403,23 @@ TEST_F(frmFrameTest, PanelHeaderButtonsHavePicturesAndTooltipsFromTheStart)
     }
     for (const char* name : {"Refresh", "Properties"})
         EXPECT_FALSE(frame->findChild<QToolButton*>(QLatin1String(name))->icon().isNull()) << name;
+}
+
+TEST_F(frmFrameTest, ALongNameInTheNarrowModuleTreeScrollsSidewaysInsteadOfBeingCut)
+{
+    open();
+    auto* modules = frame->findChild<QTreeWidget*>(QStringLiteral("trvApplications"));
+    const QList<QTreeWidgetItem*> nodes =
+        modules->findItems(QStringLiteral("ID3v1x Tag Editor"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    QApplication::processEvents();
+    // The name's cell takes its picture and whole text, wider than the panel shows, and the tree scrolls to
+    // reach it.
+    const QRect cell = modules->visualItemRect(nodes[0]);
+    EXPECT_GE(cell.width(), modules->style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                modules->fontMetrics().horizontalAdvance(nodes[0]->text(0)));
+    EXPECT_GT(cell.right(), modules->viewport()->width());
+    EXPECT_GT(modules->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(frmFrameTest, AtTheSmallestWindowTheInformationPagesControlsDoNotOverlap)
