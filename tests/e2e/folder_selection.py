@@ -109,8 +109,20 @@ class Run(Driver):
         if self.read_back(path).get("type") != "0":
             raise Failure("the tag library still finds a tag after the removal")
         log("the tag is removed: the file is its audio bytes exactly")
+        self.play_while_player_hidden()
         self.show_information_page()
         return EDITED_FILE, original[:-128]
+
+    def play_while_player_hidden(self):
+        """The tag editor's Play hands the file to the player page before that page was ever shown; when it is
+        shown, its time cells show the whole time, also the characters written while it was hidden."""
+        self.click(self.wait_node("Play", BUTTONS, "the tag editor's 'Play' button"))
+        self.wait_until("the player to start", lambda: self.session.players(self.session.runtime))
+        self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
+        self.wait_node("Services", BUTTONS, "the player page")
+        shot = self.wait_until("the player page's time cells to show a whole time on a screenshot",
+                               lambda: self.read_time_cells(self.session.screenshot("player-shown.png", self.window)))
+        log(f"shown after playing from the tag editor, the player page's time reads '{shot}' in all five cells")
 
     def show_information_page(self):
         """Back to the information page, which the settings keep as the page to show."""
@@ -163,9 +175,10 @@ class Run(Driver):
         self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
         self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
-        shot = self.session.screenshot("player-playing.png", self.window)
-        self.check_screenshot(shot)
-        self.check_time_cells(shot)
+        self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
+        shown = self.wait_until("the time cells to show a whole time on a screenshot while playing",
+                                lambda: self.read_time_cells(self.session.screenshot("player-time.png", self.window)))
+        log(f"the screenshot shows the playing time '{shown}' in all five cells")
         self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
         self.wait_node("Stopped", ("label",), "the status 'Stopped'")
         log("stopped")
@@ -266,9 +279,11 @@ class Run(Driver):
             raise Failure("controls cover each other: " + "; ".join(overlaps))
         log("no two shown controls of the main window cover each other")
 
-    def check_time_cells(self, path):
-        """The playing time on the screenshot: five cells of 7 x 9 dots of 3 pixels, each showing its whole
-        character, read back dot by dot in any of the display's colour schemes."""
+    def read_time_cells(self, path):
+        """The time on the screenshot: five cells of 7 x 9 dots of 3 pixels that each show a whole character,
+        read back dot by dot in any of the display's colour schemes; None where no such five cells are."""
+        if not path:
+            return None
         width, height = self.window[2:]
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
                              timeout=DEADLINE).stdout
@@ -292,18 +307,18 @@ class Run(Driver):
             return GLYPHS.get(tuple(rows), "?" if "X" in "".join(rows) else " ")
 
         for lit, dark in SCHEMES:
-            for y in range(height - 27):
-                for x in range(width - 5 * 21):
-                    # The top row of a "0" starts dark and then lit: only there are five cells read.
-                    if pixel(x + 4, y + 1) != lit or pixel(x + 1, y + 1) != dark:
-                        continue
-                    text = "".join(cell(x + 21 * i, y, lit, dark) or "!" for i in range(5))
-                    if text.startswith("0") and "!" not in text:
-                        if not re.fullmatch(r"\d\d:\d\d", text):
-                            raise Failure(f"the time cells show '{text}' on the screenshot, not a whole time")
-                        log(f"the screenshot shows the playing time '{text}' in all five cells")
-                        return text
-        raise Failure("the time cells were not found on the screenshot")
+            # The first cell shows a "0", whose top row is four lit dots of three pixels after a dark one.
+            at = raw.find(dark * 3 + lit * 12)
+            while at >= 0:
+                if at % 3 == 0:
+                    x, y = at // 3 % width, at // 3 // width
+                    for top in (y, y - 1, y - 2):
+                        if 0 <= top <= height - 27 and x + 5 * 21 <= width:
+                            text = "".join(cell(x + 21 * i, top, lit, dark) or "!" for i in range(5))
+                            if re.fullmatch(r"\d\d:\d\d", text):
+                                return text
+                at = raw.find(dark * 3 + lit * 12, at + 1)
+        return None
 
     def check_screenshot(self, path):
         """A PNG image the size of the window."""
