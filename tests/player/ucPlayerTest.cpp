@@ -432,17 +432,25 @@ TEST_F(PlayerPage, ATickShowsPositionAndLengthAndLeavesAHeldSliderAlone)
     EXPECT_EQ(slider->maximum(), 200);
     EXPECT_EQ(slider->value(), 83);
 
-    slider->setSliderDown(true);
-    emit slider->sliderPressed();
+    // The user holds the handle: ticks leave it alone, and letting it go seeks once, to where it was dragged.
+    page->show();
+    page->findChild<QTimer*>(QStringLiteral("tmrRefresh"))->stop();
+    const QPoint grip = sliderPart(*slider, QStyle::SC_SliderHandle).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     link->reply(105, 0, 99000);
     link->reply(105, 1, 300);
     tick(*page);
     EXPECT_EQ(slider->maximum(), 200);
     EXPECT_EQ(slider->value(), 83);
-    slider->setValue(30);
+    QTest::mouseMove(slider, grip - QPoint(40, 0));
+    const int dragged = slider->sliderPosition();
+    EXPECT_LT(dragged, 83);
     takeWire();
-    slider->setSliderDown(false);
-    EXPECT_TRUE(has(takeWire(), "send 30000 106"));
+    tick(*page);
+    EXPECT_EQ(slider->sliderPosition(), dragged);
+    EXPECT_TRUE(seeks(takeWire()).empty());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, grip - QPoint(40, 0));
+    EXPECT_EQ(seeks(takeWire()), std::vector<std::string>{"send " + std::to_string(dragged * 1000) + " 106"});
     tick(*page);
     EXPECT_EQ(slider->maximum(), 300);
     EXPECT_EQ(slider->value(), 99);
@@ -513,31 +521,6 @@ TEST_F(PlayerPage, AGrooveClickAndTheSliderKeysSeekOnceEach)
     tick(*page);
     EXPECT_EQ(slider->value(), 150);
     EXPECT_TRUE(seeks(takeWire()).empty());
-}
-
-TEST_F(PlayerPage, DraggingTheHandleSeeksOnceWhenItIsLetGo)
-{
-    setUpPage();
-    drop({song("song.mp3")});
-    page->show();
-    page->findChild<QTimer*>(QStringLiteral("tmrRefresh"))->stop();
-    auto* slider = page->findChild<QSlider*>(QStringLiteral("sldTimePosition"));
-    link->reply(105, 0, 83000);
-    link->reply(105, 1, 200);
-    tick(*page);
-    takeWire();
-
-    const QPoint grip = sliderPart(*slider, QStyle::SC_SliderHandle).center();
-    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(slider, grip + QPoint(40, 0));
-    // A tick while the handle is held leaves it where the user has it.
-    link->reply(105, 0, 20000);
-    tick(*page);
-    const int dragged = slider->sliderPosition();
-    EXPECT_GT(dragged, 83);
-    EXPECT_TRUE(seeks(takeWire()).empty());
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, grip + QPoint(40, 0));
-    EXPECT_EQ(seeks(takeWire()), std::vector<std::string>{"send " + std::to_string(dragged * 1000) + " 106"});
 }
 
 TEST_F(PlayerPage, ATitleThatDoesNotFitScrollsByOneCharacterATick)
