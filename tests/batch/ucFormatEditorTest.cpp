@@ -9,8 +9,10 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using PromptTypes::Answer;
 
@@ -480,6 +482,22 @@ TEST_F(FormatEditorFixture, HelpWindowIsMadeOnceAndShowsItsTexts)
     click("tbrHelp");
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("frmFormatEditorHelp")).size(), 1);
     EXPECT_TRUE(help->isVisible());
+}
+
+TEST_F(FormatEditorFixture, EveryToolbarButtonShowsItsPictureBesideItsText)
+{
+    open().show();
+    auto* toolbar = child<QToolBar>("tbrMain");
+    for (const char* key : {"tbrOptions", "tbrNew", "tbrEdit", "tbrDelete", "tbrSave", "tbrCancel", "tbrHelp"}) {
+        auto* tool = qobject_cast<QToolButton*>(toolbar->widgetForAction(button(key)));
+        ASSERT_TRUE(tool) << key;
+        EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << key;
+        EXPECT_FALSE(tool->icon().isNull()) << key;
+        // What the screen shows changes when the picture is taken away: it was drawn.
+        const QImage shown = tool->grab().toImage();
+        tool->setIcon(QIcon());
+        EXPECT_NE(tool->grab().toImage(), shown) << key;
+    }
 }
 
 TEST_F(FormatEditorFixture, HostContract)

@@ -18,10 +18,12 @@ real X input events (xdotool), as a user would. Nothing outside the temporary fo
 import hashlib
 import json
 import os
+import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from harness import BUTTONS, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
+from harness import BUTTONS, DEADLINE, TITLE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, wait_for
 
 FOLDER_NAME = "Music Library"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -29,6 +31,24 @@ EDITED_FILE = "01 - Harbour Lights.mp3"
 EDITED_ROW = "01 - Harbour Lights"  # the list shows names without their extension
 NEW_TITLE = "Northern Lights"
 SONG_SECONDS = 10  # the length of the song the player page plays
+# The time cells' characters, rows of 7 dots from the top, "X" lit.
+GLYPH_ROWS = {
+    "0": (".XXXX..", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", "X....X.", ".XXXX.."),
+    "1": ("...X...", ".XXX...", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "XXXXXX."),
+    "2": (".XXXX..", "X....X.", "X....X.", "....X..", "...X...", "..X....", ".X.....", "X....X.", "XXXXXX."),
+    "3": (".XXXX..", "X....X.", ".....X.", ".....X.", "...XX..", ".....X.", ".....X.", "X....X.", ".XXXX.."),
+    "4": ("....X..", "...X...", "..X....", ".X..X..", "X...X..", "XXXXXX.", "....X..", "....X..", "....X.."),
+    "5": ("XXXXXX.", "X......", "X......", "X.XXX..", "XX...X.", ".....X.", ".....X.", "X....X.", ".XXXX.."),
+    "6": ("...XXX.", "..X....", ".X.....", "X......", "X.XXX..", "XX...X.", "X....X.", "X....X.", ".XXXX.."),
+    "7": ("XXXXXX.", "X....X.", ".....X.", "....X..", "....X..", "....X..", "...X...", "...X...", "...X..."),
+    "8": (".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXX.."),
+    "9": (".XXXX..", "X....X.", "X....X.", "X....X.", ".XXXXX.", ".....X.", "....X..", "...X...", "XXX...."),
+    ":": (".......", ".......", ".......", "..XX...", "..XX...", ".......", ".......", "..XX...", "..XX..."),
+}
+GLYPHS = {rows: character for character, rows in GLYPH_ROWS.items()}
+# Lit and dark dot colours of the display's four schemes, as the screenshot's RGB bytes.
+SCHEMES = ((b"\x00\xff\x00", b"\x00\x80\x00"), (b"\xff\x00\x00", b"\x80\x00\x00"),
+           (b"\x00\xff\xff", b"\x00\x80\x80"), (b"\xff\x80\x00", b"\x80\x40\x00"))
 
 
 class Run(Driver):
@@ -89,8 +109,20 @@ class Run(Driver):
         if self.read_back(path).get("type") != "0":
             raise Failure("the tag library still finds a tag after the removal")
         log("the tag is removed: the file is its audio bytes exactly")
+        self.play_while_player_hidden()
         self.show_information_page()
         return EDITED_FILE, original[:-128]
+
+    def play_while_player_hidden(self):
+        """The tag editor's Play hands the file to the player page before that page was ever shown; when it is
+        shown, its time cells show the whole time, also the characters written while it was hidden."""
+        self.click(self.wait_node("Play", BUTTONS, "the tag editor's 'Play' button"))
+        self.wait_until("the player to start", lambda: self.session.players(self.session.runtime))
+        self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
+        self.wait_node("Services", BUTTONS, "the player page")
+        shot = self.wait_until("the player page's time cells to show a whole time on a screenshot",
+                               lambda: self.read_time_cells(self.session.screenshot("player-shown.png", self.window)))
+        log(f"shown after playing from the tag editor, the player page's time reads '{shot}' in all five cells")
 
     def show_information_page(self):
         """Back to the information page, which the settings keep as the page to show."""
@@ -144,6 +176,9 @@ class Run(Driver):
         self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
         self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
+        shown = self.wait_until("the time cells to show a whole time on a screenshot while playing",
+                                lambda: self.read_time_cells(self.session.screenshot("player-time.png", self.window)))
+        log(f"the screenshot shows the playing time '{shown}' in all five cells")
         self.click(self.wait_node("Stop", BUTTONS, "the player page's 'Stop' button"))
         self.wait_node("Stopped", ("label",), "the status 'Stopped'")
         log("stopped")
@@ -243,6 +278,47 @@ class Run(Driver):
         if overlaps:
             raise Failure("controls cover each other: " + "; ".join(overlaps))
         log("no two shown controls of the main window cover each other")
+
+    def read_time_cells(self, path):
+        """The time on the screenshot: five cells of 7 x 9 dots of 3 pixels that each show a whole character,
+        read back dot by dot in any of the display's colour schemes; None where no such five cells are."""
+        if not path:
+            return None
+        width, height = self.window[2:]
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                             timeout=DEADLINE).stdout
+        if len(raw) != width * height * 3:
+            raise Failure(f"the screenshot gave {len(raw)} bytes of pixels for {width} x {height}")
+
+        def pixel(x, y):
+            at = (y * width + x) * 3
+            return raw[at:at + 3]
+
+        def cell(x, y, lit, dark):
+            rows = []
+            for row in range(9):
+                line = ""
+                for column in range(7):
+                    dot = pixel(x + 3 * column + 1, y + 3 * row + 1)
+                    if dot not in (lit, dark):
+                        return None
+                    line += "X" if dot == lit else "."
+                rows.append(line)
+            return GLYPHS.get(tuple(rows), "?" if "X" in "".join(rows) else " ")
+
+        for lit, dark in SCHEMES:
+            # The first cell shows a "0", whose top row is four lit dots of three pixels after a dark one.
+            at = raw.find(dark * 3 + lit * 12)
+            while at >= 0:
+                if at % 3 == 0:
+                    x, y = at // 3 % width, at // 3 // width
+                    for top in (y, y - 1, y - 2):
+                        if 0 <= top <= height - 27 and x + 5 * 21 <= width:
+                            text = "".join(cell(x + 21 * i, top, lit, dark) or "!" for i in range(5))
+                            if re.fullmatch(r"\d\d:\d\d", text):
+                                return text
+                at = raw.find(dark * 3 + lit * 12, at + 1)
+        return None
 
     def check_screenshot(self, path):
         """A PNG image the size of the window."""

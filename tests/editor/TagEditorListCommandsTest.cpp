@@ -79,6 +79,33 @@ TEST_F(TagEditorList, F2RenamesTheNameInPlaceAndKeepsTheExtensionLetterForLetter
     EXPECT_FALSE(page->itemEditRunning());
 }
 
+TEST_F(TagEditorList, TheRenameBoxStaysOverTheNameCellAndLeavesTheTitleFree)
+{
+    const QString a = mp3("A name much longer than its column shows in the list.mp3", tagged("Alpha"));
+    open();
+    page->show();
+    listFolder();
+    click({a});
+    // The name column narrower than the name, as a user may drag it.
+    list().setColumnWidth(1, 60);
+    QTest::keyClick(&list(), Qt::Key_F2);
+    ASSERT_TRUE(box().isVisible());
+    const int index = list().indexOfTopLevelItem(row(a));
+    const QRect nameCell = list().visualRect(list().model()->index(index, 1));
+    const QRect titleCell = list().visualRect(list().model()->index(index, 2));
+    const auto inList = [this] {
+        return QRect(list().viewport()->mapFromGlobal(box().mapToGlobal(QPoint(0, 0))), box().size());
+    };
+    const QRect shown = inList();
+    EXPECT_GE(shown.left(), nameCell.left());
+    EXPECT_LE(shown.right(), nameCell.right());
+    EXPECT_FALSE(shown.intersects(titleCell));
+    // Typing a longer name keeps it there.
+    QTest::keyClicks(&box(), QStringLiteral(" and more"));
+    EXPECT_LE(inList().right(), nameCell.right());
+    QTest::keyClick(&box(), Qt::Key_Escape);
+}
+
 TEST_F(TagEditorList, EscRestoresTheCellAndTheSameTextCommitsWithoutMoving)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));

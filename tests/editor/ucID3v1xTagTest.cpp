@@ -5,12 +5,14 @@
 #include "core/AppError.h"
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
+#include "widgets/TextHold.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -169,6 +171,38 @@ TEST_F(TagPanel, AGenreTheListLacksShowsAsNotDefined)
     EXPECT_EQ(genres()->currentText(), QStringLiteral("<Not defined (200)>"));
     EXPECT_EQ(genreNumber()->text(), QStringLiteral("200"));
     EXPECT_EQ(panel.ID3v1xTag()->Genre(), 200);
+}
+
+// A box that cannot show its text whole scrolls it to the cursor: the picture with the cursor at the end then
+// differs from the one with the cursor at the start.
+bool showsWhole(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+    const QImage atStart = box->grab().toImage();
+    box->setCursorPosition(static_cast<int>(text.size()));
+    return box->grab().toImage() == atStart;
+}
+
+TEST_F(TagPanel, YearAndTrackShowTheirLongestValueWholeInTheFontInUse)
+{
+    panel.Enabled(true);
+    panel.show();
+    for (const qreal points : {0.0, 14.0}) {
+        if (points > 0) {
+            QFont larger = panel.font();
+            larger.setPointSizeF(points);
+            panel.setFont(larger);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(showsWhole(field("txtYear"), QStringLiteral("8888"))) << points;
+        EXPECT_TRUE(showsWhole(field("txtTrack"), QStringLiteral("88"))) << points;
+    }
+    // The check itself sees a cut: a box one character too narrow scrolls.
+    QLineEdit narrow;
+    narrow.resize(TextHold::widthFor(&narrow, QStringLiteral("888")), narrow.sizeHint().height());
+    narrow.show();
+    EXPECT_FALSE(showsWhole(&narrow, QStringLiteral("8888")));
 }
 
 TEST_F(TagPanel, LengthLimitsBindTypingOnly)

@@ -12,11 +12,14 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,68 @@ std::string add(const QString& file)
 void tick(ucPlayer& page)
 {
     QMetaObject::invokeMethod(page.findChild<QTimer*>(QStringLiteral("tmrRefresh")), "timeout");
+}
+
+// The dots of a cell drawn in the picture at origin, as rows of "X" (lit) and ".".
+QStringList litDots(const QImage& image, QPoint origin, uint32_t lit)
+{
+    const QColor on(static_cast<int>(lit & 0xFF), static_cast<int>((lit >> 8) & 0xFF),
+                    static_cast<int>((lit >> 16) & 0xFF));
+    QStringList rows;
+    for (int y = 0; y < 9; ++y) {
+        QString row;
+        for (int x = 0; x < 7; ++x)
+            row += image.pixelColor(origin + QPoint(x * 3 + 1, y * 3 + 1)) == on ? QLatin1Char('X') : QLatin1Char('.');
+        rows << row;
+    }
+    return rows;
+}
+
+// What the five cells of the page's display show on the screen, checked dot by dot against the time.
+void expectTimeDrawn(const ucPlayer& page, const QString& time)
+{
+    auto* display = page.findChild<ucPlayerDisplay*>();
+    const QImage image = display->grab().toImage();
+    for (int i = 1; i <= 5; ++i) {
+        const auto* cell = page.findChild<ucLED*>(QStringLiteral("ucLED%1").arg(i));
+        const QString character = time.mid(i - 1, 1);
+        EXPECT_EQ(litDots(image, cell->pos(), cell->DotColor()), ucLED::glyph(character))
+            << "cell " << i << " should show " << character.toStdString();
+    }
+}
+
+// The slider as its style lays it out, to click where a user would.
+QStyleOptionSlider sliderOption(const QSlider& slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    return option;
+}
+
+QRect sliderPart(const QSlider& slider, QStyle::SubControl part)
+{
+    const QStyleOptionSlider option = sliderOption(slider);
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, part, &slider);
+}
+
+// The seeks the page asked the player for, in milliseconds.
+std::vector<std::string> seeks(const std::vector<std::string>& wire)
+{
+    std::vector<std::string> found;
+    for (const std::string& message : wire)
+        if (message.size() > 4 && message.compare(message.size() - 4, 4, " 106") == 0)
+            found.push_back(message);
+    return found;
 }
 
 QString cells(const ucPlayer& page)
@@ -376,20 +441,95 @@ TEST_F(PlayerPage, ATickShowsPositionAndLengthAndLeavesAHeldSliderAlone)
     EXPECT_EQ(slider->maximum(), 200);
     EXPECT_EQ(slider->value(), 83);
 
-    slider->setSliderDown(true);
-    emit slider->sliderPressed();
+    // The user holds the handle: ticks leave it alone, and letting it go seeks once, to where it was dragged.
+    page->show();
+    page->findChild<QTimer*>(QStringLiteral("tmrRefresh"))->stop();
+    const QPoint grip = sliderPart(*slider, QStyle::SC_SliderHandle).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     link->reply(105, 0, 99000);
     link->reply(105, 1, 300);
     tick(*page);
     EXPECT_EQ(slider->maximum(), 200);
     EXPECT_EQ(slider->value(), 83);
-    slider->setValue(30);
+    QTest::mouseMove(slider, grip - QPoint(40, 0));
+    const int dragged = slider->sliderPosition();
+    EXPECT_LT(dragged, 83);
     takeWire();
-    slider->setSliderDown(false);
-    EXPECT_TRUE(has(takeWire(), "send 30000 106"));
+    tick(*page);
+    EXPECT_EQ(slider->sliderPosition(), dragged);
+    EXPECT_TRUE(seeks(takeWire()).empty());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, grip - QPoint(40, 0));
+    EXPECT_EQ(seeks(takeWire()), std::vector<std::string>{"send " + std::to_string(dragged * 1000) + " 106"});
     tick(*page);
     EXPECT_EQ(slider->maximum(), 300);
     EXPECT_EQ(slider->value(), 99);
+}
+
+TEST_F(PlayerPage, AFreshPageShowsAZeroTimeInEveryCellEvenWithoutAPlayer)
+{
+    // No player: no tick ever writes a time.
+    link->program = QStringLiteral("0");
+    page->show();
+    expectTimeDrawn(*page, QStringLiteral("00:00"));
+}
+
+TEST_F(PlayerPage, TicksWhileThePageWasHiddenAreDrawnWholeWhenItIsShown)
+{
+    setUpPage();
+    drop({song("song.mp3")});
+    for (int second = 3; second <= 12; ++second) {
+        link->reply(105, 0, second * 1000);
+        tick(*page);
+    }
+    page->show();
+    expectTimeDrawn(*page, QStringLiteral("00:12"));
+    // Only the last cell changes, and the others stay drawn.
+    link->reply(105, 0, 13000);
+    tick(*page);
+    expectTimeDrawn(*page, QStringLiteral("00:13"));
+}
+
+TEST_F(PlayerPage, AGrooveClickAndTheSliderKeysSeekOnceEach)
+{
+    setUpPage();
+    drop({song("song.mp3")});
+    page->show();
+    // The scripted player does not move, so a running timer would only pull the slider back.
+    page->findChild<QTimer*>(QStringLiteral("tmrRefresh"))->stop();
+    auto* slider = page->findChild<QSlider*>(QStringLiteral("sldTimePosition"));
+    link->reply(105, 0, 83000);
+    link->reply(105, 1, 200);
+    tick(*page);
+    ASSERT_EQ(slider->value(), 83);
+
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        const char* seek;
+    } cases[] = {
+        {"a click on the groove right of the handle",
+         [slider] {
+             const QRect groove = sliderPart(*slider, QStyle::SC_SliderGroove);
+             const QRect handle = sliderPart(*slider, QStyle::SC_SliderHandle);
+             QTest::mouseClick(slider, Qt::LeftButton, {},
+                               QPoint((handle.right() + groove.right()) / 2, groove.center().y()));
+         },
+         "send 93000 106"},
+        {"Right", [slider] { QTest::keyClick(slider, Qt::Key_Right); }, "send 94000 106"},
+        {"Page Up", [slider] { QTest::keyClick(slider, Qt::Key_PageUp); }, "send 104000 106"},
+        {"Left", [slider] { QTest::keyClick(slider, Qt::Key_Left); }, "send 103000 106"},
+    };
+    for (const auto& c : cases) {
+        takeWire();
+        c.act();
+        EXPECT_EQ(seeks(takeWire()), std::vector<std::string>{c.seek}) << c.action;
+    }
+
+    // The tick's own moves never seek.
+    link->reply(105, 0, 150000);
+    tick(*page);
+    EXPECT_EQ(slider->value(), 150);
+    EXPECT_TRUE(seeks(takeWire()).empty());
 }
 
 TEST_F(PlayerPage, ATitleThatDoesNotFitScrollsByOneCharacterATick)

@@ -66,25 +66,31 @@ inline QStringList cutTexts(const QWidget& root)
     return cut;
 }
 
-// Pairs of shown sibling controls that overlap on root or in one of its group boxes, as
-// "first / second".
-inline QStringList overlappingSiblings(const QWidget& root)
+// The shown controls of root and of its group boxes that cover each other, wherever they stand, as
+// "first / second"; and those that reach onto their frame's caption or line, as "control / frame of box".
+inline QStringList overlappingControls(const QWidget& root)
 {
-    QStringList pairs;
     QList<const QWidget*> parents{&root};
     for (const QGroupBox* box : root.findChildren<QGroupBox*>())
         parents << box;
+    QList<const QWidget*> shown;
+    QStringList pairs;
     for (const QWidget* parent : parents) {
-        QList<const QWidget*> shown;
         for (const QObject* object : parent->children()) {
             const auto* child = qobject_cast<const QWidget*>(object);
-            if (child && !child->isWindow() && child->isVisibleTo(&root))
-                shown << child;
+            if (!child || child->isWindow() || !child->isVisibleTo(&root))
+                continue;
+            shown << child;
+            // Inside a frame, the frame's caption and line stay clear.
+            if (parent != &root && !parent->contentsRect().contains(child->geometry()))
+                pairs << child->objectName() + QStringLiteral(" / frame of ") + parent->objectName();
         }
-        for (int i = 0; i < shown.size(); ++i)
-            for (int j = i + 1; j < shown.size(); ++j)
-                if (shown[i]->geometry().intersects(shown[j]->geometry()))
-                    pairs << shown[i]->objectName() + QStringLiteral(" / ") + shown[j]->objectName();
     }
+    const auto placeOf = [&root](const QWidget* w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (!shown[i]->isAncestorOf(shown[j]) && !shown[j]->isAncestorOf(shown[i]) &&
+                placeOf(shown[i]).intersects(placeOf(shown[j])))
+                pairs << shown[i]->objectName() + QStringLiteral(" / ") + shown[j]->objectName();
     return pairs;
 }

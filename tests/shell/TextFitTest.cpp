@@ -56,8 +56,8 @@ TEST(TextFitTest, NoLabelCutsItsTextOnTheInformationPageAboutBoxInformationWindo
         page.show();
         EXPECT_TRUE(cutTexts(page).isEmpty()) << font.toStdString() << ": " << cutTexts(page).join(", ").toStdString();
         page.resize(page.minimumSize());
-        EXPECT_TRUE(overlappingSiblings(page).isEmpty())
-            << font.toStdString() << ": " << overlappingSiblings(page).join(", ").toStdString();
+        EXPECT_TRUE(overlappingControls(page).isEmpty())
+            << font.toStdString() << ": " << overlappingControls(page).join(", ").toStdString();
         // A blank, not the text's end, between "Copyright:" and the copyright.
         const QWidget* caption = page.findChild<QLabel*>(QStringLiteral("Label3"));
         EXPECT_GT(page.findChild<QLabel*>(QStringLiteral("lblCopyright"))->x(), caption->geometry().right() + 1);
@@ -66,7 +66,7 @@ TEST(TextFitTest, NoLabelCutsItsTextOnTheInformationPageAboutBoxInformationWindo
         about.show();
         EXPECT_TRUE(cutTexts(about).isEmpty())
             << font.toStdString() << ": " << cutTexts(about).join(", ").toStdString();
-        EXPECT_TRUE(overlappingSiblings(about).isEmpty()) << overlappingSiblings(about).join(", ").toStdString();
+        EXPECT_TRUE(overlappingControls(about).isEmpty()) << overlappingControls(about).join(", ").toStdString();
 
         frmInfo info;
         info.addComponentRows();

@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -403,6 +405,23 @@ TEST_F(frmFrameTest, PanelHeaderButtonsHavePicturesAndTooltipsFromTheStart)
         EXPECT_FALSE(frame->findChild<QToolButton*>(QLatin1String(name))->icon().isNull()) << name;
 }
 
+TEST_F(frmFrameTest, ALongNameInTheNarrowModuleTreeScrollsSidewaysInsteadOfBeingCut)
+{
+    open();
+    auto* modules = frame->findChild<QTreeWidget*>(QStringLiteral("trvApplications"));
+    const QList<QTreeWidgetItem*> nodes =
+        modules->findItems(QStringLiteral("ID3v1x Tag Editor"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    QApplication::processEvents();
+    // The name's cell takes its picture and whole text, wider than the panel shows, and the tree scrolls to
+    // reach it.
+    const QRect cell = modules->visualItemRect(nodes[0]);
+    EXPECT_GE(cell.width(), modules->style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                modules->fontMetrics().horizontalAdvance(nodes[0]->text(0)));
+    EXPECT_GT(cell.right(), modules->viewport()->width());
+    EXPECT_GT(modules->horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(frmFrameTest, AtTheSmallestWindowTheInformationPagesControlsDoNotOverlap)
 {
     open();
@@ -412,7 +431,7 @@ TEST_F(frmFrameTest, AtTheSmallestWindowTheInformationPagesControlsDoNotOverlap)
     for (const QSize asked : {frame->size(), QSize(320, 240), QSize(1, 1)}) {
         frame->resize(asked);
         QApplication::processEvents();
-        EXPECT_TRUE(overlappingSiblings(*info).isEmpty()) << overlappingSiblings(*info).join(", ").toStdString();
+        EXPECT_TRUE(overlappingControls(*info).isEmpty()) << overlappingControls(*info).join(", ").toStdString();
         EXPECT_GT(exit->y(), versions->geometry().bottom());
         // Exit lies inside the page area, not cut off by it.
         const QRect exitInArea(exit->mapTo(child("scrPanel"), QPoint(0, 0)), exit->size());

@@ -7,6 +7,7 @@
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -171,4 +172,23 @@ TEST(ucAppInfo, SaveAndExitRaiseTheirEventsAndExitWritesTheOption)
     page.findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
     EXPECT_EQ(exit.count(), 1);
     EXPECT_EQ(storedFlag(folder), QStringLiteral("1"));
+}
+
+TEST(ucAppInfo, NoControlCoversAnotherOrItsFrameAtAnySizeFromTheMinimumUp)
+{
+    ProgramFolder folder;
+    ScriptedPrompt prompt;
+    ucAppInfo page;
+    page.setHomePageURL(QStringLiteral("http://www.example.org/tunewright"));
+    page.AddInformation(QStringLiteral("Player: 1.1.8"));
+    page.show();
+    const QSize minimum = page.minimumSize();
+    ASSERT_FALSE(minimum.isEmpty());
+    for (const QSize& grow : {QSize(0, 0), QSize(1, 1), QSize(37, 0), QSize(0, 53), QSize(400, 300)}) {
+        page.resize(minimum + grow);
+        QApplication::processEvents();
+        const QStringList faults = overlappingControls(page);
+        EXPECT_TRUE(faults.isEmpty()) << grow.width() << "x" << grow.height() << ": "
+                                      << faults.join(QStringLiteral("; ")).toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "batch/frmFormatEditorHelp.h"
 #include "batch/frmFormatEditorOptions.h"
+#include "browse/ExplorerIcons.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
@@ -111,23 +112,24 @@ void ucFormatEditor::buildControls()
 
     tbrMain = new QToolBar(this);
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     struct Button {
         const char* caption;
         const char* key;
         const char* tip;
+        const char* image;
         const char* tag;
     };
     const Button buttons[] = {
-        {"&Activity", "tbrActivity", "Activity", nullptr},
-        {"&Item", "tbrItem", "Item", nullptr},
-        {"Options", "tbrOptions", nullptr, nullptr},
-        {"&New", "tbrNew", "New", BrowseTag},
-        {"&Edit", "tbrEdit", "Edit", BrowseTag},
-        {"&Delete", "tbrDelete", "Delete", BrowseTag},
-        {"&Save", "tbrSave", "Ok", EditTag},
-        {"&Cancel", "tbrCancel", "Cancel", EditTag},
-        {"He&lp", "tbrHelp", "Show help", nullptr},
+        {"&Activity", "tbrActivity", "Activity", nullptr, nullptr},
+        {"&Item", "tbrItem", "Item", nullptr, nullptr},
+        {"Options", "tbrOptions", nullptr, "Properties", nullptr},
+        {"&New", "tbrNew", "New", "New", BrowseTag},
+        {"&Edit", "tbrEdit", "Edit", "Edit", BrowseTag},
+        {"&Delete", "tbrDelete", "Delete", "Delete", BrowseTag},
+        {"&Save", "tbrSave", "Ok", "Save", EditTag},
+        {"&Cancel", "tbrCancel", "Cancel", "Cancel", EditTag},
+        {"He&lp", "tbrHelp", "Show help", "Help", nullptr},
     };
     for (const Button& b : buttons) {
         // Activity and Item have no command: they stand as separators.
@@ -138,6 +140,8 @@ void ucFormatEditor::buildControls()
         action->setObjectName(QString::fromLatin1(b.key));
         if (b.tip)
             action->setToolTip(QString::fromLatin1(b.tip));
+        if (b.image)
+            action->setIcon(ExplorerIcons::icon(QString::fromLatin1(b.image)));
         if (b.tag)
             action->setProperty("Tag", QString::fromLatin1(b.tag));
         const QString key = QString::fromLatin1(b.key);

@@ -61,6 +61,7 @@ constexpr Picture kEditorPictures[] = {
     {"Save", "document-save", QStyle::SP_DialogSaveButton},
     {"Cancel", "dialog-cancel", QStyle::SP_DialogCancelButton},
     {"Cancel_red", "process-stop", QStyle::SP_BrowserStop},
+    {"Help", "help-contents", QStyle::SP_DialogHelpButton},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ErrorBranches.h"
 #include "core/NumberText.h"
 #include "core/modQuillmark2k.h"
+#include "widgets/TextHold.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/cTextBox.h"
 
@@ -83,6 +84,9 @@ void ucID3v1xTag::buildControls()
     txtYear = lineEdit("txtYear", 4);
     txtTrack = lineEdit("txtTrack", 2);
     txtComment = lineEdit("txtComment", 30);
+    // The narrow boxes show their longest value whole in the font in use.
+    TextHold::keep(txtYear, QStringLiteral("8888"));
+    TextHold::keep(txtTrack, QStringLiteral("88"));
     // The field menu replaces the boxes' own context menu.
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtComment})
         box->setContextMenuPolicy(Qt::NoContextMenu);

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <fennick/Tag.h>
 #include <functional>
 
@@ -159,8 +160,15 @@ void ucTagEditor::txtItemEdit_Change()
 {
     if (m_itemEditRow == 0)
         return;
-    m_ui.txtItemEdit->resize(fontMetrics().horizontalAdvance(m_ui.txtItemEdit->text()) + 12,
-                             m_ui.txtItemEdit->height());
+    // The box grows with its text but stays over the cell it renames: a longer name scrolls inside it
+    // instead of covering the next column.
+    int width = fontMetrics().horizontalAdvance(m_ui.txtItemEdit->text()) + 12;
+    const QRect cell = m_ui.lvwData->cellRect(m_itemEditRow - 1, m_itemEditColumn, 0);
+    if (cell.isValid()) {
+        const int cellRight = m_ui.lvwData->viewport()->mapTo(this, cell.topRight()).x();
+        width = std::min(width, cellRight + 1 - m_ui.txtItemEdit->x());
+    }
+    m_ui.txtItemEdit->resize(std::max(width, 0), m_ui.txtItemEdit->height());
 }
 
 void ucTagEditor::EndItemEdit(bool commit)

@@ -71,11 +71,18 @@ void ucLED::setSize(int32_t value)
 
 void ucLED::setCharacter(const QString& value)
 {
-    if (value == m_character)
+    if (value == m_character && !m_owed)
         return;
     m_character = value;
-    const Glyph* g = findGlyph(value);
-    if (!g)
+    drawCharacter();
+}
+
+void ucLED::drawCharacter()
+{
+    const Glyph* g = findGlyph(m_character);
+    // A panel not laid out yet cannot take the dots; the cell draws them when it is shown.
+    m_owed = g && !m_panel->isLaidOut();
+    if (!g || m_owed)
         return;
     m_panel->setActive(0);
     for (int y = 0; y < Rows; ++y)
@@ -141,8 +148,11 @@ uint32_t ucLED::DotBackColor() const
 void ucLED::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        m_panel->move(0, 0);
+    if (event->spontaneous())
+        return;
+    m_panel->move(0, 0);
+    if (m_owed)
+        drawCharacter();
 }
 
 void ucLED::paintEvent(QPaintEvent*)

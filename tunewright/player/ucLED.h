@@ -40,7 +40,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawCharacter();
+
     ucDigitalPanel* m_panel = nullptr;
     int32_t m_size = 0;
     QString m_character;
+    // The character was written before the panel was laid out and is still to be drawn.
+    bool m_owed = false;
 };

@@ -166,6 +166,12 @@ void ucPlayer::buildControls()
     connect(sldTimePosition, &QSlider::sliderPressed, this, [this] { m_sliderFree = false; });
     connect(sldTimePosition, &QSlider::sliderReleased, this,
             [this] { handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); }); });
+    // A click on the groove, a key or the wheel moves the slider in one step without holding the handle: each
+    // such step seeks at once. A drag seeks when the handle is let go; the tick's own moves are no action.
+    connect(sldTimePosition, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderNoAction && !sldTimePosition->isSliderDown())
+            handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); });
+    });
 
     picTotalTime = new QFrame(this);
     picTotalTime->setObjectName(QStringLiteral("picTotalTime"));
@@ -649,7 +655,8 @@ void ucPlayer::seek()
 {
     m_sliderFree = true;
     if (m_playerAvailable)
-        call([this] { return m_player->GoToTime(sldTimePosition->value() * 1000); });
+        // The position, not the value: during a step the value follows only after the action is handled.
+        call([this] { return m_player->GoToTime(sldTimePosition->sliderPosition() * 1000); });
 }
 
 // ---- services

@@ -62,6 +62,8 @@ ucPlayerDisplay::ucPlayerDisplay(QWidget* page) : QFrame(page)
     lblGenre = WinColor::plainLabel(this, QStringLiteral("lblGenre"), QStringLiteral("-"));
     lblYear = WinColor::plainLabel(this, QStringLiteral("lblYear"), QStringLiteral("-"));
     lblTrack = WinColor::plainLabel(this, QStringLiteral("lblTrack"), QStringLiteral("-"));
+    // Nothing plays yet: the cells show a zero time, drawn as soon as they are laid out.
+    ShowTime(QStringLiteral("00:00"));
 }
 
 QFontMetrics ucPlayerDisplay::pageMetrics() const

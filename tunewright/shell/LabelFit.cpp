@@ -94,10 +94,37 @@ void pushFrom(QWidget* widget, int chain)
     }
 }
 
+// A frame's caption and line take more room here than at design: what the frame holds moves down and in,
+// all together, until it clears them. Once clear, nothing moves again.
+void clearFrameEdges(QWidget* box, const QList<QWidget*>& children)
+{
+    const auto* frame = qobject_cast<const QGroupBox*>(box);
+    if (!frame || children.isEmpty())
+        return;
+    const QRect inner = frame->contentsRect();
+    int top = inner.bottom();
+    int left = inner.right();
+    for (const QWidget* child : children) {
+        top = qMin(top, child->y());
+        left = qMin(left, child->x());
+    }
+    const QPoint by(qMax(0, inner.left() - left), qMax(0, inner.top() - top));
+    if (by.isNull())
+        return;
+    for (QWidget* child : children)
+        child->move(child->pos() + by);
+}
+
 QSize fitBox(QWidget* box)
 {
-    const QSize room = slack(box);
+    QSize room = slack(box);
     QList<QWidget*> children = shownChildren(box);
+    clearFrameEdges(box, children);
+    // The frame's line below and right of what it holds stays clear too.
+    if (qobject_cast<const QGroupBox*>(box)) {
+        const QMargins edges = box->contentsMargins();
+        room = room.expandedTo(QSize(edges.right(), edges.bottom()));
+    }
     // In reading order, so that a push reaches controls before they are fitted themselves.
     std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();

@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -186,6 +187,9 @@ void frmFrame::buildControls()
     for (QTreeWidget* tree : {static_cast<QTreeWidget*>(trvApplications), trvFolders}) {
         tree->setFocusPolicy(Qt::ClickFocus);
         tree->installEventFilter(this);
+        // A narrow panel scrolls a long name sideways instead of cutting it short.
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     }
     trvFolders->viewport()->installEventFilter(this);
     // Open folders below the roots show an open folder.
