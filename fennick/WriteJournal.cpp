@@ -301,25 +301,30 @@ void WriteJournal::forgetAfterFork()
     m_pid = ::getpid();
 }
 
-bool WriteJournal::openRecordFile(bool create)
+bool WriteJournal::openRecordFile(bool create, std::string* problem)
 {
     if (m_fd >= 0)
         return true;
     const std::string name = recordFileName();
     if (name.empty()) {
-        errno = ENOENT;
+        if (problem)
+            *problem = "the user has no home folder";
         return false;
     }
     if (create)
         makeFolders(name.substr(0, name.rfind('/')));
     const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        if (problem)
+            *problem = std::strerror(errno);
         return false;
+    }
     // Records put bytes back into the user's files: only the user's own private file is trusted with them.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
         ::close(fd);
-        errno = EPERM;
+        if (problem)
+            *problem = "it is not a file of the user's own that only the user can read and write";
         return false;
     }
     m_fd = fd;
@@ -370,7 +375,7 @@ void WriteJournal::recover() noexcept
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
     struct stat st {};
-    if (openRecordFile(false) && ::fstat(m_fd, &st) == 0) {
+    if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {
         const auto slots = std::min<std::int64_t>((st.st_size + kSlotSize - 1) / kSlotSize, kMaxSlots);
         for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
             if (slot == m_slot || !lockSlot(slot, true))
@@ -400,12 +405,11 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
 
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
-    if (!openRecordFile(true)) {
-        const int code = errno;
-        throw Error(code, "Write Tag",
-                    "The record that undoes an interrupted write cannot be kept in " + recordFileName() + " (" +
-                        std::strerror(code) + "); the tag was not written.");
-    }
+    std::string problem;
+    if (!openRecordFile(true, &problem))
+        throw Error(Error::UserBase, "Write Tag",
+                    "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
+                        recordFileName() + " (" + problem + ").");
     const int slot = claimSlot();
     Record record{status.device, status.inode, offset, status.size, {}, block, canonicalPath(fd, path)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)

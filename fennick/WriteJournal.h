@@ -52,8 +52,8 @@ public:
 private:
     WriteJournal() = default;
     void recover() noexcept;
-    // Under m_mutex: the record file open (created when `create`); false when it is not there.
-    bool openRecordFile(bool create);
+    // Under m_mutex: the record file open (created when `create`); false, with the reason, when it cannot be.
+    bool openRecordFile(bool create, std::string* problem);
     void forgetAfterFork();
     int claimSlot();
     bool lockSlot(int slot, bool lock) const noexcept;
