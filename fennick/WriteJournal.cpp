@@ -168,7 +168,8 @@ Outcome applyRecord(const Record& record) noexcept
 {
     if (record.path.empty())
         return Outcome::Done;
-    const int fd = ::open(record.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Links are followed: only the very file the record names (device and inode) is written to.
+    const int fd = ::open(record.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Outcome::Pending;
     struct stat st {};
@@ -208,9 +209,12 @@ bool undo(FileSystem& fs, int fd, const Record& record)
     }
 }
 
-// The name the open file has now, free of links; the name used when the system gives none.
-std::string canonicalPath(int fd, const std::string& path)
+// A name of the open file that stays valid when the current folder changes: the name given when it is
+// absolute (the usual case, and no system call), else the one the system knows for the descriptor.
+std::string absolutePath(int fd, const std::string& path)
 {
+    if (!path.empty() && path[0] == '/')
+        return path;
     std::string text(4096, '\0');
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
@@ -218,8 +222,6 @@ std::string canonicalPath(int fd, const std::string& path)
         text.resize(static_cast<std::size_t>(n));
         return text;
     }
-    if (!path.empty() && path[0] == '/')
-        return path;
     char folder[4096];
     return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string();
 }
@@ -411,7 +413,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
                     "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
                         recordFileName() + " (" + problem + ").");
     const int slot = claimSlot();
-    Record record{status.device, status.inode, offset, status.size, {}, block, canonicalPath(fd, path)};
+    Record record{status.device, status.inode, offset, status.size, {}, block, absolutePath(fd, path)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
         throw Error(Error::UserBase, "Write Tag", "The file became shorter while it was being written.");
     const auto bytes = encode(record);
