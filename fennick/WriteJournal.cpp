@@ -361,8 +361,14 @@ int WriteJournal::claimSlot()
     if (m_slot >= 0)
         return m_slot;
     for (int slot = 0; slot < kMaxSlots; ++slot) {
-        if (!lockSlot(slot, true))
-            continue;
+        if (!lockSlot(slot, true)) {
+            if (errno == EAGAIN || errno == EACCES)
+                continue; // a live process's
+            const int code = errno;
+            throw Error(code, "Write Tag",
+                        "The tag was not written: the record that undoes an interrupted write cannot be locked in " +
+                            recordFileName() + " (" + std::strerror(code) + ").");
+        }
         if (settleSlot(slot)) {
             m_slot = slot;
             return slot;
@@ -375,6 +381,8 @@ int WriteJournal::claimSlot()
 void WriteJournal::recover() noexcept
 {
     std::lock_guard lock(m_mutex);
+    if (m_recovered.load(std::memory_order_relaxed))
+        return; // another thread came first
     forgetAfterFork();
     struct stat st {};
     if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {

@@ -42,11 +42,49 @@ public:
     }
 };
 
+// The real file layer, except that a write lying on two pages stops at the boundary until the test lets it
+// go on: a write still running in a live process.
+class PausedBetweenPages : public detail::PosixFileSystem {
+public:
+    PausedBetweenPages(int paused, int resume) : m_paused(paused), m_resume(resume) {}
+    void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
+    {
+        if (!detail::WriteJournal::crossesPage(offset, count))
+            return PosixFileSystem::writeAt(fd, bytes, count, offset);
+        const auto first = static_cast<std::size_t>(kPage - offset % kPage);
+        PosixFileSystem::writeAt(fd, bytes, first, offset);
+        char signal = 'p';
+        char ignored;
+        if (::write(m_paused, &signal, 1) != 1 || ::read(m_resume, &ignored, 1) < 0)
+            ::_exit(4);
+        PosixFileSystem::writeAt(fd, bytes + first, count - first, offset + static_cast<std::int64_t>(first));
+    }
+
+private:
+    int m_paused;
+    int m_resume;
+};
+
 Bytes audioEndingShortOfPage(std::size_t shortBy)
 {
     Bytes audio = Mp3Fixture::build({});
     audio.resize(2 * kPage - shortBy, 0);
     return audio;
+}
+
+// Writes the new tag to the file through the layer, in this process.
+void writeNewTag(detail::FileSystem& layer, const std::string& path)
+{
+    detail::setFileSystem(&layer);
+    FileHandler handler;
+    handler.setFileName(path);
+    handler.ID3v1xTag()->setTitle(kNewTag.title);
+    handler.ID3v1xTag()->setArtist(kNewTag.artist);
+    handler.ID3v1xTag()->setTrack(static_cast<std::int16_t>(kNewTag.track));
+    handler.ID3v1xTag()->setGenre(kNewTag.genre);
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.WriteTag();
+    detail::setFileSystem(nullptr);
 }
 
 // Writes the new tag to the file in a child process that is killed between the block's two pages.
@@ -56,15 +94,7 @@ void writeKilledBetweenPages(const std::string& path)
     ASSERT_GE(child, 0);
     if (child == 0) {
         KilledBetweenPages layer;
-        detail::setFileSystem(&layer);
-        FileHandler handler;
-        handler.setFileName(path);
-        handler.ID3v1xTag()->setTitle(kNewTag.title);
-        handler.ID3v1xTag()->setArtist(kNewTag.artist);
-        handler.ID3v1xTag()->setTrack(static_cast<std::int16_t>(kNewTag.track));
-        handler.ID3v1xTag()->setGenre(kNewTag.genre);
-        handler.ID3v1xTag()->setTagType(ID3V11);
-        handler.WriteTag();
+        writeNewTag(layer, path);
         ::_exit(3); // the layer kills the process before this
     }
     int status = 0;
@@ -185,4 +215,42 @@ TEST(FileHandlerTornWrite, ARecordFileNotPrivateToTheUserRefusesABlockAcrossAPag
     EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
 
     FileHandler::setRollbackFolder("");
+}
+
+// The record of a write still running in a live process is not applied by another process's start: the
+// write goes on to its end.
+TEST(FileHandlerTornWrite, AnotherProcessLeavesARunningWriteAlone)
+{
+    StateFolder state;
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    const Bytes before = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+    Mp3Fixture::write(path, before);
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PausedBetweenPages layer(paused[1], resume[0]);
+        writeNewTag(layer, path);
+        ::_exit(0);
+    }
+    char signal;
+    ASSERT_EQ(::read(paused[0], &signal, 1), 1);
+    const Bytes halfway = Mp3Fixture::read(path);
+    ASSERT_NE(halfway, before);
+
+    StateFolder::nextStart(path);
+    EXPECT_EQ(Mp3Fixture::read(path), halfway);
+
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Mp3Fixture::read(path), Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)}));
+    for (const int end : {paused[0], paused[1], resume[0], resume[1]})
+        ::close(end);
 }
