@@ -428,8 +428,8 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
     if (!writeAll(m_fd, bytes.data(), bytes.size(), slot * kSlotSize)) {
         const int code = errno;
         throw Error(code, "Write Tag",
-                    std::string("The record that undoes an interrupted write cannot be written (") +
-                        std::strerror(code) + "); the tag was not written.");
+                    "The tag was not written: the record that undoes an interrupted write cannot be written to " +
+                        recordFileName() + " (" + std::strerror(code) + ").");
     }
     const std::uint32_t cleared = 0;
     const auto clear = [&] {
