@@ -162,20 +162,56 @@ bool isTornMix(const WriteJournal::Block& now, const Record& record)
 
 enum class Outcome { Done, Pending };
 
+constexpr int kUnreachable = -2;
+
+bool isRecordedFile(const struct stat& st, const Record& record)
+{
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == record.device &&
+           static_cast<std::uint64_t>(st.st_ino) == record.inode;
+}
+
+// The recorded file opened for writing; -1 when its name leads to another file now, kUnreachable when the
+// name leads nowhere. Looked at first without opening it, so no device or pipe is ever opened for writing;
+// links are followed, as only the very file the record names (device and inode) is written to.
+int openRecorded(const Record& record) noexcept
+{
+    const int probe = ::open(record.path.c_str(), O_PATH | O_CLOEXEC);
+    if (probe < 0)
+        return kUnreachable;
+    struct stat st {};
+    int fd = -1;
+    if (::fstat(probe, &st) == 0 && isRecordedFile(st, record)) {
+        const std::string same = "/proc/self/fd/" + std::to_string(probe);
+        fd = ::open(same.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) // no /proc: the name again, checked below
+            fd = ::open(record.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            ::close(probe);
+            return kUnreachable;
+        }
+        if (::fstat(fd, &st) != 0 || !isRecordedFile(st, record)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(probe);
+    return fd;
+}
+
 // Puts a torn file back to its old bytes. Pending when the file cannot be reached now (a later start tries
 // again); done when it was put back, or is old, new or no longer the file or the state the record knows.
 Outcome applyRecord(const Record& record) noexcept
 {
     if (record.path.empty())
         return Outcome::Done;
-    // Links are followed: only the very file the record names (device and inode) is written to.
-    const int fd = ::open(record.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const int fd = openRecorded(record);
+    if (fd == kUnreachable)
         return Outcome::Pending;
+    if (fd < 0)
+        return Outcome::Done; // the name leads to another file now
     struct stat st {};
     bool settled = ::fstat(fd, &st) == 0;
-    if (settled && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == record.device &&
-        static_cast<std::uint64_t>(st.st_ino) == record.inode) {
+    if (settled) {
         const std::int64_t size = st.st_size;
         if (record.overwrites() && size == record.oldSize) {
             WriteJournal::Block now{};
