@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "TagBlock.h"
 #include "TagFile.h"
+#include "WriteJournal.h"
 #include "fennick/Error.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
@@ -29,17 +30,6 @@ bool endsWithTag(detail::FileSystem& fs, int fd, std::int64_t size)
            detail::TagBlock::hasIdentifier(identifier);
 }
 
-// Takes a file back to its old size; false when even that fails.
-bool cutBack(detail::FileSystem& fs, int fd, std::int64_t size)
-{
-    try {
-        fs.truncate(fd, size);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 } // namespace
 
 FileHandler::FileHandler() : m_tag(std::make_shared<Tag>()), m_lastError(std::make_shared<TagError>()) {}
@@ -57,6 +47,7 @@ void FileHandler::recordSoft(ErrorConstants mode, const char* source, const char
 template <typename Result, typename Operation>
 Result FileHandler::attempt(const char* source, Result failed, Operation&& operation)
 {
+    detail::WriteJournal::instance().recoverOnce();
     try {
         return operation();
     } catch (const Error& e) {
@@ -146,6 +137,12 @@ bool FileHandler::WriteTag()
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
+        // A block alone is no tag any read sees (a file of 128 bytes or less has none), and the next write
+        // would append a second one.
+        if (file.status().size == 0) {
+            recordSoft(Exclamation, "Write Tag", "The file is empty; a tag is written only to a file with audio.");
+            return false;
+        }
         // A track out of range fails here, before anything is written.
         const auto block = detail::TagBlock::build(*m_tag);
         const auto& status = file.status();
@@ -154,14 +151,8 @@ bool FileHandler::WriteTag()
             throw Error(EACCES, "Write Tag", "Permission denied");
         const bool hasTag = endsWithTag(fs, file.fd(), status.size);
         const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
-        try {
-            fs.writeAt(file.fd(), block.data(), block.size(), offset);
-        } catch (Error& e) {
-            // A block appended only in part would leave garbage at the end of the audio.
-            if (!hasTag && !cutBack(fs, file.fd(), status.size))
-                e.Description += " (the block written in part is still at the end of the file)";
-            throw;
-        }
+        // A block appended or written over only in part is undone, even after a kill.
+        detail::WriteJournal::instance().writeBlock(fs, file.fd(), status, offset, block, m_fileName);
         return true;
     });
 }
@@ -188,8 +179,19 @@ bool FileHandler::RemoveTag()
     });
 }
 
+void FileHandler::setRollbackFolder(std::string folder)
+{
+    detail::WriteJournal::instance().setFolder(std::move(folder));
+}
+
+std::string FileHandler::rollbackFolder()
+{
+    return detail::WriteJournal::instance().folder();
+}
+
 bool FileHandler::HasTag() const
 {
+    detail::WriteJournal::instance().recoverOnce();
     auto& fs = detail::fileSystem();
     detail::TagFile file(fs, m_fileName, O_RDONLY);
     return file.exists() && endsWithTag(fs, file.fd(), file.status().size);

@@ -1,4 +1,5 @@
 #include "FaultyFileSystem.h"
+#include "Mp3Fixture.h"
 #include "TaggedFile.h"
 #include "TempDir.h"
 
@@ -7,7 +8,9 @@
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace fennick;
 
@@ -84,4 +87,46 @@ TEST(FileHandlerHardFailure, HasTagFailingAtAnyStepReachesTheCaller)
         EXPECT_TRUE(threw);
         EXPECT_EQ(handler.LastError()->Stream(), before);
     }
+}
+
+// A write of a block that lies on two pages may fail at any of its file operations, a failing write leaving
+// half its bytes: the file keeps its old bytes, appended or written over, and the record is cleared.
+TEST(FileHandlerHardFailure, WriteAcrossAPageFailingAtAnyStepLeavesTheOldBytes)
+{
+    TempDir state;
+    FileHandler::setRollbackFolder(state.path().string());
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    std::vector<uint8_t> audio = Mp3Fixture::build({});
+    audio.resize(2 * 4096 - 64, 0);
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "over an old block" : "appended");
+        const auto before = overwrite ? Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(song())}) : audio;
+        for (int call = 1;; ++call) {
+            ASSERT_LT(call, 50);
+            Mp3Fixture::write(path, before);
+            FileHandler handler;
+            handler.setFileName(path);
+            handler.ID3v1xTag()->setTitle("Changed title");
+            handler.ID3v1xTag()->setTagType(ID3V11);
+            FaultyFileSystem faulty(call);
+            const bool written = handler.WriteTag();
+            if (!faulty.failed()) {
+                EXPECT_TRUE(written) << handler.LastError()->Stream();
+                EXPECT_EQ(Mp3Fixture::read(path).size(), audio.size() + 128);
+                break;
+            }
+            SCOPED_TRACE("failing call " + std::to_string(call));
+            EXPECT_FALSE(written);
+            EXPECT_EQ(handler.LastError()->Mode(), Critical);
+            EXPECT_EQ(Mp3Fixture::read(path), before);
+            const auto record = std::filesystem::exists(state.file("tag-writes"))
+                                    ? Mp3Fixture::read(state.file("tag-writes"))
+                                    : std::vector<uint8_t>{};
+            if (record.size() >= 4) {
+                EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 4), std::vector<uint8_t>(4, 0));
+            }
+        }
+    }
+    FileHandler::setRollbackFolder("");
 }

@@ -130,18 +130,6 @@ TEST(FileHandlerWrite, FileOfOnlyABlockHasNoTagAndGetsASecondOne)
     EXPECT_TRUE(handler.HasTag());
 }
 
-TEST(FileHandlerWrite, EmptyFileGetsABlock)
-{
-    TempDir dir;
-    const std::string path = dir.file("empty.mp3");
-    Mp3Fixture::write(path, std::vector<uint8_t>{});
-    FileHandler handler;
-    handler.setFileName(path);
-    handler.ID3v1xTag()->setTagType(ID3V1);
-    ASSERT_TRUE(handler.WriteTag());
-    EXPECT_EQ(Mp3Fixture::read(path).size(), 128u);
-}
-
 namespace {
 
 struct RefusedWrite {
@@ -149,6 +137,7 @@ struct RefusedWrite {
     EID3TagConstants kind;
     std::int16_t track;
     bool readOnly;
+    bool empty; // a file of 0 bytes in place of a tagged one
     ErrorConstants mode;
     const char* stream; // nullptr: only the mode is fixed
 };
@@ -161,10 +150,13 @@ void PrintTo(const RefusedWrite& c, std::ostream* os)
 
 // clang-format off
 const RefusedWrite kRefused[] = {
-    {"UnknownKind", ID3Unknown, 1, false, Exclamation, "0, Write Tag, Tag unknown."},
-    {"TrackAbove255", ID3V11, 300, false, Critical, nullptr},
-    {"TrackBelowZero", ID3V11, -1, false, Critical, nullptr},
-    {"ReadOnlyFile", ID3V11, 1, true, Critical, nullptr},
+    {"UnknownKind", ID3Unknown, 1, false, false, Exclamation, "0, Write Tag, Tag unknown."},
+    {"TrackAbove255", ID3V11, 300, false, false, Critical, nullptr},
+    {"TrackBelowZero", ID3V11, -1, false, false, Critical, nullptr},
+    {"ReadOnlyFile", ID3V11, 1, true, false, Critical, nullptr},
+    // A block alone would be invisible to every read, and the next write would append another.
+    {"EmptyFile", ID3V11, 1, false, true, Exclamation,
+     "0, Write Tag, The file is empty; a tag is written only to a file with audio."},
 };
 // clang-format on
 
@@ -177,7 +169,9 @@ TEST_P(RefusedWriteTest, LeavesFileUnchanged)
     const RefusedWrite& c = GetParam();
     TempDir dir;
     const std::string path = dir.file("a.mp3");
-    const auto before = writeTagged(path, {"Keep", "", "", "", "", 2, 3});
+    const auto before = c.empty ? std::vector<uint8_t>{} : writeTagged(path, {"Keep", "", "", "", "", 2, 3});
+    if (c.empty)
+        Mp3Fixture::write(path, before);
     if (c.readOnly) {
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     }

@@ -34,7 +34,8 @@ public:
     // The same read from the file's last bytes: `tail` holds the last `count` bytes (at least the last 128,
     // or the whole file when it is shorter) of a file `size` bytes long. FileName is not used.
     EID3TagConstants ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
-    // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
+    // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure, and for an
+    // empty file. A write killed part-way leaves the old block, or none, once the library is next used.
     bool WriteTag();
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
     // False on failure.
@@ -50,6 +51,12 @@ public:
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
     // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
+
+    // The folder of the user's record file that lets a write killed part-way be undone at the library's next
+    // use: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick, unless the program sets its own (before its
+    // first tag operation). Shared by every handler of the process; empty gives the default again.
+    static void setRollbackFolder(std::string folder);
+    static std::string rollbackFolder();
 
 private:
     // The reads after the open: from the descriptor of a regular file, and from its last bytes.

@@ -1,4 +1,5 @@
-// Writes an ID3v1.1 tag to one file in a process of its own, so that a test can kill a write part-way.
+// Writes an ID3v1.1 tag to one file, or to several in a row as a batch run does, in a process of its own, so
+// that a test can kill a write part-way.
 #include "fennick/FileHandler.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
@@ -9,8 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FILE TITLE ARTIST TRACK\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s FILE TITLE ARTIST TRACK [FILE...]\n", argv[0]);
         return 2;
     }
     auto tag = std::make_shared<fennick::Tag>();
@@ -19,10 +20,13 @@ int main(int argc, char** argv)
     tag->setTrack(static_cast<std::int16_t>(std::atoi(argv[4])));
     tag->setTagType(fennick::ID3V11);
     fennick::FileHandler handler;
-    handler.setFileName(argv[1]);
     handler.setID3v1xTag(tag);
-    if (handler.WriteTag())
-        return 0;
-    std::fprintf(stderr, "%s\n", handler.LastError()->Stream().c_str());
-    return 1;
+    for (int file = 1; file < argc; file = file == 1 ? 5 : file + 1) {
+        handler.setFileName(argv[file]);
+        if (!handler.WriteTag()) {
+            std::fprintf(stderr, "%s\n", handler.LastError()->Stream().c_str());
+            return 1;
+        }
+    }
+    return 0;
 }

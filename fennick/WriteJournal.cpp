@@ -1,0 +1,490 @@
+#include "WriteJournal.h"
+
+#include "fennick/Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fennick::detail {
+
+namespace {
+
+// The smallest page the kernel copies by; larger pages and folios are multiples of it.
+constexpr std::int64_t kPage = 4096;
+constexpr std::int64_t kSlotSize = kPage;
+constexpr int kMaxSlots = 1024;
+constexpr std::uint32_t kMagic = 0x52574e46; // "FNWR"
+constexpr std::uint16_t kVersion = 1;
+constexpr char kRecordFileName[] = "tag-writes";
+constexpr char kPartNote[] = " (the block written in part is still at the end of the file)";
+
+// The layout of one record, at the start of its slot.
+constexpr std::size_t kMagicAt = 0;
+constexpr std::size_t kVersionAt = 4;
+constexpr std::size_t kPathLengthAt = 6;
+constexpr std::size_t kChecksumAt = 8;
+constexpr std::size_t kDeviceAt = 16;
+constexpr std::size_t kInodeAt = 24;
+constexpr std::size_t kOffsetAt = 32;
+constexpr std::size_t kOldSizeAt = 40;
+constexpr std::size_t kOldBytesAt = 48;
+constexpr std::size_t kNewBytesAt = kOldBytesAt + WriteJournal::BlockLength;
+constexpr std::size_t kPathAt = kNewBytesAt + WriteJournal::BlockLength;
+constexpr std::size_t kMaxPath = static_cast<std::size_t>(kSlotSize) - kPathAt;
+
+// What one write replaces: the file, where the block goes, the file's size before, the bytes there before
+// (only when the block goes over an old one) and the block.
+struct Record {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t offset = 0;
+    std::int64_t oldSize = 0;
+    WriteJournal::Block oldBytes{};
+    WriteJournal::Block newBytes{};
+    std::string path;
+
+    bool overwrites() const { return oldSize == offset + static_cast<std::int64_t>(WriteJournal::BlockLength); }
+};
+
+template <typename T> void put(std::vector<std::uint8_t>& bytes, std::size_t at, T value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+template <typename T> T get(const std::uint8_t* bytes, std::size_t at)
+{
+    T value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+// FNV-1a: enough to tell a record from leftovers; a record never tears, as it lies in one page.
+std::uint64_t checksum(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+std::vector<std::uint8_t> encode(const Record& record)
+{
+    const std::size_t pathLength = record.path.size() <= kMaxPath ? record.path.size() : 0;
+    std::vector<std::uint8_t> bytes(kPathAt + pathLength);
+    put(bytes, kMagicAt, kMagic);
+    put(bytes, kVersionAt, kVersion);
+    put(bytes, kPathLengthAt, static_cast<std::uint16_t>(pathLength));
+    put(bytes, kDeviceAt, record.device);
+    put(bytes, kInodeAt, record.inode);
+    put(bytes, kOffsetAt, record.offset);
+    put(bytes, kOldSizeAt, record.oldSize);
+    std::copy(record.oldBytes.begin(), record.oldBytes.end(), bytes.begin() + kOldBytesAt);
+    std::copy(record.newBytes.begin(), record.newBytes.end(), bytes.begin() + kNewBytesAt);
+    std::copy_n(record.path.data(), pathLength, bytes.begin() + kPathAt);
+    put(bytes, kChecksumAt, checksum(bytes.data() + kDeviceAt, bytes.size() - kDeviceAt));
+    return bytes;
+}
+
+// The record a slot holds; nothing for a cleared slot or anything that is not a whole record.
+std::optional<Record> decode(const std::uint8_t* bytes, std::size_t count)
+{
+    if (count < kPathAt || get<std::uint32_t>(bytes, kMagicAt) != kMagic ||
+        get<std::uint16_t>(bytes, kVersionAt) != kVersion)
+        return std::nullopt;
+    const std::size_t pathLength = get<std::uint16_t>(bytes, kPathLengthAt);
+    if (pathLength > kMaxPath || kPathAt + pathLength > count ||
+        get<std::uint64_t>(bytes, kChecksumAt) != checksum(bytes + kDeviceAt, kPathAt + pathLength - kDeviceAt))
+        return std::nullopt;
+    Record record;
+    record.device = get<std::uint64_t>(bytes, kDeviceAt);
+    record.inode = get<std::uint64_t>(bytes, kInodeAt);
+    record.offset = get<std::int64_t>(bytes, kOffsetAt);
+    record.oldSize = get<std::int64_t>(bytes, kOldSizeAt);
+    std::copy_n(bytes + kOldBytesAt, WriteJournal::BlockLength, record.oldBytes.begin());
+    std::copy_n(bytes + kNewBytesAt, WriteJournal::BlockLength, record.newBytes.begin());
+    record.path.assign(reinterpret_cast<const char*>(bytes + kPathAt), pathLength);
+    if (record.offset < 0 || (record.oldSize != record.offset && !record.overwrites()))
+        return std::nullopt;
+    return record;
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// True when `now` is what a write of the record's block, stopped part-way, leaves over the old block: the
+// block's first bytes and the old block's last ones.
+bool isTornMix(const WriteJournal::Block& now, const Record& record)
+{
+    const auto& older = record.oldBytes;
+    const auto& newer = record.newBytes;
+    if (now == older || now == newer)
+        return false;
+    for (std::size_t split = 1; split < WriteJournal::BlockLength; ++split) {
+        if (std::equal(now.begin(), now.begin() + split, newer.begin()) &&
+            std::equal(now.begin() + split, now.end(), older.begin() + split))
+            return true;
+    }
+    return false;
+}
+
+enum class Outcome { Done, Pending };
+
+constexpr int kUnreachable = -2;
+
+bool isRecordedFile(const struct stat& st, const Record& record)
+{
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == record.device &&
+           static_cast<std::uint64_t>(st.st_ino) == record.inode;
+}
+
+// The recorded file opened for writing; -1 when its name leads to another file now, kUnreachable when the
+// name leads nowhere. Looked at first without opening it, so no device or pipe is ever opened for writing;
+// links are followed, as only the very file the record names (device and inode) is written to.
+int openRecorded(const Record& record) noexcept
+{
+    const int probe = ::open(record.path.c_str(), O_PATH | O_CLOEXEC);
+    if (probe < 0)
+        return kUnreachable;
+    struct stat st {};
+    int fd = -1;
+    if (::fstat(probe, &st) == 0 && isRecordedFile(st, record)) {
+        const std::string same = "/proc/self/fd/" + std::to_string(probe);
+        fd = ::open(same.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) // no /proc: the name again, checked below
+            fd = ::open(record.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            ::close(probe);
+            return kUnreachable;
+        }
+        if (::fstat(fd, &st) != 0 || !isRecordedFile(st, record)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(probe);
+    return fd;
+}
+
+// Puts a torn file back to its old bytes. Pending when the file cannot be reached now (a later start tries
+// again); done when it was put back, or is old, new or no longer the file or the state the record knows.
+Outcome applyRecord(const Record& record) noexcept
+{
+    if (record.path.empty())
+        return Outcome::Done;
+    const int fd = openRecorded(record);
+    if (fd == kUnreachable)
+        return Outcome::Pending;
+    if (fd < 0)
+        return Outcome::Done; // the name leads to another file now
+    struct stat st {};
+    bool settled = ::fstat(fd, &st) == 0;
+    if (settled) {
+        const std::int64_t size = st.st_size;
+        if (record.overwrites() && size == record.oldSize) {
+            WriteJournal::Block now{};
+            settled = readAll(fd, now.data(), now.size(), record.offset);
+            if (settled && isTornMix(now, record))
+                settled = writeAll(fd, record.oldBytes.data(), record.oldBytes.size(), record.offset);
+        } else if (!record.overwrites() && size > record.oldSize &&
+                   size < record.oldSize + static_cast<std::int64_t>(WriteJournal::BlockLength)) {
+            // An append stopped part-way: the file ends in the block's first bytes.
+            std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - record.oldSize));
+            settled = readAll(fd, tail.data(), tail.size(), record.offset);
+            if (settled && std::equal(tail.begin(), tail.end(), record.newBytes.begin()))
+                settled = ::ftruncate(fd, static_cast<off_t>(record.oldSize)) == 0;
+        }
+    }
+    ::close(fd);
+    return settled ? Outcome::Done : Outcome::Pending;
+}
+
+// Undoes a write that failed part-way in this process, through the descriptor still open.
+bool undo(FileSystem& fs, int fd, const Record& record)
+{
+    try {
+        if (record.overwrites())
+            fs.writeAt(fd, record.oldBytes.data(), record.oldBytes.size(), record.offset);
+        else
+            fs.truncate(fd, record.oldSize);
+        return true;
+    } catch (const Error&) {
+        return false; // the record stays, and the next start puts the old bytes back
+    }
+}
+
+// A name of the open file that stays valid when the current folder changes: the name given when it is
+// absolute (the usual case, and no system call), else the one the system knows for the descriptor.
+std::string absolutePath(int fd, const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::string text(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    if (n > 0 && static_cast<std::size_t>(n) < text.size() && text[0] == '/') {
+        text.resize(static_cast<std::size_t>(n));
+        return text;
+    }
+    char folder[4096];
+    return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string();
+}
+
+// Creates each missing folder of `path`, private to the user.
+void makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+} // namespace
+
+WriteJournal& WriteJournal::instance()
+{
+    static WriteJournal journal;
+    return journal;
+}
+
+bool WriteJournal::crossesPage(std::int64_t offset, std::size_t length)
+{
+    return length > 0 && offset / kPage != (offset + static_cast<std::int64_t>(length) - 1) / kPage;
+}
+
+void WriteJournal::setFolder(std::string folder)
+{
+    std::lock_guard lock(m_mutex);
+    if (folder == m_folder)
+        return;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_slot = -1;
+    m_folder = std::move(folder);
+    m_recovered.store(false, std::memory_order_release);
+}
+
+std::string WriteJournal::folder() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_folder.empty() ? defaultFolder() : m_folder;
+}
+
+std::string WriteJournal::defaultFolder() const
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/fennick";
+    const char* home = std::getenv("HOME");
+    std::string homeFolder = home && home[0] == '/' ? home : "";
+    if (homeFolder.empty()) {
+        passwd entry{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+            homeFolder = found->pw_dir;
+    }
+    return homeFolder.empty() ? std::string() : homeFolder + "/.local/state/fennick";
+}
+
+std::string WriteJournal::recordFileName() const
+{
+    const std::string folder = m_folder.empty() ? defaultFolder() : m_folder;
+    return folder.empty() ? std::string() : folder + "/" + kRecordFileName;
+}
+
+void WriteJournal::forgetAfterFork()
+{
+    // A child shares the parent's open record file and its lock: it takes a slot of its own.
+    if (m_pid == ::getpid())
+        return;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_slot = -1;
+    m_pid = ::getpid();
+}
+
+bool WriteJournal::openRecordFile(bool create, std::string* problem)
+{
+    if (m_fd >= 0)
+        return true;
+    const std::string name = recordFileName();
+    if (name.empty()) {
+        if (problem)
+            *problem = "the user has no home folder";
+        return false;
+    }
+    if (create)
+        makeFolders(name.substr(0, name.rfind('/')));
+    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (problem)
+            *problem = std::strerror(errno);
+        return false;
+    }
+    // Records put bytes back into the user's files: only the user's own private file is trusted with them.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        if (problem)
+            *problem = "it is not a file of the user's own that only the user can read and write";
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool WriteJournal::lockSlot(int slot, bool lock) const noexcept
+{
+    struct flock range {};
+    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(slot * kSlotSize);
+    range.l_len = static_cast<off_t>(kSlotSize);
+    return ::fcntl(m_fd, F_OFD_SETLK, &range) == 0;
+}
+
+bool WriteJournal::settleSlot(int slot) noexcept
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSlotSize));
+    const ssize_t n = ::pread(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(slot * kSlotSize));
+    const auto record = n > 0 ? decode(bytes.data(), static_cast<std::size_t>(n)) : std::nullopt;
+    if (!record)
+        return true;
+    if (applyRecord(*record) == Outcome::Pending)
+        return false;
+    const std::uint32_t cleared = 0;
+    return writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
+}
+
+int WriteJournal::claimSlot()
+{
+    if (m_slot >= 0)
+        return m_slot;
+    for (int slot = 0; slot < kMaxSlots; ++slot) {
+        if (!lockSlot(slot, true)) {
+            if (errno == EAGAIN || errno == EACCES)
+                continue; // a live process's
+            const int code = errno;
+            throw Error(code, "Write Tag",
+                        "The tag was not written: the record that undoes an interrupted write cannot be locked in " +
+                            recordFileName() + " (" + std::strerror(code) + ").");
+        }
+        if (settleSlot(slot)) {
+            m_slot = slot;
+            return slot;
+        }
+        lockSlot(slot, false);
+    }
+    throw Error(EBUSY, "Write Tag", "Too many programs are writing tags at once; the tag was not written.");
+}
+
+void WriteJournal::recover() noexcept
+{
+    std::lock_guard lock(m_mutex);
+    if (m_recovered.load(std::memory_order_relaxed))
+        return; // another thread came first
+    forgetAfterFork();
+    struct stat st {};
+    if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {
+        const auto slots = std::min<std::int64_t>((st.st_size + kSlotSize - 1) / kSlotSize, kMaxSlots);
+        for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
+            if (slot == m_slot || !lockSlot(slot, true))
+                continue; // a live process's, or this one's
+            settleSlot(slot);
+            lockSlot(slot, false);
+        }
+    }
+    m_recovered.store(true, std::memory_order_release);
+}
+
+void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, std::int64_t offset, const Block& block,
+                              const std::string& path)
+{
+    const bool append = offset == status.size;
+    // Within one page the kernel copies the block whole or not at all.
+    if (!crossesPage(offset, block.size())) {
+        try {
+            fs.writeAt(fd, block.data(), block.size(), offset);
+        } catch (Error& e) {
+            if (append && !undo(fs, fd, Record{0, 0, offset, status.size, {}, block, {}}))
+                e.Description += kPartNote;
+            throw;
+        }
+        return;
+    }
+
+    std::lock_guard lock(m_mutex);
+    forgetAfterFork();
+    std::string problem;
+    if (!openRecordFile(true, &problem))
+        throw Error(Error::UserBase, "Write Tag",
+                    "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
+                        recordFileName() + " (" + problem + ").");
+    const int slot = claimSlot();
+    Record record{status.device, status.inode, offset, status.size, {}, block, absolutePath(fd, path)};
+    if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
+        throw Error(Error::UserBase, "Write Tag", "The file became shorter while it was being written.");
+    const auto bytes = encode(record);
+    if (!writeAll(m_fd, bytes.data(), bytes.size(), slot * kSlotSize)) {
+        const int code = errno;
+        throw Error(code, "Write Tag",
+                    "The tag was not written: the record that undoes an interrupted write cannot be written to " +
+                        recordFileName() + " (" + std::strerror(code) + ").");
+    }
+    const std::uint32_t cleared = 0;
+    const auto clear = [&] {
+        writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
+    };
+    try {
+        fs.writeAt(fd, block.data(), block.size(), offset);
+    } catch (Error& e) {
+        if (undo(fs, fd, record)) {
+            clear();
+        } else {
+            // The slot is given up with its record, which the next write or start applies.
+            lockSlot(slot, false);
+            m_slot = -1;
+            e.Description += append ? kPartNote : " (the old block is put back by a later write or start)";
+        }
+        throw;
+    }
+    clear();
+}
+
+} // namespace fennick::detail

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FileSystem.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+
+namespace fennick::detail {
+
+// Makes the in-place write of a tag block end old or new even when the process is killed part-way.
+// The kernel copies a write page by page and stops between two pages when a kill is pending, so only a block
+// that crosses a 4 KiB boundary can be torn; before such a block goes into the file, the bytes it replaces are
+// recorded in the user's record file, and the record is cleared after. A kill leaves the page cache intact,
+// so the record needs no sync.
+//
+// The record file holds one slot per running process: a 4 KiB page of its own, locked (an open-file lock,
+// gone with the process) while the process lives, so one slot is written with one pwrite inside one page and
+// cannot itself tear. A valid record in a slot nobody holds belongs to a process that died: the library's
+// first use in any process of the user applies it, putting the old bytes back only when the file is the same
+// file (device, inode) and holds exactly what a torn write leaves.
+class WriteJournal {
+public:
+    static constexpr std::size_t BlockLength = 128;
+    using Block = std::array<std::uint8_t, BlockLength>;
+
+    // The one journal of the process.
+    static WriteJournal& instance();
+
+    // The folder of the record file; empty: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick.
+    void setFolder(std::string folder);
+    std::string folder() const;
+    // Applies the records of processes that died; runs once per process, a flag test afterwards.
+    void recoverOnce() noexcept
+    {
+        if (!m_recovered.load(std::memory_order_acquire))
+            recover();
+    }
+    // Writes `block` at `offset` of the open file (`path` names it, for the record), whose size is `size`:
+    // over the old block when offset + 128 == size, appended when offset == size. A failed write is undone;
+    // what cannot be undone is noted in the thrown Error.
+    void writeBlock(FileSystem& fs, int fd, const FileStatus& status, std::int64_t offset, const Block& block,
+                    const std::string& path);
+
+    // True when bytes from `offset` to offset + length - 1 lie on two pages.
+    static bool crossesPage(std::int64_t offset, std::size_t length);
+
+private:
+    WriteJournal() = default;
+    void recover() noexcept;
+    // Under m_mutex: the record file open (created when `create`); false, with the reason, when it cannot be.
+    bool openRecordFile(bool create, std::string* problem);
+    void forgetAfterFork();
+    int claimSlot();
+    bool lockSlot(int slot, bool lock) const noexcept;
+    // Applies what the slot holds, if anything; true when the slot is free afterwards.
+    bool settleSlot(int slot) noexcept;
+    std::string defaultFolder() const;
+    std::string recordFileName() const;
+
+    mutable std::mutex m_mutex;
+    std::atomic<bool> m_recovered{false};
+    std::string m_folder;
+    int m_fd = -1;
+    int m_slot = -1;
+    pid_t m_pid = 0;
+};
+
+} // namespace fennick::detail

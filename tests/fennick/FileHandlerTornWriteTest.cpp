@@ -1,0 +1,256 @@
+#include "Mp3Fixture.h"
+#include "PosixFileSystem.h"
+#include "StateFolder.h"
+#include "TempDir.h"
+#include "WriteJournal.h"
+
+#include "fennick/FileHandler.h"
+#include "fennick/Tag.h"
+#include "fennick/TagError.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace fennick;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr std::int64_t kPage = 4096;
+
+const Mp3Fixture::Id3v1 kOldTag{"Old title", "Old artist", "", "", "", 3, 255};
+const Mp3Fixture::Id3v1 kNewTag{"New title", "New artist", "", "", "", 42, 12};
+
+// The real file layer, except that a write lying on two pages stops at the boundary and the process is
+// killed there: what a kill pending while the kernel copies the first page leaves.
+class KilledBetweenPages : public detail::PosixFileSystem {
+public:
+    void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
+    {
+        if (detail::WriteJournal::crossesPage(offset, count)) {
+            const auto first = static_cast<std::size_t>(kPage - offset % kPage);
+            PosixFileSystem::writeAt(fd, bytes, first, offset);
+            ::raise(SIGKILL);
+        }
+        PosixFileSystem::writeAt(fd, bytes, count, offset);
+    }
+};
+
+// The real file layer, except that a write lying on two pages stops at the boundary until the test lets it
+// go on: a write still running in a live process.
+class PausedBetweenPages : public detail::PosixFileSystem {
+public:
+    PausedBetweenPages(int paused, int resume) : m_paused(paused), m_resume(resume) {}
+    void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
+    {
+        if (!detail::WriteJournal::crossesPage(offset, count))
+            return PosixFileSystem::writeAt(fd, bytes, count, offset);
+        const auto first = static_cast<std::size_t>(kPage - offset % kPage);
+        PosixFileSystem::writeAt(fd, bytes, first, offset);
+        char signal = 'p';
+        char ignored;
+        if (::write(m_paused, &signal, 1) != 1 || ::read(m_resume, &ignored, 1) < 0)
+            ::_exit(4);
+        PosixFileSystem::writeAt(fd, bytes + first, count - first, offset + static_cast<std::int64_t>(first));
+    }
+
+private:
+    int m_paused;
+    int m_resume;
+};
+
+Bytes audioEndingShortOfPage(std::size_t shortBy)
+{
+    Bytes audio = Mp3Fixture::build({});
+    audio.resize(2 * kPage - shortBy, 0);
+    return audio;
+}
+
+// Writes the new tag to the file through the layer, in this process.
+void writeNewTag(detail::FileSystem& layer, const std::string& path)
+{
+    detail::setFileSystem(&layer);
+    FileHandler handler;
+    handler.setFileName(path);
+    handler.ID3v1xTag()->setTitle(kNewTag.title);
+    handler.ID3v1xTag()->setArtist(kNewTag.artist);
+    handler.ID3v1xTag()->setTrack(static_cast<std::int16_t>(kNewTag.track));
+    handler.ID3v1xTag()->setGenre(kNewTag.genre);
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.WriteTag();
+    detail::setFileSystem(nullptr);
+}
+
+// Writes the new tag to the file in a child process that is killed between the block's two pages.
+void writeKilledBetweenPages(const std::string& path)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KilledBetweenPages layer;
+        writeNewTag(layer, path);
+        ::_exit(3); // the layer kills the process before this
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write did not reach the layer";
+}
+
+// What changes the file between the kill and the next start.
+enum class Meanwhile { Nothing, ReplacedByAnotherFile, BytesChanged };
+
+struct TornCase {
+    const char* name;
+    bool overwrite;      // over an old block, or appended
+    std::size_t shortBy; // bytes of the block on the first page
+    Meanwhile meanwhile;
+};
+
+void PrintTo(const TornCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// clang-format off
+const TornCase kTorn[] = {
+    {"AppendOneByteOnTheFirstPage", false, 1, Meanwhile::Nothing},
+    {"AppendHalfOnEachPage", false, 64, Meanwhile::Nothing},
+    {"AppendOneByteOnTheSecondPage", false, 127, Meanwhile::Nothing},
+    // The old and new blocks share "TAG": the first byte that differs is the title's first.
+    {"OverwriteUpToTheFirstDifferingByteOnTheFirstPage", true, 4, Meanwhile::Nothing},
+    {"OverwriteHalfOnEachPage", true, 64, Meanwhile::Nothing},
+    {"OverwriteOneByteOnTheSecondPage", true, 127, Meanwhile::Nothing},
+    // The record applies only to the same file in exactly the state a torn write leaves.
+    {"OverwriteThenAnotherFileInItsPlace", true, 64, Meanwhile::ReplacedByAnotherFile},
+    {"OverwriteThenTheBlockChanged", true, 64, Meanwhile::BytesChanged},
+    {"AppendThenTheEndChanged", false, 64, Meanwhile::BytesChanged},
+};
+// clang-format on
+
+class TornWriteTest : public ::testing::TestWithParam<TornCase> {};
+
+} // namespace
+
+// A write killed between the two pages of its block leaves a torn file; the next start puts the old bytes
+// back, in the same inode, and clears the record, unless the file changed since.
+TEST_P(TornWriteTest, NextStartPutsTheOldBytesBack)
+{
+    const TornCase& c = GetParam();
+    StateFolder state;
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(c.shortBy);
+    const Bytes before = c.overwrite ? Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)}) : audio;
+    const Bytes after = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)});
+    Mp3Fixture::write(path, before);
+    struct stat made {};
+    ASSERT_EQ(::stat(path.c_str(), &made), 0);
+
+    writeKilledBetweenPages(path);
+    Bytes torn = Mp3Fixture::read(path);
+    ASSERT_NE(torn, before);
+    ASSERT_NE(torn, after);
+    ASSERT_EQ(torn.size(), c.overwrite ? before.size() : before.size() + c.shortBy);
+
+    Bytes expected = before;
+    if (c.meanwhile == Meanwhile::ReplacedByAnotherFile) {
+        const std::string other = dir.file("other.mp3");
+        expected = torn;
+        Mp3Fixture::write(other, expected);
+        ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    } else if (c.meanwhile == Meanwhile::BytesChanged) {
+        torn.back() ^= 0xFF;
+        expected = torn;
+        Mp3Fixture::write(path, expected);
+    }
+    StateFolder::nextStart(path);
+
+    EXPECT_EQ(Mp3Fixture::read(path), expected);
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    if (c.meanwhile != Meanwhile::ReplacedByAnotherFile) {
+        EXPECT_EQ(now.st_ino, made.st_ino);
+    }
+    // The record is cleared once applied or found out of date.
+    const Bytes record = Mp3Fixture::read(state.recordFile());
+    ASSERT_GE(record.size(), 4u);
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), Bytes(4, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TornWriteTest, ::testing::ValuesIn(kTorn),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The record puts bytes back into the user's files, so a record file that others can read or write is not
+// used: a block across a page is then not written, with a message naming the record; a block within one page
+// needs no record and is written.
+TEST(FileHandlerTornWrite, ARecordFileNotPrivateToTheUserRefusesABlockAcrossAPage)
+{
+    TempDir state;
+    const std::string recordFile = state.file("tag-writes");
+    Mp3Fixture::write(recordFile, Bytes{});
+    ASSERT_EQ(::chmod(recordFile.c_str(), 0644), 0);
+    FileHandler::setRollbackFolder(state.path().string());
+    EXPECT_EQ(FileHandler::rollbackFolder(), state.path().string());
+
+    TempDir dir;
+    const std::string across = dir.file("across.mp3");
+    const std::string within = dir.file("within.mp3");
+    Mp3Fixture::write(across, audioEndingShortOfPage(64));
+    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+    FileHandler handler;
+    handler.ID3v1xTag()->setTitle("New");
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.setFileName(across);
+    EXPECT_FALSE(handler.WriteTag());
+    EXPECT_EQ(handler.LastError()->Mode(), Critical);
+    EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos) << handler.LastError()->Stream();
+    EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
+    handler.setFileName(within);
+    EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+
+    FileHandler::setRollbackFolder("");
+}
+
+// The record of a write still running in a live process is not applied by another process's start: the
+// write goes on to its end.
+TEST(FileHandlerTornWrite, AnotherProcessLeavesARunningWriteAlone)
+{
+    StateFolder state;
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    const Bytes before = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+    Mp3Fixture::write(path, before);
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PausedBetweenPages layer(paused[1], resume[0]);
+        writeNewTag(layer, path);
+        ::_exit(0);
+    }
+    char signal;
+    ASSERT_EQ(::read(paused[0], &signal, 1), 1);
+    const Bytes halfway = Mp3Fixture::read(path);
+    ASSERT_NE(halfway, before);
+
+    StateFolder::nextStart(path);
+    EXPECT_EQ(Mp3Fixture::read(path), halfway);
+
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Mp3Fixture::read(path), Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)}));
+    for (const int end : {paused[0], paused[1], resume[0], resume[1]})
+        ::close(end);
+}
