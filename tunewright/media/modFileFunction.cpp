@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
@@ -177,12 +178,17 @@ bool IsValidFileName(const QString& name)
     if (QFile::encodeName(name).size() > 255)
         return false;
     for (const QChar c : name) {
-        // C0, DEL and the C1 controls U+0080 to U+009F.
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) ||
-            QStringLiteral("/\\:*?\"<>|").contains(c))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
             return false;
     }
     return true;
+}
+
+bool IsValidNameFromTag(const QString& name)
+{
+    if (!IsValidFileName(name) || name.startsWith(QLatin1Char('.')))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
 }
 
 bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText, FsLayer* fs)
