@@ -213,12 +213,15 @@ bool renameFromTo(const QString& oldName, const QString& newName, QString& error
     const QByteArray to = QFile::encodeName(newName);
 
     struct stat oldStat, newStat;
-    if (::lstat(to.constData(), &newStat) == 0) {
+    if (layer.statName(to, newStat) == 0) {
         // Only the same entry under another spelling (a case-insensitive mount) may be renamed onto; another
-        // hard link of the file is a name of its own, which a rename would leave in place and report done.
-        const bool sameFile = ::lstat(from.constData(), &oldStat) == 0 && oldStat.st_dev == newStat.st_dev &&
-                              oldStat.st_ino == newStat.st_ino;
-        if (!sameFile || folderLists(QFile::encodeName(GetPathPart(newName)), QFile::encodeName(newFile))) {
+        // hard link of the file is a name of its own, which a rename would leave in place and report done,
+        // also when the mount finds it under the new name's spelling.
+        const bool sameFile =
+            layer.statName(from, oldStat) == 0 && oldStat.st_dev == newStat.st_dev && oldStat.st_ino == newStat.st_ino;
+        const bool otherCase = GetFileNamePart(oldName).compare(newFile, Qt::CaseInsensitive) == 0;
+        if (!sameFile || !otherCase ||
+            folderLists(QFile::encodeName(GetPathPart(newName)), QFile::encodeName(newFile))) {
             errorText = clash;
             return true;
         }

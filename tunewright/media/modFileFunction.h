@@ -32,8 +32,8 @@ bool IsValidNameFromTag(const QString& name);
 
 // Renames a file within its folder without ever replacing another file, through `fs` (none: the real file
 // system). True when the rename was refused, with the reason in errorText; false when done (or nothing to
-// do). Another hard link of the file is another file's name, refused like it; only a spelling the folder does
-// not list (another letter case on a case-insensitive mount) is the file's own name. A failure of the rename
+// do). Another hard link of the file is another file's name, refused like it; only the old name in another
+// letter case that the folder does not list (a case-insensitive mount) is the file's own name. A failure of the rename
 // itself raises.
 bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText, FsLayer* fs = nullptr);
 
