@@ -321,10 +321,12 @@ TEST_F(TagEditorRuns, ARenameOntoAHardLinkOfTheSameFileFailsThatRowAndTheRunGoes
     open();
     listFolder();
     chooseFormat(1);
-    click({one, two, three});
+    clickRow(one);
+    clickRow(two, Qt::ControlModifier);
+    clickRow(three, Qt::ControlModifier);
     expectView(true);
     expectView(true);
-    action("tbrRename")->trigger();
+    press("tbrRename");
 
     ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
     const Shown& result = shown[1];
@@ -363,10 +365,11 @@ TEST_F(TagEditorRuns, ARowThatCannotTakeItsNewKeyIsThatFilesResultAndTheRunGoesO
     chooseFormat(1);
     ASSERT_TRUE(QFile::remove(gone));
     const auto bytesA = bytes(a);
-    click({a, b});
+    clickRow(a);
+    clickRow(b, Qt::ControlModifier);
     expectView(true);
     expectView(true);
-    action("tbrRename")->trigger();
+    press("tbrRename");
 
     ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
     const Shown& result = shown[1];

@@ -118,7 +118,7 @@ TEST_F(TagEditorList, AnUnchangedNameCommitsWithoutErrorWhateverItHolds)
     for (const QString& path : {c1, reserved}) {
         SCOPED_TRACE(path.toStdString());
         const QString name = QFileInfo(path).completeBaseName();
-        click({path});
+        clickRow(path);
         QTest::keyClick(&list(), Qt::Key_F2);
         ASSERT_EQ(box().text(), name);
         QTest::keyClick(&box(), Qt::Key_Return);
