@@ -206,6 +206,9 @@ TEST_F(XMLIniFileTest, ARefusedWriteLeavesTheFileAsItWasAndLogsOneLine)
         {"Bob's", "Width", 2,
          "-2147221504, XMLIniFile::WriteSectionValue(), Name check - The section name 'Bob's' must not contain "
          "the apostrophe"},
+        // A section name is an attribute value: a control character there would not load again either.
+        {"New\x01", "Width", 2,
+         "-2147221504, XMLIniFile::WriteSectionValue(), Name check - Invalid character in parameter 'SectionName'"},
         // A NUL would cut the value short, a control character would leave the file no longer XML.
         {"Size", "Width", QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
          "-2147221504, XMLIniFile::WriteSectionValue(), Value check - Invalid character in parameter 'Value'"},

@@ -321,10 +321,12 @@ TEST_F(TagEditorRuns, ARenameOntoAHardLinkOfTheSameFileFailsThatRowAndTheRunGoes
     open();
     listFolder();
     chooseFormat(1);
-    click({one, two, three});
+    clickRow(one);
+    clickRow(two, Qt::ControlModifier);
+    clickRow(three, Qt::ControlModifier);
     expectView(true);
     expectView(true);
-    action("tbrRename")->trigger();
+    press("tbrRename");
 
     ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
     const Shown& result = shown[1];
@@ -362,28 +364,31 @@ TEST_F(TagEditorRuns, ARowThatCannotTakeItsNewKeyIsThatFilesResultAndTheRunGoesO
     listFolder();
     chooseFormat(1);
     ASSERT_TRUE(QFile::remove(gone));
-    const QStringList rowTexts = [&] {
-        QStringList texts;
-        for (int column = 0; column < row(a)->columnCount(); ++column)
-            texts << row(a)->text(column);
-        return texts;
-    }();
-    click({a, b});
+    const auto bytesA = bytes(a);
+    clickRow(a);
+    clickRow(b, Qt::ControlModifier);
     expectView(true);
     expectView(true);
-    action("tbrRename")->trigger();
+    press("tbrRename");
 
     ASSERT_EQ(shown.size(), 2u) << "the run ends in its result window";
     const Shown& result = shown[1];
     EXPECT_EQ(result.icons, QStringList({"Critical", "Ok"}));
+    // The file did move: its row names the new name before the failure.
+    EXPECT_TRUE(result.rows[0][0].startsWith("Band - Gone.mp3: ")) << result.rows[0][0].toStdString();
     EXPECT_TRUE(result.rows[0][0].contains("Key is not unique in collection")) << result.rows[0][0].toStdString();
+    EXPECT_EQ(result.rows[0][1], "a.mp3");
     EXPECT_EQ(result.rows[1][0], "Band - Beta.mp3");
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(bytes(gone), bytesA);
     EXPECT_TRUE(QFile::exists(folder() + "/Band - Beta.mp3"));
     EXPECT_NE(row(folder() + "/Band - Beta.mp3"), nullptr);
-    // The row that could not be re-keyed shows its own file's texts, not another's.
-    ASSERT_NE(row(a), nullptr);
-    for (int column = 0; column < rowTexts.size(); ++column)
-        EXPECT_EQ(row(a)->text(column), rowTexts[column]) << column;
+    // No row is left for the name that is gone; the row of the new name shows the file now under it.
+    EXPECT_EQ(row(a), nullptr);
+    ASSERT_NE(row(gone), nullptr);
+    EXPECT_EQ(row(gone)->text(1), "Band - Gone");
+    EXPECT_EQ(row(gone)->text(2), "Gone");
+    EXPECT_EQ(list().count(), 2);
     EXPECT_TRUE(list().isEnabled());
 }
 

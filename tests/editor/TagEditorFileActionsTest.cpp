@@ -86,10 +86,10 @@ TEST_F(TagEditorFileActions, RenameFromTagOntoAHardLinkOfTheSameFileIsRefusedNot
     open();
     listFolder();
     chooseFormat(1);
-    click({a});
+    clickRow(a);
     prompt.answers.push_back(Answer::Ok); // the question
     prompt.answers.push_back(Answer::Ok); // the refusal's box
-    action("tbrRename")->trigger();
+    press("tbrRename");
     ASSERT_EQ(prompt.requests.size(), 2u);
     EXPECT_TRUE(prompt.requests[1].text.contains("The file '" + link + "' already exists."))
         << prompt.requests[1].text.toStdString();

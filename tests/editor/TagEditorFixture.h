@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPair>
 #include <QPointer>
+#include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
@@ -123,6 +125,21 @@ protected:
         if (last)
             list().setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
         page->lvwData_ItemClick(last);
+    }
+    // The user's click on the row, on the list's viewport; with Ctrl held it adds the row to the selection.
+    void clickRow(const QString& path, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTreeWidgetItem* item = row(path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, list().visualItemRect(item).center());
+    }
+    // The user's click on the main toolbar's button of that key.
+    void press(const char* key)
+    {
+        auto* toolbar = page->findChild<QToolBar*>("tbrMain");
+        QWidget* button = toolbar->widgetForAction(action(key));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     // The page's own action of that name (the tag panel's field menu has names of its own).
     QAction* action(const char* key) const

@@ -60,19 +60,6 @@ protected:
         emit frame->explorer()->NodeClick();
         ASSERT_GT(list().count(), 0);
     }
-    void clickRow(const QString& path)
-    {
-        QTreeWidgetItem* item = row(path);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(item).center());
-    }
-    void press(const char* key)
-    {
-        auto* toolbar = page->findChild<QToolBar*>("tbrMain");
-        QWidget* button = toolbar->widgetForAction(action(key));
-        ASSERT_NE(button, nullptr) << key;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
     QString statusText() const { return frame->findChild<QLabel*>(QStringLiteral("MSGText"))->text(); }
     QString counterText() const { return frame->findChild<QLabel*>(QStringLiteral("DATA_GIVEN"))->text(); }
 

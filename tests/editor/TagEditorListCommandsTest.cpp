@@ -134,6 +134,28 @@ TEST_F(TagEditorList, EscRestoresTheCellAndTheSameTextCommitsWithoutMoving)
     EXPECT_EQ(bytes(folder() + QStringLiteral("/A.mp3")), before);
 }
 
+TEST_F(TagEditorList, AnUnchangedNameCommitsWithoutErrorWhateverItHolds)
+{
+    // Names a file may already have that a rename would not give it: a C1 control, and characters refused in a
+    // new name.
+    const QString c1 = mp3("x\xC2\x85y.mp3", tagged("Alpha"));
+    const QString reserved = mp3("a:b*.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    for (const QString& path : {c1, reserved}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString name = QFileInfo(path).completeBaseName();
+        clickRow(path);
+        QTest::keyClick(&list(), Qt::Key_F2);
+        ASSERT_EQ(box().text(), name);
+        QTest::keyClick(&box(), Qt::Key_Return);
+        EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File sucessfully renamed."), 1));
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_NE(row(path), nullptr);
+        EXPECT_EQ(row(path)->text(1), name);
+    }
+}
+
 TEST_F(TagEditorList, FocusLeavingTheBoxCommitsTheRename)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));

@@ -119,6 +119,34 @@ TEST(FEDSettings, FormatsComeBackInOrderWithTheirItemsAlsoThroughASettingsDocume
     expectSameFormats(*formats, *throughFile.tagFormats());
 }
 
+TEST(FEDSettings, ADelimiterXmlCannotHoldIsSavedSoThatTheDocumentLoadsAgain)
+{
+    // A pasted delimiter may hold a control character; the description drops it, the state keeps it.
+    for (const QString& delimiter :
+         {QString(QChar(0x01)), QStringLiteral("a") + QChar(0x1B) + QStringLiteral("[b"), QString(QChar(0xFFFF))}) {
+        SCOPED_TRACE(delimiter.toUtf8().toHex().toStdString());
+        auto formats = std::make_shared<TagFormats>();
+        auto format = std::make_shared<TagFormat>();
+        format->Add(modTagFormat::CreateArtistItem().get());
+        format->Add(modTagFormat::CreateDelimiterItem(delimiter, 1).get());
+        format->Add(modTagFormat::CreateTitleItem().get());
+        formats->Add(format);
+        TempDir folder;
+        FEDSettings document = editorDocument();
+        document.setFileName(QString::fromStdString(folder.file("formats.xml")));
+        document.AddTagFormat(format->Serialize(), *format);
+        document.Save();
+
+        FEDSettings fromFile;
+        fromFile.setFileName(document.FileName());
+        ASSERT_TRUE(fromFile.Load());
+        expectSameFormats(*formats, *fromFile.tagFormats());
+        FEDSettings fromText;
+        ASSERT_TRUE(fromText.LoadFromXML(document.XML()));
+        expectSameFormats(*formats, *fromText.tagFormats());
+    }
+}
+
 TEST(FEDSettings, TheStateIsTheSecondAttributeWhateverItsName)
 {
     auto format = builtIn()->Item(2);

@@ -72,14 +72,23 @@ TEST(modFileFunction, WildcardTable)
 
 TEST(modFileFunction, NewFileNameCheck)
 {
-    for (const char* bad : {"", ".", "..", "AC/DC", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "a\tb",
-                            "a\x7f", "a\xC2\x80", "a\xC2\x85", "a\xC2\x9F"})
+    for (const char* bad :
+         {"", ".", "..", "AC/DC", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "a\tb", "a\x7f"}) {
         EXPECT_FALSE(IsValidFileName(q(bad))) << bad;
+        EXPECT_FALSE(IsValidNameFromTag(q(bad))) << bad;
+    }
     EXPECT_FALSE(IsValidFileName(QString(128, QChar(0xE4)))); // 256 bytes in UTF-8
-    for (const char* good : {"a.mp3", ".hidden", "01 - Über.mp3", "..x",
+    // A file may have these names, and the user may type them; a tag may not give them.
+    for (const char* fromTagOnly : {"a\xC2\x80", "a\xC2\x85", "a\xC2\x9F", ".hidden", "..x"}) {
+        EXPECT_TRUE(IsValidFileName(q(fromTagOnly))) << fromTagOnly;
+        EXPECT_FALSE(IsValidNameFromTag(q(fromTagOnly))) << fromTagOnly;
+    }
+    for (const char* good : {"a.mp3", "01 - Über.mp3", "a..x",
                              "a\xC2\xA0"
-                             "b"})
+                             "b"}) {
         EXPECT_TRUE(IsValidFileName(q(good))) << good;
+        EXPECT_TRUE(IsValidNameFromTag(q(good))) << good;
+    }
 }
 
 TEST(modFileFunction, FolderExists)

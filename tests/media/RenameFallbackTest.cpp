@@ -54,7 +54,60 @@ private:
     }
 };
 
+// The real file system looked up as a case-insensitive mount does: a name not found exactly finds the entry
+// the folder lists in another letter case.
+class CaseBlindFsLayer : public RefusingFsLayer {
+public:
+    int statName(const QByteArray& path, struct stat& status) override
+    {
+        const int error = RefusingFsLayer::statName(path, status);
+        const std::filesystem::path name(path.toStdString());
+        if (error != ENOENT)
+            return error;
+        for (const auto& entry : std::filesystem::directory_iterator(name.parent_path()))
+            if (QString::fromStdString(entry.path().filename().string())
+                    .compare(QString::fromStdString(name.filename().string()), Qt::CaseInsensitive) == 0)
+                return RefusingFsLayer::statName(QByteArray::fromStdString(entry.path().string()), status);
+        return error;
+    }
+};
+
 } // namespace
+
+TEST(RenameFallback, OnACaseInsensitiveMountOnlyTheFilesOwnNameInOtherCaseIsItsName)
+{
+    // a.mp3 and its hard link B.mp3: the mount finds "b.mp3" as B.mp3, the same file, yet another name.
+    const struct {
+        const char* target;
+        bool refused;
+        QStringList calls;
+        const char* after; // the names the folder lists afterwards
+    } cases[] = {
+        {"b.mp3", true, {}, "B.mp3 a.mp3"},
+        {"B.MP3", true, {}, "B.mp3 a.mp3"},
+        {"A.mp3", false, {"rename"}, "A.mp3 B.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TempDir dir;
+        writeFile(dir.file("a.mp3"), std::string("aaa"));
+        std::filesystem::create_hard_link(dir.file("a.mp3"), dir.file("B.mp3"));
+        const QString target = QString::fromStdString(dir.file(c.target));
+        CaseBlindFsLayer layer;
+        QString error;
+        EXPECT_EQ(modFileFunction::renameFromTo(QString::fromStdString(dir.file("a.mp3")), target, error, &layer),
+                  c.refused);
+        EXPECT_EQ(error,
+                  c.refused ? QStringLiteral("The file '") + target + QStringLiteral("' already exists.") : QString());
+        EXPECT_EQ(layer.calls, c.calls);
+        QStringList names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names << QString::fromStdString(entry.path().filename().string());
+        names.sort();
+        EXPECT_EQ(names.join(' '), QString::fromLatin1(c.after));
+        EXPECT_EQ(std::filesystem::hard_link_count(dir.file("B.mp3")), 2u);
+    }
+}
 
 TEST(RenameFallback, WithoutTheNoReplaceRenameOrHardLinksNothingIsEverReplaced)
 {

@@ -304,6 +304,10 @@ void XMLIniFile::addSection(const QString& Name, bool SetAsCurrent)
 {
     CheckInitialized(m_initialized, QStringLiteral("XMLIniFile::addSection"));
     checkSectionName(Name);
+    // The name is stored as an attribute value, which must load again.
+    if (!canHold(Name))
+        raiseError(ErrorNumbers::CustomBase, QStringLiteral("Name check"),
+                   QStringLiteral("Invalid character in parameter 'SectionName'"));
     if (SetAsCurrent)
         m_section = Name;
     if (!findSection(Name))

@@ -8,6 +8,7 @@
 #include "core/ReadOnlyAttribute.h"
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
+#include "core/basUtilities.h"
 #include "editor/frmBatchView.h"
 #include "editor/modTag.h"
 #include "formats/BatchTag2File.h"
@@ -407,6 +408,19 @@ void ucTagEditor::RenameFiles()
                 failure.CopyError(std::current_exception());
                 file.text = failure.Stream();
                 file.icon = frmBatchView::IconCriticalKey();
+                if (file.current != file.path) {
+                    // The file did move: its result names the new name, no row stays for the old one, and
+                    // the row that holds the new name shows the file now under it.
+                    file.text = modFileFunction::GetFileNamePart(file.current) + QStringLiteral(": ") + file.text;
+                    m_mp3List->removeItem(file.pageRow);
+                    try {
+                        if (QTreeWidgetItem* holder = m_mp3List->ListItem(file.current))
+                            updateRow(holder, file.current);
+                    } catch (...) {
+                        // Only that row's texts stay stale; the run goes on.
+                        basUtilities::LogUnhandled(QStringLiteral("ucTagEditor::RenameFiles"));
+                    }
+                }
             }
         }
         for (const File& file : files) {

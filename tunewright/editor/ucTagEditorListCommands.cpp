@@ -186,8 +186,9 @@ void ucTagEditor::EndItemEdit(bool commit)
         if (commit && row) {
             const QString oldPath = m_itemEditPath;
             QString refusal;
-            // The typed text alone is checked: an empty one would leave a hidden ".mp3".
-            if (!modFileFunction::IsValidFileName(typed)) {
+            // The typed text alone is checked, and only when changed: an empty one would leave a hidden ".mp3",
+            // but the name the file already has is never refused.
+            if (typed != saved && !modFileFunction::IsValidFileName(typed)) {
                 refusal = QStringLiteral("The file name '") + typed + QStringLiteral("' is not valid.");
             } else {
                 const QString newPath =

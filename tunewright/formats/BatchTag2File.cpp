@@ -104,10 +104,9 @@ bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Target File Name is empty"),
                        QStringLiteral("Unable to rename the file"));
         }
-        // Tag text never moves the file out of its folder, nor hides it: a name from a tag never starts with a dot.
+        // Tag text never moves the file out of its folder, nor hides it.
         const QString target = modFileFunction::GetPathPart(fileName) + name + QLatin1Char('.') + file.suffix();
-        if (!modFileFunction::IsValidFileName(name + QLatin1Char('.') + file.suffix()) ||
-            name.startsWith(QLatin1Char('.')))
+        if (!modFileFunction::IsValidNameFromTag(name + QLatin1Char('.') + file.suffix()))
             raiseError(ErrorNumbers::CustomBase, kRenameSource,
                        QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
         QString refusal;

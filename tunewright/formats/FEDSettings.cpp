@@ -37,6 +37,21 @@ QByteArray decodeBase64(const char* text)
     return *decoded;
 }
 
+// The text without the characters an XML document cannot hold.
+QString xmlText(const QString& text)
+{
+    QString kept;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (XMLIniFile::canHold(character))
+            kept += character;
+        i += length;
+    }
+    return kept;
+}
+
 } // namespace
 
 FEDSettings::FEDSettings() : m_tagFormats(std::make_shared<TagFormats>()) {}
@@ -63,8 +78,9 @@ void FEDSettings::AddTagFormat(const QString& displayString, IPersist& format)
                        QString::number(found.size()));
     const QByteArray state = format.Save().toBase64();
     pugi::xml_node element = found.first().node().append_child(FormatElement);
-    // Attribute values are escaped by pugixml, so any delimiter text stays literal.
-    element.append_attribute("Description").set_value(displayString.toUtf8().constData());
+    // Attribute values are escaped by pugixml, so any delimiter text stays literal. The description is never
+    // read back: characters XML cannot hold (a pasted control character) are left out, so the document loads.
+    element.append_attribute("Description").set_value(xmlText(displayString).toUtf8().constData());
     element.append_attribute("Value").set_value(state.constData());
 }
 

@@ -33,3 +33,8 @@ int FsLayer::renameOver(const QByteArray& from, const QByteArray& to)
 {
     return result(::rename(from.constData(), to.constData()));
 }
+
+int FsLayer::statName(const QByteArray& path, struct stat& status)
+{
+    return result(::lstat(path.constData(), &status));
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/stat.h>
 #include <vector>
 
 // What the folder tree and the safe rename ask of the file system and the mount table; tests put a fake in
@@ -49,4 +50,6 @@ public:
     virtual int removeName(const QByteArray& path);
     // rename, which replaces what holds `to`.
     virtual int renameOver(const QByteArray& from, const QByteArray& to);
+    // lstat, which finds a name the way the mount compares names (without case on some).
+    virtual int statName(const QByteArray& path, struct stat& status);
 };

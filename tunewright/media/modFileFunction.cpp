@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
@@ -177,12 +178,17 @@ bool IsValidFileName(const QString& name)
     if (QFile::encodeName(name).size() > 255)
         return false;
     for (const QChar c : name) {
-        // C0, DEL and the C1 controls U+0080 to U+009F.
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) ||
-            QStringLiteral("/\\:*?\"<>|").contains(c))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
             return false;
     }
     return true;
+}
+
+bool IsValidNameFromTag(const QString& name)
+{
+    if (!IsValidFileName(name) || name.startsWith(QLatin1Char('.')))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
 }
 
 bool renameFromTo(const QString& oldName, const QString& newName, QString& errorText, FsLayer* fs)
@@ -207,12 +213,15 @@ bool renameFromTo(const QString& oldName, const QString& newName, QString& error
     const QByteArray to = QFile::encodeName(newName);
 
     struct stat oldStat, newStat;
-    if (::lstat(to.constData(), &newStat) == 0) {
+    if (layer.statName(to, newStat) == 0) {
         // Only the same entry under another spelling (a case-insensitive mount) may be renamed onto; another
-        // hard link of the file is a name of its own, which a rename would leave in place and report done.
-        const bool sameFile = ::lstat(from.constData(), &oldStat) == 0 && oldStat.st_dev == newStat.st_dev &&
-                              oldStat.st_ino == newStat.st_ino;
-        if (!sameFile || folderLists(QFile::encodeName(GetPathPart(newName)), QFile::encodeName(newFile))) {
+        // hard link of the file is a name of its own, which a rename would leave in place and report done,
+        // also when the mount finds it under the new name's spelling.
+        const bool sameFile =
+            layer.statName(from, oldStat) == 0 && oldStat.st_dev == newStat.st_dev && oldStat.st_ino == newStat.st_ino;
+        const bool otherCase = GetFileNamePart(oldName).compare(newFile, Qt::CaseInsensitive) == 0;
+        if (!sameFile || !otherCase ||
+            folderLists(QFile::encodeName(GetPathPart(newName)), QFile::encodeName(newFile))) {
             errorText = clash;
             return true;
         }
