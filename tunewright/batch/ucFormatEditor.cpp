@@ -15,6 +15,7 @@
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
 #include "media/modFileFunction.h"
+#include "widgets/AltKeys.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -798,6 +799,10 @@ void ucFormatEditor::cmdTest_Click()
 
 bool ucFormatEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page acts on the release: the press must neither type its letter into a field nor open the
+    // main window's menu of that letter.
+    if (AltKeys::keepForPage(*event, {Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_S, Qt::Key_C, Qt::Key_L}))
+        return true;
     if (event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

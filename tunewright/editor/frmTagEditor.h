@@ -86,6 +86,7 @@ private:
     std::shared_ptr<TagFormats> m_formats;
     bool m_playerFlag = false;
     int m_overwrite = 0;
+    bool m_pressFollowed = false; // the last mouse press moved the current row and showed it
 
     QLineEdit* txtFile = nullptr;
     QComboBox* cmbFormat = nullptr;

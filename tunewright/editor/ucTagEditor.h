@@ -215,7 +215,12 @@ private:
     QString selectedFile() const;
     void setNameBox(const QString& path);
     void saveSeveral(QString& message);
-    void saveOne(QString& message, int& severity);
+    void saveOne(QTreeWidgetItem* row, QString& message, int& severity);
+    // The row of the file the panel shows; null while it shows several files or none.
+    QTreeWidgetItem* shownRow() const;
+    void forgetShownFile();
+    // Raises the row click when the current row or the selection now stands for other files than shown.
+    void followSelection();
     bool dropAddMode() const;
 
     void connectListCommands();
@@ -244,6 +249,9 @@ private:
     int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
     int16_t m_itemEditColumn = 1; // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
+    QString m_shownFile;          // the file the panel shows, read by the last row click
+    bool m_shownSeveral = false;  // the panel stands for several selected rows
+    bool m_pressFollowed = false; // the last mouse press moved the selection and read the row
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;

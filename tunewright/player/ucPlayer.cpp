@@ -24,6 +24,7 @@
 #include "shell/FrameMessages.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
+#include "widgets/AltKeys.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -737,7 +738,11 @@ void ucPlayer::dropEvent(QDropEvent* event)
 
 bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
-    // The page sees its key first, whichever of its controls has the focus.
+    // The page sees its key first, whichever of its controls has the focus; it acts on the release, and the
+    // press neither types into a field nor opens the main window's menu of the same letter.
+    if (auto* widget = qobject_cast<QWidget*>(watched);
+        widget && (widget == this || isAncestorOf(widget)) && AltKeys::keepForPage(*event, {Qt::Key_S}))
+        return true;
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* target = qobject_cast<QWidget*>(watched);
