@@ -7,7 +7,7 @@ panel, whose caption names it. Alt+E starts an edit, the title is typed, Alt+O s
 Alt+E, typing and Enter save the next file. Shift+Down selects two more rows and Alt+P fills their tags
 from their file names, confirmed and closed in its two windows with the keyboard. The files on disk then
 hold exactly what was typed, or parsed, in the files the panel showed, and no other byte of any file
-changed. File > Exit is reached with Alt+F.
+changed. The run leaves through File > Exit.
 """
 
 import os
@@ -77,14 +77,12 @@ class Run(Driver):
 
     def focused_list(self):
         """The file list, when it has the keyboard."""
-        for node in self.ui.nodes(shown=True):
-            try:
-                if node.getRoleName() in ("table", "tree table", "tree", "list") and node.childCount > 4 \
-                        and self.ui.has_state(node, self.ui.pyatspi.STATE_FOCUSED):
-                    return node
-            except Exception:
-                continue
-        return None
+        cell = self.ui.find(row_name(NAMES[0]), TREE_ITEMS)
+        try:
+            table = cell.parent if cell is not None else None
+        except Exception:
+            return None
+        return table if self.ui.has_state(table, self.ui.pyatspi.STATE_FOCUSED) else None
 
     def shows(self, name):
         """Waits until the edit panel's caption names the file."""
@@ -109,16 +107,17 @@ class Run(Driver):
             self.key("Tab")
         raise Failure("Tab never brought the keyboard to the file list")
 
-    def press_in_window(self, title, button):
+    def press_in_window(self, title, button, closes=True):
         """Tab to a button of a window and press it with the space bar."""
         window = self.wait_until(f"the window '{title}'", lambda: self.ui.find(title, ("dialog", "frame")))
         for _ in range(20):
             node = self.ui.find(button, BUTTONS, window)
             if node is not None and self.ui.has_state(node, self.ui.pyatspi.STATE_FOCUSED):
                 self.key("space")
-                self.wait_until(f"the window '{title}' to close",
-                                lambda: self.ui.find(title, ("dialog", "frame")) is None)
-                return
+                if closes:
+                    self.wait_until(f"the window '{title}' to close",
+                                    lambda: self.ui.find(title, ("dialog", "frame")) is None)
+                return window
             self.key("Tab")
         raise Failure(f"Tab never reached '{button}' in '{title}'")
 
@@ -160,10 +159,13 @@ class Run(Driver):
         self.key("shift+Down")
         self.wait_node(SEVERAL, ("label",), "the several-files warning")
         self.key("alt+p")
+        # The window asks, then shows the results in place.
+        window = self.press_in_window("Generate Tags", "Ok", closes=False)
+        self.wait_until("the results of Parse", lambda: self.ui.find("Results.", ("label",), window))
         self.press_in_window("Generate Tags", "Ok")
-        self.press_in_window("Generate Tags result", "Ok")
+        # Only empty fields are filled: the title typed before stays.
         expected = {
-            NAMES[2]: {"title": "Harbour", "artist": "The Tin Sailors", "album": "Low Tide", "track": "3"},
+            NAMES[2]: {"title": SECOND_TITLE, "artist": "The Tin Sailors", "album": "Low Tide", "track": "3"},
             NAMES[3]: {"title": "Salt Road", "artist": "The Tin Sailors", "album": "Low Tide", "track": "4"},
         }
         for name, fields in expected.items():
@@ -204,10 +206,7 @@ class Run(Driver):
         after = fingerprint(self.music)
         if after[NAMES[0]] != prints[NAMES[0]]:
             raise Failure(f"'{NAMES[0]}', never edited, changed")
-        self.key("alt+f")
-        self.wait_node("Exit", ("menu item",), "the 'Exit' item of the 'File' menu")
-        self.key("x")
-        self.wait_end("Alt+F, X")
+        self.exit_through_menu()
         self.check_no_error_logs()
 
 

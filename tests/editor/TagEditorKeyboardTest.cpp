@@ -5,6 +5,7 @@
 #include "browse/ucPanel.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -59,6 +60,10 @@ TEST_F(TagEditorKeyboard, EveryKeyThatMovesTheRowShowsTheRowsFile)
     ASSERT_EQ(shownTitle(), "Alpha");
     ASSERT_EQ(focus(), &list());
     EXPECT_EQ(caption(), "a");
+    // The caption stands on the screen, one bar high above the edit panel.
+    auto* bar = page->findChild<ucPanel*>("ucEditPanel");
+    EXPECT_FALSE(bar->findChild<QLabel*>("txtCaption")->visibleRegion().isEmpty());
+    EXPECT_LE(bar->geometry().bottom(), page->findChild<QWidget*>("picEditPanel")->geometry().top());
     // The edit panel's caption names the shown file too.
     const struct {
         Qt::Key code;
@@ -226,4 +231,30 @@ TEST_F(TagEditorKeyboard, EscInTheOneFilePanelCancelsAndGoesBackToTheList)
     key(Qt::Key_Down);
     EXPECT_EQ(shownTitle(), "Gamma");
     EXPECT_EQ(caption(), "c");
+}
+
+TEST_F(TagEditorKeyboard, AnAltShortcutActsOnItsLetterComingUpAfterAlt)
+{
+    openThree();
+    clickRow(a);
+    // Alt comes up before the letter, as a quick hand often does: the edit still starts, once.
+    QTest::keyPress(&list(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(&list(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyRelease(&list(), Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_FALSE(page->tagPanel()->Enabled());
+    QTest::keyRelease(&list(), Qt::Key_E, Qt::NoModifier);
+    ASSERT_TRUE(page->tagPanel()->Enabled());
+    ASSERT_EQ(focus(), field("txtTitle"));
+    type("!");
+    EXPECT_EQ(shownTitle(), "Alpha!");
+    // A plain letter typed later is no shortcut, whatever came before.
+    QTest::keyPress(focus(), Qt::Key_O, Qt::AltModifier);
+    QTest::keyRelease(focus(), Qt::Key_Alt, Qt::NoModifier);
+    key(Qt::Key_C);
+    EXPECT_EQ(shownTitle(), "Alpha!c");
+    EXPECT_TRUE(page->tagPanel()->Enabled());
+    // Alt with Shift is no shortcut of the page.
+    key(Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(page->tagPanel()->Enabled());
+    EXPECT_EQ(readBack(a)->Title(), "Alpha");
 }

@@ -15,7 +15,6 @@
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
 #include "media/modFileFunction.h"
-#include "widgets/AltKeys.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -801,7 +800,7 @@ bool ucFormatEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // The page acts on the release: the press must neither type its letter into a field nor open the
     // main window's menu of that letter.
-    if (AltKeys::keepForPage(*event, {Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_S, Qt::Key_C, Qt::Key_L}))
+    if (m_altKeys.keepForPage(*event))
         return true;
     if (event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
@@ -809,8 +808,8 @@ bool ucFormatEditor::eventFilter(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers modifiers =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     QString command;
-    if (modifiers == Qt::AltModifier) {
-        switch (key->key()) {
+    if (const int shortcut = m_altKeys.completed(*event)) {
+        switch (shortcut) {
         case Qt::Key_N:
             command = QStringLiteral("tbrNew");
             break;

@@ -10,7 +10,6 @@
 #include "editor/ucID3v1xTag.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
-#include "widgets/AltKeys.h"
 #include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 
@@ -237,7 +236,7 @@ cordwell::API& frmTagEditor::player()
 
 bool frmTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (AltKeys::swallowPress(*event, {Qt::Key_P, Qt::Key_E, Qt::Key_O, Qt::Key_C, Qt::Key_R}))
+    if (m_altKeys.swallowPress(*event))
         return true;
     if (watched == lvwData->viewport() && event->type() == QEvent::MouseButtonPress)
         m_pressFollowed = false;

@@ -34,7 +34,6 @@
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
 #include "shell/FrameFunctions.h"
-#include "widgets/AltKeys.h"
 #include "widgets/Formstate.h"
 #include "widgets/WindowPrompt.h"
 
@@ -73,12 +72,6 @@ const QHash<int, QString>& altKeys()
         {Qt::Key_T, QStringLiteral("tbrOptions")}, {Qt::Key_O, QStringLiteral("tbrSave")},
     };
     return keys;
-}
-
-const QList<int>& altKeyCodes()
-{
-    static const QList<int> codes = altKeys().keys();
-    return codes;
 }
 
 // Widgets get line feeds; the texts themselves keep CR LF.
@@ -698,7 +691,7 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
         return true;
     // The page acts on the release; the press must neither type its letter into a field nor reach a
     // shortcut of the main window.
-    if (AltKeys::keepForPage(*event, altKeyCodes()))
+    if (m_altKeys.keepForPage(*event))
         return true;
     const QEvent::Type type = event->type();
     if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
@@ -725,9 +718,9 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool f5 = key->key() == Qt::Key_F5;
-        const bool alt = key->modifiers() == Qt::AltModifier && altKeys().contains(key->key());
-        if (f5 || alt) {
-            UserControl_KeyUp(key->key());
+        const int shortcut = m_altKeys.completed(*event);
+        if (f5 || shortcut != 0) {
+            UserControl_KeyUp(f5 ? Qt::Key_F5 : shortcut);
             // Handled once: the release does not travel on to the parents.
             return true;
         }

@@ -9,6 +9,7 @@
 #include "editor/TagEditorControls.h"
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QList>
 #include <QPointer>
@@ -262,5 +263,8 @@ private:
     bool m_formatsAttached = false;
     bool m_audioAttached = false;
 
+    // Alt + the letters of the toolbar's buttons.
+    AltShortcutKeys m_altKeys{
+        {Qt::Key_L, Qt::Key_R, Qt::Key_P, Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_M, Qt::Key_C, Qt::Key_T, Qt::Key_O}};
     TagEditorControls m_ui;
 };

@@ -24,7 +24,6 @@
 #include "shell/FrameMessages.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
-#include "widgets/AltKeys.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -740,17 +739,14 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     // The page sees its key first, whichever of its controls has the focus; it acts on the release, and the
     // press neither types into a field nor opens the main window's menu of the same letter.
-    if (auto* widget = qobject_cast<QWidget*>(watched);
-        widget && (widget == this || isAncestorOf(widget)) && AltKeys::keepForPage(*event, {Qt::Key_S}))
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(watched, event);
+    if (m_altKeys.keepForPage(*event))
         return true;
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_S && key->modifiers() == Qt::AltModifier && target &&
-            (target == this || isAncestorOf(target))) {
-            reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
-            return true;
-        }
+    if (m_altKeys.completed(*event) == Qt::Key_S) {
+        reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -13,7 +13,6 @@
 #include "media/PlayList.h"
 #include "media/modFileFunction.h"
 #include "shell/FrameMessages.h"
-#include "widgets/AltKeys.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -298,8 +297,7 @@ void ucPlaylistEditor::layoutControls()
 bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // A main window shortcut of the same letter (a menu) must not take the page's Alt key.
-    if (event->type() == QEvent::ShortcutOverride &&
-        AltKeys::keepForPage(*event, {Qt::Key_M, Qt::Key_O, Qt::Key_N, Qt::Key_C, Qt::Key_S, Qt::Key_D}))
+    if (event->type() == QEvent::ShortcutOverride && m_altKeys.keepForPage(*event))
         return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
