@@ -4,8 +4,9 @@
 The folder is chosen in the folder tree; from then on only keys reach the program: Tab brings the
 keyboard to the file list, arrow keys move through the rows, and each row's file shows in the edit
 panel, whose caption names it. Alt+E starts an edit, the title is typed, Alt+O saves it; then Down,
-Alt+E, typing and Enter save the next file. Shift+Down selects two more rows and Alt+P fills their tags
-from their file names, confirmed and closed in its two windows with the keyboard. The files on disk then
+Alt+E, typing and Enter save the next file. Shift+Down selects two rows: a title typed for both and
+cancelled with Esc is never written, a year typed then is written to both with Alt+O, and Alt+P fills
+their empty fields from their file names, confirmed and closed in its window with the keyboard. The files on disk then
 hold exactly what was typed, or parsed, in the files the panel showed, and no other byte of any file
 changed. The run leaves through File > Exit.
 """
@@ -30,6 +31,8 @@ FILES = {
 NAMES = sorted(FILES)
 FIRST_TITLE = "Midday"  # typed into the second file, saved with Alt+O: no "o" may follow it
 SECOND_TITLE = "Dusk at Sea"  # typed into the third file, saved with Enter
+CANCELLED_TITLE = "Gone"  # typed for the third and fourth file together, then cancelled with Esc
+YEAR = "2024"  # typed for both after that, saved with Alt+O
 
 
 def row_name(file_name):
@@ -154,10 +157,40 @@ class Run(Driver):
             raise Failure(f"'{NAMES[2]}' reads back as {tag}")
         log(f"Enter saved the title '{SECOND_TITLE}' into '{NAMES[2]}', which had no tag")
 
-    def parse_two_rows(self):
-        # Shift+Down adds the fourth row: the panel stands for two files and Parse fills both from their names.
+    def edit_two_rows(self, before):
+        # Shift+Down adds the fourth row: the panel stands for two files.
         self.key("shift+Down")
         self.wait_node(SEVERAL, ("label",), "the several-files warning")
+        # A title typed and cancelled with Esc is gone: the next save writes only the year typed then.
+        self.key("alt+e")
+        self.type(CANCELLED_TITLE)
+        self.key("Escape")
+        self.wait_until("Esc to end the edit", lambda: self.ui.has_state(
+            self.ui.find("Edit", BUTTONS), self.ui.pyatspi.STATE_ENABLED) and not self.ui.has_state(
+            self.ui.find("Ok", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
+        self.key("alt+e")
+        self.key("Tab", "Tab", "Tab")  # Title, Artist, Album, Year
+        self.type(YEAR)
+        self.key("alt+o")
+        self.wait_until("the year saved into both files", lambda: all(
+            self.read_back(self.path(name)).get("year") == YEAR for name in NAMES[2:]))
+        for name in NAMES[2:]:
+            tag = self.read_back(self.path(name))
+            if tag.get("title") == CANCELLED_TITLE:
+                raise Failure(f"the cancelled title reached '{name}': {tag}")
+        third = self.read_back(self.path(NAMES[2]))
+        if third.get("title") != SECOND_TITLE:
+            raise Failure(f"saving the year changed the title of '{NAMES[2]}': {third}")
+        log(f"Esc dropped the title typed for two files; Alt+O then wrote only the year {YEAR}")
+
+    def parse_two_rows(self):
+        # A save leaves Parse off: the two rows are chosen again, Up and Shift+Down. Parse fills their empty
+        # fields from their names.
+        self.key("Up")
+        self.shows(NAMES[2])
+        self.key("shift+Down")
+        self.wait_until("Parse to be enabled", lambda: self.ui.has_state(
+            self.ui.find("Parse", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
         self.key("alt+p")
         # The window asks, then shows the results in place.
         window = self.press_in_window("Generate Tags", "Ok", closes=False)
@@ -165,8 +198,10 @@ class Run(Driver):
         self.press_in_window("Generate Tags", "Ok")
         # Only empty fields are filled: the title typed before stays.
         expected = {
-            NAMES[2]: {"title": SECOND_TITLE, "artist": "The Tin Sailors", "album": "Low Tide", "track": "3"},
-            NAMES[3]: {"title": "Salt Road", "artist": "The Tin Sailors", "album": "Low Tide", "track": "4"},
+            NAMES[2]: {"title": SECOND_TITLE, "artist": "The Tin Sailors", "album": "Low Tide", "track": "3",
+                       "year": YEAR},
+            NAMES[3]: {"title": "Salt Road", "artist": "The Tin Sailors", "album": "Low Tide", "track": "4",
+                       "year": YEAR},
         }
         for name, fields in expected.items():
             tag = self.read_back(self.path(name))
@@ -201,6 +236,7 @@ class Run(Driver):
         self.choose_folder(FOLDER_NAME)
         self.rows_in_order()
         self.edit_with_keys(before)
+        self.edit_two_rows(before)
         self.parse_two_rows()
         self.check_tag(NAMES[1], before, title=FIRST_TITLE)
         after = fingerprint(self.music)
