@@ -258,3 +258,18 @@ TEST_F(TagEditorKeyboard, AnAltShortcutActsOnItsLetterComingUpAfterAlt)
     EXPECT_TRUE(page->tagPanel()->Enabled());
     EXPECT_EQ(readBack(a)->Title(), "Alpha");
 }
+
+TEST_F(TagEditorKeyboard, AFileRenamedFromItsTagIsStillTheOneASaveWrites)
+{
+    openThree();
+    clickRow(a);
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    key(Qt::Key_N, Qt::AltModifier);
+    const QString renamed = folder() + "/Band - Record - 01.Alpha.mp3";
+    ASSERT_TRUE(QFile::exists(renamed)) << lastMessage().first.toStdString();
+    key(Qt::Key_E, Qt::AltModifier);
+    type("!");
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(readBack(renamed)->Title(), "Alpha!");
+}

@@ -590,6 +590,12 @@ void ucTagEditor::forgetShownFile()
     m_shownSeveral = false;
 }
 
+void ucTagEditor::followRename(const QString& oldPath, const QString& newPath)
+{
+    if (!m_shownSeveral && m_shownFile == oldPath)
+        m_shownFile = newPath;
+}
+
 void ucTagEditor::followSelection()
 {
     // A disabled list (an open edit, an inline rename, a listing) changes its selection only by the page's
@@ -623,7 +629,9 @@ void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
 {
+    const QString before = ListView::key(row);
     m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+    followRename(before, path);
 }
 
 void ucTagEditor::addOrUpdateRow(const QString& path)

@@ -220,6 +220,8 @@ private:
     // The row of the file the panel shows; null while it shows several files or none.
     QTreeWidgetItem* shownRow() const;
     void forgetShownFile();
+    // A renamed file stays the one the panel shows.
+    void followRename(const QString& oldPath, const QString& newPath);
     // Raises the row click when the current row or the selection now stands for other files than shown.
     void followSelection();
     bool dropAddMode() const;
