@@ -739,6 +739,9 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     // The page sees its key first, whichever of its controls has the focus; it acts on the release, and the
     // press neither types into a field nor opens the main window's menu of the same letter.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || (target != this && !isAncestorOf(target)))
         return QWidget::eventFilter(watched, event);
