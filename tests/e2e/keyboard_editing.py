@@ -157,7 +157,7 @@ class Run(Driver):
             raise Failure(f"'{NAMES[2]}' reads back as {tag}")
         log(f"Enter saved the title '{SECOND_TITLE}' into '{NAMES[2]}', which had no tag")
 
-    def edit_two_rows(self, before):
+    def edit_two_rows(self):
         # Shift+Down adds the fourth row: the panel stands for two files.
         self.key("shift+Down")
         self.wait_node(SEVERAL, ("label",), "the several-files warning")
@@ -236,7 +236,7 @@ class Run(Driver):
         self.choose_folder(FOLDER_NAME)
         self.rows_in_order()
         self.edit_with_keys(before)
-        self.edit_two_rows(before)
+        self.edit_two_rows()
         self.parse_two_rows()
         self.check_tag(NAMES[1], before, title=FIRST_TITLE)
         after = fingerprint(self.music)
