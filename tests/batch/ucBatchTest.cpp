@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <fennick/FileHandler.h>
@@ -415,3 +416,14 @@ TEST_F(BatchPage, HostContract)
 }
 
 } // namespace
+
+TEST_F(BatchPage, TheHiddenProcessButtonsAltKeyTypesNothingIntoATagField)
+{
+    Page p;
+    auto* title = p.defaultTag->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+    p.defaultTag->Enabled(true);
+    QTest::keyClicks(title, QStringLiteral("Song"));
+    QTest::keyClick(title, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(title->text(), QStringLiteral("Song"));
+    EXPECT_FALSE(p.page.running());
+}

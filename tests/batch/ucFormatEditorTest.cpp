@@ -441,6 +441,20 @@ TEST_F(FormatEditorFixture, KeysActAsTheirButtonsOnlyWhileEnabled)
     EXPECT_TRUE(errorBoxes().isEmpty());
 }
 
+TEST_F(FormatEditorFixture, AltKeysTypeNothingIntoAField)
+{
+    open();
+    page->show();
+    QLineEdit* field = child<QComboBox>("cmbFormatTest")->lineEdit();
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, "Song");
+    QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(page->state(), 32);
+    EXPECT_EQ(field->text(), "Song");
+    EXPECT_TRUE(errorBoxes().isEmpty());
+}
+
 TEST_F(FormatEditorFixture, TheListIsTheOneSharedAsTagFormats)
 {
     struct Follower : IObserver {

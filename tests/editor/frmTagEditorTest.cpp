@@ -11,6 +11,7 @@
 #include "editor/ucID3v1xTag.h"
 #include "shell/frmAbout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -238,6 +239,49 @@ TEST_F(TagEditorWindow, MenusOpenTheBatchDialogTheInformationAndTheAboutBox)
 }
 
 } // namespace
+
+TEST_F(TagEditorWindow, TheKeyboardMovesTheShownFileAndAltKeysTypeNothing)
+{
+    Mp3Fixture::Id3v1 first;
+    first.title = "First";
+    Mp3Fixture::Id3v1 second;
+    second.title = "Second";
+    const QString a = mp3("a.mp3", &first);
+    const QString b = mp3("b.mp3", &second);
+    drop({a, b});
+    window.resize(700, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = find<QTreeWidget>("lvwData");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_EQ(field("txtTitle"), "First");
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(field("txtTitle"), "Second");
+    EXPECT_EQ(find<QLineEdit>("txtFile")->text(), "b");
+
+    // Alt+E is the Edit button's own key; in the field, the keys of the disabled Edit and the hidden
+    // Remove type nothing, and Alt+O saves what was typed into the file shown.
+    QTest::keyClick(list, Qt::Key_E, Qt::AltModifier);
+    auto* title = find<ucID3v1xTag>("ucID3v1xTag")->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+    QTRY_VERIFY(title->isEnabled());
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, "Alt");
+    QTest::keyClick(title, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(title, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(title->text(), "Alt");
+    QTest::keyClick(title, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(panel("MSG"), QStringLiteral("Tag saved."));
+    fennick::FileHandler handler;
+    handler.setFileName(b.toStdString());
+    handler.ReadTag();
+    EXPECT_EQ(handler.ID3v1xTag()->Title(), "Alt");
+    handler.setFileName(a.toStdString());
+    handler.ReadTag();
+    EXPECT_EQ(handler.ID3v1xTag()->Title(), "First");
+}
 
 // The window as the program makes it: each Help and File entry opens its own window through the menu.
 TEST(StandaloneTagEditorTest, EachMenuEntryOpensItsWindow)

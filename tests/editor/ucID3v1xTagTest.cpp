@@ -428,3 +428,17 @@ TEST_F(TagPanel, LoadTagReadsAFileThroughTheTagLibrary)
     EXPECT_EQ(modTag::LoadTag(QString::fromStdString(dir.file("missing.mp3")), panel),
               QStringLiteral("There's no Tag available."));
 }
+
+// A genre name typed in full is that genre: the number written is the one the text names, so the shown
+// genre is the one saved.
+TEST_F(TagPanel, AGenreNameTypedInFullChoosesThatGenre)
+{
+    show(makeTag(fennick::ID3V11, 7, 12));
+    panel.Enabled(true);
+    QLineEdit* typed = genres()->lineEdit();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("Rock"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
+    EXPECT_EQ(panel.ID3v1xTag()->Genre(), 17);
+}

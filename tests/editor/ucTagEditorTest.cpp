@@ -655,7 +655,7 @@ TEST_F(TagEditorPage, ATrackTypedForSeveralFilesReachesVersionOneZeroFilesToo)
     EXPECT_EQ(readBack(b)->Track(), 9);
 }
 
-TEST_F(TagEditorPage, CancelWithSeveralRowsKeepsTheUnsavedEntries)
+TEST_F(TagEditorPage, CancelWithSeveralRowsWritesNothingCancelled)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));
     const QString b = mp3("b.mp3", tagged("Beta"));
@@ -665,10 +665,22 @@ TEST_F(TagEditorPage, CancelWithSeveralRowsKeepsTheUnsavedEntries)
     action("tbrEdit")->trigger();
     QTest::keyClicks(field("txtAlbum"), "Typed");
     action("tbrCancel")->trigger();
-    EXPECT_EQ(field("txtAlbum")->text(), "Typed");
+    // The panel stands for the two files again: empty, greyed, no field marked as changed.
+    EXPECT_EQ(field("txtAlbum")->text(), "");
+    EXPECT_TRUE(ucID3v1xTag::isGreyed(field("txtAlbum")));
+    EXPECT_FALSE(page->tagPanel()->AlbumChanged());
     EXPECT_FALSE(page->tagPanel()->Enabled());
     EXPECT_TRUE(page->findChild<QWidget*>("picWarning")->isVisible());
     EXPECT_EQ(readBack(a)->Album(), "Record");
+
+    // The next edit that changes only the year writes only the year.
+    action("tbrEdit")->trigger();
+    QTest::keyClicks(field("txtYear"), "2020");
+    action("tbrSave")->trigger();
+    for (const QString& file : {a, b}) {
+        EXPECT_EQ(readBack(file)->Album(), "Record") << file.toStdString();
+        EXPECT_EQ(readBack(file)->Year(), "2020") << file.toStdString();
+    }
 }
 
 // ---- parsing and removing

@@ -31,6 +31,9 @@ frmBatch::frmBatch(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmBatch"));
     setWindowTitle(QStringLiteral("Retrieve Tag information from the file name"));
     buildControls();
+    // The tag fields never type the letter of a button's Alt key, also while the button is disabled.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     Form_Load();
 }
 
@@ -172,6 +175,8 @@ void frmBatch::OLEDragDrop(const QMimeData* data)
 
 bool frmBatch::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_altKeys.swallowPress(*event))
+        return true;
     if (watched == txtPath && DropFilter::handle(event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmBatch::txtPath_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cError.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QDialog>
 #include <memory>
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<TagFormat> selectedFormat() const;
 
     cError m_error;
+    AltShortcutKeys m_altKeys{{Qt::Key_D, Qt::Key_P, Qt::Key_C}}; // "&Default...", "&Process", "&Cancel"
     std::shared_ptr<TagFormats> m_formats;
     std::shared_ptr<cDrvScan> m_scan;
     bool m_running = false;

@@ -68,6 +68,9 @@ ucBatch::ucBatch(QWidget* parent, PageStart start) : QWidget(parent)
     setObjectName(QStringLiteral("ucBatch"));
     buildControls();
     buildMenus();
+    // The tag fields never type the letter of the hidden Process button's Alt key.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     if (start == PageStart::Now)
         Start();
 }
@@ -492,6 +495,8 @@ void ucBatch::toggleOption(QCheckBox* box, QAction* item)
 
 bool ucBatch::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_altKeys.swallowPress(*event))
+        return true;
     if (watched == txtPath) {
         if (DropFilter::handle(event, [this](QDropEvent* drop) {
                 reportBranch(QStringLiteral("ucBatch::txtPath_OLEDragDrop"), m_error,

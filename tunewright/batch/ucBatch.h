@@ -5,6 +5,7 @@
 #include "core/cMRUFileList.h"
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -118,6 +119,7 @@ private:
     std::shared_ptr<TagFormat> selectedFormat() const;
 
     cError m_error;
+    AltShortcutKeys m_altKeys{{Qt::Key_P}}; // "&Process"
     std::shared_ptr<TagFormats> m_formats;
     std::shared_ptr<AudioFile> m_audioFile;
     cMRUFileList m_mru;

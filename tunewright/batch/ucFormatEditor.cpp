@@ -819,14 +819,18 @@ void ucFormatEditor::cmdTest_Click()
 
 bool ucFormatEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page acts on the release: the press must neither type its letter into a field nor open the
+    // main window's menu of that letter.
+    if (m_altKeys.keepForPage(*event))
+        return true;
     if (event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     QString command;
-    if (modifiers == Qt::AltModifier) {
-        switch (key->key()) {
+    if (const int shortcut = m_altKeys.completed(*event)) {
+        switch (shortcut) {
         case Qt::Key_N:
             command = QStringLiteral("tbrNew");
             break;

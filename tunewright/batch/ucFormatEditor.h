@@ -5,6 +5,7 @@
 #include "core/cError.h"
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/AltShortcutKeys.h"
 #include "widgets/Formstate.h"
 
 #include <QPointer>
@@ -118,6 +119,7 @@ private:
     void saveSettings(pugi::xml_document* document);
 
     cError m_error;
+    AltShortcutKeys m_altKeys{{Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_S, Qt::Key_C, Qt::Key_L}};
     Formstate m_formState;
     std::shared_ptr<TagFormats> m_formats;
     std::unique_ptr<FEDSettings> m_document;

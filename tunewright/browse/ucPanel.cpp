@@ -21,6 +21,7 @@ constexpr int ButtonSize = 240;
 ucPanel::ucPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucPanel"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_barFace = new QFrame(this);
     m_barFace->setObjectName(QStringLiteral("cmdBar"));
@@ -69,6 +70,11 @@ int32_t ucPanel::PanelTop() const
 int32_t ucPanel::PanelHeight() const
 {
     return Twips::fromPixels(m_barFace->height());
+}
+
+QSize ucPanel::sizeHint() const
+{
+    return {m_closeButton->width() + Twips::toPixels(CaptionLeft + RightGap), Twips::toPixels(BarHeight)};
 }
 
 void ucPanel::ReadProperties(const PropertyBag& bag)

@@ -20,6 +20,9 @@ public:
     // The bar face's top and height in twips; hosts place their content below the bar with them.
     int32_t PanelTop() const;
     int32_t PanelHeight() const;
+    // One bar high; a layout gives the bar no more and no less.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     // The saved caption ("p"); an empty caption is not stored.
     void ReadProperties(const PropertyBag& bag);

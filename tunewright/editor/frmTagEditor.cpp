@@ -33,6 +33,7 @@
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
 #include <fennick/TagError.h>
+#include <utility>
 
 namespace {
 
@@ -153,7 +154,21 @@ void frmTagEditor::buildControls()
     connect(cmdCancel, &QPushButton::clicked, this, &frmTagEditor::cmdCancel_Click);
     connect(cmdParse, &QPushButton::clicked, this, &frmTagEditor::cmdParse_Click);
     connect(cmdOverwrite, &QPushButton::clicked, this, &frmTagEditor::cmdOverwrite_Click);
-    connect(lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { lvwData_ItemClick(row); });
+    // The list shows the row the keyboard moves to, as a click does: Ok writes the current row's file.
+    connect(lvwData, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (!current || !lvwData->isEnabled())
+            return;
+        m_pressFollowed = true;
+        lvwData_ItemClick(current);
+    });
+    connect(lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        // A press that moved the current row has shown it already.
+        if (!std::exchange(m_pressFollowed, false))
+            lvwData_ItemClick(row);
+    });
+    // The fields never type the letter of a button's Alt key, also while that button is disabled.
+    for (QWidget* child : client->findChildren<QWidget*>())
+        child->installEventFilter(this);
     connect(lvwData, &QTreeWidget::itemDoubleClicked, this, [this] { lvwData_DblClick(); });
 }
 
@@ -221,6 +236,10 @@ cordwell::API& frmTagEditor::player()
 
 bool frmTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_altKeys.swallowPress(*event))
+        return true;
+    if (watched == lvwData->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressFollowed = false;
     if (watched == lvwData->viewport() && DropFilter::handle(event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmTagEditor::lvwData_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });

@@ -55,6 +55,7 @@
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
 #include <fennick/TagError.h>
+#include <utility>
 
 namespace {
 
@@ -140,9 +141,25 @@ void ucTagEditor::connectControls()
         const QString key = it.key();
         connect(it.value(), &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
     }
-    connect(m_ui.lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwData_ItemClick(item); });
-    connect(m_ui.tagPanel, &ucID3v1xTag::applyValues, this, &ucTagEditor::cmdOk_Click);
-    connect(m_ui.tagPanel, &ucID3v1xTag::cancelValues, this, &ucTagEditor::cmdCancel_Click);
+    // The list raises its row click also when the keyboard or a modifier click moves the current row or
+    // the selection, so the panel always shows what a save writes.
+    connect(m_ui.lvwData, &QTreeWidget::itemSelectionChanged, this, &ucTagEditor::followSelection);
+    connect(m_ui.lvwData, &QTreeWidget::currentItemChanged, this, &ucTagEditor::followSelection);
+    connect(m_ui.lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        // A press that moved the selection has read the row already; a click on the shown row reads it again.
+        if (!std::exchange(m_pressFollowed, false))
+            lvwData_ItemClick(item);
+    });
+    // Enter saves and Esc cancels; either way the keyboard goes back to the list.
+    connect(m_ui.tagPanel, &ucID3v1xTag::applyValues, this, [this] {
+        cmdOk_Click();
+        m_ui.lvwData->setFocus();
+    });
+    connect(m_ui.tagPanel, &ucID3v1xTag::cancelValues, this, [this] {
+        cmdCancel_Click();
+        m_ui.lvwData->setFocus();
+    });
+    connect(m_ui.txtFile, &QLineEdit::textChanged, m_ui.ucEditPanel, &ucPanel::setCaption);
     connect(m_ui.cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
     connect(m_ui.mnuEdit, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrEdit")); });
     connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
@@ -506,6 +523,7 @@ void ucTagEditor::RemoveListItems(bool selectedOnly)
     } else {
         m_ui.txtMPEGInfo->clear();
         m_ui.tagPanel->Clear();
+        forgetShownFile();
         m_mp3List->Clear();
     }
     showListCounter();
@@ -570,6 +588,39 @@ QString ucTagEditor::selectedFile() const
     return row ? ListView::key(row) : QString();
 }
 
+QTreeWidgetItem* ucTagEditor::shownRow() const
+{
+    return m_shownSeveral ? nullptr : m_ui.lvwData->findKey(m_shownFile);
+}
+
+void ucTagEditor::forgetShownFile()
+{
+    m_shownFile.clear();
+    m_shownSeveral = false;
+}
+
+void ucTagEditor::followRename(const QString& oldPath, const QString& newPath)
+{
+    if (!m_shownSeveral && m_shownFile == oldPath)
+        m_shownFile = newPath;
+}
+
+void ucTagEditor::followSelection()
+{
+    // A disabled list (an open edit, an inline rename, a listing) changes its selection only by the page's
+    // own hand, which reads the row itself.
+    if (!m_mp3List || !m_ui.lvwData->isEnabled())
+        return;
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    const bool several = multipleSelected();
+    if (several == m_shownSeveral && (several || ListView::key(row) == m_shownFile))
+        return;
+    m_pressFollowed = true;
+    lvwData_ItemClick(row);
+}
+
 void ucTagEditor::setNameBox(const QString& path)
 {
     m_ui.txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
@@ -587,7 +638,9 @@ void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
 {
+    const QString before = ListView::key(row);
     m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+    followRename(before, path);
 }
 
 void ucTagEditor::addOrUpdateRow(const QString& path)
@@ -653,8 +706,14 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (listCommandFilter(watched, event))
         return true;
+    // The page acts on the release; the press must neither type its letter into a field nor reach a
+    // shortcut of the main window.
+    if (m_altKeys.keepForPage(*event))
+        return true;
     const QEvent::Type type = event->type();
     if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
+        if (type == QEvent::MouseButtonPress)
+            m_pressFollowed = false;
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
             // Rows dragged out of this list are not dropped back onto it.
@@ -676,9 +735,9 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool f5 = key->key() == Qt::Key_F5;
-        const bool alt = key->modifiers() == Qt::AltModifier && altKeys().contains(key->key());
-        if (f5 || alt) {
-            UserControl_KeyUp(key->key());
+        const int shortcut = m_altKeys.completed(*event);
+        if (f5 || shortcut != 0) {
+            UserControl_KeyUp(f5 ? Qt::Key_F5 : shortcut);
             // Handled once: the release does not travel on to the parents.
             return true;
         }
@@ -752,6 +811,8 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         if (!item || !m_mp3List)
             return;
         if (multipleSelected()) {
+            m_shownSeveral = true;
+            m_shownFile.clear();
             m_ui.setParse(true);
             ShowMultiSelectWarning(true);
             m_ui.tagPanel->setVisibilityMode(1);
@@ -759,6 +820,8 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         }
         m_ui.setParse(false);
         const QString file = m_mp3List->getFileName(item);
+        m_shownSeveral = false;
+        m_shownFile = file;
         if (HelperFunctions::IsZIPFile(file)) {
             m_ui.setDelete(false);
             m_ui.setEdit(false);
@@ -812,14 +875,16 @@ void ucTagEditor::cmdOk_Click()
     reportBranch(QStringLiteral("ucTagEditor::cmdOK_Click"), m_error, [this] {
         QString message;
         int severity = 0;
-        if (multipleSelected()) {
+        // The panel decides what is written: the fields typed for the selected rows, or the shown file.
+        QTreeWidgetItem* shown = shownRow();
+        if (selectedRow() && m_shownSeveral) {
             saveSeveral(message);
-        } else if (!selectedRow()) {
+        } else if (!selectedRow() || !shown) {
             m_ui.setEdit(false);
             m_ui.setRemove(false);
             m_hidden.edit = m_hidden.remove = false;
         } else {
-            const QString file = selectedFile();
+            const QString file = ListView::key(shown);
             if (!HelperFunctions::FileExists(file)) {
                 ShowStatus(QStringLiteral("The file '") + file + QStringLiteral("' does not exist"), 1, 2);
                 return;
@@ -834,16 +899,15 @@ void ucTagEditor::cmdOk_Click()
                 }
                 ReadOnlyAttribute::clear(file);
             }
-            saveOne(message, severity);
+            saveOne(shown, message, severity);
         }
         m_ui.lvwData->setFocus();
         ShowStatus(message, 1, severity);
     });
 }
 
-void ucTagEditor::saveOne(QString& message, int& severity)
+void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
 {
-    QTreeWidgetItem* row = selectedRow();
     const QString file = ListView::key(row);
     fennick::FileHandler handler;
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
@@ -930,14 +994,19 @@ void ucTagEditor::cmdCancel_Click()
         QTreeWidgetItem* row = selectedRow();
         if (!row)
             return;
-        const QString file = ListView::key(row);
-        setNameBox(file);
-        if (multipleSelected()) {
-            // The unsaved entries stay on the greyed panel; nothing is read again.
+        if (m_shownSeveral) {
+            setNameBox(ListView::key(row));
             m_ui.setParse(true);
             ShowMultiSelectWarning(true);
+            // Empties the fields and their changed flags: nothing cancelled reaches a later save.
+            m_ui.tagPanel->setVisibilityMode(1);
             return;
         }
+        // The file the panel showed is read again, wherever the selection stands.
+        if (QTreeWidgetItem* shown = shownRow())
+            row = shown;
+        const QString file = ListView::key(row);
+        setNameBox(file);
         m_ui.tagPanel->setVisibilityMode(0);
         ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     });

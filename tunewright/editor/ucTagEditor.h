@@ -9,6 +9,7 @@
 #include "editor/TagEditorControls.h"
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QList>
 #include <QPointer>
@@ -217,7 +218,14 @@ private:
     QString selectedFile() const;
     void setNameBox(const QString& path);
     void saveSeveral(QString& message);
-    void saveOne(QString& message, int& severity);
+    void saveOne(QTreeWidgetItem* row, QString& message, int& severity);
+    // The row of the file the panel shows; null while it shows several files or none.
+    QTreeWidgetItem* shownRow() const;
+    void forgetShownFile();
+    // A renamed file stays the one the panel shows.
+    void followRename(const QString& oldPath, const QString& newPath);
+    // Raises the row click when the current row or the selection now stands for other files than shown.
+    void followSelection();
     bool dropAddMode() const;
 
     void connectListCommands();
@@ -247,6 +255,9 @@ private:
     int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
     int16_t m_itemEditColumn = 1; // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
+    QString m_shownFile;          // the file the panel shows, read by the last row click
+    bool m_shownSeveral = false;  // the panel stands for several selected rows
+    bool m_pressFollowed = false; // the last mouse press moved the selection and read the row
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;
@@ -257,5 +268,8 @@ private:
     bool m_formatsAttached = false;
     bool m_audioAttached = false;
 
+    // Alt + the letters of the toolbar's buttons.
+    AltShortcutKeys m_altKeys{
+        {Qt::Key_L, Qt::Key_R, Qt::Key_P, Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_M, Qt::Key_C, Qt::Key_T, Qt::Key_O}};
     TagEditorControls m_ui;
 };

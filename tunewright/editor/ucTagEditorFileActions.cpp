@@ -106,6 +106,7 @@ void ucTagEditor::RenameFileFromTag()
         if (renamer.RenameFile(path, newPath)) {
             ShowStatus(QStringLiteral("File successfully renamed."), 1, 1);
             m_mp3List->updateItem(row, newPath, QString(), QString());
+            followRename(path, newPath);
         } else {
             renamer.LastError().Show();
         }

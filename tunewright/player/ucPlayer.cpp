@@ -753,15 +753,19 @@ void ucPlayer::dropEvent(QDropEvent* event)
 
 bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
-    // The page sees its key first, whichever of its controls has the focus.
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_S && key->modifiers() == Qt::AltModifier && target &&
-            (target == this || isAncestorOf(target))) {
-            reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
-            return true;
-        }
+    // The page sees its key first, whichever of its controls has the focus; it acts on the release, and the
+    // press neither types into a field nor opens the main window's menu of the same letter.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(watched, event);
+    if (m_altKeys.keepForPage(*event))
+        return true;
+    if (m_altKeys.completed(*event) == Qt::Key_S) {
+        reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
 #include "shell/ServiceMenu.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QMap>
 #include <QString>
@@ -109,6 +110,7 @@ private:
     cordwell::API* m_player = nullptr;
     std::shared_ptr<AudioFile> m_audioFile;
     cError m_error;
+    AltShortcutKeys m_altKeys{{Qt::Key_S}};
     bool m_playerAvailable = false;
     bool m_playingAtSetup = false;
     bool m_playing = false;

@@ -296,6 +296,9 @@ void ucPlaylistEditor::layoutControls()
 
 bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A main window shortcut of the same letter (a menu) must not take the page's Alt key.
+    if (event->type() == QEvent::ShortcutOverride && m_altKeys.keepForPage(*event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (handleKey(watched, key->key(), key->modifiers()))

@@ -4,6 +4,7 @@
 #include "core/cError.h"
 #include "shell/FrameDefaults.h"
 #include "shell/IPageLifecycle.h"
+#include "widgets/AltShortcutKeys.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -119,6 +120,8 @@ private:
     int missingCount() const;
 
     cError m_error;
+    // The page acts on the press of these itself.
+    AltShortcutKeys m_altKeys{{Qt::Key_M, Qt::Key_O, Qt::Key_N, Qt::Key_C, Qt::Key_S, Qt::Key_D}};
     std::shared_ptr<AudioFile> m_audioFile;
     bool m_attached = false;
     bool m_initialized = false;
