@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 
@@ -489,7 +491,7 @@ TEST_F(PlayerPage, TicksWhileThePageWasHiddenAreDrawnWholeWhenItIsShown)
     expectTimeDrawn(*page, QStringLiteral("00:13"));
 }
 
-TEST_F(PlayerPage, AGrooveClickAndTheSliderKeysSeekOnceEach)
+TEST_F(PlayerPage, EachClickHoldAndKeyOnTheSliderSeeksOnceAndTheWheelNever)
 {
     setUpPage();
     drop({song("song.mp3")});
@@ -502,10 +504,17 @@ TEST_F(PlayerPage, AGrooveClickAndTheSliderKeysSeekOnceEach)
     tick(*page);
     ASSERT_EQ(slider->value(), 83);
 
+    // A point on the groove, as a fraction of its length from the left.
+    const auto onGroove = [slider](double fraction) {
+        const QRect groove = sliderPart(*slider, QStyle::SC_SliderGroove);
+        return QPoint(groove.left() + static_cast<int>(groove.width() * fraction), groove.center().y());
+    };
+    constexpr int Moved = -1;
     const struct {
         const char* action;
         std::function<void()> act;
-        const char* seek;
+        int to; // where the slider stands afterwards, in seconds, or Moved: anywhere but where it stood
+        bool seeks;
     } cases[] = {
         {"a click on the groove right of the handle",
          [slider] {
@@ -514,15 +523,52 @@ TEST_F(PlayerPage, AGrooveClickAndTheSliderKeysSeekOnceEach)
              QTest::mouseClick(slider, Qt::LeftButton, {},
                                QPoint((handle.right() + groove.right()) / 2, groove.center().y()));
          },
-         "send 93000 106"},
-        {"Right", [slider] { QTest::keyClick(slider, Qt::Key_Right); }, "send 94000 106"},
-        {"Page Up", [slider] { QTest::keyClick(slider, Qt::Key_PageUp); }, "send 104000 106"},
-        {"Left", [slider] { QTest::keyClick(slider, Qt::Key_Left); }, "send 103000 106"},
+         93, true},
+        {"Right", [slider] { QTest::keyClick(slider, Qt::Key_Right); }, 94, true},
+        {"Page Up", [slider] { QTest::keyClick(slider, Qt::Key_PageUp); }, 104, true},
+        {"Left", [slider] { QTest::keyClick(slider, Qt::Key_Left); }, 103, true},
+        {"a wheel notch over the slider",
+         [slider] {
+             const QPoint at = sliderPart(*slider, QStyle::SC_SliderHandle).center();
+             QWheelEvent notch(at, slider->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(slider, &notch);
+         },
+         103, false},
+        {"End", [slider] { QTest::keyClick(slider, Qt::Key_End); }, 200, true},
+        {"Home", [slider] { QTest::keyClick(slider, Qt::Key_Home); }, 0, true},
+        // The middle button sets the handle where it is pressed, and the style moves it more than once.
+        {"a middle click on the groove", [&] { QTest::mouseClick(slider, Qt::MiddleButton, {}, onGroove(0.75)); },
+         Moved, true},
+        // Held on the groove, the slider repeats its page step; the ticks leave it alone meanwhile.
+        {"the left button held on the groove until the step repeats",
+         [&] {
+             QSignalSpy actions(slider, &QSlider::actionTriggered);
+             QTest::mousePress(slider, Qt::LeftButton, {}, onGroove(0.1));
+             ASSERT_TRUE(actions.wait(5000));
+             const int held = slider->sliderPosition();
+             link->reply(105, 0, 160000);
+             tick(*page);
+             EXPECT_EQ(slider->sliderPosition(), held);
+             EXPECT_TRUE(seeks(takeWire()).empty());
+             QTest::mouseRelease(slider, Qt::LeftButton, {}, onGroove(0.1));
+         },
+         Moved, true},
     };
     for (const auto& c : cases) {
         takeWire();
+        const int before = slider->sliderPosition();
         c.act();
-        EXPECT_EQ(seeks(takeWire()), std::vector<std::string>{c.seek}) << c.action;
+        const int after = slider->sliderPosition();
+        if (c.to == Moved)
+            EXPECT_NE(after, before) << c.action;
+        else
+            EXPECT_EQ(after, c.to) << c.action;
+        const std::vector<std::string> sent = seeks(takeWire());
+        if (c.seeks)
+            EXPECT_EQ(sent, std::vector<std::string>{"send " + std::to_string(after * 1000) + " 106"}) << c.action;
+        else
+            EXPECT_TRUE(sent.empty()) << c.action;
     }
 
     // The tick's own moves never seek.

@@ -38,6 +38,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -163,13 +164,11 @@ void ucPlayer::buildControls()
     sldTimePosition->setObjectName(QStringLiteral("sldTimePosition"));
     sldTimePosition->setAccessibleName(QStringLiteral("Position"));
     sldTimePosition->setTickPosition(QSlider::TicksBelow);
-    connect(sldTimePosition, &QSlider::sliderPressed, this, [this] { m_sliderFree = false; });
-    connect(sldTimePosition, &QSlider::sliderReleased, this,
-            [this] { handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); }); });
-    // A click on the groove, a key or the wheel moves the slider in one step without holding the handle: each
-    // such step seeks at once. A drag seeks when the handle is let go; the tick's own moves are no action.
+    // Mouse buttons on the slider are followed in eventFilter: a press holds it, the last release seeks once.
+    // Only the keys move it in one step without a button down, and each such step seeks at once; the drag's
+    // and the groove repeat's moves wait for the release, and the tick's own moves are no action.
     connect(sldTimePosition, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderNoAction && !sldTimePosition->isSliderDown())
+        if (!m_sliderButtonDown && action != QAbstractSlider::SliderNoAction && action != QAbstractSlider::SliderMove)
             handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); });
     });
 
@@ -767,5 +766,34 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
         reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
         return true;
     }
+    if (watched == sldTimePosition)
+        return sliderEvent(event);
     return QWidget::eventFilter(watched, event);
+}
+
+bool ucPlayer::sliderEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Any button, on the handle or the groove: the ticks leave the slider alone until it is let go.
+        if (sldTimePosition->isEnabled()) {
+            m_sliderFree = false;
+            m_sliderButtonDown = true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        // The slider's position is final by now: neither a drag nor a groove repeat moves it on the release.
+        if (m_sliderButtonDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            m_sliderButtonDown = false;
+            handle(QStringLiteral("ucPlayer::sldTimePosition_MouseUp"), [this] { seek(); });
+        }
+        return false;
+    case QEvent::Wheel:
+        // The wheel scrolls whatever holds the page; it never seeks the song.
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
 }

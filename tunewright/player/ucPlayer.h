@@ -100,6 +100,7 @@ private:
     void stop();
     void refresh();
     void seek();
+    bool sliderEvent(QEvent* event);
     void openServices();
     void serviceChosen(int index);
     void callService(int number, const QString& path);
@@ -118,6 +119,7 @@ private:
     bool m_setUp = false;
     bool m_attached = false;
     bool m_sliderFree = false;
+    bool m_sliderButtonDown = false;
     QString m_previousFile;
     QString m_loadedByPlay;
     QMap<int, QString> m_serviceKeys;
