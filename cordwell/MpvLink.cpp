@@ -256,11 +256,15 @@ void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<R
         }
         return;
     }
-    // Any answer, also a late one, shows that the player answers again.
-    if (object.contains(QStringLiteral("request_id")))
+    const qint64 id = object.value(QStringLiteral("request_id")).toInteger();
+    // Only the answer to the probe in its time shows that the player answers again: the late answer to a
+    // request that timed out comes from a player that is still too slow to be waited for.
+    if (m_probe != 0 && id == m_probe) {
         m_silent = false;
+        m_probe = 0;
+    }
     // Replies to requests that timed out arrive late; only the awaited one counts.
-    if (awaited > 0 && object.value(QStringLiteral("request_id")).toInteger() == awaited)
+    if (awaited > 0 && id == awaited)
         reply = Reply{object.value(QStringLiteral("error")).toString() == QStringLiteral("success"),
                       object.value(QStringLiteral("data"))};
 }
@@ -304,7 +308,11 @@ bool MpvLink::stillSilent()
         dropConnection();
     if (!m_silent)
         return false;
-    // One question is kept waiting at a time; its answer, whenever it comes, ends the silence.
+    // One question is kept waiting at a time. Seen unanswered after its time, it is given up, so that its
+    // late answer does not count; an answer found at the first look after that time is given the benefit
+    // of the doubt, since a caller that looks seldom cannot tell when it came.
+    if (m_probe != 0 && m_probeSent.hasExpired(m_options.queryTimeoutMs))
+        m_probe = 0;
     if (m_socket && m_probe == 0 && (!m_probeSent.isValid() || m_probeSent.hasExpired(m_options.probeIntervalMs))) {
         m_probe = ++m_nextRequest;
         m_probeSent.start();
@@ -343,9 +351,9 @@ std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
         if (lineTooLong())
             return std::nullopt;
         if (deadline.hasExpired()) {
-            // From now on the player is not waited for; this request's late answer ends that.
+            // From now on the player is not waited for, until it answers a probe in time.
             m_silent = true;
-            m_probe = id;
+            m_probe = 0;
             m_probeSent.start();
             return std::nullopt;
         }

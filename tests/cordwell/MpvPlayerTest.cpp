@@ -362,7 +362,6 @@ protected:
 
 TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenItAnswers)
 {
-    options.queryTimeoutMs = 300;
     API player(std::make_shared<MpvLink>(options));
     EXPECT_EQ(player.CurPos(), 12500);
     peer->setMode(ScriptedPeer::Mode::Silent);
@@ -372,15 +371,44 @@ TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenIt
         EXPECT_EQ(player.GetTrackLength(), 0);
         EXPECT_EQ(player.CordwellIsPlaying(), 0);
     }
-    // Once the player answers what it was asked, the next call sees that answer and asks in earnest.
+    // Sixty calls while it was silent put no question to it, so none of them waited.
+    EXPECT_EQ(peer->asked("time-pos"), 2);
+    EXPECT_EQ(peer->asked("duration"), 0);
+    // Once the player answers the probe, a call sees that answer and asks in earnest.
     peer->setMode(ScriptedPeer::Mode::Answer);
     EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
     EXPECT_EQ(player.GetTrackLength(), 100);
-    // Sixty calls while it was silent put no question to it, so none of them waited.
     EXPECT_EQ(peer->asked("time-pos"), 3);
     EXPECT_EQ(peer->asked("duration"), 1);
-    EXPECT_EQ(peer->asked("idle-active"), 0);
+    EXPECT_GE(peer->asked("idle-active"), 1);
     EXPECT_TRUE(playersOn(link->socketPath()).empty()) << "a silent player is not replaced";
+}
+
+TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
+{
+    API player(std::make_shared<MpvLink>(options));
+    peer->setLateness(std::chrono::milliseconds(options.queryTimeoutMs + 500));
+    peer->setMode(ScriptedPeer::Mode::Late);
+    EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
+    // Its late answer, then a probe's late answer, are read by later calls: neither counts as answering.
+    ASSERT_TRUE(waitUntil([&] { return peer->answers() == 1; }));
+    EXPECT_EQ(player.CurPos(), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            player.CurPos();
+            return peer->answers() == 2;
+        },
+        3 * options.queryTimeoutMs + 2000));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        EXPECT_EQ(player.GetTrackLength(), 0);
+    }
+    EXPECT_EQ(peer->asked("time-pos"), 1);
+    EXPECT_EQ(peer->asked("duration"), 0);
+    // A probe answered in its time brings it back.
+    peer->setMode(ScriptedPeer::Mode::Answer);
+    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
+    EXPECT_EQ(player.GetTrackLength(), 100);
 }
 
 TEST_F(UnrulyPlayer, ALineThatNeverEndsDropsTheConnectionAndCountsAsNotAnswering)

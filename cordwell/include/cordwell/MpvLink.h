@@ -19,7 +19,7 @@ namespace cordwell {
 // The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
 // per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
 // every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
-// counts as not answering and every request fails at once until an answer arrives. Every read is bounded
+// counts as not answering and every request fails at once until it answers a probe in time. Every read is bounded
 // too. The player reads the user's configuration, but the options that playback relies on are passed.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
@@ -85,7 +85,7 @@ private:
     qint64 m_pid = 0;
     bool m_watchEvents = false;
     bool m_silent = false; // a query timed out and no answer has come since
-    qint64 m_probe = 0;    // the request whose answer would end the silence, on this connection
+    qint64 m_probe = 0;    // the probe whose answer, read in its time, would end the silence
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
     QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
