@@ -197,6 +197,8 @@ bool API::PauseCordwellPlay()
     case 1:
         return m_link->post(msg::Pause);
     case 0:
+        // A player that is not answering reads as stopped but may be playing: it pauses when it goes on.
+        return m_link->answering() || m_link->post(msg::Pause);
     case 3:
         return true;
     default:

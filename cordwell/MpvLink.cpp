@@ -367,6 +367,24 @@ bool MpvLink::succeeded(const QJsonArray& command)
     return reply && reply->ok;
 }
 
+bool MpvLink::order(const QJsonArray& command)
+{
+    // Commands are posted: a player that is not answering still gets them, without a wait, and acts on them
+    // when it goes on. Like a posted message, a written one counts as taken.
+    if (m_silent && m_socket && m_socket->state() == QLocalSocket::ConnectedState && stillSilent()) {
+        if (!m_socket || !write(command, ++m_nextRequest))
+            return false;
+        m_socket->flush();
+        return true;
+    }
+    return succeeded(command);
+}
+
+bool MpvLink::answering() const
+{
+    return !m_silent;
+}
+
 std::optional<QJsonValue> MpvLink::property(const QString& name)
 {
     const auto reply = request({QStringLiteral("get_property"), name});
@@ -404,8 +422,7 @@ std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)
         return 0;
     case msg::JumpToTime:
         // A negative absolute seek would count from the end of the track.
-        return succeeded({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1
-                                                                                                                   : 0;
+        return order({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1 : 0;
     case msg::SetVolume:
         return succeeded({QStringLiteral("set_property"), QStringLiteral("volume"), wParam * 100.0 / 255.0}) ? 1 : 0;
     case msg::PlaylistLength:
@@ -471,13 +488,13 @@ bool MpvLink::post(std::int32_t commandId)
     case msg::Play:
         return play();
     case msg::Pause:
-        return succeeded({QStringLiteral("set_property"), QStringLiteral("pause"), true});
+        return order({QStringLiteral("set_property"), QStringLiteral("pause"), true});
     case msg::Stop:
-        return succeeded({QStringLiteral("stop"), QStringLiteral("keep-playlist")});
+        return order({QStringLiteral("stop"), QStringLiteral("keep-playlist")});
     case msg::Forward:
-        return succeeded({QStringLiteral("seek"), 5, QStringLiteral("relative")});
+        return order({QStringLiteral("seek"), 5, QStringLiteral("relative")});
     case msg::Rewind:
-        return succeeded({QStringLiteral("seek"), -5, QStringLiteral("relative")});
+        return order({QStringLiteral("seek"), -5, QStringLiteral("relative")});
     default:
         // Dialogs, menus and the player's own tag editor: mpv has none of them.
         return false;
@@ -488,9 +505,18 @@ bool MpvLink::close()
 {
     if (!exists())
         return false;
-    const auto reply = request({QStringLiteral("quit")});
-    // The player may close the socket before it answers; that too means it took the message.
-    const bool taken = reply ? reply->ok : !m_socket;
+    bool taken = false;
+    if (m_silent && stillSilent()) {
+        // It quits when it goes on: the line is written, and dropping the connection does not take it back.
+        if (m_socket && write({QStringLiteral("quit")}, ++m_nextRequest)) {
+            m_socket->flush();
+            taken = m_socket->bytesToWrite() == 0;
+        }
+    } else {
+        const auto reply = request({QStringLiteral("quit")});
+        // The player may close the socket before it answers; that too means it took the message.
+        taken = reply ? reply->ok : !m_socket;
+    }
     dropConnection();
     return taken;
 }

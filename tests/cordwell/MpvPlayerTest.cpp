@@ -260,9 +260,6 @@ TEST_F(MpvPlayer, APlayerThatDoesNotAnswerCostsATimeOutNotAHang)
 
 TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
 {
-    options.queryTimeoutMs = 300;
-    link = std::make_shared<MpvLink>(options);
-    api = std::make_unique<API>(link);
     api->LoadFile(song);
     ASSERT_TRUE(api->StartCordwellPlay());
     const auto pid = static_cast<pid_t>(link->processId());
@@ -276,6 +273,20 @@ TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
     ::kill(pid, SIGCONT);
     EXPECT_TRUE(waitUntil([&] { return api->GetTrackLength() == 10; }));
     EXPECT_EQ(api->CordwellIsPlaying(), 1);
+}
+
+TEST_F(MpvPlayer, AStoppedPlayerStopsWhenItGoesOn)
+{
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    const auto pid = static_cast<pid_t>(link->processId());
+    ::kill(pid, SIGSTOP);
+    EXPECT_EQ(api->CurPos(), 0);
+    EXPECT_TRUE(api->StopCordwellPlay());
+    ::kill(pid, SIGCONT);
+    // Stop keeps the playlist: its length shows the player answering again.
+    ASSERT_TRUE(waitUntil([&] { return api->GetPlayListLength() == 1; }));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
 }
 
 TEST_F(MpvPlayer, TheSocketFolderMustBelongToThisUser)
@@ -409,6 +420,27 @@ TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
     peer->setMode(ScriptedPeer::Mode::Answer);
     EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
     EXPECT_EQ(player.GetTrackLength(), 100);
+}
+
+TEST_F(UnrulyPlayer, APlayerThatIsNotAnsweringStillGetsStopPauseSeekAndQuitWithoutAWait)
+{
+    peer->setProperty("idle-active", "false");
+    peer->setProperty("pause", "false");
+    API player(std::make_shared<MpvLink>(options));
+    EXPECT_EQ(player.CordwellIsPlaying(), 1);
+    peer->setMode(ScriptedPeer::Mode::Silent);
+    EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
+    EXPECT_TRUE(player.StopCordwellPlay());
+    EXPECT_TRUE(player.PauseCordwellPlay());
+    EXPECT_TRUE(player.GoToTime(0));
+    EXPECT_EQ(player.KillCordwell(), 1);
+    // Each came once, and no question besides the one that timed out: nothing waited.
+    EXPECT_TRUE(waitUntil([&] { return peer->commanded("quit") == 1; }));
+    EXPECT_EQ(peer->commanded("stop"), 1);
+    EXPECT_EQ(peer->commanded("set_property"), 1);
+    EXPECT_EQ(peer->commanded("seek"), 1);
+    EXPECT_EQ(peer->asked("time-pos"), 1);
+    EXPECT_EQ(peer->requests(), 7);
 }
 
 TEST_F(UnrulyPlayer, ALineThatNeverEndsDropsTheConnectionAndCountsAsNotAnswering)

@@ -16,6 +16,7 @@
 class ScriptedLink : public cordwell::PlayerLink {
 public:
     bool present = true; // a player answers
+    bool answers = true; // false: the player counts as not answering, and queries read 0
     bool launchStartsPlayer = true;
     bool launchFails = false; // the program cannot be started
     QString program = QStringLiteral("/usr/bin/mpv");
@@ -61,6 +62,7 @@ public:
     }
     void hide() override { record("hide"); }
     void show() override { record("show"); }
+    bool answering() const override { return answers; }
 
 private:
     void record(std::string message) { wire.push_back(std::move(message)); }

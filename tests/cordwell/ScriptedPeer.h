@@ -135,11 +135,12 @@ private:
     bool serve(Client& client)
     {
         char buffer[4096];
+        bool open = true;
         for (;;) {
             const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
             if (got == 0)
-                return false;
-            if (got < 0)
+                open = false;
+            if (got <= 0)
                 break;
             client.input.append(buffer, got);
         }
@@ -160,6 +161,9 @@ private:
                                              get ? command.at(1).toString().toStdString() : std::string("-"),
                                              Clock::now()});
         }
+        // What came before the link closed its end still counts.
+        if (!open)
+            return false;
         if (m_mode == Mode::Answer || m_mode == Mode::Late) {
             // In order: a late answer holds back the ones after it.
             const auto due = Clock::now() - (m_mode == Mode::Late ? m_lateness.load() : Clock::duration::zero());
