@@ -246,6 +246,14 @@ TEST(APIProtocol, LoadFileThatThePlayerRefusesIsAnErrorAndNothingFollows)
     EXPECT_EQ(f.link->wire, (Wire{"send 0 101", "add /music/a.mp3"}));
 }
 
+TEST(APIProtocol, LoadFileIntoAPlaylistThatWasNotEmptiedIsAnErrorAndAddsNothing)
+{
+    Fixture f;
+    f.link->reply(101, 0, 0);
+    EXPECT_THROW(f.api.LoadFile(QStringLiteral("/music/a.mp3")), cordwell::Error);
+    EXPECT_EQ(f.link->wire, (Wire{"send 0 101"}));
+}
+
 TEST(APIProtocol, TheSharedInstanceIsOne)
 {
     EXPECT_EQ(&cordwell::api(), &cordwell::api());

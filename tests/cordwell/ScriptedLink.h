@@ -23,7 +23,8 @@ public:
     bool postResult = true;
     bool closeResult = true;
     bool addResult = true;
-    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies; // (code, wParam) -> reply
+    // (code, wParam) -> reply; a player empties its playlist when asked
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies{{{101, 0}, 1}};
     std::vector<std::string> wire;
     int launches = 0;
 
