@@ -188,26 +188,44 @@ void MpvLink::awaitStart()
     }
 }
 
+void MpvLink::endHungPlayer()
+{
+    // It never opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
+    ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
+    while (processAlive(m_pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
 void MpvLink::launch(const QString& program, bool retry)
 {
-    // A player that did not come up is not started (or waited for) at every call: each try may cost the
-    // whole start time-out, and one that exits at once would be started again and again.
-    if (!retry && m_startFailed.isValid() && !m_startFailed.hasExpired(m_options.startRetryMs))
+    // A player that did not come up, or went away soon after it started, is not started (or waited for)
+    // at every call: each try may cost the whole start time-out, and one that exits at once would be
+    // started again and again.
+    const auto recent = [this](const QElapsedTimer& timer) {
+        return timer.isValid() && !timer.hasExpired(m_options.startRetryMs);
+    };
+    if (!retry && (recent(m_startFailed) || (recent(m_started) && !processAlive(m_pid))))
         return;
     // Never a second player while the first is still starting: it would take the socket over and leave
     // the first one running out of reach.
     if (processAlive(m_pid)) {
-        // One that is slow to open its socket is waited for once; later, only a retry waits again.
-        if (!retry && m_startFailed.isValid()) {
-            if (connectSocket()) {
-                m_startFailed.invalidate();
-                m_silent = false;
-            }
+        if (m_startFailed.isValid() && connectSocket()) {
+            m_startFailed.invalidate();
+            m_silent = false;
             return;
         }
-        awaitStart();
-        if (m_socket || processAlive(m_pid))
+        // One that is slow to open its socket is waited for once; later calls only look for it.
+        if (!retry && m_startFailed.isValid())
             return;
+        if (m_startFailed.isValid()) {
+            // It had its whole start time and a user asks again: it hangs, and a fresh one is started.
+            endHungPlayer();
+        } else {
+            awaitStart();
+            if (m_socket || processAlive(m_pid))
+                return;
+        }
     }
     const auto fail = [this](Error error) {
         m_startFailed.start();
@@ -238,6 +256,7 @@ void MpvLink::launch(const QString& program, bool retry)
     if (!QProcess::startDetached(program, arguments, QString(), &pid))
         fail(Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program)));
     m_pid = pid;
+    m_started.start();
     awaitStart();
 }
 

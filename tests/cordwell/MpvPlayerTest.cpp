@@ -95,6 +95,17 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return playersOn(socket).empty(); }));
     }
 
+    // A stand-in player program in the test's folder.
+    QString script(const char* name, const QByteArray& body)
+    {
+        QFile file(text(dir.path() / name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file.fileName();
+    }
+
     TempDir dir;
     MpvLink::Options options;
     std::shared_ptr<MpvLink> link;
@@ -199,12 +210,44 @@ TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgain)
     ::kill(static_cast<pid_t>(first), SIGKILL);
     // Its threads close the socket a moment after the process shows as ended: wait until the link sees it.
     ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
-    // The old connection reads as closed; the next member starts a fresh player and talks to it.
+    // Gone soon after its start, it is not started again by every member, but by loading a file.
     EXPECT_EQ(api->GetPlayListLength(), 0);
+    EXPECT_EQ(link->processId(), first);
+    api->LoadFile(song);
     EXPECT_NE(link->processId(), first);
     EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
-    api->LoadFile(song);
     EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
+TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgainByAnyMemberOnceTheIntervalIsOver)
+{
+    options.startRetryMs = 200;
+    link = std::make_shared<MpvLink>(options);
+    api = std::make_unique<API>(link);
+    EXPECT_TRUE(api->StartCordwell());
+    const qint64 first = link->processId();
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
+    EXPECT_TRUE(waitUntil([&] { return api->GetPlayListLength() == 0 && link->processId() != first; }));
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
+}
+
+TEST_F(MpvPlayer, APlayerThatNeverOpensItsSocketIsEndedAndTheNextPlayStartsAfresh)
+{
+    options.program = script("hanger", "#!/usr/bin/perl\nsleep 600;\n");
+    options.startTimeoutMs = 200;
+    auto hanging = std::make_shared<MpvLink>(options);
+    API player(hanging);
+    EXPECT_FALSE(player.StartCordwellPlay());
+    const qint64 first = hanging->processId();
+    ASSERT_TRUE(processRunning(first));
+    // Calls that are no user's request leave it be.
+    EXPECT_EQ(player.CurPos(), 0);
+    EXPECT_EQ(hanging->processId(), first);
+    EXPECT_FALSE(player.StartCordwellPlay());
+    EXPECT_NE(hanging->processId(), first);
+    EXPECT_TRUE(waitUntil([&] { return !processRunning(first); }));
+    EXPECT_EQ(playersOn(hanging->socketPath()), std::vector<pid_t>{static_cast<pid_t>(hanging->processId())});
 }
 
 TEST_F(MpvPlayer, PlayingAFileThatWillNotOpenIsNotReportedAsPlaying)
@@ -464,12 +507,7 @@ protected:
     void SetUp() override
     {
         MpvPlayer::SetUp();
-        QFile script(text(dir.path() / "quitter"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexit 0\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        options.program = script.fileName();
+        options.program = script("quitter", "#!/bin/sh\nexit 0\n");
     }
 
     std::set<qint64> starts;
@@ -495,6 +533,28 @@ TEST_F(QuittingPlayer, IsStartedOncePerIntervalAndOnceMoreByPlay)
         starts.insert(quitting->processId());
     }
     EXPECT_EQ(starts.size(), 2u);
+}
+
+TEST_F(QuittingPlayer, OneThatOpensItsSocketAndEndsIsStartedOncePerIntervalToo)
+{
+    // It takes one connection and ends.
+    options.program =
+        script("short-lived", "#!/usr/bin/perl\nuse IO::Socket::UNIX;\n"
+                              "my ($path) = map { /^--input-ipc-server=(.+)$/ ? $1 : () } @ARGV;\n"
+                              "unlink $path;\n"
+                              "my $server = IO::Socket::UNIX->new(Local => $path, Listen => 1) or exit 1;\n"
+                              "$server->accept;\n");
+    auto shortLived = std::make_shared<MpvLink>(options);
+    API player(shortLived);
+    EXPECT_EQ(player.CurPos(), 0);
+    const qint64 first = shortLived->processId();
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(waitUntil([&] { return !processRunning(first); }));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        starts.insert(shortLived->processId());
+    }
+    EXPECT_EQ(starts, std::set<qint64>{first});
 }
 
 TEST_F(QuittingPlayer, IsStartedAgainOnceTheIntervalIsOver)

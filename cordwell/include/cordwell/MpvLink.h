@@ -70,6 +70,7 @@ private:
     bool peerIsThisUser() const;
     bool waitForSocket(int timeoutMs);
     void awaitStart();
+    void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
     bool write(const QJsonArray& command, qint64 id);
@@ -91,6 +92,7 @@ private:
     qint64 m_probe = 0;    // the probe whose answer, read in its time, would end the silence
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
+    QElapsedTimer m_started;     // since the last start of a player
     QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
 };
 
