@@ -61,6 +61,25 @@ std::vector<pid_t> playersOn(const QString& socketPath)
     return pids;
 }
 
+// Stops the process and waits until each of its threads has stopped: until then one may still answer.
+bool stopProcess(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    return waitUntil([pid] {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
+                return false;
+        }
+        return true;
+    });
+}
+
 QString text(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
@@ -306,7 +325,7 @@ TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
     api->LoadFile(song);
     ASSERT_TRUE(api->StartCordwellPlay());
     const auto pid = static_cast<pid_t>(link->processId());
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(stopProcess(pid));
     EXPECT_EQ(api->CurPos(), 0);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(api->GetTrackLength(), 0);
@@ -323,7 +342,7 @@ TEST_F(MpvPlayer, AStoppedPlayerStopsWhenItGoesOn)
     api->LoadFile(song);
     ASSERT_TRUE(api->StartCordwellPlay());
     const auto pid = static_cast<pid_t>(link->processId());
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(stopProcess(pid));
     EXPECT_EQ(api->CurPos(), 0);
     EXPECT_TRUE(api->StopCordwellPlay());
     ::kill(pid, SIGCONT);
