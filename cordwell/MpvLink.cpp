@@ -190,6 +190,11 @@ void MpvLink::awaitStart()
 
 void MpvLink::endHungPlayer()
 {
+    // Only the process started on this socket: its id may have gone to another program since.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(m_pid));
+    const QByteArray argument = "--input-ipc-server=" + QFile::encodeName(socketPath());
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().split('\0').contains(argument))
+        return;
     // It never opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
     ::kill(static_cast<pid_t>(m_pid), SIGKILL);
     const QDeadlineTimer deadline(m_options.queryTimeoutMs);
