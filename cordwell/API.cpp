@@ -197,6 +197,8 @@ bool API::PauseCordwellPlay()
     case 1:
         return m_link->post(msg::Pause);
     case 0:
+        // A player that is not answering reads as stopped but may be playing: it pauses when it goes on.
+        return m_link->answering() || m_link->post(msg::Pause);
     case 3:
         return true;
     default:
@@ -208,13 +210,17 @@ void API::LoadFile(const QString& MpegDatei)
 {
     // Loading and playing are what a user asks for: they start a player even soon after a failed start.
     ensurePlayer(true);
-    CLSPlayList();
     // The player resolves a relative name against its own folder, so it only ever gets absolute ones.
     const QString path = MpegDatei.isEmpty() ? QString() : QFileInfo(MpegDatei).absoluteFilePath();
+    const auto refused = [&path](const QString& what) {
+        return Error(static_cast<std::int32_t>(0x80040000u), QStringLiteral("Cordwell.API"), what.arg(path));
+    };
+    // Added to a playlist that was not emptied, the file would not be the one that plays.
+    if (CLSPlayList() == 0)
+        throw refused(QStringLiteral("The player did not empty its playlist for the file \"%1\"."));
     // Returns only once the player has the file, so a following play plays it.
     if (!m_link->addFile(path))
-        throw Error(static_cast<std::int32_t>(0x80040000u), QStringLiteral("Cordwell.API"),
-                    QStringLiteral("The player did not take the file \"%1\".").arg(path));
+        throw refused(QStringLiteral("The player did not take the file \"%1\"."));
     m_link->post(msg::Stop);
 }
 

@@ -188,26 +188,49 @@ void MpvLink::awaitStart()
     }
 }
 
+void MpvLink::endHungPlayer()
+{
+    // Only the process started on this socket: its id may have gone to another program since.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(m_pid));
+    const QByteArray argument = "--input-ipc-server=" + QFile::encodeName(socketPath());
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().split('\0').contains(argument))
+        return;
+    // It never opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
+    ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
+    while (processAlive(m_pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
 void MpvLink::launch(const QString& program, bool retry)
 {
-    // A player that did not come up is not started (or waited for) at every call: each try may cost the
-    // whole start time-out, and one that exits at once would be started again and again.
-    if (!retry && m_startFailed.isValid() && !m_startFailed.hasExpired(m_options.startRetryMs))
+    // A player that did not come up, or went away soon after it started, is not started (or waited for)
+    // at every call: each try may cost the whole start time-out, and one that exits at once would be
+    // started again and again.
+    const auto recent = [this](const QElapsedTimer& timer) {
+        return timer.isValid() && !timer.hasExpired(m_options.startRetryMs);
+    };
+    if (!retry && (recent(m_startFailed) || (recent(m_started) && !processAlive(m_pid))))
         return;
     // Never a second player while the first is still starting: it would take the socket over and leave
     // the first one running out of reach.
     if (processAlive(m_pid)) {
-        // One that is slow to open its socket is waited for once; later, only a retry waits again.
-        if (!retry && m_startFailed.isValid()) {
-            if (connectSocket()) {
-                m_startFailed.invalidate();
-                m_silent = false;
-            }
+        if (m_startFailed.isValid() && connectSocket()) {
+            m_startFailed.invalidate();
+            m_silent = false;
             return;
         }
-        awaitStart();
-        if (m_socket || processAlive(m_pid))
+        // One that is slow to open its socket is waited for once; later calls only look for it.
+        if (!retry && m_startFailed.isValid())
             return;
+        if (m_startFailed.isValid()) {
+            // It had its whole start time and a user asks again: it hangs, and a fresh one is started.
+            endHungPlayer();
+        } else {
+            awaitStart();
+            if (m_socket || processAlive(m_pid))
+                return;
+        }
     }
     const auto fail = [this](Error error) {
         m_startFailed.start();
@@ -238,6 +261,7 @@ void MpvLink::launch(const QString& program, bool retry)
     if (!QProcess::startDetached(program, arguments, QString(), &pid))
         fail(Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program)));
     m_pid = pid;
+    m_started.start();
     awaitStart();
 }
 
@@ -256,11 +280,15 @@ void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<R
         }
         return;
     }
-    // Any answer, also a late one, shows that the player answers again.
-    if (object.contains(QStringLiteral("request_id")))
+    const qint64 id = object.value(QStringLiteral("request_id")).toInteger();
+    // Only the answer to the probe in its time shows that the player answers again: the late answer to a
+    // request that timed out comes from a player that is still too slow to be waited for.
+    if (m_probe != 0 && id == m_probe) {
         m_silent = false;
+        m_probe = 0;
+    }
     // Replies to requests that timed out arrive late; only the awaited one counts.
-    if (awaited > 0 && object.value(QStringLiteral("request_id")).toInteger() == awaited)
+    if (awaited > 0 && id == awaited)
         reply = Reply{object.value(QStringLiteral("error")).toString() == QStringLiteral("success"),
                       object.value(QStringLiteral("data"))};
 }
@@ -304,7 +332,11 @@ bool MpvLink::stillSilent()
         dropConnection();
     if (!m_silent)
         return false;
-    // One question is kept waiting at a time; its answer, whenever it comes, ends the silence.
+    // One question is kept waiting at a time. Seen unanswered after its time, it is given up, so that its
+    // late answer does not count; an answer found at the first look after that time is given the benefit
+    // of the doubt, since a caller that looks seldom cannot tell when it came.
+    if (m_probe != 0 && m_probeSent.hasExpired(m_options.queryTimeoutMs))
+        m_probe = 0;
     if (m_socket && m_probe == 0 && (!m_probeSent.isValid() || m_probeSent.hasExpired(m_options.probeIntervalMs))) {
         m_probe = ++m_nextRequest;
         m_probeSent.start();
@@ -343,9 +375,9 @@ std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
         if (lineTooLong())
             return std::nullopt;
         if (deadline.hasExpired()) {
-            // From now on the player is not waited for; this request's late answer ends that.
+            // From now on the player is not waited for, until it answers a probe in time.
             m_silent = true;
-            m_probe = id;
+            m_probe = 0;
             m_probeSent.start();
             return std::nullopt;
         }
@@ -357,6 +389,24 @@ bool MpvLink::succeeded(const QJsonArray& command)
 {
     const auto reply = request(command);
     return reply && reply->ok;
+}
+
+bool MpvLink::order(const QJsonArray& command)
+{
+    // Commands are posted: a player that is not answering still gets them, without a wait, and acts on them
+    // when it goes on. Like a posted message, a written one counts as taken.
+    if (m_silent && m_socket && m_socket->state() == QLocalSocket::ConnectedState && stillSilent()) {
+        if (!m_socket || !write(command, ++m_nextRequest))
+            return false;
+        m_socket->flush();
+        return true;
+    }
+    return succeeded(command);
+}
+
+bool MpvLink::answering() const
+{
+    return !m_silent;
 }
 
 std::optional<QJsonValue> MpvLink::property(const QString& name)
@@ -396,8 +446,7 @@ std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)
         return 0;
     case msg::JumpToTime:
         // A negative absolute seek would count from the end of the track.
-        return succeeded({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1
-                                                                                                                   : 0;
+        return order({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1 : 0;
     case msg::SetVolume:
         return succeeded({QStringLiteral("set_property"), QStringLiteral("volume"), wParam * 100.0 / 255.0}) ? 1 : 0;
     case msg::PlaylistLength:
@@ -463,13 +512,13 @@ bool MpvLink::post(std::int32_t commandId)
     case msg::Play:
         return play();
     case msg::Pause:
-        return succeeded({QStringLiteral("set_property"), QStringLiteral("pause"), true});
+        return order({QStringLiteral("set_property"), QStringLiteral("pause"), true});
     case msg::Stop:
-        return succeeded({QStringLiteral("stop"), QStringLiteral("keep-playlist")});
+        return order({QStringLiteral("stop"), QStringLiteral("keep-playlist")});
     case msg::Forward:
-        return succeeded({QStringLiteral("seek"), 5, QStringLiteral("relative")});
+        return order({QStringLiteral("seek"), 5, QStringLiteral("relative")});
     case msg::Rewind:
-        return succeeded({QStringLiteral("seek"), -5, QStringLiteral("relative")});
+        return order({QStringLiteral("seek"), -5, QStringLiteral("relative")});
     default:
         // Dialogs, menus and the player's own tag editor: mpv has none of them.
         return false;
@@ -480,9 +529,18 @@ bool MpvLink::close()
 {
     if (!exists())
         return false;
-    const auto reply = request({QStringLiteral("quit")});
-    // The player may close the socket before it answers; that too means it took the message.
-    const bool taken = reply ? reply->ok : !m_socket;
+    bool taken = false;
+    if (m_silent && stillSilent()) {
+        // It quits when it goes on: the line is written, and dropping the connection does not take it back.
+        if (m_socket && write({QStringLiteral("quit")}, ++m_nextRequest)) {
+            m_socket->flush();
+            taken = m_socket->bytesToWrite() == 0;
+        }
+    } else {
+        const auto reply = request({QStringLiteral("quit")});
+        // The player may close the socket before it answers; that too means it took the message.
+        taken = reply ? reply->ok : !m_socket;
+    }
     dropConnection();
     return taken;
 }

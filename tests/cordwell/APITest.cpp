@@ -91,6 +91,7 @@ TEST(APIProtocol, PauseOnlyWhilePlayingAndNeverResumes)
         bool postResult;
         Wire wire;
         bool result;
+        bool answers = true;
     };
     const std::vector<Case> cases = {
         {1, true, {"send 0 104", "post 40046"}, true},
@@ -98,12 +99,16 @@ TEST(APIProtocol, PauseOnlyWhilePlayingAndNeverResumes)
         {0, true, {"send 0 104"}, true},
         {3, true, {"send 0 104"}, true},
         {2, true, {"send 0 104"}, false},
+        // Not answering, it reads as stopped but may be playing.
+        {0, true, {"send 0 104", "post 40046"}, true, false},
+        {0, false, {"send 0 104", "post 40046"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         Fixture f;
         f.link->reply(104, 0, c.state);
         f.link->postResult = c.postResult;
+        f.link->answers = c.answers;
         EXPECT_EQ(f.api.PauseCordwellPlay(), c.result);
         EXPECT_EQ(f.link->wire, c.wire);
     }
@@ -239,6 +244,14 @@ TEST(APIProtocol, LoadFileThatThePlayerRefusesIsAnErrorAndNothingFollows)
     f.link->addResult = false;
     EXPECT_THROW(f.api.LoadFile(QStringLiteral("/music/a.mp3")), cordwell::Error);
     EXPECT_EQ(f.link->wire, (Wire{"send 0 101", "add /music/a.mp3"}));
+}
+
+TEST(APIProtocol, LoadFileIntoAPlaylistThatWasNotEmptiedIsAnErrorAndAddsNothing)
+{
+    Fixture f;
+    f.link->reply(101, 0, 0);
+    EXPECT_THROW(f.api.LoadFile(QStringLiteral("/music/a.mp3")), cordwell::Error);
+    EXPECT_EQ(f.link->wire, (Wire{"send 0 101"}));
 }
 
 TEST(APIProtocol, TheSharedInstanceIsOne)

@@ -61,6 +61,25 @@ std::vector<pid_t> playersOn(const QString& socketPath)
     return pids;
 }
 
+// Stops the process and waits until each of its threads has stopped: until then one may still answer.
+bool stopProcess(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    return waitUntil([pid] {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
+                return false;
+        }
+        return true;
+    });
+}
+
 QString text(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
@@ -93,6 +112,17 @@ protected:
             for (const pid_t pid : playersOn(socket))
                 ::kill(pid, SIGKILL);
         EXPECT_TRUE(waitUntil([&] { return playersOn(socket).empty(); }));
+    }
+
+    // A stand-in player program in the test's folder.
+    QString script(const char* name, const QByteArray& body)
+    {
+        QFile file(text(dir.path() / name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file.fileName();
     }
 
     TempDir dir;
@@ -199,12 +229,44 @@ TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgain)
     ::kill(static_cast<pid_t>(first), SIGKILL);
     // Its threads close the socket a moment after the process shows as ended: wait until the link sees it.
     ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
-    // The old connection reads as closed; the next member starts a fresh player and talks to it.
+    // Gone soon after its start, it is not started again by every member, but by loading a file.
     EXPECT_EQ(api->GetPlayListLength(), 0);
+    EXPECT_EQ(link->processId(), first);
+    api->LoadFile(song);
     EXPECT_NE(link->processId(), first);
     EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
-    api->LoadFile(song);
     EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
+TEST_F(MpvPlayer, APlayerThatWentAwayIsStartedAgainByAnyMemberOnceTheIntervalIsOver)
+{
+    options.startRetryMs = 200;
+    link = std::make_shared<MpvLink>(options);
+    api = std::make_unique<API>(link);
+    EXPECT_TRUE(api->StartCordwell());
+    const qint64 first = link->processId();
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !link->exists(); }));
+    EXPECT_TRUE(waitUntil([&] { return api->GetPlayListLength() == 0 && link->processId() != first; }));
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(link->processId())});
+}
+
+TEST_F(MpvPlayer, APlayerThatNeverOpensItsSocketIsEndedAndTheNextPlayStartsAfresh)
+{
+    options.program = script("hanger", "#!/usr/bin/perl\nsleep 600;\n");
+    options.startTimeoutMs = 200;
+    auto hanging = std::make_shared<MpvLink>(options);
+    API player(hanging);
+    EXPECT_FALSE(player.StartCordwellPlay());
+    const qint64 first = hanging->processId();
+    ASSERT_TRUE(processRunning(first));
+    // Calls that are no user's request leave it be.
+    EXPECT_EQ(player.CurPos(), 0);
+    EXPECT_EQ(hanging->processId(), first);
+    EXPECT_FALSE(player.StartCordwellPlay());
+    EXPECT_NE(hanging->processId(), first);
+    EXPECT_TRUE(waitUntil([&] { return !processRunning(first); }));
+    EXPECT_EQ(playersOn(hanging->socketPath()), std::vector<pid_t>{static_cast<pid_t>(hanging->processId())});
 }
 
 TEST_F(MpvPlayer, PlayingAFileThatWillNotOpenIsNotReportedAsPlaying)
@@ -260,13 +322,10 @@ TEST_F(MpvPlayer, APlayerThatDoesNotAnswerCostsATimeOutNotAHang)
 
 TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
 {
-    options.queryTimeoutMs = 300;
-    link = std::make_shared<MpvLink>(options);
-    api = std::make_unique<API>(link);
     api->LoadFile(song);
     ASSERT_TRUE(api->StartCordwellPlay());
     const auto pid = static_cast<pid_t>(link->processId());
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(stopProcess(pid));
     EXPECT_EQ(api->CurPos(), 0);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(api->GetTrackLength(), 0);
@@ -276,6 +335,20 @@ TEST_F(MpvPlayer, AStoppedPlayerIsWaitedForOnceAndAnswersAgainWhenItGoesOn)
     ::kill(pid, SIGCONT);
     EXPECT_TRUE(waitUntil([&] { return api->GetTrackLength() == 10; }));
     EXPECT_EQ(api->CordwellIsPlaying(), 1);
+}
+
+TEST_F(MpvPlayer, AStoppedPlayerStopsWhenItGoesOn)
+{
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    const auto pid = static_cast<pid_t>(link->processId());
+    ASSERT_TRUE(stopProcess(pid));
+    EXPECT_EQ(api->CurPos(), 0);
+    EXPECT_TRUE(api->StopCordwellPlay());
+    ::kill(pid, SIGCONT);
+    // Stop keeps the playlist: its length shows the player answering again.
+    ASSERT_TRUE(waitUntil([&] { return api->GetPlayListLength() == 1; }));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
 }
 
 TEST_F(MpvPlayer, TheSocketFolderMustBelongToThisUser)
@@ -362,7 +435,6 @@ protected:
 
 TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenItAnswers)
 {
-    options.queryTimeoutMs = 300;
     API player(std::make_shared<MpvLink>(options));
     EXPECT_EQ(player.CurPos(), 12500);
     peer->setMode(ScriptedPeer::Mode::Silent);
@@ -372,15 +444,65 @@ TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenIt
         EXPECT_EQ(player.GetTrackLength(), 0);
         EXPECT_EQ(player.CordwellIsPlaying(), 0);
     }
-    // Once the player answers what it was asked, the next call sees that answer and asks in earnest.
+    // Sixty calls while it was silent put no question to it, so none of them waited.
+    EXPECT_EQ(peer->asked("time-pos"), 2);
+    EXPECT_EQ(peer->asked("duration"), 0);
+    // Once the player answers the probe, a call sees that answer and asks in earnest.
     peer->setMode(ScriptedPeer::Mode::Answer);
     EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
     EXPECT_EQ(player.GetTrackLength(), 100);
-    // Sixty calls while it was silent put no question to it, so none of them waited.
     EXPECT_EQ(peer->asked("time-pos"), 3);
     EXPECT_EQ(peer->asked("duration"), 1);
-    EXPECT_EQ(peer->asked("idle-active"), 0);
+    EXPECT_GE(peer->asked("idle-active"), 1);
     EXPECT_TRUE(playersOn(link->socketPath()).empty()) << "a silent player is not replaced";
+}
+
+TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
+{
+    API player(std::make_shared<MpvLink>(options));
+    peer->setLateness(std::chrono::milliseconds(options.queryTimeoutMs + 500));
+    peer->setMode(ScriptedPeer::Mode::Late);
+    EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
+    // Its late answer, then a probe's late answer, are read by later calls: neither counts as answering.
+    ASSERT_TRUE(waitUntil([&] { return peer->answers() == 1; }));
+    EXPECT_EQ(player.CurPos(), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            player.CurPos();
+            return peer->answers() == 2;
+        },
+        3 * options.queryTimeoutMs + 2000));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        EXPECT_EQ(player.GetTrackLength(), 0);
+    }
+    EXPECT_EQ(peer->asked("time-pos"), 1);
+    EXPECT_EQ(peer->asked("duration"), 0);
+    // A probe answered in its time brings it back.
+    peer->setMode(ScriptedPeer::Mode::Answer);
+    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
+    EXPECT_EQ(player.GetTrackLength(), 100);
+}
+
+TEST_F(UnrulyPlayer, APlayerThatIsNotAnsweringStillGetsStopPauseSeekAndQuitWithoutAWait)
+{
+    peer->setProperty("idle-active", "false");
+    peer->setProperty("pause", "false");
+    API player(std::make_shared<MpvLink>(options));
+    EXPECT_EQ(player.CordwellIsPlaying(), 1);
+    peer->setMode(ScriptedPeer::Mode::Silent);
+    EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
+    EXPECT_TRUE(player.StopCordwellPlay());
+    EXPECT_TRUE(player.PauseCordwellPlay());
+    EXPECT_TRUE(player.GoToTime(0));
+    EXPECT_EQ(player.KillCordwell(), 1);
+    // Each came once, and no question besides the one that timed out: nothing waited.
+    EXPECT_TRUE(waitUntil([&] { return peer->commanded("quit") == 1; }));
+    EXPECT_EQ(peer->commanded("stop"), 1);
+    EXPECT_EQ(peer->commanded("set_property"), 1);
+    EXPECT_EQ(peer->commanded("seek"), 1);
+    EXPECT_EQ(peer->asked("time-pos"), 1);
+    EXPECT_EQ(peer->requests(), 7);
 }
 
 TEST_F(UnrulyPlayer, ALineThatNeverEndsDropsTheConnectionAndCountsAsNotAnswering)
@@ -404,12 +526,7 @@ protected:
     void SetUp() override
     {
         MpvPlayer::SetUp();
-        QFile script(text(dir.path() / "quitter"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexit 0\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        options.program = script.fileName();
+        options.program = script("quitter", "#!/bin/sh\nexit 0\n");
     }
 
     std::set<qint64> starts;
@@ -435,6 +552,28 @@ TEST_F(QuittingPlayer, IsStartedOncePerIntervalAndOnceMoreByPlay)
         starts.insert(quitting->processId());
     }
     EXPECT_EQ(starts.size(), 2u);
+}
+
+TEST_F(QuittingPlayer, OneThatOpensItsSocketAndEndsIsStartedOncePerIntervalToo)
+{
+    // It takes one connection and ends.
+    options.program =
+        script("short-lived", "#!/usr/bin/perl\nuse IO::Socket::UNIX;\n"
+                              "my ($path) = map { /^--input-ipc-server=(.+)$/ ? $1 : () } @ARGV;\n"
+                              "unlink $path;\n"
+                              "my $server = IO::Socket::UNIX->new(Local => $path, Listen => 1) or exit 1;\n"
+                              "$server->accept;\n");
+    auto shortLived = std::make_shared<MpvLink>(options);
+    API player(shortLived);
+    EXPECT_EQ(player.CurPos(), 0);
+    const qint64 first = shortLived->processId();
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(waitUntil([&] { return !processRunning(first); }));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(player.CurPos(), 0);
+        starts.insert(shortLived->processId());
+    }
+    EXPECT_EQ(starts, std::set<qint64>{first});
 }
 
 TEST_F(QuittingPlayer, IsStartedAgainOnceTheIntervalIsOver)

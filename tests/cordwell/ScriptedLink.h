@@ -16,13 +16,15 @@
 class ScriptedLink : public cordwell::PlayerLink {
 public:
     bool present = true; // a player answers
+    bool answers = true; // false: the player counts as not answering, and queries read 0
     bool launchStartsPlayer = true;
     bool launchFails = false; // the program cannot be started
     QString program = QStringLiteral("/usr/bin/mpv");
     bool postResult = true;
     bool closeResult = true;
     bool addResult = true;
-    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies; // (code, wParam) -> reply
+    // (code, wParam) -> reply; a player empties its playlist when asked
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies{{{101, 0}, 1}};
     std::vector<std::string> wire;
     int launches = 0;
 
@@ -61,6 +63,7 @@ public:
     }
     void hide() override { record("hide"); }
     void show() override { record("show"); }
+    bool answering() const override { return answers; }
 
 private:
     void record(std::string message) { wire.push_back(std::move(message)); }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -22,12 +23,12 @@
 #include <unistd.h>
 
 // The far end of the player link's socket for what no real player does on demand: it answers as mpv does,
-// says nothing at all (and answers what it was asked once it speaks again), or sends one line that never
-// ends. It runs on a thread of its own, so it answers while the test's thread waits, and counts what it
-// gets.
+// says nothing at all (and answers what it was asked once it speaks again), answers each request only a
+// while after it came, or sends one line that never ends. It runs on a thread of its own, so it answers while the
+// test's thread waits, and counts what it gets.
 class ScriptedPeer {
 public:
-    enum class Mode { Answer, Silent, EndlessLine };
+    enum class Mode { Answer, Silent, Late, EndlessLine };
 
     explicit ScriptedPeer(const std::string& socketPath)
     {
@@ -57,6 +58,8 @@ public:
 
     bool listening() const { return m_listening; }
     void setMode(Mode mode) { m_mode = mode; }
+    // How long after a request the Late mode answers it.
+    void setLateness(std::chrono::milliseconds lateness) { m_lateness = lateness; }
     // The answer to "get_property" of `name`, as JSON text ("12.5", "false").
     void setProperty(const std::string& name, const std::string& json)
     {
@@ -70,16 +73,31 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_asked[name];
     }
+    // How often a command other than "get_property" came, by its name ("stop", "quit", "set_property").
+    int commanded(const std::string& name)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_commanded[name];
+    }
+    int answers() const { return m_answers; }
     int connections() const { return m_connections; }
     std::int64_t bytesSent() const { return m_bytesSent; }
     // Connections the link closed on its side.
     int closedByLink() const { return m_closedByLink; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Request {
+        qint64 id = 0;
+        std::string property; // "-" for a command
+        Clock::time_point came;
+    };
+
     struct Client {
         int fd = -1;
         QByteArray input;
-        std::vector<std::pair<qint64, std::string>> pending; // request id, property asked (or empty)
+        std::vector<Request> pending;
         std::int64_t endless = 0;
     };
 
@@ -117,11 +135,12 @@ private:
     bool serve(Client& client)
     {
         char buffer[4096];
+        bool open = true;
         for (;;) {
             const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
             if (got == 0)
-                return false;
-            if (got < 0)
+                open = false;
+            if (got <= 0)
                 break;
             client.input.append(buffer, got);
         }
@@ -131,18 +150,30 @@ private:
             ++m_requests;
             const QJsonArray command = request.value(QStringLiteral("command")).toArray();
             const bool get = command.at(0).toString() == QStringLiteral("get_property");
-            if (get) {
+            {
                 const std::lock_guard lock(m_mutex);
-                ++m_asked[command.at(1).toString().toStdString()];
+                if (get)
+                    ++m_asked[command.at(1).toString().toStdString()];
+                else
+                    ++m_commanded[command.at(0).toString().toStdString()];
             }
-            client.pending.emplace_back(request.value(QStringLiteral("request_id")).toInteger(),
-                                        get ? command.at(1).toString().toStdString() : std::string("-"));
+            client.pending.push_back(Request{request.value(QStringLiteral("request_id")).toInteger(),
+                                             get ? command.at(1).toString().toStdString() : std::string("-"),
+                                             Clock::now()});
         }
-        if (m_mode == Mode::Answer) {
-            for (const auto& [id, property] : client.pending)
-                if (!send(client.fd, answer(id, property)))
+        // What came before the link closed its end still counts.
+        if (!open)
+            return false;
+        if (m_mode == Mode::Answer || m_mode == Mode::Late) {
+            // In order: a late answer holds back the ones after it.
+            const auto due = Clock::now() - (m_mode == Mode::Late ? m_lateness.load() : Clock::duration::zero());
+            std::size_t done = 0;
+            for (; done < client.pending.size() && client.pending[done].came <= due; ++done) {
+                if (!send(client.fd, answer(client.pending[done].id, client.pending[done].property)))
                     return false;
-            client.pending.clear();
+                ++m_answers;
+            }
+            client.pending.erase(client.pending.begin(), client.pending.begin() + static_cast<std::ptrdiff_t>(done));
         } else if (m_mode == Mode::EndlessLine && !client.pending.empty()) {
             const std::string chunk(64 * 1024, 'a');
             while (client.endless < EndlessCap) {
@@ -188,13 +219,16 @@ private:
     bool m_listening = false;
     std::atomic<bool> m_stop{false};
     std::atomic<Mode> m_mode{Mode::Answer};
+    std::atomic<std::chrono::milliseconds> m_lateness{std::chrono::milliseconds(1500)};
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_answers{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_closedByLink{0};
     std::atomic<std::int64_t> m_bytesSent{0};
     std::mutex m_mutex;
     std::map<std::string, std::string> m_properties;
     std::map<std::string, int> m_asked;
+    std::map<std::string, int> m_commanded;
     std::vector<Client> m_clients; // the peer's thread alone
     std::thread m_thread;
 };

@@ -2,6 +2,7 @@
 #include "PlayerPageFixture.h"
 #include "ScriptedPeer.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cordwell/MpvLink.h>
@@ -52,8 +53,9 @@ TEST_F(UnrulyPlayerPage, APlayerThatStopsAnsweringCostsTheWindowOneWaitForTenTic
     const int lengths = peer->asked("duration");
 
     peer->setMode(ScriptedPeer::Mode::Silent);
-    for (int i = 0; i < 10; ++i)
-        QMetaObject::invokeMethod(timer, "timeout");
+    // Ten ticks of the running timer.
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 30000));
     // Meanwhile the page shows a stopped player.
     EXPECT_EQ(text("lblTotalTime"), QStringLiteral("00:00"));
     EXPECT_TRUE(prompt.requests.empty());

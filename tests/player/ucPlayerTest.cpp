@@ -689,3 +689,45 @@ TEST_F(PlayerPage, APlayThePlayerRefusesIsNotShownAsPlaying)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerPage, ALoadThatFailsLeavesNothingShownAsPlayingAndThePreviousFileUnmarked)
+{
+    // The player found playing or not: the failing load is the current-file change's own, or Play's.
+    for (const std::int32_t state : {0, 1}) {
+        SCOPED_TRACE(state);
+        makePage();
+        setUpPage();
+        const QString first = song("first.mp3");
+        const QString second = song("second.mp3");
+        link->reply(101, 0, 1);
+        link->reply(104, 0, 0);
+        drop({first});
+        ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+        auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+
+        link->reply(104, 0, state);
+        link->reply(101, 0, 0);
+        publisher.calls.clear();
+        prompt.requests.clear();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        drop({second});
+        EXPECT_EQ(prompt.requests.size(), 1u);
+        EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+        EXPECT_FALSE(timer->isActive());
+        ASSERT_FALSE(publisher.calls.isEmpty());
+        EXPECT_EQ(publisher.calls.back(), QStringLiteral("3 ") + first);
+        EXPECT_FALSE(publisher.calls.contains(QStringLiteral("2 ") + second));
+
+        // The player may hold nothing now: Play loads the file again.
+        link->reply(101, 0, 1);
+        takeWire();
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+        EXPECT_TRUE(has(takeWire(), add(second)));
+        EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+        EXPECT_TRUE(timer->isActive());
+    }
+}
+
+} // namespace

@@ -533,7 +533,7 @@ void ucPlayer::showFile(const QString& path)
         if (call([this] { return m_player->CordwellIsPlaying(); }) == 1)
             m_playing = true;
         else
-            call([&] { m_player->LoadFile(path); });
+            loadForPlay(path, m_previousFile);
         callService(3, m_previousFile);
         if (m_setUp) {
             play();
@@ -569,21 +569,42 @@ void ucPlayer::setStatus(const QString& text)
     lblStatus->setText(text);
 }
 
+void ucPlayer::showNotPlaying()
+{
+    setStatus(QStringLiteral("Not playing"));
+    tmrRefresh->stop();
+    m_playing = false;
+    m_paused = false;
+}
+
+void ucPlayer::loadForPlay(const QString& path, QString played)
+{
+    try {
+        call([&] { m_player->LoadFile(path); });
+    } catch (...) {
+        // The player may have let go of what it played already: nothing plays now, the next Play loads
+        // again, and the tag editor unmarks the file it was told of, before the failure goes on.
+        const bool told = m_playing || m_paused;
+        showNotPlaying();
+        m_loadedByPlay.clear();
+        if (told)
+            callService(3, played);
+        throw;
+    }
+}
+
 void ucPlayer::play()
 {
     if (!m_playerAvailable)
         return;
     const QString path = m_audioFile->Name();
     if (path != m_loadedByPlay) {
-        call([&] { m_player->LoadFile(path); });
+        loadForPlay(path, m_loadedByPlay);
         m_loadedByPlay = path;
     }
     if (!call([this] { return m_player->StartCordwellPlay(); })) {
         // A file the player would not play is not playing: nothing polls, and the tag editor is not told.
-        setStatus(QStringLiteral("Not playing"));
-        tmrRefresh->stop();
-        m_playing = false;
-        m_paused = false;
+        showNotPlaying();
         return;
     }
     setStatus(QStringLiteral("Playing"));

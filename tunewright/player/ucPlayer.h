@@ -107,6 +107,9 @@ private:
     void handle(const QString& handler, const std::function<void()>& body);
     void refreshTick();
     void setStatus(const QString& text);
+    void showNotPlaying();
+    // Loads `path` for playing; `played` is the file the tag editor was told of.
+    void loadForPlay(const QString& path, QString played);
 
     cordwell::API* m_player = nullptr;
     std::shared_ptr<AudioFile> m_audioFile;

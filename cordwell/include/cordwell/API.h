@@ -30,34 +30,37 @@ public:
 
     // Members marked "ensures" start the player first when none answers (StartCordwell), but not again soon
     // after a start that failed; loading and playing start it all the same.
-    bool AboutCordwellDLG();                 // ensures; the about dialog
-    std::int32_t CurPos();                   // ensures; position in ms
-    std::int32_t CLSPlayList();              // ensures; empties the playlist; the player's reply
-    std::int32_t GetTrackSamples();          // ensures; sampling rate of the current track
-    std::int32_t GetTrackBits();             // ensures; bit rate of the current track
-    std::int32_t GetPlayListLength();        // ensures; number of playlist entries
-    std::int32_t GetCurPlayListTrack();      // ensures; current playlist position
-    bool FWDCordwell();                      // ensures; forward, only while playing
-    std::int32_t KillCordwell();             // closes a running player; 0 when none. Never starts one
-    bool RWDCordwell();                      // ensures; rewind, only while playing
-    std::int32_t GetTrackLength();           // ensures; length of the current track in s
-    bool GoToTime(std::int32_t Zeit);        // jumps to Zeit ms; false (nothing sent) past the track's end
-    bool HideCordwell();                     // hides the player's windows; always false
-    std::int16_t CordwellIsPlaying();        // ensures; 1 playing, 3 paused, 0 stopped
-    bool PopUpKntMenu();                     // ensures; the pop-up menu
-    bool OpenTagEditorDLG();                 // ensures; the player's tag editor dialog
-    bool FileOpenDLG();                      // ensures; empties the playlist, then the open-file dialog
-    bool PauseCordwellPlay();                // ensures; pauses while playing; true with nothing sent otherwise
-    void LoadFile(const QString& MpegDatei); // the file becomes the only playlist entry, stopped
-    bool SetVolume(std::int16_t Level);      // ensures; volume 0..255; true when the player took it
-    bool ShowCordwell();                     // shows the player's windows; always false
-    bool JumpToTimeDLG();                    // ensures; the jump-to-time dialog
-    bool PrefCordwellDLG();                  // ensures; the preferences
-    bool JupToFileDLG();                     // ensures; the jump-to-file dialog
-    bool StartCordwell();                    // starts the player when none answers (also after a failure); true
-    bool StopCordwellPlay();                 // ensures; stop
-    bool StartCordwellPlay();                // ensures; play
-    QString CordwellPfad();                  // the player program's path, "0" when there is none
+    bool AboutCordwellDLG();            // ensures; the about dialog
+    std::int32_t CurPos();              // ensures; position in ms
+    std::int32_t CLSPlayList();         // ensures; empties the playlist; the player's reply
+    std::int32_t GetTrackSamples();     // ensures; sampling rate of the current track
+    std::int32_t GetTrackBits();        // ensures; bit rate of the current track
+    std::int32_t GetPlayListLength();   // ensures; number of playlist entries
+    std::int32_t GetCurPlayListTrack(); // ensures; current playlist position
+    bool FWDCordwell();                 // ensures; forward, only while playing
+    std::int32_t KillCordwell();        // closes a running player; 0 when none. Never starts one
+    bool RWDCordwell();                 // ensures; rewind, only while playing
+    std::int32_t GetTrackLength();      // ensures; length of the current track in s
+    bool GoToTime(std::int32_t Zeit);   // jumps to Zeit ms; false (nothing sent) past the track's end
+    bool HideCordwell();                // hides the player's windows; always false
+    std::int16_t CordwellIsPlaying();   // ensures; 1 playing, 3 paused, 0 stopped
+    bool PopUpKntMenu();                // ensures; the pop-up menu
+    bool OpenTagEditorDLG();            // ensures; the player's tag editor dialog
+    bool FileOpenDLG();                 // ensures; empties the playlist, then the open-file dialog
+    // ensures; pauses while playing, or while the player is not answering; true with nothing sent otherwise
+    bool PauseCordwellPlay();
+    // the file becomes the only playlist entry, stopped; throws when the playlist was not emptied or the
+    // player did not take the file
+    void LoadFile(const QString& MpegDatei);
+    bool SetVolume(std::int16_t Level); // ensures; volume 0..255; true when the player took it
+    bool ShowCordwell();                // shows the player's windows; always false
+    bool JumpToTimeDLG();               // ensures; the jump-to-time dialog
+    bool PrefCordwellDLG();             // ensures; the preferences
+    bool JupToFileDLG();                // ensures; the jump-to-file dialog
+    bool StartCordwell();               // starts the player when none answers (also after a failure); true
+    bool StopCordwellPlay();            // ensures; stop
+    bool StartCordwellPlay();           // ensures; play
+    QString CordwellPfad();             // the player program's path, "0" when there is none
 
 private:
     void ensurePlayer(bool retry = false);

@@ -19,7 +19,8 @@ namespace cordwell {
 // The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
 // per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
 // every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
-// counts as not answering and every request fails at once until an answer arrives. Every read is bounded
+// counts as not answering and every query fails at once until it answers a probe in time, while commands
+// are still written, unanswered. Every read is bounded
 // too. The player reads the user's configuration, but the options that playback relies on are passed.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
@@ -50,6 +51,7 @@ public:
     bool addFile(const QString& absolutePath) override;
     void hide() override;
     void show() override;
+    bool answering() const override;
 
     // The socket's path.
     QString socketPath() const;
@@ -68,11 +70,13 @@ private:
     bool peerIsThisUser() const;
     bool waitForSocket(int timeoutMs);
     void awaitStart();
+    void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
     bool write(const QJsonArray& command, qint64 id);
     std::optional<Reply> request(const QJsonArray& command);
     bool succeeded(const QJsonArray& command);
+    bool order(const QJsonArray& command);
     std::optional<QJsonValue> property(const QString& name);
     void readPending();
     void handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply);
@@ -85,9 +89,10 @@ private:
     qint64 m_pid = 0;
     bool m_watchEvents = false;
     bool m_silent = false; // a query timed out and no answer has come since
-    qint64 m_probe = 0;    // the request whose answer would end the silence, on this connection
+    qint64 m_probe = 0;    // the probe whose answer, read in its time, would end the silence
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
+    QElapsedTimer m_started;     // since the last start of a player
     QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
 };
 

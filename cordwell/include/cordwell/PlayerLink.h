@@ -31,6 +31,8 @@ public:
     // Hide and show the player's windows.
     virtual void hide() = 0;
     virtual void show() = 0;
+    // False while the player counts as not answering: its replies then say nothing of its state.
+    virtual bool answering() const { return true; }
 };
 
 } // namespace cordwell
