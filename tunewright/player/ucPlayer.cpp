@@ -775,6 +775,8 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     // The page sees its key first, whichever of its controls has the focus; it acts on the release, and the
     // press neither types into a field nor opens the main window's menu of the same letter.
+    if (watched == sldTimePosition && sliderEvent(event))
+        return true;
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QWidget::eventFilter(watched, event);
@@ -787,8 +789,6 @@ bool ucPlayer::eventFilter(QObject* watched, QEvent* event)
         reportBranch(QStringLiteral("ucPlayer::UserControl_KeyUp"), m_error, [this] { openServices(); });
         return true;
     }
-    if (watched == sldTimePosition)
-        return sliderEvent(event);
     return QWidget::eventFilter(watched, event);
 }
 
