@@ -144,20 +144,25 @@ bool readAll(int fd, std::uint8_t* bytes, std::size_t count, std::int64_t offset
     return true;
 }
 
-// True when `now` is what a write of the record's block, stopped part-way, leaves over the old block: the
-// block's first bytes and the old block's last ones.
+// The bytes of the record's block on the first page: a kill can stop the write only at the page boundary the
+// block crosses, so a torn write leaves exactly these. A record can outlive a write that went in whole (a kill
+// before it was cleared), and a later edit that splits the block anywhere else is no torn write.
+std::size_t tornLength(const Record& record)
+{
+    return static_cast<std::size_t>(kPage - record.offset % kPage);
+}
+
+// True when `now` is what a write of the record's block, stopped at the page boundary, leaves over the old
+// block: the block's first bytes and the old block's last ones.
 bool isTornMix(const WriteJournal::Block& now, const Record& record)
 {
     const auto& older = record.oldBytes;
     const auto& newer = record.newBytes;
-    if (now == older || now == newer)
+    const std::size_t split = tornLength(record);
+    if (now == older || now == newer || split >= WriteJournal::BlockLength)
         return false;
-    for (std::size_t split = 1; split < WriteJournal::BlockLength; ++split) {
-        if (std::equal(now.begin(), now.begin() + split, newer.begin()) &&
-            std::equal(now.begin() + split, now.end(), older.begin() + split))
-            return true;
-    }
-    return false;
+    return std::equal(now.begin(), now.begin() + split, newer.begin()) &&
+           std::equal(now.begin() + split, now.end(), older.begin() + split);
 }
 
 enum class Outcome { Done, Pending };
@@ -218,9 +223,9 @@ Outcome applyRecord(const Record& record) noexcept
             settled = readAll(fd, now.data(), now.size(), record.offset);
             if (settled && isTornMix(now, record))
                 settled = writeAll(fd, record.oldBytes.data(), record.oldBytes.size(), record.offset);
-        } else if (!record.overwrites() && size > record.oldSize &&
-                   size < record.oldSize + static_cast<std::int64_t>(WriteJournal::BlockLength)) {
-            // An append stopped part-way: the file ends in the block's first bytes.
+        } else if (!record.overwrites() && tornLength(record) < WriteJournal::BlockLength &&
+                   size == record.oldSize + static_cast<std::int64_t>(tornLength(record))) {
+            // An append stopped at the page boundary: the file ends in the block's first bytes.
             std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - record.oldSize));
             settled = readAll(fd, tail.data(), tail.size(), record.offset);
             if (settled && std::equal(tail.begin(), tail.end(), record.newBytes.begin()))

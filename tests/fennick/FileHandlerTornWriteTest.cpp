@@ -65,6 +65,18 @@ private:
     int m_resume;
 };
 
+// The real file layer, except that the process is killed right after a write across two pages went in whole:
+// the block is new, and its record was not cleared.
+class KilledAfterWholeWrite : public detail::PosixFileSystem {
+public:
+    void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
+    {
+        PosixFileSystem::writeAt(fd, bytes, count, offset);
+        if (detail::WriteJournal::crossesPage(offset, count))
+            ::raise(SIGKILL);
+    }
+};
+
 Bytes audioEndingShortOfPage(std::size_t shortBy)
 {
     Bytes audio = Mp3Fixture::build({});
@@ -88,18 +100,30 @@ void writeNewTag(detail::FileSystem& layer, const std::string& path)
 }
 
 // Writes the new tag to the file in a child process that is killed between the block's two pages.
-void writeKilledBetweenPages(const std::string& path)
+template <typename Layer> void writeKilledBy(const std::string& path)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        KilledBetweenPages layer;
+        Layer layer;
         writeNewTag(layer, path);
         ::_exit(3); // the layer kills the process before this
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write did not reach the layer";
+}
+
+void writeKilledBetweenPages(const std::string& path)
+{
+    writeKilledBy<KilledBetweenPages>(path);
+}
+
+// True when the first slot of the record file holds no record.
+bool firstSlotCleared(const StateFolder& state)
+{
+    const Bytes record = Mp3Fixture::read(state.recordFile());
+    return record.size() >= 4 && Bytes(record.begin(), record.begin() + 4) == Bytes(4, 0);
 }
 
 // What changes the file between the kill and the next start.
@@ -178,9 +202,7 @@ TEST_P(TornWriteTest, NextStartPutsTheOldBytesBack)
         EXPECT_EQ(now.st_ino, made.st_ino);
     }
     // The record is cleared once applied or found out of date.
-    const Bytes record = Mp3Fixture::read(state.recordFile());
-    ASSERT_GE(record.size(), 4u);
-    EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), Bytes(4, 0));
+    EXPECT_TRUE(firstSlotCleared(state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TornWriteTest, ::testing::ValuesIn(kTorn),
@@ -253,4 +275,34 @@ TEST(FileHandlerTornWrite, AnotherProcessLeavesARunningWriteAlone)
     EXPECT_EQ(Mp3Fixture::read(path), Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)}));
     for (const int end : {paused[0], paused[1], resume[0], resume[1]})
         ::close(end);
+}
+
+// A kill after the block went in whole leaves a record behind. A kill tears a block only at the page boundary
+// it crosses, so a later edit by another program that leaves the block new up to another byte and old after,
+// or the file ending in another part of the block, is no torn write: the next start keeps it.
+TEST(FileHandlerTornWrite, ARecordThatOutlivedItsWriteKeepsLaterEdits)
+{
+    for (const bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite ? "overwrite, then the genre set back" : "append, then the file cut within the block");
+        StateFolder state;
+        TempDir dir;
+        const std::string path = dir.file("song.mp3");
+        const Bytes audio = audioEndingShortOfPage(64);
+        const Bytes oldBlock = Mp3Fixture::id3v1Block(kOldTag);
+        const Bytes after = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)});
+        Mp3Fixture::write(path, overwrite ? Mp3Fixture::cat({audio, oldBlock}) : audio);
+        writeKilledBy<KilledAfterWholeWrite>(path);
+        ASSERT_EQ(Mp3Fixture::read(path), after);
+
+        Bytes edited = after;
+        if (overwrite)
+            edited.back() = oldBlock.back();
+        else
+            edited.resize(audio.size() + 100);
+        Mp3Fixture::write(path, edited);
+        StateFolder::nextStart(path);
+
+        EXPECT_EQ(Mp3Fixture::read(path), edited);
+        EXPECT_TRUE(firstSlotCleared(state));
+    }
 }
