@@ -17,8 +17,7 @@ namespace fennick::detail {
 
 namespace {
 
-// The smallest page the kernel copies by; larger pages and folios are multiples of it.
-constexpr std::int64_t kPage = 4096;
+constexpr std::int64_t kPage = WriteJournal::PageSize;
 constexpr std::int64_t kSlotSize = kPage;
 constexpr int kMaxSlots = 1024;
 constexpr std::uint32_t kMagic = 0x52574e46; // "FNWR"
@@ -424,6 +423,19 @@ void WriteJournal::recover() noexcept
     std::lock_guard lock(m_mutex);
     if (m_recovered.load(std::memory_order_relaxed))
         return; // another thread came first
+    settleDeadSlots();
+    m_recovered.store(true, std::memory_order_release);
+}
+
+void WriteJournal::recoverNow() noexcept
+{
+    std::lock_guard lock(m_mutex);
+    settleDeadSlots();
+    m_recovered.store(true, std::memory_order_release);
+}
+
+void WriteJournal::settleDeadSlots() noexcept
+{
     forgetAfterFork();
     struct stat st {};
     if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {
@@ -435,7 +447,6 @@ void WriteJournal::recover() noexcept
             lockSlot(slot, false);
         }
     }
-    m_recovered.store(true, std::memory_order_release);
 }
 
 void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, std::int64_t offset, const Block& block,

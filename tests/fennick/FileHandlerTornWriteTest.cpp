@@ -159,6 +159,16 @@ const TornCase kTorn[] = {
 
 class TornWriteTest : public ::testing::TestWithParam<TornCase> {};
 
+// This process keeps its records in the test's folder as well, from its next use of the library on (which
+// applies what is there), and in the default folder again afterwards.
+class ThisProcessRecordsIn {
+public:
+    explicit ThisProcessRecordsIn(const StateFolder& state) { FileHandler::setRollbackFolder(state.folder()); }
+    ~ThisProcessRecordsIn() { FileHandler::setRollbackFolder(""); }
+    ThisProcessRecordsIn(const ThisProcessRecordsIn&) = delete;
+    ThisProcessRecordsIn& operator=(const ThisProcessRecordsIn&) = delete;
+};
+
 } // namespace
 
 // A write killed between the two pages of its block leaves a torn file; the next start puts the old bytes
@@ -305,4 +315,35 @@ TEST(FileHandlerTornWrite, ARecordThatOutlivedItsWriteKeepsLaterEdits)
         EXPECT_EQ(Mp3Fixture::read(path), edited);
         EXPECT_TRUE(firstSlotCleared(state));
     }
+}
+
+// A program that was already running when another one was killed part-way through an append finds the file
+// ending in the block's first bytes, at a page boundary, and no tag. It takes those bytes back before it
+// appends its own block, so no part of a block stays inside the audio.
+TEST(FileHandlerTornWrite, ARunningProgramAppendsInPlaceOfATornAppend)
+{
+    StateFolder state;
+    ThisProcessRecordsIn records(state);
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    Mp3Fixture::write(path, audio);
+    FileHandler handler;
+    handler.setFileName(path);
+    EXPECT_EQ(handler.ReadTag(), ID3Unknown); // the first use, and its recovery, are behind this process
+
+    writeKilledBetweenPages(path);
+    ASSERT_EQ(Mp3Fixture::read(path).size(), audio.size() + 64);
+    handler.ID3v1xTag()->setTitle("Later");
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+    StateFolder::nextStart(path);
+
+    const Bytes now = Mp3Fixture::read(path);
+    ASSERT_EQ(now.size(), audio.size() + 128);
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(audio.size())), audio);
+    FileHandler reader;
+    reader.setFileName(path);
+    EXPECT_NE(reader.ReadTag(), ID3Unknown);
+    EXPECT_EQ(reader.ID3v1xTag()->Title(), "Later");
 }
