@@ -465,6 +465,14 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         return;
     }
 
+    // Without the file's full name a torn file could never be put back.
+    std::string fullName = absolutePath(fd, path);
+    if (fullName.empty() || fullName.size() > kMaxPath)
+        throw Error(Error::UserBase, "Write Tag",
+                    "The tag was not written: the record that undoes an interrupted write cannot hold the file's " +
+                        (fullName.empty() ? std::string("full name, which is not known")
+                                          : "name, which is longer than " + std::to_string(kMaxPath) + " bytes") +
+                        ".");
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
     std::string problem;
@@ -473,7 +481,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
                     "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
                         recordFileName() + " (" + problem + ").");
     const int slot = claimSlot();
-    Record record{status.device, status.inode, offset, status.size, {}, block, absolutePath(fd, path)};
+    Record record{status.device, status.inode, offset, status.size, {}, block, std::move(fullName)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
         throw Error(Error::UserBase, "Write Tag", "The file became shorter while it was being written.");
     const auto bytes = encode(record);

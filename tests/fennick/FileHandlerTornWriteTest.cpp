@@ -347,3 +347,31 @@ TEST(FileHandlerTornWrite, ARunningProgramAppendsInPlaceOfATornAppend)
     EXPECT_NE(reader.ReadTag(), ID3Unknown);
     EXPECT_EQ(reader.ID3v1xTag()->Title(), "Later");
 }
+
+// The record holds the file's full name, up to the room its slot has. A file whose name does not fit could
+// not be put back after a kill, so a block across a page is not written to it, with a message saying why; a
+// block within one page needs no record and is written.
+TEST(FileHandlerTornWrite, ANameTooLongForTheRecordRefusesABlockAcrossAPage)
+{
+    StateFolder state;
+    TempDir dir;
+    std::string folder = dir.path().string();
+    while (folder.size() < 3800) {
+        folder += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder.size();
+    }
+    const std::string across = folder + "/across.mp3";
+    const std::string within = folder + "/within.mp3";
+    Mp3Fixture::write(across, audioEndingShortOfPage(64));
+    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+    FileHandler handler;
+    handler.ID3v1xTag()->setTitle("New");
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.setFileName(across);
+    EXPECT_FALSE(handler.WriteTag());
+    EXPECT_EQ(handler.LastError()->Mode(), Critical);
+    EXPECT_NE(handler.LastError()->Description().find("name"), std::string::npos) << handler.LastError()->Stream();
+    EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
+    handler.setFileName(within);
+    EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+}
