@@ -174,14 +174,26 @@ bool isRecordedFile(const struct stat& st, const Record& record)
            static_cast<std::uint64_t>(st.st_ino) == record.inode;
 }
 
-// The recorded file opened for writing; -1 when its name leads to another file now, kUnreachable when the
-// name leads nowhere. Looked at first without opening it, so no device or pipe is ever opened for writing;
-// links are followed, as only the very file the record names (device and inode) is written to.
+// True when the name is gone from a folder that is still there: the file was renamed or deleted, and no later
+// start finds it by this name. A folder that is gone too may be on a drive not mounted now.
+bool nameGoneFromItsFolder(const std::string& path) noexcept
+{
+    struct stat st {};
+    if (errno != ENOENT || ::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        return false; // a link to a drive not mounted is still there
+    const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The recorded file opened for writing; -1 when its name leads to another file now or is gone from its
+// folder, kUnreachable when the name cannot be looked up now. Looked at first without opening it, so no device
+// or pipe is ever opened for writing; links are followed, as only the very file the record names (device and
+// inode) is written to.
 int openRecorded(const Record& record) noexcept
 {
     const int probe = ::open(record.path.c_str(), O_PATH | O_CLOEXEC);
     if (probe < 0)
-        return kUnreachable;
+        return nameGoneFromItsFolder(record.path) ? -1 : kUnreachable;
     struct stat st {};
     int fd = -1;
     if (::fstat(probe, &st) == 0 && isRecordedFile(st, record)) {
@@ -212,7 +224,7 @@ Outcome applyRecord(const Record& record) noexcept
     if (fd == kUnreachable)
         return Outcome::Pending;
     if (fd < 0)
-        return Outcome::Done; // the name leads to another file now
+        return Outcome::Done; // the name leads to another file now, or nowhere for good
     struct stat st {};
     bool settled = ::fstat(fd, &st) == 0;
     if (settled) {

@@ -375,3 +375,40 @@ TEST(FileHandlerTornWrite, ANameTooLongForTheRecordRefusesABlockAcrossAPage)
     handler.setFileName(within);
     EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
 }
+
+// A torn file whose name is gone from a folder that is still there (renamed or deleted) can never be reached
+// through its record, which the next start drops so that it does not hold its slot for ever. When the folder
+// is gone too (a drive not mounted), the record waits for a later start that finds the file again.
+TEST(FileHandlerTornWrite, ARecordWhoseNameIsGoneIsDroppedOnlyWhenItsFolderIsThere)
+{
+    for (const bool folderGone : {false, true}) {
+        SCOPED_TRACE(folderGone ? "the folder moved away and back" : "the file renamed in its folder");
+        StateFolder state;
+        TempDir dir;
+        const std::string folder = dir.file("album");
+        const std::string away = dir.file("away");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/song.mp3";
+        const Bytes audio = audioEndingShortOfPage(64);
+        const Bytes before = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+        Mp3Fixture::write(path, before);
+        writeKilledBetweenPages(path);
+        const Bytes torn = Mp3Fixture::read(path);
+        ASSERT_NE(torn, before);
+
+        if (folderGone) {
+            ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+            StateFolder::nextStart(path);
+            EXPECT_FALSE(firstSlotCleared(state));
+            ASSERT_EQ(::rename(away.c_str(), folder.c_str()), 0);
+            StateFolder::nextStart(path);
+            EXPECT_EQ(Mp3Fixture::read(path), before);
+        } else {
+            const std::string renamed = folder + "/renamed.mp3";
+            ASSERT_EQ(::rename(path.c_str(), renamed.c_str()), 0);
+            StateFolder::nextStart(renamed);
+            EXPECT_EQ(Mp3Fixture::read(renamed), torn);
+        }
+        EXPECT_TRUE(firstSlotCleared(state));
+    }
+}
