@@ -5,6 +5,7 @@
 #include "WriteJournal.h"
 
 #include "fennick/FileHandler.h"
+#include "fennick/ReadOnlyFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
@@ -411,4 +412,34 @@ TEST(FileHandlerTornWrite, ARecordWhoseNameIsGoneIsDroppedOnlyWhenItsFolderIsThe
         }
         EXPECT_TRUE(firstSlotCleared(state));
     }
+}
+
+// A file list opens each file and reads its last bytes itself before it asks for the tag. The open is the
+// program's first use of the library and applies what killed writes left, so the first list never shows a
+// torn tag.
+TEST(FileHandlerTornWrite, TheFirstListingReadsTheTagPutBack)
+{
+    StateFolder state;
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    Mp3Fixture::write(path, Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)}));
+    writeKilledBetweenPages(path); // the new title lies on the first page
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileHandler::setRollbackFolder(state.folder()); // from here on, a program that has just started
+        const ReadOnlyFile file(path);
+        std::uint8_t tail[128];
+        if (::pread(file.fd(), tail, sizeof tail, file.size() - 128) != 128)
+            ::_exit(2);
+        FileHandler handler;
+        handler.ReadTagFromTail(tail, sizeof tail, file.size());
+        ::_exit(handler.ID3v1xTag()->Title() == kOldTag.title ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the listing showed the torn tag's title";
 }
