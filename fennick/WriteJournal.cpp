@@ -365,16 +365,33 @@ bool WriteJournal::openRecordFile(bool create, std::string* problem)
             *problem = "the user has no home folder";
         return false;
     }
+    const std::string folder = name.substr(0, name.rfind('/'));
     if (create)
-        makeFolders(name.substr(0, name.rfind('/')));
-    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-    if (fd < 0) {
+        makeFolders(folder);
+    // Records put bytes back into the user's files: only the user's own private file, in a folder of the
+    // user's own that nobody else may change, is trusted with them.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) {
         if (problem)
             *problem = std::strerror(errno);
         return false;
     }
-    // Records put bytes back into the user's files: only the user's own private file is trusted with them.
     struct stat st {};
+    if (::fstat(folderFd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+        ::close(folderFd);
+        if (problem)
+            *problem = "its folder is not one of the user's own that only the user can change";
+        return false;
+    }
+    const int fd = ::openat(folderFd, kRecordFileName,
+                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        if (problem)
+            *problem = std::strerror(openError);
+        return false;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
         ::close(fd);
         if (problem)

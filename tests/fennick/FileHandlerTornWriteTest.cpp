@@ -219,35 +219,52 @@ TEST_P(TornWriteTest, NextStartPutsTheOldBytesBack)
 INSTANTIATE_TEST_SUITE_P(Cases, TornWriteTest, ::testing::ValuesIn(kTorn),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The record puts bytes back into the user's files, so a record file that others can read or write is not
-// used: a block across a page is then not written, with a message naming the record; a block within one page
-// needs no record and is written.
-TEST(FileHandlerTornWrite, ARecordFileNotPrivateToTheUserRefusesABlockAcrossAPage)
+// The record puts bytes back into the user's files, so a record file that others can read or write, or one in
+// a folder others may write in (and so delete or replace it) or reached through a link, is not used: a block
+// across a page is then not written, with a message naming the record; a block within one page needs no record
+// and is written.
+TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
 {
-    TempDir state;
-    const std::string recordFile = state.file("tag-writes");
-    Mp3Fixture::write(recordFile, Bytes{});
-    ASSERT_EQ(::chmod(recordFile.c_str(), 0644), 0);
-    FileHandler::setRollbackFolder(state.path().string());
-    EXPECT_EQ(FileHandler::rollbackFolder(), state.path().string());
+    enum class Exposed { FileReadable, FolderWritableByOthers, FolderALink };
+    const std::pair<const char*, Exposed> cases[] = {{"the file readable by others", Exposed::FileReadable},
+                                                     {"the folder writable by others", Exposed::FolderWritableByOthers},
+                                                     {"the folder a link", Exposed::FolderALink}};
+    for (const auto& [name, exposed] : cases) {
+        SCOPED_TRACE(name);
+        TempDir state;
+        const std::string folder = state.file("fennick");
+        const std::string real = state.file("real");
+        ASSERT_EQ(::mkdir(exposed == Exposed::FolderALink ? real.c_str() : folder.c_str(), 0700), 0);
+        if (exposed == Exposed::FolderALink) {
+            ASSERT_EQ(::symlink(real.c_str(), folder.c_str()), 0);
+        }
+        const std::string recordFile = folder + "/tag-writes";
+        Mp3Fixture::write(recordFile, Bytes{});
+        ASSERT_EQ(::chmod(recordFile.c_str(), exposed == Exposed::FileReadable ? 0644 : 0600), 0);
+        if (exposed == Exposed::FolderWritableByOthers) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        }
+        FileHandler::setRollbackFolder(folder);
+        EXPECT_EQ(FileHandler::rollbackFolder(), folder);
 
-    TempDir dir;
-    const std::string across = dir.file("across.mp3");
-    const std::string within = dir.file("within.mp3");
-    Mp3Fixture::write(across, audioEndingShortOfPage(64));
-    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
-    FileHandler handler;
-    handler.ID3v1xTag()->setTitle("New");
-    handler.ID3v1xTag()->setTagType(ID3V11);
-    handler.setFileName(across);
-    EXPECT_FALSE(handler.WriteTag());
-    EXPECT_EQ(handler.LastError()->Mode(), Critical);
-    EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos) << handler.LastError()->Stream();
-    EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
-    handler.setFileName(within);
-    EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
-
-    FileHandler::setRollbackFolder("");
+        TempDir dir;
+        const std::string across = dir.file("across.mp3");
+        const std::string within = dir.file("within.mp3");
+        Mp3Fixture::write(across, audioEndingShortOfPage(64));
+        Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+        FileHandler handler;
+        handler.ID3v1xTag()->setTitle("New");
+        handler.ID3v1xTag()->setTagType(ID3V11);
+        handler.setFileName(across);
+        EXPECT_FALSE(handler.WriteTag());
+        EXPECT_EQ(handler.LastError()->Mode(), Critical);
+        EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos)
+            << handler.LastError()->Stream();
+        EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
+        handler.setFileName(within);
+        EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+        FileHandler::setRollbackFolder("");
+    }
 }
 
 // The record of a write still running in a live process is not applied by another process's start: the
