@@ -524,8 +524,11 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
     const auto clear = [&] {
         writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
     };
+    // The kernel's copy could also stop where its source crosses a page of memory; from a source within one
+    // page, the file's page boundary is the one place a kill can split the block, the one recovery looks at.
+    alignas(BlockLength) const Block source = block;
     try {
-        fs.writeAt(fd, block.data(), block.size(), offset);
+        fs.writeAt(fd, source.data(), source.size(), offset);
     } catch (Error& e) {
         if (undo(fs, fd, record)) {
             clear();
