@@ -145,11 +145,18 @@ bool FileHandler::WriteTag()
         }
         // A track out of range fails here, before anything is written.
         const auto block = detail::TagBlock::build(*m_tag);
-        const auto& status = file.status();
+        detail::FileStatus status = file.status();
         // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
         if ((status.mode & S_IWUSR) == 0)
             throw Error(EACCES, "Write Tag", "Permission denied");
-        const bool hasTag = endsWithTag(fs, file.fd(), status.size);
+        bool hasTag = endsWithTag(fs, file.fd(), status.size);
+        // An append killed part-way in another program, since this one's first use, leaves the file ending at
+        // a page boundary in a block's first bytes; they are taken back before a block goes after them.
+        if (!hasTag && status.size % detail::WriteJournal::PageSize == 0) {
+            detail::WriteJournal::instance().recoverNow();
+            status = fs.statFile(file.fd());
+            hasTag = endsWithTag(fs, file.fd(), status.size);
+        }
         const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
         // A block appended or written over only in part is undone, even after a kill.
         detail::WriteJournal::instance().writeBlock(fs, file.fd(), status, offset, block, m_fileName);

@@ -1,12 +1,15 @@
 #include "fennick/ReadOnlyFile.h"
 
 #include "TagFile.h"
+#include "WriteJournal.h"
 
 namespace fennick {
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path)
-    : m_file(std::make_unique<detail::TagFile>(detail::fileSystem(), path, O_RDONLY))
 {
+    // The reader may read the file's bytes before it asks for the tag: what killed writes left goes back first.
+    detail::WriteJournal::instance().recoverOnce();
+    m_file = std::make_unique<detail::TagFile>(detail::fileSystem(), path, O_RDONLY);
 }
 
 ReadOnlyFile::~ReadOnlyFile() = default;

@@ -17,8 +17,7 @@ namespace fennick::detail {
 
 namespace {
 
-// The smallest page the kernel copies by; larger pages and folios are multiples of it.
-constexpr std::int64_t kPage = 4096;
+constexpr std::int64_t kPage = WriteJournal::PageSize;
 constexpr std::int64_t kSlotSize = kPage;
 constexpr int kMaxSlots = 1024;
 constexpr std::uint32_t kMagic = 0x52574e46; // "FNWR"
@@ -144,20 +143,25 @@ bool readAll(int fd, std::uint8_t* bytes, std::size_t count, std::int64_t offset
     return true;
 }
 
-// True when `now` is what a write of the record's block, stopped part-way, leaves over the old block: the
-// block's first bytes and the old block's last ones.
+// The bytes of the record's block on the first page: a kill can stop the write only at the page boundary the
+// block crosses, so a torn write leaves exactly these. A record can outlive a write that went in whole (a kill
+// before it was cleared), and a later edit that splits the block anywhere else is no torn write.
+std::size_t tornLength(const Record& record)
+{
+    return static_cast<std::size_t>(kPage - record.offset % kPage);
+}
+
+// True when `now` is what a write of the record's block, stopped at the page boundary, leaves over the old
+// block: the block's first bytes and the old block's last ones.
 bool isTornMix(const WriteJournal::Block& now, const Record& record)
 {
     const auto& older = record.oldBytes;
     const auto& newer = record.newBytes;
-    if (now == older || now == newer)
+    const std::size_t split = tornLength(record);
+    if (now == older || now == newer || split >= WriteJournal::BlockLength)
         return false;
-    for (std::size_t split = 1; split < WriteJournal::BlockLength; ++split) {
-        if (std::equal(now.begin(), now.begin() + split, newer.begin()) &&
-            std::equal(now.begin() + split, now.end(), older.begin() + split))
-            return true;
-    }
-    return false;
+    return std::equal(now.begin(), now.begin() + split, newer.begin()) &&
+           std::equal(now.begin() + split, now.end(), older.begin() + split);
 }
 
 enum class Outcome { Done, Pending };
@@ -170,14 +174,26 @@ bool isRecordedFile(const struct stat& st, const Record& record)
            static_cast<std::uint64_t>(st.st_ino) == record.inode;
 }
 
-// The recorded file opened for writing; -1 when its name leads to another file now, kUnreachable when the
-// name leads nowhere. Looked at first without opening it, so no device or pipe is ever opened for writing;
-// links are followed, as only the very file the record names (device and inode) is written to.
+// True when the name is gone from a folder that is still there: the file was renamed or deleted, and no later
+// start finds it by this name. A folder that is gone too may be on a drive not mounted now.
+bool nameGoneFromItsFolder(const std::string& path) noexcept
+{
+    struct stat st {};
+    if (errno != ENOENT || ::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        return false; // a link to a drive not mounted is still there
+    const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The recorded file opened for writing; -1 when its name leads to another file now or is gone from its
+// folder, kUnreachable when the name cannot be looked up now. Looked at first without opening it, so no device
+// or pipe is ever opened for writing; links are followed, as only the very file the record names (device and
+// inode) is written to.
 int openRecorded(const Record& record) noexcept
 {
     const int probe = ::open(record.path.c_str(), O_PATH | O_CLOEXEC);
     if (probe < 0)
-        return kUnreachable;
+        return nameGoneFromItsFolder(record.path) ? -1 : kUnreachable;
     struct stat st {};
     int fd = -1;
     if (::fstat(probe, &st) == 0 && isRecordedFile(st, record)) {
@@ -208,7 +224,7 @@ Outcome applyRecord(const Record& record) noexcept
     if (fd == kUnreachable)
         return Outcome::Pending;
     if (fd < 0)
-        return Outcome::Done; // the name leads to another file now
+        return Outcome::Done; // the name leads to another file now, or nowhere for good
     struct stat st {};
     bool settled = ::fstat(fd, &st) == 0;
     if (settled) {
@@ -218,9 +234,9 @@ Outcome applyRecord(const Record& record) noexcept
             settled = readAll(fd, now.data(), now.size(), record.offset);
             if (settled && isTornMix(now, record))
                 settled = writeAll(fd, record.oldBytes.data(), record.oldBytes.size(), record.offset);
-        } else if (!record.overwrites() && size > record.oldSize &&
-                   size < record.oldSize + static_cast<std::int64_t>(WriteJournal::BlockLength)) {
-            // An append stopped part-way: the file ends in the block's first bytes.
+        } else if (!record.overwrites() && tornLength(record) < WriteJournal::BlockLength &&
+                   size == record.oldSize + static_cast<std::int64_t>(tornLength(record))) {
+            // An append stopped at the page boundary: the file ends in the block's first bytes.
             std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - record.oldSize));
             settled = readAll(fd, tail.data(), tail.size(), record.offset);
             if (settled && std::equal(tail.begin(), tail.end(), record.newBytes.begin()))
@@ -349,16 +365,33 @@ bool WriteJournal::openRecordFile(bool create, std::string* problem)
             *problem = "the user has no home folder";
         return false;
     }
+    const std::string folder = name.substr(0, name.rfind('/'));
     if (create)
-        makeFolders(name.substr(0, name.rfind('/')));
-    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-    if (fd < 0) {
+        makeFolders(folder);
+    // Records put bytes back into the user's files: only the user's own private file, in a folder of the
+    // user's own that nobody else may change, is trusted with them.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) {
         if (problem)
             *problem = std::strerror(errno);
         return false;
     }
-    // Records put bytes back into the user's files: only the user's own private file is trusted with them.
     struct stat st {};
+    if (::fstat(folderFd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+        ::close(folderFd);
+        if (problem)
+            *problem = "its folder is not one of the user's own that only the user can change";
+        return false;
+    }
+    const int fd = ::openat(folderFd, kRecordFileName,
+                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        if (problem)
+            *problem = std::strerror(openError);
+        return false;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
         ::close(fd);
         if (problem)
@@ -419,6 +452,19 @@ void WriteJournal::recover() noexcept
     std::lock_guard lock(m_mutex);
     if (m_recovered.load(std::memory_order_relaxed))
         return; // another thread came first
+    settleDeadSlots();
+    m_recovered.store(true, std::memory_order_release);
+}
+
+void WriteJournal::recoverNow() noexcept
+{
+    std::lock_guard lock(m_mutex);
+    settleDeadSlots();
+    m_recovered.store(true, std::memory_order_release);
+}
+
+void WriteJournal::settleDeadSlots() noexcept
+{
     forgetAfterFork();
     struct stat st {};
     if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {
@@ -430,7 +476,6 @@ void WriteJournal::recover() noexcept
             lockSlot(slot, false);
         }
     }
-    m_recovered.store(true, std::memory_order_release);
 }
 
 void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, std::int64_t offset, const Block& block,
@@ -449,6 +494,14 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         return;
     }
 
+    // Without the file's full name a torn file could never be put back.
+    std::string fullName = absolutePath(fd, path);
+    if (fullName.empty() || fullName.size() > kMaxPath)
+        throw Error(Error::UserBase, "Write Tag",
+                    "The tag was not written: the record that undoes an interrupted write cannot hold the file's " +
+                        (fullName.empty() ? std::string("full name, which is not known")
+                                          : "name, which is longer than " + std::to_string(kMaxPath) + " bytes") +
+                        ".");
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
     std::string problem;
@@ -457,7 +510,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
                     "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
                         recordFileName() + " (" + problem + ").");
     const int slot = claimSlot();
-    Record record{status.device, status.inode, offset, status.size, {}, block, absolutePath(fd, path)};
+    Record record{status.device, status.inode, offset, status.size, {}, block, std::move(fullName)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
         throw Error(Error::UserBase, "Write Tag", "The file became shorter while it was being written.");
     const auto bytes = encode(record);
@@ -471,8 +524,11 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
     const auto clear = [&] {
         writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
     };
+    // The kernel's copy could also stop where its source crosses a page of memory; from a source within one
+    // page, the file's page boundary is the one place a kill can split the block, the one recovery looks at.
+    alignas(BlockLength) const Block source = block;
     try {
-        fs.writeAt(fd, block.data(), block.size(), offset);
+        fs.writeAt(fd, source.data(), source.size(), offset);
     } catch (Error& e) {
         if (undo(fs, fd, record)) {
             clear();

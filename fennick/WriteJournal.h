@@ -26,6 +26,8 @@ namespace fennick::detail {
 class WriteJournal {
 public:
     static constexpr std::size_t BlockLength = 128;
+    // The smallest page the kernel copies by; larger pages and folios are multiples of it.
+    static constexpr std::int64_t PageSize = 4096;
     using Block = std::array<std::uint8_t, BlockLength>;
 
     // The one journal of the process.
@@ -40,6 +42,9 @@ public:
         if (!m_recovered.load(std::memory_order_acquire))
             recover();
     }
+    // Applies the records of processes that died, now: a write killed after this process's first use leaves
+    // a file that this process could otherwise build on.
+    void recoverNow() noexcept;
     // Writes `block` at `offset` of the open file (`path` names it, for the record), whose size is `size`:
     // over the old block when offset + 128 == size, appended when offset == size. A failed write is undone;
     // what cannot be undone is noted in the thrown Error.
@@ -52,6 +57,8 @@ public:
 private:
     WriteJournal() = default;
     void recover() noexcept;
+    // Under m_mutex.
+    void settleDeadSlots() noexcept;
     // Under m_mutex: the record file open (created when `create`); false, with the reason, when it cannot be.
     bool openRecordFile(bool create, std::string* problem);
     void forgetAfterFork();

@@ -5,6 +5,7 @@
 #include "WriteJournal.h"
 
 #include "fennick/FileHandler.h"
+#include "fennick/ReadOnlyFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
@@ -65,6 +66,18 @@ private:
     int m_resume;
 };
 
+// The real file layer, except that the process is killed right after a write across two pages went in whole:
+// the block is new, and its record was not cleared.
+class KilledAfterWholeWrite : public detail::PosixFileSystem {
+public:
+    void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
+    {
+        PosixFileSystem::writeAt(fd, bytes, count, offset);
+        if (detail::WriteJournal::crossesPage(offset, count))
+            ::raise(SIGKILL);
+    }
+};
+
 Bytes audioEndingShortOfPage(std::size_t shortBy)
 {
     Bytes audio = Mp3Fixture::build({});
@@ -88,18 +101,30 @@ void writeNewTag(detail::FileSystem& layer, const std::string& path)
 }
 
 // Writes the new tag to the file in a child process that is killed between the block's two pages.
-void writeKilledBetweenPages(const std::string& path)
+template <typename Layer> void writeKilledBy(const std::string& path)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        KilledBetweenPages layer;
+        Layer layer;
         writeNewTag(layer, path);
         ::_exit(3); // the layer kills the process before this
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write did not reach the layer";
+}
+
+void writeKilledBetweenPages(const std::string& path)
+{
+    writeKilledBy<KilledBetweenPages>(path);
+}
+
+// True when the first slot of the record file holds no record.
+bool firstSlotCleared(const StateFolder& state)
+{
+    const Bytes record = Mp3Fixture::read(state.recordFile());
+    return record.size() >= 4 && Bytes(record.begin(), record.begin() + 4) == Bytes(4, 0);
 }
 
 // What changes the file between the kill and the next start.
@@ -134,6 +159,16 @@ const TornCase kTorn[] = {
 // clang-format on
 
 class TornWriteTest : public ::testing::TestWithParam<TornCase> {};
+
+// This process keeps its records in the test's folder as well, from its next use of the library on (which
+// applies what is there), and in the default folder again afterwards.
+class ThisProcessRecordsIn {
+public:
+    explicit ThisProcessRecordsIn(const StateFolder& state) { FileHandler::setRollbackFolder(state.folder()); }
+    ~ThisProcessRecordsIn() { FileHandler::setRollbackFolder(""); }
+    ThisProcessRecordsIn(const ThisProcessRecordsIn&) = delete;
+    ThisProcessRecordsIn& operator=(const ThisProcessRecordsIn&) = delete;
+};
 
 } // namespace
 
@@ -178,43 +213,58 @@ TEST_P(TornWriteTest, NextStartPutsTheOldBytesBack)
         EXPECT_EQ(now.st_ino, made.st_ino);
     }
     // The record is cleared once applied or found out of date.
-    const Bytes record = Mp3Fixture::read(state.recordFile());
-    ASSERT_GE(record.size(), 4u);
-    EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), Bytes(4, 0));
+    EXPECT_TRUE(firstSlotCleared(state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TornWriteTest, ::testing::ValuesIn(kTorn),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The record puts bytes back into the user's files, so a record file that others can read or write is not
-// used: a block across a page is then not written, with a message naming the record; a block within one page
-// needs no record and is written.
-TEST(FileHandlerTornWrite, ARecordFileNotPrivateToTheUserRefusesABlockAcrossAPage)
+// The record puts bytes back into the user's files, so a record file that others can read or write, or one in
+// a folder others may write in (and so delete or replace it) or reached through a link, is not used: a block
+// across a page is then not written, with a message naming the record; a block within one page needs no record
+// and is written.
+TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
 {
-    TempDir state;
-    const std::string recordFile = state.file("tag-writes");
-    Mp3Fixture::write(recordFile, Bytes{});
-    ASSERT_EQ(::chmod(recordFile.c_str(), 0644), 0);
-    FileHandler::setRollbackFolder(state.path().string());
-    EXPECT_EQ(FileHandler::rollbackFolder(), state.path().string());
+    enum class Exposed { FileReadable, FolderWritableByOthers, FolderALink };
+    const std::pair<const char*, Exposed> cases[] = {{"the file readable by others", Exposed::FileReadable},
+                                                     {"the folder writable by others", Exposed::FolderWritableByOthers},
+                                                     {"the folder a link", Exposed::FolderALink}};
+    for (const auto& [name, exposed] : cases) {
+        SCOPED_TRACE(name);
+        TempDir state;
+        const std::string folder = state.file("fennick");
+        const std::string real = state.file("real");
+        ASSERT_EQ(::mkdir(exposed == Exposed::FolderALink ? real.c_str() : folder.c_str(), 0700), 0);
+        if (exposed == Exposed::FolderALink) {
+            ASSERT_EQ(::symlink(real.c_str(), folder.c_str()), 0);
+        }
+        const std::string recordFile = folder + "/tag-writes";
+        Mp3Fixture::write(recordFile, Bytes{});
+        ASSERT_EQ(::chmod(recordFile.c_str(), exposed == Exposed::FileReadable ? 0644 : 0600), 0);
+        if (exposed == Exposed::FolderWritableByOthers) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        }
+        FileHandler::setRollbackFolder(folder);
+        EXPECT_EQ(FileHandler::rollbackFolder(), folder);
 
-    TempDir dir;
-    const std::string across = dir.file("across.mp3");
-    const std::string within = dir.file("within.mp3");
-    Mp3Fixture::write(across, audioEndingShortOfPage(64));
-    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
-    FileHandler handler;
-    handler.ID3v1xTag()->setTitle("New");
-    handler.ID3v1xTag()->setTagType(ID3V11);
-    handler.setFileName(across);
-    EXPECT_FALSE(handler.WriteTag());
-    EXPECT_EQ(handler.LastError()->Mode(), Critical);
-    EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos) << handler.LastError()->Stream();
-    EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
-    handler.setFileName(within);
-    EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
-
-    FileHandler::setRollbackFolder("");
+        TempDir dir;
+        const std::string across = dir.file("across.mp3");
+        const std::string within = dir.file("within.mp3");
+        Mp3Fixture::write(across, audioEndingShortOfPage(64));
+        Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+        FileHandler handler;
+        handler.ID3v1xTag()->setTitle("New");
+        handler.ID3v1xTag()->setTagType(ID3V11);
+        handler.setFileName(across);
+        EXPECT_FALSE(handler.WriteTag());
+        EXPECT_EQ(handler.LastError()->Mode(), Critical);
+        EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos)
+            << handler.LastError()->Stream();
+        EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
+        handler.setFileName(within);
+        EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+        FileHandler::setRollbackFolder("");
+    }
 }
 
 // The record of a write still running in a live process is not applied by another process's start: the
@@ -253,4 +303,160 @@ TEST(FileHandlerTornWrite, AnotherProcessLeavesARunningWriteAlone)
     EXPECT_EQ(Mp3Fixture::read(path), Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)}));
     for (const int end : {paused[0], paused[1], resume[0], resume[1]})
         ::close(end);
+}
+
+// A kill after the block went in whole leaves a record behind. A kill tears a block only at the page boundary
+// it crosses, so a later edit by another program that leaves the block new up to another byte and old after,
+// or the file ending in another part of the block, is no torn write: the next start keeps it.
+TEST(FileHandlerTornWrite, ARecordThatOutlivedItsWriteKeepsLaterEdits)
+{
+    for (const bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite ? "overwrite, then the genre set back" : "append, then the file cut within the block");
+        StateFolder state;
+        TempDir dir;
+        const std::string path = dir.file("song.mp3");
+        const Bytes audio = audioEndingShortOfPage(64);
+        const Bytes oldBlock = Mp3Fixture::id3v1Block(kOldTag);
+        const Bytes after = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)});
+        Mp3Fixture::write(path, overwrite ? Mp3Fixture::cat({audio, oldBlock}) : audio);
+        writeKilledBy<KilledAfterWholeWrite>(path);
+        ASSERT_EQ(Mp3Fixture::read(path), after);
+
+        Bytes edited = after;
+        if (overwrite)
+            edited.back() = oldBlock.back();
+        else
+            edited.resize(audio.size() + 100);
+        Mp3Fixture::write(path, edited);
+        StateFolder::nextStart(path);
+
+        EXPECT_EQ(Mp3Fixture::read(path), edited);
+        EXPECT_TRUE(firstSlotCleared(state));
+    }
+}
+
+// A program that was already running when another one was killed part-way through an append finds the file
+// ending in the block's first bytes, at a page boundary, and no tag. It takes those bytes back before it
+// appends its own block, so no part of a block stays inside the audio.
+TEST(FileHandlerTornWrite, ARunningProgramAppendsInPlaceOfATornAppend)
+{
+    StateFolder state;
+    ThisProcessRecordsIn records(state);
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    Mp3Fixture::write(path, audio);
+    FileHandler handler;
+    handler.setFileName(path);
+    EXPECT_EQ(handler.ReadTag(), ID3Unknown); // the first use, and its recovery, are behind this process
+
+    writeKilledBetweenPages(path);
+    ASSERT_EQ(Mp3Fixture::read(path).size(), audio.size() + 64);
+    handler.ID3v1xTag()->setTitle("Later");
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+    StateFolder::nextStart(path);
+
+    const Bytes now = Mp3Fixture::read(path);
+    ASSERT_EQ(now.size(), audio.size() + 128);
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(audio.size())), audio);
+    FileHandler reader;
+    reader.setFileName(path);
+    EXPECT_NE(reader.ReadTag(), ID3Unknown);
+    EXPECT_EQ(reader.ID3v1xTag()->Title(), "Later");
+}
+
+// The record holds the file's full name, up to the room its slot has. A file whose name does not fit could
+// not be put back after a kill, so a block across a page is not written to it, with a message saying why; a
+// block within one page needs no record and is written.
+TEST(FileHandlerTornWrite, ANameTooLongForTheRecordRefusesABlockAcrossAPage)
+{
+    StateFolder state;
+    TempDir dir;
+    std::string folder = dir.path().string();
+    while (folder.size() < 3800) {
+        folder += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder.size();
+    }
+    const std::string across = folder + "/across.mp3";
+    const std::string within = folder + "/within.mp3";
+    Mp3Fixture::write(across, audioEndingShortOfPage(64));
+    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+    FileHandler handler;
+    handler.ID3v1xTag()->setTitle("New");
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.setFileName(across);
+    EXPECT_FALSE(handler.WriteTag());
+    EXPECT_EQ(handler.LastError()->Mode(), Critical);
+    EXPECT_NE(handler.LastError()->Description().find("name"), std::string::npos) << handler.LastError()->Stream();
+    EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
+    handler.setFileName(within);
+    EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+}
+
+// A torn file whose name is gone from a folder that is still there (renamed or deleted) can never be reached
+// through its record, which the next start drops so that it does not hold its slot for ever. When the folder
+// is gone too (a drive not mounted), the record waits for a later start that finds the file again.
+TEST(FileHandlerTornWrite, ARecordWhoseNameIsGoneIsDroppedOnlyWhenItsFolderIsThere)
+{
+    for (const bool folderGone : {false, true}) {
+        SCOPED_TRACE(folderGone ? "the folder moved away and back" : "the file renamed in its folder");
+        StateFolder state;
+        TempDir dir;
+        const std::string folder = dir.file("album");
+        const std::string away = dir.file("away");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/song.mp3";
+        const Bytes audio = audioEndingShortOfPage(64);
+        const Bytes before = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+        Mp3Fixture::write(path, before);
+        writeKilledBetweenPages(path);
+        const Bytes torn = Mp3Fixture::read(path);
+        ASSERT_NE(torn, before);
+
+        if (folderGone) {
+            ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+            StateFolder::nextStart(path);
+            EXPECT_FALSE(firstSlotCleared(state));
+            ASSERT_EQ(::rename(away.c_str(), folder.c_str()), 0);
+            StateFolder::nextStart(path);
+            EXPECT_EQ(Mp3Fixture::read(path), before);
+        } else {
+            const std::string renamed = folder + "/renamed.mp3";
+            ASSERT_EQ(::rename(path.c_str(), renamed.c_str()), 0);
+            StateFolder::nextStart(renamed);
+            EXPECT_EQ(Mp3Fixture::read(renamed), torn);
+        }
+        EXPECT_TRUE(firstSlotCleared(state));
+    }
+}
+
+// A file list opens each file and reads its last bytes itself before it asks for the tag. The open is the
+// program's first use of the library and applies what killed writes left, so the first list never shows a
+// torn tag.
+TEST(FileHandlerTornWrite, TheFirstListingReadsTheTagPutBack)
+{
+    StateFolder state;
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    Mp3Fixture::write(path, Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)}));
+    writeKilledBetweenPages(path); // the new title lies on the first page
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileHandler::setRollbackFolder(state.folder()); // from here on, a program that has just started
+        const ReadOnlyFile file(path);
+        std::uint8_t tail[128];
+        if (::pread(file.fd(), tail, sizeof tail, file.size() - 128) != 128)
+            ::_exit(2);
+        FileHandler handler;
+        handler.ReadTagFromTail(tail, sizeof tail, file.size());
+        ::_exit(handler.ID3v1xTag()->Title() == kOldTag.title ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the listing showed the torn tag's title";
 }

@@ -29,7 +29,8 @@ public:
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
 
-    // The record file the library keeps there.
+    // The folder of the library's record file, and the file.
+    std::string folder() const { return m_dir.file("fennick"); }
     std::string recordFile() const { return m_dir.file("fennick/tag-writes"); }
 
     // The program's next start: a process that reads one tag, which first applies what killed writes left.
