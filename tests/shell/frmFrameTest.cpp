@@ -351,18 +351,22 @@ TEST_F(frmFrameTest, CtrlTabMovesBetweenTheTreesAndThePage)
 {
     open();
     QApplication::setActiveWindow(frame);
-    info->setFocusPolicy(Qt::StrongFocus);
     frame->ToggleFocus();
     EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+    // Into the page: onto one of its controls, where the page's keys work.
     frame->ToggleFocus();
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QWidget* control = QApplication::focusWidget();
+    ASSERT_TRUE(control && info->isAncestorOf(control));
     // Ctrl+Shift+Tab arrives as Backtab and changes nothing.
     QKeyEvent backtab(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::sendEvent(info, &backtab);
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QApplication::sendEvent(control, &backtab);
+    EXPECT_EQ(QApplication::focusWidget(), control);
     QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
-    QApplication::sendEvent(info, &tab);
+    QApplication::sendEvent(control, &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+    // Back into the page: the control that had the keys there.
+    frame->ToggleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), control);
 }
 
 TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
@@ -371,6 +375,10 @@ TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
     QApplication::setActiveWindow(frame);
     info->setFocusPolicy(Qt::StrongFocus);
     info->setFocus();
+    const auto inPage = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == info || info->isAncestorOf(focus));
+    };
     QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
 
     // Only the folder tree is collapsed: the module tree takes the keys.
@@ -378,15 +386,15 @@ TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
     QApplication::sendEvent(info, &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
     frame->ToggleFocus();
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    EXPECT_TRUE(inPage());
     frame->ToggleFolderPanel();
 
     // The whole panel hidden: the keys stay on the page, and End cannot pick a folder unseen.
     frame->ShowLeftPanel(false);
-    QApplication::sendEvent(info, &tab);
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    EXPECT_TRUE(inPage());
     frame->ShowLeftPanel(true);
-    QApplication::sendEvent(info, &tab);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
 }
 
