@@ -19,7 +19,11 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -593,4 +597,42 @@ TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
     frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
     EXPECT_EQ(prompt.dialogNames, (QStringList{"frmInternetCheck", "frmInfo", "frmAbout"}));
     EXPECT_TRUE(prompt.unexpected.isEmpty());
+}
+
+TEST_F(frmFrameTest, APageChosenInTheWindowMenuOrWithTheMouseInTheTreeTakesTheKeys)
+{
+    open();
+    auto* field = new QLineEdit(tagEditor);
+    field->setObjectName(QStringLiteral("txtField"));
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("trvApplications"));
+    QTreeWidgetItem* editorNode = tree->findItems(QStringLiteral("ID3v1x Tag Editor"), Qt::MatchRecursive).value(0);
+    ASSERT_NE(editorNode, nullptr);
+
+    // The tag editor's node, clicked.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(editorNode).center());
+    EXPECT_TRUE(tagEditor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+
+    // Keys moving through the tree show the pages and leave the keys in the tree.
+    tree->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->hasFocus(); }));
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(tree->hasFocus());
+
+    // Window > the tag editor's item, with the mouse.
+    QMenuBar* bar = frame->menuBar();
+    auto* windowMenu = frame->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([windowMenu] { return windowMenu->isVisible(); }));
+    QAction* item = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->text() == QStringLiteral("ID3v1x Tag Editor"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(item).center());
+    EXPECT_TRUE(tagEditor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
 }
