@@ -443,7 +443,10 @@ void ModuleHost::FocusSelectedFrame()
         return widget && widget != page && page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
                (widget->focusPolicy() & Qt::TabFocus);
     };
+    // The page's own choice of where the keys start (its focus proxy) comes before its first control.
     QWidget* target = page->focusWidget();
+    if (!takes(target))
+        target = page->focusProxy();
     if (!takes(target)) {
         target = nullptr;
         for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {

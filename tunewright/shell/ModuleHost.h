@@ -66,7 +66,7 @@ public:
     void SelectModuleNode(const QString& key);
     QString SelectedFrameKey() const;
     // Gives the keyboard to the shown page of the selected node: the control of the page that had it
-    // last, else its first control that takes Tab; nothing when no page is shown.
+    // last, else its focus proxy, else its first control that takes Tab; nothing when no page is shown.
     void FocusSelectedFrame();
     void ResizeActiveFrame();
     void NestModuleNodes(KeyedTree* treeView, const QString& infoKey);
