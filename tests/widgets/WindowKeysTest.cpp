@@ -39,9 +39,12 @@ TEST(WindowKeys, TheResultViewClosesOnEnterOnItsOk)
     view.showOkButtonOnly(true);
     view.List()->addColumnHeader(QStringLiteral("File"));
     view.List()->addItem(QString(), QStringLiteral("a.mp3"));
-    showAndPress(view, button(view, "cmdOk"), Qt::Key_Return);
-    EXPECT_FALSE(view.isVisible());
-    EXPECT_TRUE(view.OkPressed());
+    // Where the window puts the focus itself, and on Ok after the user moved it.
+    for (QPushButton* focus : {static_cast<QPushButton*>(nullptr), button(view, "cmdOk")}) {
+        showAndPress(view, focus, Qt::Key_Return);
+        EXPECT_FALSE(view.isVisible()) << (focus ? "on Ok" : "as shown");
+        EXPECT_TRUE(view.OkPressed()) << (focus ? "on Ok" : "as shown");
+    }
 }
 
 TEST(WindowKeys, ConfirmationAndTrackNumberWindows)

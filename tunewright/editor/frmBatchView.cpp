@@ -130,13 +130,15 @@ void frmBatchView::showRemoveWarningsButton(bool show)
 void frmBatchView::showOkButtonOnly(bool okOnly)
 {
     m_cmdCancel->setVisible(!okOnly);
+    // Without Cancel, Ok is the window's one answer, and Enter's.
+    m_cmdOk->setDefault(okOnly);
+    m_cmdCancel->setDefault(!okOnly);
 }
 
 void frmBatchView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_cmdCancel->isVisible())
-        m_cmdCancel->setFocus();
+    (m_cmdCancel->isHidden() ? m_cmdOk : m_cmdCancel)->setFocus();
 }
 
 void frmBatchView::cmdOk_Click()
