@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ protected:
         explorer.setCountFiles(countFiles);
         explorer.setSearchSubfolders(subfolders);
         content.Create(&explorer, &view);
+    }
+    // A click of the left button on a column header (from 0), as the user makes it.
+    void clickHeader(int column)
+    {
+        QHeaderView* header = view.header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     QStringList trackEnds() const
     {
@@ -342,13 +351,17 @@ TEST_F(FolderContentTest, HeaderClicksSortAndShowTheSortImage)
     content.setAutoSort(true);
     content.setSortImageOnRight(true);
     content.Show();
+    view.resize(900, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.header()->sectionsClickable());
 
-    emit view.header()->sectionClicked(1); // File Name
+    clickHeader(1); // File Name
     EXPECT_EQ(listTexts(view, 1), QStringList({"a", "b", "c"}));
     EXPECT_TRUE(view.columnImage(1).Shown);
     EXPECT_EQ(view.columnImage(1).Image, 6);
     EXPECT_TRUE(view.columnImage(1).OnRight);
-    emit view.header()->sectionClicked(1);
+    clickHeader(1);
     EXPECT_EQ(listTexts(view, 1), QStringList({"c", "b", "a"}));
     EXPECT_EQ(view.columnImage(1).Image, 7);
     EXPECT_TRUE(view.columnImage(1).OnRight);
@@ -359,16 +372,16 @@ TEST_F(FolderContentTest, HeaderClicksSortAndShowTheSortImage)
     }
 
     content.setSortImageOnRight(false);
-    emit view.header()->sectionClicked(0);
+    clickHeader(0);
     EXPECT_EQ(view.columnImage(0).Image, 6);
     EXPECT_FALSE(view.columnImage(0).OnRight);
     EXPECT_FALSE(view.columnImage(1).Shown);
 
     // A new listing of a sorted list comes out sorted, and the click goes to the first row in that order.
-    emit view.header()->sectionClicked(2);
-    emit view.header()->sectionClicked(2);
+    clickHeader(2);
+    clickHeader(2);
     content.setAutoSort(false);
-    emit view.header()->sectionClicked(1); // ignored
+    clickHeader(1); // ignored
     view.sortBy(1, 1);
     clicked.clear();
     content.Show();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTest>
 #include <QTimerEvent>
 #include <cerrno>
 #include <cstring>
@@ -381,4 +382,59 @@ TEST_F(FolderTree, ChoosingAVanishedFolderRemovesItsNode)
     ASSERT_TRUE(node("/mnt/data"));
     EXPECT_EQ(node("/mnt/data")->text(0), QStringLiteral("Backup (/mnt/data)"));
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(FolderTree, AClickOnAFolderChoosesItWhateverOpenedTheTreeBefore)
+{
+    tree.resize(400, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QString chosen;
+    QObject::connect(&explorer, &FolderExplorer::NodeClick, [&] { chosen = explorer.Path(); });
+    const auto clickOn = [&](const char* path) {
+        QTreeWidgetItem* item = node(path);
+        ASSERT_TRUE(item) << path;
+        tree.scrollToItem(item);
+        chosen.clear();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    };
+
+    // The start folder was opened by code.
+    create(QStringLiteral("/mnt/data/music"));
+    clickOn("/mnt/data/music/rock");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == QLatin1String("/mnt/data/music/rock"); }))
+        << "/mnt/data/music/rock: " << chosen.toStdString();
+
+    // Opened with the Right key.
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Right);
+    ASSERT_TRUE(node("/mnt/data/music/rock")->isExpanded());
+    clickOn("/mnt/data/music/rock/live");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == QLatin1String("/mnt/data/music/rock/live"); }))
+        << "/mnt/data/music/rock/live: " << chosen.toStdString();
+
+    // Rebuilt by the refresh of every drive, and by the refresh of the selected folder.
+    explorer.reloadDrives();
+    clickOn("/mnt/data/music");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == QLatin1String("/mnt/data/music"); }))
+        << "/mnt/data/music: " << chosen.toStdString();
+    explorer.refreshSelectedFolder();
+    clickOn("/mnt/data/music/rock");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == QLatin1String("/mnt/data/music/rock"); }))
+        << "/mnt/data/music/rock: " << chosen.toStdString();
+
+    // A click on a node's arrow only opens it.
+    const int before = clicks;
+    QTreeWidgetItem* root = node("/");
+    ASSERT_TRUE(root);
+    tree.scrollToItem(root);
+    const QRect label = tree.visualItemRect(root);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(label.left() - tree.indentation() / 2, label.center().y()));
+    ASSERT_TRUE(root->isExpanded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.isActive(); }));
+    EXPECT_EQ(clicks, before);
+    // The next click on a folder below it counts.
+    clickOn("/home");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == QLatin1String("/home"); })) << "/home: " << chosen.toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPixmap>
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -182,7 +183,12 @@ TEST(ListView, HeaderClickIsReportedAndDoesNotSort)
     list.addItem(QString(), "a");
     QList<int> clicks;
     QObject::connect(&list, &ListView::ColumnClick, [&](int index) { clicks << index; });
-    emit list.header()->sectionClicked(1);
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QHeaderView* header = list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(clicks, QList<int>({2}));
     EXPECT_EQ(listTexts(list), QStringList({"b", "a"}));
 }

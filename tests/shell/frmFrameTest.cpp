@@ -19,9 +19,13 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -353,18 +357,22 @@ TEST_F(frmFrameTest, CtrlTabMovesBetweenTheTreesAndThePage)
 {
     open();
     QApplication::setActiveWindow(frame);
-    info->setFocusPolicy(Qt::StrongFocus);
     frame->ToggleFocus();
     EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+    // Into the page: onto one of its controls, where the page's keys work.
     frame->ToggleFocus();
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QWidget* control = QApplication::focusWidget();
+    ASSERT_TRUE(control && info->isAncestorOf(control));
     // Ctrl+Shift+Tab arrives as Backtab and changes nothing.
     QKeyEvent backtab(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::sendEvent(info, &backtab);
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QApplication::sendEvent(control, &backtab);
+    EXPECT_EQ(QApplication::focusWidget(), control);
     QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
-    QApplication::sendEvent(info, &tab);
+    QApplication::sendEvent(control, &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvFolders"));
+    // Back into the page: the control that had the keys there.
+    frame->ToggleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), control);
 }
 
 TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
@@ -373,6 +381,10 @@ TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
     QApplication::setActiveWindow(frame);
     info->setFocusPolicy(Qt::StrongFocus);
     info->setFocus();
+    const auto inPage = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == info || info->isAncestorOf(focus));
+    };
     QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
 
     // Only the folder tree is collapsed: the module tree takes the keys.
@@ -380,15 +392,15 @@ TEST_F(frmFrameTest, CtrlTabNeverMovesTheKeysIntoAHiddenTree)
     QApplication::sendEvent(info, &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
     frame->ToggleFocus();
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    EXPECT_TRUE(inPage());
     frame->ToggleFolderPanel();
 
     // The whole panel hidden: the keys stay on the page, and End cannot pick a folder unseen.
     frame->ShowLeftPanel(false);
-    QApplication::sendEvent(info, &tab);
-    EXPECT_EQ(QApplication::focusWidget(), info);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    EXPECT_TRUE(inPage());
     frame->ShowLeftPanel(true);
-    QApplication::sendEvent(info, &tab);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
     EXPECT_EQ(QApplication::focusWidget(), child("trvApplications"));
 }
 
@@ -604,4 +616,42 @@ TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
     frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
     EXPECT_EQ(prompt.dialogNames, (QStringList{"frmInternetCheck", "frmInfo", "frmAbout"}));
     EXPECT_TRUE(prompt.unexpected.isEmpty());
+}
+
+TEST_F(frmFrameTest, APageChosenInTheWindowMenuOrWithTheMouseInTheTreeTakesTheKeys)
+{
+    open();
+    auto* field = new QLineEdit(tagEditor);
+    field->setObjectName(QStringLiteral("txtField"));
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("trvApplications"));
+    QTreeWidgetItem* editorNode = tree->findItems(QStringLiteral("ID3v1x Tag Editor"), Qt::MatchRecursive).value(0);
+    ASSERT_NE(editorNode, nullptr);
+
+    // The tag editor's node, clicked.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(editorNode).center());
+    EXPECT_TRUE(tagEditor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+
+    // Keys moving through the tree show the pages and leave the keys in the tree.
+    tree->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->hasFocus(); }));
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(tree->hasFocus());
+
+    // Window > the tag editor's item, with the mouse.
+    QMenuBar* bar = frame->menuBar();
+    auto* windowMenu = frame->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([windowMenu] { return windowMenu->isVisible(); }));
+    QAction* item = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->text() == QStringLiteral("ID3v1x Tag Editor"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(item).center());
+    EXPECT_TRUE(tagEditor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
 }

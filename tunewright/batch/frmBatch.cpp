@@ -72,16 +72,13 @@ void frmBatch::buildControls()
 
     cmdDefaultTag = new QPushButton(QStringLiteral("&Default..."), this);
     cmdDefaultTag->setObjectName(QStringLiteral("cmdDefaultTag"));
-    cmdDefaultTag->setAutoDefault(false);
     cmdDefaultTag->setGeometry(Twips::toRect(3600, 5760, 1335, 375));
     cmdOk = new QPushButton(QStringLiteral("&Process"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
     cmdOk->setGeometry(Twips::toRect(5040, 5760, 1335, 375));
     connect(cmdOk, &QPushButton::clicked, this, &frmBatch::cmdOk_Click);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     cmdCancel->setGeometry(Twips::toRect(6480, 5760, 1335, 375));
     // Esc reaches reject() through QDialog itself.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -93,8 +93,6 @@ void frmFormatEditorOptions::buildControls()
     cmdOk->setToolTip(QStringLiteral("Apply the names and close"));
     cmdCancel->setToolTip(QStringLiteral("Close without applying"));
     cmdApply->setToolTip(QStringLiteral("Apply the names"));
-    cmdOk->setAutoDefault(false);
-    cmdApply->setAutoDefault(false);
     cmdCancel->setDefault(true);
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdCancel);

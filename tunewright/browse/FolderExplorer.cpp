@@ -383,7 +383,13 @@ void FolderExplorer::onClickTimer()
 bool FolderExplorer::eventFilter(QObject* watched, QEvent* event)
 {
     // The event type is tested first: while the tree is being destroyed it must not be touched.
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Only an opening or closing that this click makes (on a node's arrow, before the release) keeps
+        // it from being a choice; one made before it (a key, a refresh, the start folder) does not.
+        if (m_tree && watched == m_tree->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            !m_clickPending)
+            m_expandSeen = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
         if (m_tree && watched == m_tree->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             onLeftButtonReleased();
     } else if (event->type() == QEvent::KeyRelease) {

@@ -37,6 +37,9 @@ ListView::ListView(QWidget* parent)
     : QTreeWidget(parent), m_header(new ListViewHeader(this)), m_delegate(new ListViewDelegate(this))
 {
     setHeader(m_header);
+    // Qt's live sorting stays off, and a tree view that switches it off (setHeader does) makes its header
+    // unclickable: a click on a header still sorts through ColumnClick.
+    m_header->setSectionsClickable(true);
     setItemDelegate(m_delegate);
     setColumnCount(0);
     setRootIsDecorated(false);
@@ -44,7 +47,6 @@ ListView::ListView(QWidget* parent)
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSortingEnabled(false);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit ColumnClick(section + 1); });

@@ -44,6 +44,8 @@ ucPanel::ucPanel(QWidget* parent) : QWidget(parent)
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(QStringLiteral("tbrClose"));
     m_closeButton->setAutoRaise(true);
+    // A caption bar's button, as a toolbar's: clicked, never a stop of the keyboard.
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_closeButton->setFixedSize(Twips::toPixels(ButtonSize), Twips::toPixels(ButtonSize));
     m_closeButton->move(0, Twips::toPixels(ButtonTop));

@@ -51,6 +51,11 @@ const Button kButtons[] = {
     {"tbrCancel", "&Cancel", "Cancel", "Cancel", false},
 };
 
+// The list's pictures in their order: the header takes them by position, 6 and 7 being its sort marks.
+const char* const kExplorerImages[] = {"MP3File",   "MP3FileWithoutTag", "File",      "Play",  "Pause", "Remote",
+                                       "Ascending", "Descending",        "Removable", "Drive", "CDRom", "Folder",
+                                       "Error"};
+
 } // namespace
 
 void TagEditorControls::build(QWidget* page)
@@ -67,8 +72,7 @@ void TagEditorControls::loadImages()
     for (const char* key : {"Activity", "Play", "TagFromFile", "FileFromTag", "DeleteFile", "MP3File", "Properties",
                             "Refresh", "Item", "New", "Rename2", "Edit", "Delete", "Save", "Cancel", "Cancel_red"})
         toolbarIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
-    for (const char* key : {"MP3File", "MP3FileWithoutTag", "File", "Play", "Pause", "Remote", "Ascending",
-                            "Descending", "Removable", "Drive", "CDRom", "Folder", "Error"})
+    for (const char* key : kExplorerImages)
         explorerIcons.insert(QString::fromLatin1(key), ExplorerIcons::icon(QString::fromLatin1(key)));
 }
 
@@ -170,6 +174,9 @@ void TagEditorControls::buildControls()
     lvwData->viewport()->setAcceptDrops(true);
     for (auto it = explorerIcons.constBegin(); it != explorerIcons.constEnd(); ++it)
         lvwData->setSmallImage(it.key(), it.value());
+    int headerImage = 0;
+    for (const char* key : kExplorerImages)
+        lvwData->setHeaderImage(headerImage++, explorerIcons.value(QString::fromLatin1(key)));
     picData = new QWidget(listArea);
     picData->setObjectName(QStringLiteral("picData"));
     picData->setAutoFillBackground(true);

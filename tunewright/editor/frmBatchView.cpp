@@ -58,7 +58,6 @@ frmBatchView::frmBatchView(QWidget* parent) : QDialog(parent)
     m_cmdRemoveErrors = new QPushButton(QStringLiteral("Remove"), m_frmRemove);
     m_cmdRemoveErrors->setObjectName(QStringLiteral("cmdRemoveErrors"));
     m_cmdRemoveErrors->setToolTip(QStringLiteral("Remove warnings and errors"));
-    m_cmdRemoveErrors->setAutoDefault(false);
     remove->addWidget(m_chkRemoveParsingErrors);
     remove->addWidget(m_chkRemoveWarningsErrors);
     remove->addStretch(1);
@@ -74,7 +73,6 @@ frmBatchView::frmBatchView(QWidget* parent) : QDialog(parent)
     m_cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
     m_cmdOk->setToolTip(QStringLiteral("Quit the application."));
-    m_cmdOk->setAutoDefault(false);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setToolTip(QStringLiteral("Quit the application."));
@@ -132,13 +130,15 @@ void frmBatchView::showRemoveWarningsButton(bool show)
 void frmBatchView::showOkButtonOnly(bool okOnly)
 {
     m_cmdCancel->setVisible(!okOnly);
+    // Without Cancel, Ok is the window's one answer, and Enter's.
+    m_cmdOk->setDefault(okOnly);
+    m_cmdCancel->setDefault(!okOnly);
 }
 
 void frmBatchView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_cmdCancel->isVisible())
-        m_cmdCancel->setFocus();
+    (m_cmdCancel->isHidden() ? m_cmdOk : m_cmdCancel)->setFocus();
 }
 
 void frmBatchView::cmdOk_Click()

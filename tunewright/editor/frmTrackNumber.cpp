@@ -60,7 +60,6 @@ frmTrackNumber::frmTrackNumber(QWidget* owner)
     auto* cmdSwitchFiles = new QPushButton(QStringLiteral("Switch"), this);
     cmdSwitchFiles->setObjectName(QStringLiteral("cmdSwitchFiles"));
     cmdSwitchFiles->setToolTip(QStringLiteral("Switch Start-File and End-File"));
-    cmdSwitchFiles->setAutoDefault(false);
     auto* frmLine = new QFrame(this);
     frmLine->setObjectName(QStringLiteral("frmLine"));
     frmLine->setFrameShape(QFrame::HLine);
@@ -72,7 +71,6 @@ frmTrackNumber::frmTrackNumber(QWidget* owner)
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setToolTip(QStringLiteral("Quit the application."));
-    cmdOk->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setToolTip(QStringLiteral("Quit the application."));

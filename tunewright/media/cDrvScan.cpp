@@ -1,8 +1,8 @@
 #include "media/cDrvScan.h"
 
+#include "core/EventPump.h"
 #include "media/WildcardMatch.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <algorithm>
@@ -74,7 +74,7 @@ void cDrvScan::ScanFolder(const QString& folder)
 {
     QPointer<cDrvScan> self(this);
     emit Progress(QStringLiteral("Searching ") + folder);
-    QCoreApplication::processEvents();
+    EventPump::run();
     if (!self || m_cancel)
         return;
 
@@ -99,7 +99,7 @@ void cDrvScan::FindMatchingFiles(const QString& folder, const std::vector<QStrin
 {
     QPointer<cDrvScan> self(this);
     for (const QString& name : matches) {
-        QCoreApplication::processEvents();
+        EventPump::run();
         if (!self || m_cancel)
             return;
         emit FileFound(folder + name);

@@ -1,8 +1,8 @@
 #include "media/cFindFiles.h"
 
+#include "core/EventPump.h"
 #include "media/WildcardMatch.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
@@ -57,7 +57,7 @@ cFindFiles::cFindFiles(QObject* parent)
           // (a Cancel is answered long before 100 ms). The first entry always breathes.
           const auto now = std::chrono::steady_clock::now();
           if (now - last >= std::chrono::milliseconds(15)) {
-              QCoreApplication::processEvents();
+              EventPump::run();
               last = now;
           }
       }),

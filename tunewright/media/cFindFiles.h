@@ -19,7 +19,7 @@ public:
 
     explicit cFindFiles(QObject* parent = nullptr);
 
-    // The message pump run once per entry (unless replaced, QCoreApplication::processEvents when 15 ms
+    // The message pump run once per entry (unless replaced, EventPump::run when 15 ms
     // have passed since it last ran).
     void setPump(Pump pump) { m_pump = std::move(pump); }
     // The clock of the progress interval (a steady clock unless replaced).

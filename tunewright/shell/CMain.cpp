@@ -2,13 +2,13 @@
 
 #include "core/ChangeManager.h"
 #include "core/ErrorBranches.h"
+#include "core/EventPump.h"
 #include "core/ServiceManager.h"
 #include "shell/FrameFunctions.h"
 #include "shell/frmFrame.h"
 #include "shell/frmStartScreen.h"
 #include "shell/ucAppInfo.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -44,7 +44,7 @@ void CMain::Class_Initialize()
         m_startScreen->progressBar()->setMaximum(100);
         m_startScreen->progressBar()->setMinimum(0);
         m_startScreen->progressBar()->setValue(0);
-        QCoreApplication::processEvents();
+        EventPump::run();
 
         m_frame = new frmFrame(m_options.pages ? m_options.pages() : QList<QWidget*>{});
         connect(m_frame, &frmFrame::ShowStartupMessage, this, &CMain::ShowStartupMessage);
@@ -70,5 +70,5 @@ void CMain::ShowStartupMessage(const QString& message)
         return;
     m_startScreen->messageLine()->setText(message);
     m_startScreen->progressBar()->setValue(static_cast<int>(m_options.random() * 100));
-    QCoreApplication::processEvents();
+    EventPump::run();
 }

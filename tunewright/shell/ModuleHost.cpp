@@ -3,6 +3,7 @@
 #include "browse/FolderExplorer.h"
 #include "browse/IFolderExplorer.h"
 #include "core/AppError.h"
+#include "core/EventPump.h"
 #include "core/ICancelActivity.h"
 #include "core/Twips.h"
 #include "core/basUtilities.h"
@@ -79,6 +80,7 @@ ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(
         connect(m_windowItems, &MenuItemArray::clicked, this, [this](int index) {
             try {
                 m_windowMenu.MenuClick(index);
+                FocusSelectedFrame();
             } catch (...) {
                 // A page that cannot be shown leaves the page area as it is.
                 basUtilities::LogUnhandled(QStringLiteral("ModuleHost::WindowMenuClick"));
@@ -118,7 +120,11 @@ ModuleHost::ModuleHost(const ModuleHostParts& parts, QObject* parent) : QObject(
         tree->setAcceptDrops(true);
         tree->viewport()->setAcceptDrops(true);
         tree->viewport()->installEventFilter(this);
-        connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
+        // A page chosen with the mouse takes the keyboard; keys moving through the tree leave it there.
+        connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+            nodeClick(node);
+            FocusSelectedFrame();
+        });
         // Keyboard moves through the tree show pages as clicks do.
         connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
             if (!m_selecting && current && QApplication::mouseButtons() == Qt::NoButton)
@@ -195,8 +201,10 @@ void ModuleHost::load(const QList<QWidget*>& controls, const QString& savedKey)
 
 void ModuleHost::registerControls(const QList<QWidget*>& controls)
 {
-    // Controls that appear while pages initialise are not visited.
+    // Controls that appear while pages initialise are not visited; no status text a page raises on the
+    // way may run events that delete what is still to be visited.
     const QList<QWidget*> snapshot = controls;
+    EventPump::Hold hold;
     for (QWidget* control : snapshot) {
         if (!control)
             continue;
@@ -304,10 +312,12 @@ void ModuleHost::buildModuleTree(const QString& savedKey)
             root->setExpanded(true);
         ShowFrame(m_infoKey);
         SelectModuleNode(m_infoKey);
-        QCoreApplication::processEvents();
+        EventPump::run();
     }
 
-    if (!savedKey.isEmpty())
+    // A saved key that names no page (a page dropped since, a hand-edited file) leaves the information
+    // page shown.
+    if (!savedKey.isEmpty() && m_frames.HasFrame(savedKey))
         ShowAndSelectFrame(savedKey);
 }
 
@@ -374,6 +384,8 @@ void ModuleHost::ShowAndSelectFrame(const QString& frameKey)
 
 bool ModuleHost::ShowFrame(const QString& key)
 {
+    // A page's show handler raises status texts; their event run must not happen inside the show.
+    EventPump::Hold hold;
     try {
         for (const FrameItem& item : m_frames)
             if (QWidget* control = item.Frame())
@@ -432,6 +444,34 @@ QString ModuleHost::SelectedFrameKey() const
 {
     KeyedTree* tree = m_parts.moduleTree;
     return tree ? KeyedTree::keyOf(tree->currentItem()) : QString();
+}
+
+void ModuleHost::FocusSelectedFrame()
+{
+    const QString key = SelectedFrameKey();
+    if (key.isEmpty() || !m_frames.HasFrame(key))
+        return;
+    QWidget* page = m_frames.Item(key).Frame();
+    if (!page || !page->isVisible())
+        return;
+    const auto takes = [page](QWidget* widget) {
+        return widget && widget != page && page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+               (widget->focusPolicy() & Qt::TabFocus);
+    };
+    // The page's own choice of where the keys start (its focus proxy) comes before its first control.
+    QWidget* target = page->focusWidget();
+    if (!takes(target))
+        target = page->focusProxy();
+    if (!takes(target)) {
+        target = nullptr;
+        for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+            if (takes(next)) {
+                target = next;
+                break;
+            }
+        }
+    }
+    (target ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the module tree
@@ -551,7 +591,7 @@ void ModuleHost::ShowStatusMessage(const QString& text, int panel, int severity)
     } else if (m_counterText) {
         m_counterText->setText(text);
     }
-    QCoreApplication::processEvents();
+    EventPump::run();
 }
 
 void ModuleHost::messageTimeout()
@@ -632,7 +672,7 @@ void ModuleHost::TrackProgress(int position, int endPosition)
                 m_progress->setMaximum(endPosition);
             m_progress->setValue(position);
         }
-        QCoreApplication::processEvents();
+        EventPump::run();
     } catch (...) {
         basUtilities::LogUnhandled(QStringLiteral("ModuleHost::TrackProgress"));
     }

@@ -65,6 +65,9 @@ public:
     bool ShowFrame(const QString& key);
     void SelectModuleNode(const QString& key);
     QString SelectedFrameKey() const;
+    // Gives the keyboard to the shown page of the selected node: the control of the page that had it
+    // last, else its focus proxy, else its first control that takes Tab; nothing when no page is shown.
+    void FocusSelectedFrame();
     void ResizeActiveFrame();
     void NestModuleNodes(KeyedTree* treeView, const QString& infoKey);
     // Panel 1 shows messages with a severity icon (1 to 4), panel 2 counters.

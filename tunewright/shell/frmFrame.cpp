@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
+#include "core/EventPump.h"
 #include "core/ICancelActivity.h"
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
@@ -698,11 +699,7 @@ void frmFrame::ToggleFocus()
             return;
         }
         m_rememberedPane = m_focusPane;
-        const QString key = m_host->SelectedFrameKey();
-        if (key.isEmpty())
-            return;
-        if (QWidget* page = m_host->frames().Item(key).Frame())
-            page->setFocus(Qt::ShortcutFocusReason);
+        m_host->FocusSelectedFrame();
     } catch (...) {
         // A failing focus key shows the user nothing.
         basUtilities::LogUnhandled(QStringLiteral("frmFrame::ToggleFocus"));
@@ -795,6 +792,12 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmFrame::setVisible(bool visible)
+{
+    EventPump::Hold hold;
+    QMainWindow::setVisible(visible);
 }
 
 void frmFrame::showEvent(QShowEvent* event)

@@ -68,6 +68,10 @@ public:
     // Brings the window to the front, restoring it when minimised (another start asked for it).
     void activateFromOutside();
 
+    // Every showing of the window, whoever asks for it, runs without a nested event run: the show walks
+    // the window's children, and a page's show handler raises status texts.
+    void setVisible(bool visible) override;
+
 signals:
     // Every text put into status panel 1.
     void ShowStartupMessage(const QString& message);

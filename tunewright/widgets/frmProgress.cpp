@@ -92,7 +92,6 @@ frmProgress::frmProgress(QWidget* parent)
 
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
     place(m_cmdCancel, 1680, 2160, 1215, 375);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmProgress::cancel);
 

@@ -1,0 +1,171 @@
+#include "Mp3Fixture.h"
+#include "ScriptedLink.h"
+#include "ScriptedPrompt.h"
+#include "ShellTestSupport.h"
+#include "batch/ucBatch.h"
+#include "batch/ucFormatEditor.h"
+#include "core/ChangeManager.h"
+#include "core/ServiceManager.h"
+#include "editor/ucTagEditor.h"
+#include "player/ucPlayer.h"
+#include "player/ucPlaylistEditor.h"
+#include "shell/CMain.h"
+#include "shell/FrameFunctions.h"
+#include "shell/IFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/frmFrame.h"
+#include "shell/ucAppInfo.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTreeWidget>
+#include <cordwell/API.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <platform/MemoryMixer.h>
+
+namespace {
+
+// Watches the start: every page that is shown while the main window shows its children posts an event;
+// that event must wait for the window's own show to end. A nested event run inside the show delivers it
+// early, and with it any deleteLater of an object the show is still walking.
+class ShowWatch : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == kProbe) {
+            if (!m_windowShown)
+                ++deliveredInsideShow;
+            return true;
+        }
+        return QObject::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (qobject_cast<frmFrame*>(watched)) {
+                m_windowShown = true;
+            } else if (!m_windowShown && qobject_cast<IFrame*>(watched)) {
+                shownPages << watched->objectName();
+                QCoreApplication::postEvent(this, new QEvent(kProbe));
+            }
+        }
+        return false;
+    }
+
+    void reset()
+    {
+        m_windowShown = false;
+        shownPages.clear();
+        deliveredInsideShow = 0;
+    }
+
+    static constexpr QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 35);
+    QStringList shownPages;
+    int deliveredInsideShow = 0;
+
+private:
+    bool m_windowShown = false;
+};
+
+// The program's own pages, with the player over a scripted link: no outside player starts.
+class StartPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Mixer::setInstance(&mixer);
+        g_pChangeManager.reset();
+        g_pServiceManager.reset();
+        Mp3Fixture::write(music.file("player"), std::vector<uint8_t>{0x7F, 'E', 'L', 'F'});
+        link->program = QString::fromStdString(music.file("player"));
+        api = std::make_unique<cordwell::API>(link);
+        Mp3Fixture::Recipe tagged;
+        tagged.withId3v1 = true;
+        tagged.tag = {"Song", "Band", "Record", "1999", "Note", 1, 12};
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+            Mp3Fixture::write(music.file(name), tagged);
+    }
+    void TearDown() override
+    {
+        delete window;
+        g_pServiceManager.reset();
+        g_pChangeManager.reset();
+        Mixer::setInstance(nullptr);
+    }
+
+    // Starts the program as main() does, with `key` saved as the page of the last close.
+    void start(const QString& key)
+    {
+        folder.write(QStringLiteral("Settings_frmFrame.xml"),
+                     settingsDocument(QStringLiteral("<Section name=\"ModulePanel\"><SelectecItem><![CDATA[") + key +
+                                      QStringLiteral("]]></SelectecItem></Section>"
+                                                     "<Section name=\"FolderBrowser\"><Path><![CDATA[") +
+                                      QString::fromStdString(music.path().string()) +
+                                      QStringLiteral("]]></Path></Section>")));
+        CMain::Options options;
+        options.random = [] { return 0.5; };
+        options.pages = [this] {
+            auto* playlistEditor = new ucPlaylistEditor;
+            playlistEditor->setObjectName(QStringLiteral("ucPlaylistEditor"));
+            auto* batch = new ucBatch;
+            batch->setObjectName(QStringLiteral("Batch"));
+            auto* info = new ucAppInfo;
+            info->setObjectName(QStringLiteral("ucAppInfo"));
+            return QList<QWidget*>{
+                playlistEditor, new ucPlayer(nullptr, api.get()), new ucFormatEditor, batch, new ucTagEditor, info};
+        };
+        watch.reset();
+        qApp->installEventFilter(&watch);
+        {
+            CMain startup(options);
+            ASSERT_TRUE(startup.succeeded());
+            window = startup.mainWindow();
+        }
+        qApp->removeEventFilter(&watch);
+        ASSERT_FALSE(window.isNull());
+    }
+
+    QWidget* page(const QString& key) const { return window->host()->frames().Item(key).Frame(); }
+
+    ProgramFolder folder;
+    TempDir music;
+    ScriptedPrompt prompt;
+    MemoryMixer mixer;
+    std::shared_ptr<ScriptedLink> link = std::make_shared<ScriptedLink>();
+    std::unique_ptr<cordwell::API> api;
+    ShowWatch watch;
+    QPointer<frmFrame> window;
+};
+
+} // namespace
+
+TEST_F(StartPage, EveryPageCanBeTheStartPage)
+{
+    const struct {
+        const char* saved;
+        const char* shown;
+    } cases[] = {
+        {"ucTagEditor", "ucTagEditor"}, {"ucFormatEditor", "ucFormatEditor"},
+        {"ucPlayer", "ucPlayer"},       {"ucPlaylistEditor", "ucPlaylistEditor"},
+        {"ucAppInfo", "ucAppInfo"},     {"ucPageOfAnOlderVersion", "ucAppInfo"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = QString::fromLatin1(c.shown);
+        start(QString::fromLatin1(c.saved));
+        ASSERT_FALSE(HasFatalFailure()) << c.saved;
+        EXPECT_TRUE(window->isVisible()) << c.saved;
+        EXPECT_EQ(window->host()->SelectedFrameKey(), shown) << c.saved;
+        for (const FrameItem& item : window->host()->frames())
+            EXPECT_EQ(item.Frame()->isVisible(), item.Frame()->objectName() == shown)
+                << c.saved << ": " << item.Frame()->objectName().toStdString();
+        EXPECT_TRUE(watch.shownPages.contains(shown)) << c.saved;
+        EXPECT_EQ(watch.deliveredInsideShow, 0) << c.saved << ": events ran while the window was being shown";
+        QApplication::processEvents();
+        EXPECT_TRUE(prompt.requests.empty()) << c.saved;
+        window->unload();
+        delete window;
+        g_pServiceManager.reset();
+    }
+}
