@@ -131,39 +131,64 @@ EID3TagConstants FileHandler::readTail(const std::uint8_t* tail, std::size_t cou
     return detail::TagBlock::fill(block, *m_tag);
 }
 
+bool FileHandler::writable()
+{
+    if (!m_tag)
+        throw Error(kObjectNotSet, "Write Tag", "Object variable not set.");
+    if (m_tag->TagType() == ID3Unknown) {
+        recordSoft(Exclamation, "Write Tag", "Tag unknown.");
+        return false;
+    }
+    return true;
+}
+
 bool FileHandler::WriteTag()
 {
     return attempt("Write Tag", false, [this] {
-        if (!m_tag)
-            throw Error(kObjectNotSet, "Write Tag", "Object variable not set.");
-        if (m_tag->TagType() == ID3Unknown) {
-            recordSoft(Exclamation, "Write Tag", "Tag unknown.");
+        if (!writable())
             return false;
-        }
-        auto& fs = detail::fileSystem();
-        detail::TagFile file(fs, m_fileName, O_RDWR);
+        detail::TagFile file(detail::fileSystem(), m_fileName, O_RDWR);
         if (!file.exists()) {
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
-        // A track out of range fails here, before anything is written.
-        const auto block = detail::TagBlock::build(*m_tag);
-        const auto& status = file.status();
-        // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
-        if ((status.mode & S_IWUSR) == 0)
-            throw Error(EACCES, "Write Tag", "Permission denied");
-        const bool hasTag = endsWithTag(fs, file.fd(), status.size);
-        const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
-        try {
-            fs.writeAt(file.fd(), block.data(), block.size(), offset);
-        } catch (Error& e) {
-            // A block appended only in part would leave garbage at the end of the audio.
-            if (!hasTag && !cutBack(fs, file.fd(), status.size))
-                e.Description += " (the block written in part is still at the end of the file)";
-            throw;
-        }
-        return true;
+        return writeOpen(file.fd(), file.status());
     });
+}
+
+bool FileHandler::WriteTagTo(int fd)
+{
+    return attempt("Write Tag", false, [this, fd] {
+        if (!writable())
+            return false;
+        const detail::FileStatus status = fd >= 0 ? detail::fileSystem().statFile(fd) : detail::FileStatus{};
+        if (!status.regular) {
+            recordSoft(Exclamation, "Write Tag", "File does not exist.");
+            return false;
+        }
+        return writeOpen(fd, status);
+    });
+}
+
+bool FileHandler::writeOpen(int fd, const detail::FileStatus& status)
+{
+    auto& fs = detail::fileSystem();
+    // A track out of range fails here, before anything is written.
+    const auto block = detail::TagBlock::build(*m_tag);
+    // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
+    if ((status.mode & S_IWUSR) == 0)
+        throw Error(EACCES, "Write Tag", "Permission denied");
+    const bool hasTag = endsWithTag(fs, fd, status.size);
+    const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
+    try {
+        fs.writeAt(fd, block.data(), block.size(), offset);
+    } catch (Error& e) {
+        // A block appended only in part would leave garbage at the end of the audio.
+        if (!hasTag && !cutBack(fs, fd, status.size))
+            e.Description += " (the block written in part is still at the end of the file)";
+        throw;
+    }
+    return true;
 }
 
 bool FileHandler::RemoveTag()
@@ -188,11 +213,32 @@ bool FileHandler::RemoveTag()
     });
 }
 
+bool FileHandler::RemoveTagFrom(int fd)
+{
+    return attempt("RemoveTag", false, [this, fd] {
+        auto& fs = detail::fileSystem();
+        const detail::FileStatus status = fd >= 0 ? fs.statFile(fd) : detail::FileStatus{};
+        if (!status.regular || !endsWithTag(fs, fd, status.size)) {
+            recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
+            return false;
+        }
+        detail::FileRoutines(fs).CutFileBytes(fd, status, kTagLength);
+        return true;
+    });
+}
+
 bool FileHandler::HasTag() const
 {
     auto& fs = detail::fileSystem();
     detail::TagFile file(fs, m_fileName, O_RDONLY);
     return file.exists() && endsWithTag(fs, file.fd(), file.status().size);
+}
+
+bool FileHandler::HasTagIn(int fd) const
+{
+    auto& fs = detail::fileSystem();
+    const detail::FileStatus status = fd >= 0 ? fs.statFile(fd) : detail::FileStatus{};
+    return status.regular && endsWithTag(fs, fd, status.size);
 }
 
 } // namespace fennick

@@ -12,11 +12,10 @@
 
 namespace modTag {
 
-QString LoadTag(const QString& fileName, ucID3v1xTag& panel)
+namespace {
+
+QString showLoaded(const fennick::FileHandler& handler, fennick::EID3TagConstants found, ucID3v1xTag& panel)
 {
-    fennick::FileHandler handler;
-    handler.setFileName(EncodedPath(fileName));
-    const fennick::EID3TagConstants found = handler.ReadTag();
     panel.Clear();
     panel.setTagType(found);
     if (found == fennick::ID3Unknown)
@@ -24,6 +23,23 @@ QString LoadTag(const QString& fileName, ucID3v1xTag& panel)
     panel.setID3v1xTag(handler.ID3v1xTag());
     panel.Show();
     return found == fennick::ID3V1 ? QStringLiteral("ID3 Tag V1.0 found.") : QStringLiteral("ID3 Tag V1.1 found.");
+}
+
+} // namespace
+
+QString LoadTag(const QString& fileName, ucID3v1xTag& panel)
+{
+    fennick::FileHandler handler;
+    handler.setFileName(EncodedPath(fileName));
+    const fennick::EID3TagConstants found = handler.ReadTag();
+    return showLoaded(handler, found, panel);
+}
+
+QString LoadTagFrom(int fd, ucID3v1xTag& panel)
+{
+    fennick::FileHandler handler;
+    const fennick::EID3TagConstants found = handler.ReadTagFrom(fd);
+    return showLoaded(handler, found, panel);
 }
 
 std::string EncodedPath(const QString& path)

@@ -13,6 +13,7 @@
 #include "formats/BatchTag2File.h"
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
+#include "media/ListedFile.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -21,6 +22,7 @@
 #include <QPalette>
 #include <QTreeWidgetItem>
 #include <fennick/FileHandler.h>
+#include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 #include <functional>
 #include <memory>
@@ -80,6 +82,18 @@ bool askFileRun(frmBatchView& view, const QString& title, const QString& caption
         ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
     }
     return askToGoOn(view);
+}
+
+// The file's tag, read through one open; null when it has none. A file that cannot be read throws, as the
+// test for a tag always did.
+std::shared_ptr<fennick::Tag> tagOf(const QString& path)
+{
+    const fennick::ReadOnlyFile file(modTag::EncodedPath(path));
+    fennick::FileHandler handler;
+    if (!file.exists() || !handler.HasTagIn(file.fd()))
+        return nullptr;
+    handler.ReadTagFrom(file.fd());
+    return handler.ID3v1xTag();
 }
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
@@ -214,8 +228,11 @@ void ucTagEditor::GenerateTags()
         QString note;
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(path));
+        // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
+        // takes the steps by its name, which report why.
+        const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-        if (handler.ReadTag() != fennick::ID3Unknown)
+        if ((file ? handler.ReadTagFrom(file->fd()) : handler.ReadTag()) != fennick::ID3Unknown)
             tag = handler.ID3v1xTag();
         tag->setAlbum(ListView::subItem(row, 7).toStdString());
         tag->setArtist(ListView::subItem(row, 5).toStdString());
@@ -223,17 +240,21 @@ void ucTagEditor::GenerateTags()
         tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
         tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
         handler.setID3v1xTag(tag);
-        if (ReadOnlyAttribute::isSet(path) && ReadOnlyAttribute::clear(path))
+        if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path))
             note = QStringLiteral("read-only flag removed. ");
-        if (!handler.WriteTag()) {
+        if (!(file ? handler.WriteTagTo(file->fd()) : handler.WriteTag())) {
             note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }
         for (int column = 5; column <= 8; ++column)
             row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
-        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path))
-            updateRow(pageRow, path);
+        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path)) {
+            if (file)
+                updateRow(pageRow, ListedFile::read(path, *file));
+            else
+                updateRow(pageRow, path);
+        }
     }
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
@@ -331,11 +352,8 @@ void ucTagEditor::RenameFiles()
         const QString path = ListView::key(pageRow);
         QTreeWidgetItem* row =
             view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        if (handler.HasTag()) {
-            handler.ReadTag();
-            renamer.Initialize(handler.ID3v1xTag(), format);
+        if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
+            renamer.Initialize(tag, format);
             const QString name = renamer.FileName();
             row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
             if (name.isEmpty())
@@ -368,12 +386,9 @@ void ucTagEditor::RenameFiles()
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
             file.current = file.path;
-            fennick::FileHandler handler;
-            handler.setFileName(modTag::EncodedPath(file.path));
             QString target;
-            if (handler.HasTag()) {
-                handler.ReadTag();
-                file.tag = handler.ID3v1xTag();
+            file.tag = tagOf(file.path);
+            if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
                 if (!name.isEmpty())

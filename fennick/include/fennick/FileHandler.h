@@ -14,6 +14,9 @@ namespace fennick {
 class Error;
 class Tag;
 class TagError;
+namespace detail {
+struct FileStatus;
+}
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
 // Each call looks the name up and opens it once; a symbolic link is followed only when it and its file have
@@ -36,9 +39,14 @@ public:
     EID3TagConstants ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
     bool WriteTag();
+    // The same write to a file the caller has open for reading and writing (see ReadWriteFile); the descriptor
+    // stays open. -1, or a descriptor of no regular file, is a missing file. FileName is not used.
+    bool WriteTagTo(int fd);
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
     // False on failure.
     bool RemoveTag();
+    // The same cut of a file the caller has open for reading and writing; FileName is not used.
+    bool RemoveTagFrom(int fd);
     // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
     std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
     void setID3v1xTag(std::shared_ptr<Tag> tag) { m_tag = std::move(tag); }
@@ -50,11 +58,17 @@ public:
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
     // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
+    // The same test on a file the caller has open for reading; FileName is not used.
+    bool HasTagIn(int fd) const;
 
 private:
     // The reads after the open: from the descriptor of a regular file, and from its last bytes.
     EID3TagConstants readOpen(int fd, std::int64_t size);
     EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
+    // The checks of a write before any file is touched: false (recorded) when the tag cannot be written.
+    bool writable();
+    // The one write routine: the block over the open file's tag, or appended.
+    bool writeOpen(int fd, const detail::FileStatus& status);
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
     // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
     template <typename Result, typename Operation>
