@@ -83,11 +83,16 @@ QTreeWidgetItem* root(const QTreeWidget& tree, const QString& key)
 void addTreeResult(QTreeWidget& tree, const QString& fileName, bool ok, const QString& message)
 {
     QTreeWidgetItem* parent = root(tree, ok ? QStringLiteral("ok") : QStringLiteral("error"));
-    if (!parent)
-        return;
-    auto* node = new QTreeWidgetItem(parent, {fileName});
+    if (parent)
+        parent->addChild(makeTreeResult(fileName, ok, message));
+}
+
+QTreeWidgetItem* makeTreeResult(const QString& fileName, bool ok, const QString& message)
+{
+    auto* node = new QTreeWidgetItem({fileName});
     node->setIcon(0, image(ok ? QStringLiteral("Ok") : QStringLiteral("Error")));
     (new QTreeWidgetItem(node, {message}))->setIcon(0, image(QStringLiteral("Info")));
+    return node;
 }
 
 QComboBox* addFormatBox(QWidget& owner, const QRect& caption, const QRect& box)
