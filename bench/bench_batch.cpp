@@ -174,6 +174,8 @@ class Editor {
 public:
     explicit Editor(const std::filesystem::path& root)
     {
+        // Each page publishes its services anew.
+        g_pServiceManager = std::make_unique<ServiceManager>();
         m_explorer.setSearchSubfolders(true);
         m_page = new ucTagEditor;
         m_page->Initialize();
@@ -249,6 +251,80 @@ void report(const char* what, double took, int count, double limit, double most)
                 took / limit, most, verdict(took <= most * limit));
 }
 
+// Every figure at each count; the growth and the memory when the counts are the two of the verdicts.
+void measure(const char* self, const std::vector<int>& counts)
+{
+    TempDir root;
+    std::printf("Batch tagging from file names (\"Tr - Ar - Ti\"), folders of %d files, warm cache, the "
+                "fastest of three turns; the limit is the plain tag write of the same files\n",
+                FilesPerFolder);
+    std::vector<Figures> best(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const int count = counts[i];
+        const std::filesystem::path tree = root.path() / std::to_string(count);
+        const std::vector<std::string> files = makeTree(tree, count);
+        Figures& f = best[i];
+        runPage(tree, count); // tags every file and warms the cache
+        Editor editor(tree);
+        if (editor.rows() != count)
+            std::printf("  the tag editor lists %d rows, expected %d\n", editor.rows(), count);
+        for (int turn = 0; turn < 3; ++turn) {
+            f.limit = std::min(f.limit, plainWrite(files));
+            const double page = runPage(tree, count);
+            f.page = std::min(f.page, page < 0 ? 1e9 : page);
+            f.generate = std::min(f.generate, editor.run(&ucTagEditor::GenerateTags));
+            f.remove = std::min(f.remove, editor.run(&ucTagEditor::RemoveTags));
+            f.limit = std::min(f.limit, plainWrite(files)); // appends, after the removal
+        }
+        runPage(tree, count);
+        std::printf("  %d files%s\n", count, checkTags(files) ? "" : " (tags wrong)");
+        std::printf("    %-46s %7.3f s %7.1f us/file\n", "limit: plain tag write", f.limit, f.limit / count * 1e6);
+        report("batch page", f.page, count, f.limit, 3);
+        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 4);
+        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 4);
+    }
+    if (counts.size() != 2)
+        return;
+    const auto growth = [&](double Figures::*run) {
+        const double ratio = (best[1].*run / counts[1]) / (best[0].*run / counts[0]);
+        return ratio;
+    };
+    std::printf("  cost per file at 40,000 / at 10,000 (at most 1.1):\n");
+    const std::pair<const char*, double Figures::*> runs[] = {{"limit", &Figures::limit},
+                                                              {"batch page", &Figures::page},
+                                                              {"tags from file names", &Figures::generate},
+                                                              {"remove tags", &Figures::remove}};
+    for (const auto& [name, run] : runs)
+        std::printf("    %-46s %5.2f %s\n", name, growth(run),
+                    run == &Figures::limit ? "" : verdict(growth(run) <= 1.1));
+
+    // Memory: what the page keeps per file (its tree node, message node and list row), against a page
+    // that found no file.
+    const std::filesystem::path none = root.path() / "0";
+    std::filesystem::create_directories(none);
+    const std::filesystem::path out = root.path() / "peak.txt";
+    const long base = pagePeakKiB(self, none, 0, out);
+    for (const int count : counts) {
+        const long peak = pagePeakKiB(self, root.path() / std::to_string(count), count, out);
+        if (base < 0 || peak < 0) {
+            std::printf("  memory: the measuring process failed\n");
+            break;
+        }
+        std::printf("  memory at %d files: peak resident %ld KiB, at 0 files %ld KiB: %.0f bytes per file's "
+                    "result rows\n",
+                    count, peak, base, (peak - base) * 1024.0 / count);
+    }
+}
+
+QtMessageHandler standardMessages = nullptr;
+
+// The offscreen platform says so for every window a run shows.
+void quietRaise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.contains(QStringLiteral("does not support raise()")))
+        standardMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +333,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
+    standardMessages = qInstallMessageHandler(quietRaise);
     QApplication::setApplicationName(QStringLiteral("Tunewright"));
     TempDir settings;
     AppPaths::setProgramFolder(QString::fromStdString(settings.path().string()));
@@ -272,66 +349,14 @@ int main(int argc, char** argv)
             result = runPage(argv[2], std::atoi(argv[3])) < 0 ? 1 : 0;
             std::ofstream(argv[4]) << peakResidentKiB() << '\n';
         } else {
-            TempDir root;
-            std::printf("Batch tagging from file names (\"Tr - Ar - Ti\"), folders of %d files, warm cache, the "
-                        "fastest of three turns; the limit is the plain tag write of the same files\n",
-                        FilesPerFolder);
-            const int counts[] = {10000, 40000};
-            Figures best[2];
-            for (int i = 0; i < 2; ++i) {
-                const int count = counts[i];
-                const std::filesystem::path tree = root.path() / std::to_string(count);
-                const std::vector<std::string> files = makeTree(tree, count);
-                Figures& f = best[i];
-                runPage(tree, count); // tags every file and warms the cache
-                Editor editor(tree);
-                if (editor.rows() != count)
-                    std::printf("  the tag editor lists %d rows, expected %d\n", editor.rows(), count);
-                for (int turn = 0; turn < 3; ++turn) {
-                    f.limit = std::min(f.limit, plainWrite(files));
-                    const double page = runPage(tree, count);
-                    f.page = std::min(f.page, page < 0 ? 1e9 : page);
-                    f.generate = std::min(f.generate, editor.run(&ucTagEditor::GenerateTags));
-                    f.remove = std::min(f.remove, editor.run(&ucTagEditor::RemoveTags));
-                    f.limit = std::min(f.limit, plainWrite(files)); // appends, after the removal
-                }
-                runPage(tree, count);
-                std::printf("  %d files%s\n", count, checkTags(files) ? "" : " (tags wrong)");
-                std::printf("    %-46s %7.3f s %7.1f us/file\n", "limit: plain tag write", f.limit,
-                            f.limit / count * 1e6);
-                report("batch page", f.page, count, f.limit, 3);
-                report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 4);
-                report("tag editor: remove tags, all rows", f.remove, count, f.limit, 4);
+            // Other counts on the command line measure only those (for a profile); the verdicts need both.
+            std::vector<int> counts = {10000, 40000};
+            if (argc > 1) {
+                counts.clear();
+                for (int i = 1; i < argc; ++i)
+                    counts.push_back(std::atoi(argv[i]));
             }
-            const auto growth = [&](double Figures::*run) {
-                const double ratio = (best[1].*run / counts[1]) / (best[0].*run / counts[0]);
-                return ratio;
-            };
-            std::printf("  cost per file at 40,000 / at 10,000 (at most 1.1):\n");
-            const std::pair<const char*, double Figures::*> runs[] = {{"limit", &Figures::limit},
-                                                                      {"batch page", &Figures::page},
-                                                                      {"tags from file names", &Figures::generate},
-                                                                      {"remove tags", &Figures::remove}};
-            for (const auto& [name, run] : runs)
-                std::printf("    %-46s %5.2f %s\n", name, growth(run),
-                            run == &Figures::limit ? "" : verdict(growth(run) <= 1.1));
-
-            // Memory: what the page keeps per file (its tree node, message node and list row), against a page
-            // that found no file.
-            const std::filesystem::path none = root.path() / "0";
-            std::filesystem::create_directories(none);
-            const std::filesystem::path out = root.path() / "peak.txt";
-            const long base = pagePeakKiB(argv[0], none, 0, out);
-            for (const int count : counts) {
-                const long peak = pagePeakKiB(argv[0], root.path() / std::to_string(count), count, out);
-                if (base < 0 || peak < 0) {
-                    std::printf("  memory: the measuring process failed\n");
-                    break;
-                }
-                std::printf("  memory at %d files: peak resident %ld KiB, at 0 files %ld KiB: %.0f bytes per file's "
-                            "result rows\n",
-                            count, peak, base, (peak - base) * 1024.0 / count);
-            }
+            measure(argv[0], counts);
         }
     }
     g_pServiceManager.reset();

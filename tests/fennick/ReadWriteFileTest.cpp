@@ -139,7 +139,7 @@ TEST(ReadWriteFile, WhatCannotBeOpenedForWritingGivesNoFileAndTheNamedStepsTellW
     // A read-only file: refused outright to a user, opened for root (who writes through any mode) with its
     // mode told, so a caller can clear it first as the write by name would have to.
     const std::string path = dir.file("read-only.mp3");
-    writeTagged(path);
+    writeTagged(path, {"Title", "Band", "", "", "", 2, 1});
     ::chmod(path.c_str(), 0444);
     const auto file = ReadWriteFile::openIfPossible(path);
     if (::geteuid() != 0) {
