@@ -105,8 +105,12 @@ void MP3List::updateItem(QTreeWidgetItem* row, const ListedFile& listed, const Q
     }
     if (!icon.isEmpty())
         view.setSmallIcon(row, icon);
-    for (int column = 0; column < cells.size(); ++column)
-        row->setText(column, cells.at(column));
+    if (auto* item = dynamic_cast<ListViewItem*>(row)) {
+        item->updateCells(cells);
+    } else {
+        for (int column = 0; column < cells.size(); ++column)
+            row->setText(column, cells.at(column));
+    }
     view.setKey(row, listed.path);
 }
 
