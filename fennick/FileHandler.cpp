@@ -5,6 +5,7 @@
 #include "TagBlock.h"
 #include "TagFile.h"
 #include "fennick/Error.h"
+#include "fennick/ReadWriteFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
@@ -97,6 +98,19 @@ EID3TagConstants FileHandler::ReadTagFrom(int fd)
     });
 }
 
+EID3TagConstants FileHandler::ReadTagFrom(const ReadOnlyFile& file)
+{
+    return attempt("Read Tag", ID3Unknown, [this, &file]() -> EID3TagConstants {
+        if (!m_tag)
+            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+        if (!file.exists()) {
+            recordSoft(Exclamation, "Read Tag", "File does not exist.");
+            return ID3Unknown;
+        }
+        return readOpen(file.fd(), file.size());
+    });
+}
+
 EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
 {
     return attempt("Read Tag", ID3Unknown, [&]() -> EID3TagConstants {
@@ -156,17 +170,16 @@ bool FileHandler::WriteTag()
     });
 }
 
-bool FileHandler::WriteTagTo(int fd)
+bool FileHandler::WriteTagTo(const ReadWriteFile& file)
 {
-    return attempt("Write Tag", false, [this, fd] {
+    return attempt("Write Tag", false, [this, &file] {
         if (!writable())
             return false;
-        const detail::FileStatus status = fd >= 0 ? detail::fileSystem().statFile(fd) : detail::FileStatus{};
-        if (!status.regular) {
+        if (!file.exists()) {
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
-        return writeOpen(fd, status);
+        return writeOpen(file.fd(), file.m_file->status());
     });
 }
 
@@ -213,16 +226,15 @@ bool FileHandler::RemoveTag()
     });
 }
 
-bool FileHandler::RemoveTagFrom(int fd)
+bool FileHandler::RemoveTagFrom(const ReadWriteFile& file)
 {
-    return attempt("RemoveTag", false, [this, fd] {
+    return attempt("RemoveTag", false, [this, &file] {
         auto& fs = detail::fileSystem();
-        const detail::FileStatus status = fd >= 0 ? fs.statFile(fd) : detail::FileStatus{};
-        if (!status.regular || !endsWithTag(fs, fd, status.size)) {
+        if (!file.exists() || !endsWithTag(fs, file.fd(), file.size())) {
             recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
             return false;
         }
-        detail::FileRoutines(fs).CutFileBytes(fd, status, kTagLength);
+        detail::FileRoutines(fs).CutFileBytes(file.fd(), file.m_file->status(), kTagLength);
         return true;
     });
 }
@@ -234,11 +246,9 @@ bool FileHandler::HasTag() const
     return file.exists() && endsWithTag(fs, file.fd(), file.status().size);
 }
 
-bool FileHandler::HasTagIn(int fd) const
+bool FileHandler::HasTagIn(const ReadOnlyFile& file) const
 {
-    auto& fs = detail::fileSystem();
-    const detail::FileStatus status = fd >= 0 ? fs.statFile(fd) : detail::FileStatus{};
-    return status.regular && endsWithTag(fs, fd, status.size);
+    return file.exists() && endsWithTag(detail::fileSystem(), file.fd(), file.size());
 }
 
 } // namespace fennick

@@ -7,6 +7,7 @@
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,7 +73,7 @@ Outcome writeAlong(bool throughDescriptor, const Case& c, const std::string& pat
     Outcome outcome;
     if (throughDescriptor) {
         const ReadWriteFile file(path);
-        outcome.ok = handler.WriteTagTo(file.fd());
+        outcome.ok = handler.WriteTagTo(file);
     } else {
         outcome.ok = handler.WriteTag();
     }
@@ -106,26 +107,26 @@ TEST(ReadWriteFile, OneOpenServesTestReadWriteCutAndReadAgain)
     EXPECT_FALSE(file->readOnly());
 
     FileHandler handler;
-    EXPECT_TRUE(handler.HasTagIn(file->fd()));
-    ASSERT_EQ(handler.ReadTagFrom(file->fd()), ID3V11);
+    EXPECT_TRUE(handler.HasTagIn(*file));
+    ASSERT_EQ(handler.ReadTagFrom(*file), ID3V11);
     EXPECT_EQ(handler.ID3v1xTag()->Title(), "Title");
     handler.ID3v1xTag()->setTitle("Changed");
-    ASSERT_TRUE(handler.WriteTagTo(file->fd()));
+    ASSERT_TRUE(handler.WriteTagTo(*file));
 
     FileHandler reader;
     reader.setFileName(path);
     ASSERT_EQ(reader.ReadTag(), ID3V11);
     EXPECT_EQ(reader.ID3v1xTag()->Title(), "Changed");
 
-    ASSERT_TRUE(handler.RemoveTagFrom(file->fd()));
+    ASSERT_TRUE(handler.RemoveTagFrom(*file));
     EXPECT_EQ(Mp3Fixture::read(path), std::vector<uint8_t>(before.begin(), before.end() - 128));
-    EXPECT_FALSE(handler.HasTagIn(file->fd()));
     EXPECT_EQ(file->size(), static_cast<std::int64_t>(before.size())) << "the length taken at the open";
     file->restat();
     EXPECT_EQ(file->size(), static_cast<std::int64_t>(before.size()) - 128);
+    EXPECT_FALSE(handler.HasTagIn(*file));
 
     // Nothing left to cut: the same refusal as the removal by name.
-    EXPECT_FALSE(handler.RemoveTagFrom(file->fd()));
+    EXPECT_FALSE(handler.RemoveTagFrom(*file));
     EXPECT_EQ(handler.LastError()->Description(), "The file has no ID3v1x tag.");
     EXPECT_EQ(Mp3Fixture::read(path).size(), before.size() - 128);
 }
@@ -149,20 +150,27 @@ TEST(ReadWriteFile, WhatCannotBeOpenedForWritingGivesNoFileAndTheNamedStepsTellW
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->readOnly());
     FileHandler handler;
-    ASSERT_EQ(handler.ReadTagFrom(file->fd()), ID3V11);
-    EXPECT_FALSE(handler.WriteTagTo(file->fd()));
+    ASSERT_EQ(handler.ReadTagFrom(*file), ID3V11);
+    EXPECT_FALSE(handler.WriteTagTo(*file));
     EXPECT_EQ(handler.LastError()->Stream(), "13, Write Tag, Permission denied");
     ::chmod(path.c_str(), 0644);
-    EXPECT_TRUE(handler.WriteTagTo(file->fd())) << "the mode is taken anew at each write";
+    file->restat();
+    EXPECT_TRUE(handler.WriteTagTo(*file)) << "the write goes by the mode taken last";
 }
 
-TEST(ReadWriteFile, NoDescriptorIsAMissingFile)
+TEST(ReadWriteFile, AFileThatIsNotThereIsMissingToEveryStep)
 {
+    TempDir dir;
+    const ReadWriteFile file(dir.file("missing.mp3"));
+    ASSERT_FALSE(file.exists());
     FileHandler handler;
     handler.ID3v1xTag()->setTagType(ID3V1);
-    EXPECT_FALSE(handler.WriteTagTo(-1));
+    EXPECT_FALSE(handler.WriteTagTo(file));
     EXPECT_EQ(handler.LastError()->Description(), "File does not exist.");
-    EXPECT_FALSE(handler.RemoveTagFrom(-1));
+    EXPECT_FALSE(handler.RemoveTagFrom(file));
     EXPECT_EQ(handler.LastError()->Description(), "The file has no ID3v1x tag.");
-    EXPECT_FALSE(handler.HasTagIn(-1));
+    EXPECT_FALSE(handler.HasTagIn(file));
+    EXPECT_EQ(handler.ReadTagFrom(file), ID3Unknown);
+    EXPECT_EQ(handler.LastError()->Description(), "File does not exist.");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mp3")));
 }

@@ -53,7 +53,7 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         // One open for the read and the write; a file that cannot be opened for writing takes the steps by its
         // name, which fail as they always did.
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
-        if ((opened ? handler.ReadTagFrom(opened->fd()) : handler.ReadTag()) == fennick::ID3Unknown) {
+        if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
             ++outcome.failed;
             continue;
         }
@@ -65,7 +65,7 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         }
         tag->setTrack(static_cast<int16_t>(number));
         tag->setTagType(fennick::ID3V11);
-        if (opened ? handler.WriteTagTo(opened->fd()) : handler.WriteTag()) {
+        if (opened ? handler.WriteTagTo(*opened) : handler.WriteTag()) {
             outcome.written << file;
             if (written)
                 written(file, opened.get());

@@ -1042,10 +1042,12 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         // One open for the cut and the reads after it; a file that cannot be opened for writing takes the steps
         // by its name, which report why.
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
-        if (opened ? handler.RemoveTagFrom(opened->fd()) : handler.RemoveTag()) {
+        if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {
             if (opened) {
-                updateRow(item, ListedFile::read(file, *opened));
-                ShowStatus(modTag::LoadTagFrom(opened->fd(), *m_ui.tagPanel), 1, 0);
+                // The row and the panel show the file as one read after the cut found it.
+                const ListedFile listed = ListedFile::read(file, *opened);
+                updateRow(item, listed);
+                ShowStatus(modTag::ShowTag(listed.tag, *m_ui.tagPanel), 1, 0);
             } else {
                 updateRow(item, file);
                 ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);

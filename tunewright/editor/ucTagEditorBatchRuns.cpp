@@ -90,9 +90,9 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path)
 {
     const fennick::ReadOnlyFile file(modTag::EncodedPath(path));
     fennick::FileHandler handler;
-    if (!file.exists() || !handler.HasTagIn(file.fd()))
+    if (!handler.HasTagIn(file))
         return nullptr;
-    handler.ReadTagFrom(file.fd());
+    handler.ReadTagFrom(file);
     return handler.ID3v1xTag();
 }
 
@@ -232,7 +232,7 @@ void ucTagEditor::GenerateTags()
         // takes the steps by its name, which report why.
         const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-        if ((file ? handler.ReadTagFrom(file->fd()) : handler.ReadTag()) != fennick::ID3Unknown)
+        if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
             tag = handler.ID3v1xTag();
         tag->setAlbum(ListView::subItem(row, 7).toStdString());
         tag->setArtist(ListView::subItem(row, 5).toStdString());
@@ -240,9 +240,12 @@ void ucTagEditor::GenerateTags()
         tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
         tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
         handler.setID3v1xTag(tag);
-        if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path))
+        if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path)) {
             note = QStringLiteral("read-only flag removed. ");
-        if (!(file ? handler.WriteTagTo(file->fd()) : handler.WriteTag())) {
+            if (file)
+                file->restat(); // the write goes by the mode it has now
+        }
+        if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
             note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }

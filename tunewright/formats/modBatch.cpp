@@ -74,7 +74,7 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
     // their own, so its row tells what it always told.
     const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
     QString message;
-    if (file ? handler.HasTagIn(file->fd()) : handler.HasTag()) {
+    if (file ? handler.HasTagIn(*file) : handler.HasTag()) {
         if (!overwrite)
             return {true, QStringLiteral("A Tag exists: Tag not overwritten.")};
         message = QStringLiteral("Overwrite Tag.");
@@ -82,7 +82,7 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
         message = QStringLiteral("New Tag.");
     }
     handler.setID3v1xTag(tag);
-    if (!(file ? handler.WriteTagTo(file->fd()) : handler.WriteTag()))
+    if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag()))
         return {false, message + QStringLiteral(" - ") + QString::fromStdString(handler.LastError()->Stream())};
     return {true, message};
 }

@@ -12,6 +12,8 @@
 namespace fennick {
 
 class Error;
+class ReadOnlyFile;
+class ReadWriteFile;
 class Tag;
 class TagError;
 namespace detail {
@@ -34,19 +36,22 @@ public:
     // The same read from a file the caller has open for reading (see ReadOnlyFile); the descriptor stays
     // open. -1, or a descriptor of no regular file, reads as a missing file. FileName is not used.
     EID3TagConstants ReadTagFrom(int fd);
+    // The same read from a file the caller holds open (ReadOnlyFile, ReadWriteFile), by the length taken at its
+    // open (or last restat): no further status call. FileName is not used.
+    EID3TagConstants ReadTagFrom(const ReadOnlyFile& file);
     // The same read from the file's last bytes: `tail` holds the last `count` bytes (at least the last 128,
     // or the whole file when it is shorter) of a file `size` bytes long. FileName is not used.
     EID3TagConstants ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure.
     bool WriteTag();
-    // The same write to a file the caller has open for reading and writing (see ReadWriteFile); the descriptor
-    // stays open. -1, or a descriptor of no regular file, is a missing file. FileName is not used.
-    bool WriteTagTo(int fd);
+    // The same write to a file the caller holds open for reading and writing, by the length and mode taken at
+    // its open (or last restat); it stays open. A file that is not there is missing. FileName is not used.
+    bool WriteTagTo(const ReadWriteFile& file);
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
     // False on failure.
     bool RemoveTag();
-    // The same cut of a file the caller has open for reading and writing; FileName is not used.
-    bool RemoveTagFrom(int fd);
+    // The same cut of a file the caller holds open for reading and writing; FileName is not used.
+    bool RemoveTagFrom(const ReadWriteFile& file);
     // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
     std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
     void setID3v1xTag(std::shared_ptr<Tag> tag) { m_tag = std::move(tag); }
@@ -58,8 +63,8 @@ public:
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
     // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
-    // The same test on a file the caller has open for reading; FileName is not used.
-    bool HasTagIn(int fd) const;
+    // The same test on a file the caller holds open; FileName is not used.
+    bool HasTagIn(const ReadOnlyFile& file) const;
 
 private:
     // The reads after the open: from the descriptor of a regular file, and from its last bytes.

@@ -41,6 +41,7 @@ protected:
     ReadOnlyFile(const std::string& path, bool writable);
 
 private:
+    friend class FileHandler; // works on the status taken at the open
     std::unique_ptr<detail::TagFile> m_file;
 };
 
