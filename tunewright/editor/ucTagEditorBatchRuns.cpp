@@ -26,6 +26,7 @@
 #include <fennick/Tag.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -53,10 +54,22 @@ void addFileResult(ListView& list, bool ran, int errorMode, const QString& messa
     const QString icon = !ran             ? frmBatchView::IconCriticalKey()
                          : errorMode == 0 ? frmBatchView::IconOkKey()
                                           : frmBatchView::IconExclamationKey();
-    QTreeWidgetItem* row = list.addItem(QString(), message, icon);
-    ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
-    ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+    list.addItem(QString(), {message, modFileFunction::GetFileNamePart(path), modFileFunction::GetPathPart(path)},
+                 icon);
 }
+
+// Rows added meanwhile go into the list together, and what is set on them before costs no view update: one
+// update per cell of tens of thousands of rows would cost more than their files.
+class Filling {
+public:
+    explicit Filling(ListView& list) : m_list(list) { m_list.beginFill(); }
+    ~Filling() { m_list.endFill(); }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+private:
+    ListView& m_list;
+};
 
 // Shows the question with its rows; true when the user goes on.
 bool askToGoOn(frmBatchView& view)
@@ -75,11 +88,14 @@ bool askFileRun(frmBatchView& view, const QString& title, const QString& caption
     view.setListCaption(caption);
     ListView& list = *view.List();
     setColumns(list, {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : pageRows) {
-        const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row = list.addItem(keyed ? path : QString(), modFileFunction::GetFileNamePart(path),
-                                            frmBatchView::IconInformationKey());
-        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    {
+        const Filling filling(list);
+        for (QTreeWidgetItem* pageRow : pageRows) {
+            const QString path = ListView::key(pageRow);
+            list.addItem(keyed ? path : QString(),
+                         {modFileFunction::GetFileNamePart(path), modFileFunction::GetPathPart(path)},
+                         frmBatchView::IconInformationKey());
+        }
     }
     return askToGoOn(view);
 }
@@ -165,6 +181,7 @@ void ucTagEditor::GenerateTags()
         raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
+    std::optional<Filling> filling(list);
     for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
         const QString path = ListView::key(pageRow);
         QTreeWidgetItem* row = list.addItem(path, QString());
@@ -210,6 +227,7 @@ void ucTagEditor::GenerateTags()
         ListView::setSubItem(row, 9, modFileFunction::GetFileNamePart(path));
         ListView::setSubItem(row, 10, modFileFunction::GetPathPart(path));
     }
+    filling.reset();
     list.clearSelection();
     view->showRemoveWarningsButton(true);
     if (!askToGoOn(*view)) {
@@ -249,8 +267,10 @@ void ucTagEditor::GenerateTags()
             note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }
+        // Only a red column changes its look; the others already show the list's text colour.
         for (int column = 5; column <= 8; ++column)
-            row->setForeground(column, text);
+            if (row->foreground(column).color() == red)
+                row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
         if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path)) {
             if (file)
@@ -290,11 +310,13 @@ void ucTagEditor::RemoveTags()
         ShowStatus(QStringLiteral("Removing Tags ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
+        std::optional<Filling> filling(*view->List());
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
             const bool ran = removeTag(pageRow);
             addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
         }
+        filling.reset();
         modListView::AutoSizeColumns(*view->List(), -2);
     }
     applyBatchSize(*view);
@@ -351,6 +373,7 @@ void ucTagEditor::RenameFiles()
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QString noTag = QStringLiteral("File has no ID3v1x Tag");
     BatchTag2File renamer;
+    std::optional<Filling> filling(*view->List());
     for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
         const QString path = ListView::key(pageRow);
         QTreeWidgetItem* row =
@@ -368,6 +391,7 @@ void ucTagEditor::RenameFiles()
         ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
         ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
     }
+    filling.reset();
     if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
@@ -419,10 +443,13 @@ void ucTagEditor::RenameFiles()
             // Re-keyed in the same order, so a row never takes a key another row still holds.
             updateRow(file.pageRow, file.current);
         }
-        for (const File& file : files) {
-            QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);
-            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(file.path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(file.path));
+        {
+            const Filling filling(*view->List());
+            for (const File& file : files)
+                view->List()->addItem(
+                    file.path,
+                    {file.text, modFileFunction::GetFileNamePart(file.path), modFileFunction::GetPathPart(file.path)},
+                    file.icon);
         }
         modListView::AutoSizeColumns(*view->List(), -2);
         view->setListNumEntries(static_cast<int32_t>(files.size()));
