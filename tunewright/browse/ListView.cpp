@@ -204,7 +204,9 @@ QString ListView::smallIcon(const QTreeWidgetItem* row)
 void ListView::setSmallIcon(QTreeWidgetItem* row, const QString& key)
 {
     ListViewItem* item = asRow(row);
-    if (!item)
+    // The same key shows the same picture already (a new picture for a key reaches every row that has it): an
+    // icon set again would cost the view a row update, as icons never compare equal.
+    if (!item || item->m_smallIcon == key)
         return;
     item->m_smallIcon = key;
     applyIcon(item);

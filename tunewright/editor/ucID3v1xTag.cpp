@@ -327,10 +327,10 @@ void ucID3v1xTag::Enabled(bool enabled)
 void ucID3v1xTag::setGreyed(QWidget* field, bool greyed)
 {
     const QColor base = QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base);
-    // A field set to this state before keeps its palette: setting it again would cost more than showing a tag.
-    if (field->property(kGreyed).isValid() && isGreyed(field) == greyed &&
-        field->palette().color(QPalette::Base) == base)
+    const auto shown = m_greyedShown.constFind(field);
+    if (shown != m_greyedShown.cend() && *shown == greyed && field->palette().color(QPalette::Base) == base)
         return;
+    m_greyedShown.insert(field, greyed);
     field->setProperty(kGreyed, greyed);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, base);
