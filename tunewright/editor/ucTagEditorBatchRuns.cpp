@@ -14,6 +14,7 @@
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
 #include "media/ListedFile.h"
+#include "media/ListedFileReadAhead.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
@@ -112,6 +114,38 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path)
     return handler.ID3v1xTag();
 }
 
+// The tags of the files a run asks for, in that order, read ahead on worker threads while the run builds its
+// rows, as the file list reads its files. A file not read ahead, or one whose reading failed, is read here.
+class TagsAhead {
+public:
+    explicit TagsAhead(QStringList paths) : m_paths(std::move(paths)) { queueUpTo(kWindow); }
+
+    // The next file's tag; null when it has none.
+    std::shared_ptr<fennick::Tag> next(const QString& path)
+    {
+        queueUpTo(++m_taken + kWindow);
+        const std::optional<ListedFile> read = m_ahead.take(path);
+        if (read && !read->failure)
+            return read->hasTag ? read->tag : nullptr;
+        fennick::FileHandler handler;
+        handler.setFileName(modTag::EncodedPath(path));
+        return handler.ReadTag() != fennick::ID3Unknown ? handler.ID3v1xTag() : nullptr;
+    }
+
+private:
+    void queueUpTo(int count)
+    {
+        while (m_queued < std::min<int>(count, int(m_paths.size())))
+            m_ahead.queue(m_paths.at(m_queued++));
+    }
+
+    static constexpr int kWindow = 64; // files queued ahead of the one asked for
+    const QStringList m_paths;
+    ListedFileReadAhead m_ahead;
+    int m_queued = 0;
+    int m_taken = 0;
+};
+
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
 class ListBusy {
 public:
@@ -182,8 +216,12 @@ void ucTagEditor::GenerateTags()
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
     std::optional<Filling> filling(list);
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
+    const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+    QStringList paths;
+    for (QTreeWidgetItem* pageRow : pageRows)
+        paths << ListView::key(pageRow);
+    TagsAhead tags(paths);
+    for (const QString& path : paths) {
         QTreeWidgetItem* row = list.addItem(path, QString());
         ListView::setTag(row, 0);
         auto parsed = std::make_shared<fennick::Tag>();
@@ -197,10 +235,8 @@ void ucTagEditor::GenerateTags()
             list.setSmallIcon(row, frmBatchView::IconInformationKey());
             row->setText(0, QStringLiteral("Ok"));
         }
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        if (handler.ReadTag() != fennick::ID3Unknown) {
-            const fennick::Tag& existing = *handler.ID3v1xTag();
+        if (const std::shared_ptr<fennick::Tag> found = tags.next(path)) {
+            const fennick::Tag& existing = *found;
             ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
             ListView::setSubItem(row, 2, QString::fromStdString(existing.Title()));
             ListView::setSubItem(row, 3, QString::fromStdString(existing.Album()));
