@@ -228,6 +228,11 @@ void ListView::fitColumn(int column, bool withHeader)
         setColumnWidth(column, qMax(header()->minimumSectionSize(), sizeHintForColumn(column)));
 }
 
+void ListView::keepMeasuredSizes(bool keep)
+{
+    m_delegate->keepSizes(keep);
+}
+
 void ListView::setSmallImage(const QString& key, const QIcon& icon)
 {
     m_smallImages.insert(key, icon);

@@ -87,6 +87,9 @@ public:
 
     // Sizes a column (from 0) to its contents, and to its header text as well when `withHeader`.
     void fitColumn(int column, bool withHeader);
+    // While kept (and the list's font and style stay), later fits reuse what earlier ones measured of cells that
+    // did not change.
+    void keepMeasuredSizes(bool keep);
 
     // Image lists: small icons by key, column-header images by index.
     void setSmallImage(const QString& key, const QIcon& icon);

@@ -203,6 +203,8 @@ void ucTagEditor::GenerateTags()
         storeBatchSize(*view);
         fitColumns();
     });
+    // The result fits the question's rows again: of most cells the size is known by then.
+    view->List()->keepMeasuredSizes(true);
     view->setWindowTitle(QStringLiteral("Generate Tags"));
     view->setListCaption(QStringLiteral("Are you sure you want to GENERATE NEW TAGs for the following files?"));
     ListView& list = *view->List();
