@@ -90,6 +90,9 @@ public:
     // While kept (and the list's font and style stay), later fits reuse what earlier ones measured of cells that
     // did not change.
     void keepMeasuredSizes(bool keep);
+    // The view lays its rows out anew, and repaints them, at the next turn of the event loop; until then a
+    // change to a row costs the view no work. For a loop that changes many rows without letting events run.
+    void deferLayout() { scheduleDelayedItemsLayout(); }
 
     // Image lists: small icons by key, column-header images by index.
     void setSmallImage(const QString& key, const QIcon& icon);

@@ -224,37 +224,40 @@ void ucTagEditor::GenerateTags()
         paths << ListView::key(pageRow);
     TagsAhead tags(paths);
     for (const QString& path : paths) {
-        QTreeWidgetItem* row = list.addItem(path, QString());
-        ListView::setTag(row, 0);
         auto parsed = std::make_shared<fennick::Tag>();
         ParseTag(path, *format, *parsed);
-        if (m_error.Mode != 0) {
-            list.setSmallIcon(row,
-                              m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey());
-            row->setText(0, m_error.Source + QStringLiteral(", ") + m_error.Description);
-            ListView::setTag(row, 1);
-        } else {
-            list.setSmallIcon(row, frmBatchView::IconInformationKey());
-            row->setText(0, QStringLiteral("Ok"));
+        QString icon = frmBatchView::IconInformationKey();
+        QString result = QStringLiteral("Ok");
+        const bool parseError = m_error.Mode != 0;
+        if (parseError) {
+            icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
+            result = m_error.Source + QStringLiteral(", ") + m_error.Description;
         }
+        // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
+        QStringList cells(11);
+        cells[0] = result;
         if (const std::shared_ptr<fennick::Tag> found = tags.next(path)) {
             const fennick::Tag& existing = *found;
-            ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
-            ListView::setSubItem(row, 2, QString::fromStdString(existing.Title()));
-            ListView::setSubItem(row, 3, QString::fromStdString(existing.Album()));
-            ListView::setSubItem(row, 4, trackText(existing));
+            cells[1] = QString::fromStdString(existing.Artist());
+            cells[2] = QString::fromStdString(existing.Title());
+            cells[3] = QString::fromStdString(existing.Album());
+            cells[4] = trackText(existing);
             MergeTag(existing, *parsed, ConversionMode());
         } else {
             // Without a tag the parse merges with itself: only the tag type and the case conversion act.
             MergeTag(*parsed, *parsed, ConversionMode());
         }
-        ListView::setSubItem(row, 5, QString::fromStdString(parsed->Artist()));
-        ListView::setSubItem(row, 6, QString::fromStdString(parsed->Title()));
-        ListView::setSubItem(row, 7, QString::fromStdString(parsed->Album()));
-        ListView::setSubItem(row, 8, trackText(*parsed));
+        cells[5] = QString::fromStdString(parsed->Artist());
+        cells[6] = QString::fromStdString(parsed->Title());
+        cells[7] = QString::fromStdString(parsed->Album());
+        cells[8] = trackText(*parsed);
+        cells[9] = modFileFunction::GetFileNamePart(path);
+        cells[10] = modFileFunction::GetPathPart(path);
+        QTreeWidgetItem* row = list.addItem(path, cells, icon);
+        ListView::setTag(row, parseError ? 1 : 0);
         for (int column = 1; column <= 4; ++column) {
-            const QString before = ListView::subItem(row, column);
-            const QString after = ListView::subItem(row, column + 4);
+            const QString& before = cells.at(column);
+            const QString& after = cells.at(column + 4);
             if (before.isEmpty() || before == after)
                 continue;
             row->setForeground(column + 4, red);
@@ -262,8 +265,6 @@ void ucTagEditor::GenerateTags()
             if (after.isEmpty())
                 row->setForeground(column, red);
         }
-        ListView::setSubItem(row, 9, modFileFunction::GetFileNamePart(path));
-        ListView::setSubItem(row, 10, modFileFunction::GetPathPart(path));
     }
     filling.reset();
     list.clearSelection();
@@ -275,6 +276,9 @@ void ucTagEditor::GenerateTags()
 
     ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
     const int count = list.count();
+    // The run lets no events through: both lists show their rows anew once it has ended.
+    list.deferLayout();
+    m_ui.lvwData->deferLayout();
     const QBrush text = list.palette().brush(QPalette::Text);
     for (int index = 1; index <= count; ++index) {
         QTreeWidgetItem* row = list.row(index);
