@@ -353,6 +353,7 @@ void ucTagEditor::RemoveTags()
         turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
         std::optional<Filling> filling(*view->List());
+        m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
             const bool ran = removeTag(pageRow);
