@@ -139,23 +139,15 @@ struct SharedFormat {
 
 // Presses Ok in every window a run shows.
 struct PressOk : WindowPrompt {
-    PressOk()
-    {
-        setWindowPrompt(this);
-        instance = this;
-    }
-    static inline PressOk* instance = nullptr;
+    PressOk() { setWindowPrompt(this); }
     ~PressOk() override { setWindowPrompt(nullptr); }
     int runDialog(QDialog& dialog) override
     {
-        shown.push_back(Clock::now());
         if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")))
             ok->click();
         return dialog.result();
     }
     QAction* popupMenu(QMenu&, const QPoint&) override { return nullptr; }
-
-    std::vector<Clock::time_point> shown; // when each window was shown
 };
 
 // One run of the batch page over the tree, writing over every tag; the time, or -1 when rows are missing.
@@ -203,16 +195,8 @@ public:
     double run(void (ucTagEditor::*operation)())
     {
         m_page->list()->selectAll();
-        PressOk::instance->shown.clear();
         const auto start = Clock::now();
         (m_page->*operation)();
-        const auto end = Clock::now();
-        const auto& at = PressOk::instance->shown;
-        if (at.size() == 2 && std::getenv("BENCH_PHASES"))
-            std::fprintf(stderr, "phases: question %.3f run %.3f result %.3f\n",
-                         std::chrono::duration<double>(at[0] - start).count(),
-                         std::chrono::duration<double>(at[1] - at[0]).count(),
-                         std::chrono::duration<double>(end - at[1]).count());
         return seconds(start);
     }
 
