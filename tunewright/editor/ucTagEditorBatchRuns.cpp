@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <fennick/FileHandler.h>
@@ -71,6 +72,29 @@ public:
 
 private:
     ListView& m_list;
+};
+
+// Rows of a list changed one by one while no events run: the view hears of the changes once, at the end. A
+// view told of each change looks the row up in the whole list, which for tens of thousands of rows costs more
+// than their files.
+class QuietRows {
+public:
+    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.deferLayout(); }
+    ~QuietRows()
+    {
+        m_blocker.unblock();
+        QAbstractItemModel& model = *m_list.model();
+        const int rows = model.rowCount();
+        const int columns = model.columnCount();
+        if (rows > 0 && columns > 0)
+            emit model.dataChanged(model.index(0, 0), model.index(rows - 1, columns - 1));
+    }
+    QuietRows(const QuietRows&) = delete;
+    QuietRows& operator=(const QuietRows&) = delete;
+
+private:
+    ListView& m_list;
+    QSignalBlocker m_blocker;
 };
 
 // Shows the question with its rows; true when the user goes on.
@@ -276,9 +300,10 @@ void ucTagEditor::GenerateTags()
 
     ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
     const int count = list.count();
-    // The run lets no events through: both lists show their rows anew once it has ended.
-    list.deferLayout();
+    // The run lets no events through: both lists show their rows anew once it has ended, and the window's
+    // list hears of its rows' changes once.
     m_ui.lvwData->deferLayout();
+    std::optional<QuietRows> quiet(list);
     const QBrush text = list.palette().brush(QPalette::Text);
     for (int index = 1; index <= count; ++index) {
         QTreeWidgetItem* row = list.row(index);
@@ -321,6 +346,7 @@ void ucTagEditor::GenerateTags()
                 updateRow(pageRow, path);
         }
     }
+    quiet.reset();
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
         return;
