@@ -241,7 +241,8 @@ void ucTagEditor::GenerateTags()
         raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
-    std::optional<Filling> filling(list);
+    // Each row goes in whole, one after the other (not in a fill): the list then knows each row's place,
+    // which the run's changes to the rows need.
     const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
     QStringList paths;
     for (QTreeWidgetItem* pageRow : pageRows)
@@ -290,7 +291,6 @@ void ucTagEditor::GenerateTags()
                 row->setForeground(column, red);
         }
     }
-    filling.reset();
     list.clearSelection();
     view->showRemoveWarningsButton(true);
     if (!askToGoOn(*view)) {
