@@ -163,7 +163,7 @@ private:
             m_ahead.queue(m_paths.at(m_queued++));
     }
 
-    static constexpr int kWindow = 64; // files queued ahead of the one asked for
+    static constexpr int kWindow = 256; // files queued ahead of the one asked for
     const QStringList m_paths;
     ListedFileReadAhead m_ahead;
     int m_queued = 0;
