@@ -1,14 +1,23 @@
-// Tags 10,000 generated MP3 files (100 folders of 100) from their names by the format "Tr - Ar - Ti" with
-// the batch page, as a real run does (scan, parse, write, result rows), and prints the time.
+// Tags generated MP3 files (folders of 100, named "NN - Artist NNN - Title NNN.mp3") from their names with
+// the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's "tags from
+// file names" and "remove tags" over every listed row, at 10,000 and 40,000 files. Each is put beside its
+// limit: the plain tag write of the same files (open, fstat, read the last 128 bytes, write 128 bytes, close).
+// The runs and the limit take turns in one process, and the fastest of three of each counts, so what else the
+// machine does weighs on both alike.
 #include "batch/ucBatch.h"
+#include "browse/FolderExplorer.h"
+#include "browse/ListView.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
 #include "core/IObserver.h"
+#include "core/ServiceManager.h"
+#include "editor/ucTagEditor.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
+#include "widgets/WindowPrompt.h"
 
 #include "Mp3Fixture.h"
 #include "TempDir.h"
@@ -16,27 +25,42 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Folders = 100;
 constexpr int FilesPerFolder = 100;
 
-std::vector<std::string> makeTree(const std::filesystem::path& root)
+double seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<std::string> makeTree(const std::filesystem::path& root, int count)
 {
     Mp3Fixture::Recipe recipe;
     recipe.frames = 2;
     const std::vector<uint8_t> bytes = Mp3Fixture::build(recipe);
     std::vector<std::string> files;
-    for (int folder = 0; folder < Folders; ++folder) {
+    for (int folder = 0; folder < count / FilesPerFolder; ++folder) {
         char name[32];
         std::snprintf(name, sizeof name, "Album %03d", folder);
         const auto dir = root / name;
@@ -49,6 +73,30 @@ std::vector<std::string> makeTree(const std::filesystem::path& root)
         }
     }
     return files;
+}
+
+// The limit: the fewest system calls a tag write needs, one file after another on one thread. A file that
+// ends in a tag has it overwritten, any other gets one appended, as the tag library does.
+double plainWrite(const std::vector<std::string>& files)
+{
+    Mp3Fixture::Id3v1 fields{"Title", "Artist", "Album", "2001", "Comment", 1, 17};
+    const std::vector<uint8_t> block = Mp3Fixture::id3v1Block(fields);
+    const auto start = Clock::now();
+    for (const std::string& file : files) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        char tail[128];
+        if (::fstat(fd, &info) == 0 && info.st_size > 128 &&
+            ::pread(fd, tail, sizeof tail, info.st_size - 128) == 128) {
+            const off_t at = std::memcmp(tail, "TAG", 3) == 0 ? info.st_size - 128 : info.st_size;
+            if (::pwrite(fd, block.data(), block.size(), at) != 128)
+                std::perror("pwrite");
+        }
+        ::close(fd);
+    }
+    return seconds(start);
 }
 
 // Every file holds the tag its name gives.
@@ -71,37 +119,210 @@ struct FormatOwner : IObserver {
     QString Key() const override { return QStringLiteral("ucFormatEditor"); }
 };
 
-double runPage(const std::filesystem::path& root)
-{
-    // The shared list holds the format, as the format editor would have registered it.
-    auto formats = std::make_shared<TagFormats>();
-    auto format = std::make_shared<TagFormat>();
-    format->Add(modTagFormat::CreateTrackItem().get());
-    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
-    format->Add(modTagFormat::CreateArtistItem().get());
-    format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
-    format->Add(modTagFormat::CreateTitleItem().get());
-    formats->Add(format);
-    FormatOwner owner;
-    formats->Attach(&owner);
-
-    double seconds = -1;
+// The shared list holds the one format, as the format editor would have registered it.
+struct SharedFormat {
+    SharedFormat()
     {
-        ucBatch page;
-        page.findChild<QCheckBox*>(QStringLiteral("chkTestMode"))->setChecked(false);
-        page.findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(QString::fromStdString(root.string()));
-        std::printf("  format: %s\n",
-                    qPrintable(page.findChild<QComboBox*>(QStringLiteral("cmbFormat"))->currentText()));
-        const auto start = Clock::now();
-        page.cmdOk_Click();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const int ok = page.findChild<QTreeWidget*>(QStringLiteral("lvwFilesOk"))->topLevelItemCount();
-        const QTreeWidgetItem* first = page.findChild<QTreeWidget*>(QStringLiteral("lvwFilesOk"))->topLevelItem(0);
-        std::printf("  page: %d ok rows, the first \"%s\"\n", ok, first ? qPrintable(first->text(1)) : "");
-        page.Terminate();
+        auto format = std::make_shared<TagFormat>();
+        format->Add(modTagFormat::CreateTrackItem().get());
+        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
+        format->Add(modTagFormat::CreateArtistItem().get());
+        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
+        format->Add(modTagFormat::CreateTitleItem().get());
+        formats->Add(format);
+        formats->Attach(&owner);
     }
-    formats->Detach(&owner);
-    return seconds;
+    ~SharedFormat() { formats->Detach(&owner); }
+    std::shared_ptr<TagFormats> formats = std::make_shared<TagFormats>();
+    FormatOwner owner;
+};
+
+// Presses Ok in every window a run shows.
+struct PressOk : WindowPrompt {
+    PressOk() { setWindowPrompt(this); }
+    ~PressOk() override { setWindowPrompt(nullptr); }
+    int runDialog(QDialog& dialog) override
+    {
+        if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")))
+            ok->click();
+        return dialog.result();
+    }
+    QAction* popupMenu(QMenu&, const QPoint&) override { return nullptr; }
+};
+
+// One run of the batch page over the tree, writing over every tag; the time, or -1 when rows are missing.
+double runPage(const std::filesystem::path& root, int expected)
+{
+    ucBatch page;
+    page.findChild<QCheckBox*>(QStringLiteral("chkTestMode"))->setChecked(false);
+    page.findChild<QCheckBox*>(QStringLiteral("chkOverwrite"))->setChecked(true);
+    page.findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(QString::fromStdString(root.string()));
+    const auto start = Clock::now();
+    page.cmdOk_Click();
+    const double took = seconds(start);
+    const int ok = page.findChild<QTreeWidget*>(QStringLiteral("lvwFilesOk"))->topLevelItemCount();
+    page.Terminate();
+    if (ok != std::max(expected, 1)) {
+        std::printf("  the page listed %d ok rows, expected %d\n", ok, expected);
+        return -1;
+    }
+    return took;
+}
+
+// The tag editor over the tree (sub-folders searched), every row listed and selected.
+class Editor {
+public:
+    explicit Editor(const std::filesystem::path& root)
+    {
+        // Each page publishes its services anew.
+        g_pServiceManager = std::make_unique<ServiceManager>();
+        m_explorer.setSearchSubfolders(true);
+        m_page = new ucTagEditor;
+        m_page->Initialize();
+        m_explorer.Create(&m_tree, QString::fromStdString(root.string()), nullptr);
+        m_page->Create(&m_explorer);
+        m_page->resize(900, 600);
+        m_page->show();
+        QApplication::processEvents();
+        m_page->RefreshList();
+    }
+    ~Editor()
+    {
+        m_page->Terminate();
+        delete m_page;
+    }
+    int rows() const { return m_page->list()->count(); }
+    double run(void (ucTagEditor::*operation)())
+    {
+        m_page->list()->selectAll();
+        const auto start = Clock::now();
+        (m_page->*operation)();
+        return seconds(start);
+    }
+
+private:
+    QTreeWidget m_tree;
+    FolderExplorer m_explorer;
+    ucTagEditor* m_page = nullptr;
+};
+
+// Peak resident size of this process in KiB (VmHWM).
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// The peak resident size of a fresh process that runs the page once over `root` and keeps its rows, so every
+// figure starts from the same empty process.
+long pagePeakKiB(const char* self, const std::filesystem::path& root, int count, const std::filesystem::path& out)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string expected = std::to_string(count);
+        ::execl(self, self, "--peak", root.c_str(), expected.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kib = -1;
+    std::ifstream(out) >> kib;
+    return kib;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "yes" : "NO";
+}
+
+struct Figures {
+    double limit = 1e9, page = 1e9, generate = 1e9, remove = 1e9;
+};
+
+void report(const char* what, double took, int count, double limit, double most)
+{
+    std::printf("    %-46s %7.3f s %7.1f us/file %6.2f x limit (at most %.0f: %s)\n", what, took, took / count * 1e6,
+                took / limit, most, verdict(took <= most * limit));
+}
+
+// Every figure at each count; the growth and the memory when the counts are the two of the verdicts.
+void measure(const char* self, const std::vector<int>& counts)
+{
+    TempDir root;
+    std::printf("Batch tagging from file names (\"Tr - Ar - Ti\"), folders of %d files, warm cache, the "
+                "fastest of three turns; the limit is the plain tag write of the same files\n",
+                FilesPerFolder);
+    std::vector<Figures> best(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const int count = counts[i];
+        const std::filesystem::path tree = root.path() / std::to_string(count);
+        const std::vector<std::string> files = makeTree(tree, count);
+        Figures& f = best[i];
+        runPage(tree, count); // tags every file and warms the cache
+        Editor editor(tree);
+        if (editor.rows() != count)
+            std::printf("  the tag editor lists %d rows, expected %d\n", editor.rows(), count);
+        for (int turn = 0; turn < 3; ++turn) {
+            f.limit = std::min(f.limit, plainWrite(files));
+            const double page = runPage(tree, count);
+            f.page = std::min(f.page, page < 0 ? 1e9 : page);
+            f.generate = std::min(f.generate, editor.run(&ucTagEditor::GenerateTags));
+            f.remove = std::min(f.remove, editor.run(&ucTagEditor::RemoveTags));
+            f.limit = std::min(f.limit, plainWrite(files)); // appends, after the removal
+        }
+        runPage(tree, count);
+        std::printf("  %d files%s\n", count, checkTags(files) ? "" : " (tags wrong)");
+        std::printf("    %-46s %7.3f s %7.1f us/file\n", "limit: plain tag write", f.limit, f.limit / count * 1e6);
+        report("batch page", f.page, count, f.limit, 3);
+        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 4);
+        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 4);
+    }
+    if (counts.size() != 2)
+        return;
+    const auto growth = [&](double Figures::*run) {
+        const double ratio = (best[1].*run / counts[1]) / (best[0].*run / counts[0]);
+        return ratio;
+    };
+    std::printf("  cost per file at 40,000 / at 10,000 (at most 1.1):\n");
+    const std::pair<const char*, double Figures::*> runs[] = {{"limit", &Figures::limit},
+                                                              {"batch page", &Figures::page},
+                                                              {"tags from file names", &Figures::generate},
+                                                              {"remove tags", &Figures::remove}};
+    for (const auto& [name, run] : runs)
+        std::printf("    %-46s %5.2f %s\n", name, growth(run),
+                    run == &Figures::limit ? "" : verdict(growth(run) <= 1.1));
+
+    // Memory: what the page keeps per file (its tree node, message node and list row), against a page
+    // that found no file.
+    const std::filesystem::path none = root.path() / "0";
+    std::filesystem::create_directories(none);
+    const std::filesystem::path out = root.path() / "peak.txt";
+    const long base = pagePeakKiB(self, none, 0, out);
+    for (const int count : counts) {
+        const long peak = pagePeakKiB(self, root.path() / std::to_string(count), count, out);
+        if (base < 0 || peak < 0) {
+            std::printf("  memory: the measuring process failed\n");
+            break;
+        }
+        std::printf("  memory at %d files: peak resident %ld KiB, at 0 files %ld KiB: %.0f bytes per file's "
+                    "result rows\n",
+                    count, peak, base, (peak - base) * 1024.0 / count);
+    }
+}
+
+QtMessageHandler standardMessages = nullptr;
+
+// The offscreen platform says so for every window a run shows.
+void quietRaise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.contains(QStringLiteral("does not support raise()")))
+        standardMessages(type, context, message);
 }
 
 } // namespace
@@ -112,20 +333,34 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
+    standardMessages = qInstallMessageHandler(quietRaise);
     QApplication::setApplicationName(QStringLiteral("Tunewright"));
     TempDir settings;
     AppPaths::setProgramFolder(QString::fromStdString(settings.path().string()));
     MemoryRegistry registry;
     Registry::setInstance(&registry);
     g_pChangeManager = std::make_unique<ChangeManager>();
-
-    std::printf("Batch tagging %d files from their names (\"Tr - Ar - Ti\")\n", Folders * FilesPerFolder);
-    TempDir ours;
-    const auto ourFiles = makeTree(ours.path());
-    const double page = runPage(ours.path());
-    std::printf("  Tunewright batch page: %.3f s%s\n", page, checkTags(ourFiles) ? "" : " (tags wrong)");
-
+    g_pServiceManager = std::make_unique<ServiceManager>();
+    int result = 0;
+    {
+        SharedFormat format;
+        PressOk pressOk;
+        if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
+            result = runPage(argv[2], std::atoi(argv[3])) < 0 ? 1 : 0;
+            std::ofstream(argv[4]) << peakResidentKiB() << '\n';
+        } else {
+            // Other counts on the command line measure only those (for a profile); the verdicts need both.
+            std::vector<int> counts = {10000, 40000};
+            if (argc > 1) {
+                counts.clear();
+                for (int i = 1; i < argc; ++i)
+                    counts.push_back(std::atoi(argv[i]));
+            }
+            measure(argv[0], counts);
+        }
+    }
+    g_pServiceManager.reset();
     g_pChangeManager.reset();
     Registry::setInstance(nullptr);
-    return 0;
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "TagFile.h"
 #include "WriteJournal.h"
 #include "fennick/Error.h"
+#include "fennick/ReadWriteFile.h"
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
@@ -88,6 +89,19 @@ EID3TagConstants FileHandler::ReadTagFrom(int fd)
     });
 }
 
+EID3TagConstants FileHandler::ReadTagFrom(const ReadOnlyFile& file)
+{
+    return attempt("Read Tag", ID3Unknown, [this, &file]() -> EID3TagConstants {
+        if (!m_tag)
+            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+        if (!file.exists()) {
+            recordSoft(Exclamation, "Read Tag", "File does not exist.");
+            return ID3Unknown;
+        }
+        return readOpen(file.fd(), file.size());
+    });
+}
+
 EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
 {
     return attempt("Read Tag", ID3Unknown, [&]() -> EID3TagConstants {
@@ -122,46 +136,71 @@ EID3TagConstants FileHandler::readTail(const std::uint8_t* tail, std::size_t cou
     return detail::TagBlock::fill(block, *m_tag);
 }
 
+bool FileHandler::writable()
+{
+    if (!m_tag)
+        throw Error(kObjectNotSet, "Write Tag", "Object variable not set.");
+    if (m_tag->TagType() == ID3Unknown) {
+        recordSoft(Exclamation, "Write Tag", "Tag unknown.");
+        return false;
+    }
+    return true;
+}
+
 bool FileHandler::WriteTag()
 {
     return attempt("Write Tag", false, [this] {
-        if (!m_tag)
-            throw Error(kObjectNotSet, "Write Tag", "Object variable not set.");
-        if (m_tag->TagType() == ID3Unknown) {
-            recordSoft(Exclamation, "Write Tag", "Tag unknown.");
+        if (!writable())
             return false;
-        }
-        auto& fs = detail::fileSystem();
-        detail::TagFile file(fs, m_fileName, O_RDWR);
+        detail::TagFile file(detail::fileSystem(), m_fileName, O_RDWR);
         if (!file.exists()) {
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
-        // A block alone is no tag any read sees (a file of 128 bytes or less has none), and the next write
-        // would append a second one.
-        if (file.status().size == 0) {
-            recordSoft(Exclamation, "Write Tag", "The file is empty; a tag is written only to a file with audio.");
+        return writeOpen(file.fd(), file.status(), m_fileName);
+    });
+}
+
+bool FileHandler::WriteTagTo(const ReadWriteFile& file)
+{
+    return attempt("Write Tag", false, [this, &file] {
+        if (!writable())
+            return false;
+        if (!file.exists()) {
+            recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
-        // A track out of range fails here, before anything is written.
-        const auto block = detail::TagBlock::build(*m_tag);
-        detail::FileStatus status = file.status();
-        // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
-        if ((status.mode & S_IWUSR) == 0)
-            throw Error(EACCES, "Write Tag", "Permission denied");
-        bool hasTag = endsWithTag(fs, file.fd(), status.size);
-        // An append killed part-way in another program, since this one's first use, leaves the file ending at
-        // a page boundary in a block's first bytes; they are taken back before a block goes after them.
-        if (!hasTag && status.size % detail::WriteJournal::PageSize == 0) {
-            detail::WriteJournal::instance().recoverNow();
-            status = fs.statFile(file.fd());
-            hasTag = endsWithTag(fs, file.fd(), status.size);
-        }
-        const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
-        // A block appended or written over only in part is undone, even after a kill.
-        detail::WriteJournal::instance().writeBlock(fs, file.fd(), status, offset, block, m_fileName);
-        return true;
+        // The descriptor names its file: a name set earlier may be another file's.
+        return writeOpen(file.fd(), file.m_file->status(), std::string());
     });
+}
+
+bool FileHandler::writeOpen(int fd, detail::FileStatus status, const std::string& path)
+{
+    auto& fs = detail::fileSystem();
+    // A block alone is no tag any read sees (a file of 128 bytes or less has none), and the next write
+    // would append a second one.
+    if (status.size == 0) {
+        recordSoft(Exclamation, "Write Tag", "The file is empty; a tag is written only to a file with audio.");
+        return false;
+    }
+    // A track out of range fails here, before anything is written.
+    const auto block = detail::TagBlock::build(*m_tag);
+    // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
+    if ((status.mode & S_IWUSR) == 0)
+        throw Error(EACCES, "Write Tag", "Permission denied");
+    bool hasTag = endsWithTag(fs, fd, status.size);
+    // An append killed part-way in another program, since this one's first use, leaves the file ending at
+    // a page boundary in a block's first bytes; they are taken back before a block goes after them.
+    if (!hasTag && status.size % detail::WriteJournal::PageSize == 0) {
+        detail::WriteJournal::instance().recoverNow();
+        status = fs.statFile(fd);
+        hasTag = endsWithTag(fs, fd, status.size);
+    }
+    const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
+    // A block appended or written over only in part is undone, even after a kill.
+    detail::WriteJournal::instance().writeBlock(fs, fd, status, offset, block, path);
+    return true;
 }
 
 bool FileHandler::RemoveTag()
@@ -196,12 +235,30 @@ std::string FileHandler::rollbackFolder()
     return detail::WriteJournal::instance().folder();
 }
 
+bool FileHandler::RemoveTagFrom(const ReadWriteFile& file)
+{
+    return attempt("RemoveTag", false, [this, &file] {
+        auto& fs = detail::fileSystem();
+        if (!file.exists() || !endsWithTag(fs, file.fd(), file.size())) {
+            recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
+            return false;
+        }
+        detail::FileRoutines(fs).CutFileBytes(file.fd(), file.m_file->status(), kTagLength);
+        return true;
+    });
+}
+
 bool FileHandler::HasTag() const
 {
     detail::WriteJournal::instance().recoverOnce();
     auto& fs = detail::fileSystem();
     detail::TagFile file(fs, m_fileName, O_RDONLY);
     return file.exists() && endsWithTag(fs, file.fd(), file.status().size);
+}
+
+bool FileHandler::HasTagIn(const ReadOnlyFile& file) const
+{
+    return file.exists() && endsWithTag(detail::fileSystem(), file.fd(), file.size());
 }
 
 } // namespace fennick

@@ -24,6 +24,12 @@ public:
     int fd() const { return m_file.fd(); }
     // The status taken right after the open.
     const FileStatus& status() const { return m_status; }
+    // Takes the status again, after the file was changed through the descriptor.
+    void restat()
+    {
+        if (exists())
+            m_status = m_fs.statFile(m_file.fd());
+    }
     void close() noexcept { m_file.close(); }
 
 private:

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -426,4 +427,41 @@ TEST_F(BatchPage, TheHiddenProcessButtonsAltKeyTypesNothingIntoATagField)
     QTest::keyClick(title, Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(title->text(), QStringLiteral("Song"));
     EXPECT_FALSE(p.page.running());
+}
+
+TEST_F(BatchPage, EveryResultRowShowsTheOnePictureOfItsKind)
+{
+    mp3("A - Song.mp3");
+    mp3("B - Song.mp3");
+    mp3("bad.mp3");
+    mp3("sub/C - Song.mp3");
+    Page p;
+    run(p, QStringLiteral("Ar - Ti"));
+    p.chkTestMode->setChecked(false);
+    p.setDefaultTrack(QStringLiteral("1"));
+    ::chmod(at("B - Song.mp3").c_str(), 0444);
+    run(p, QStringLiteral("Ar - Ti"));
+    ::chmod(at("B - Song.mp3").c_str(), 0644);
+
+    // Made once and shared: the same picture (one cache key) on every row and node of a kind, and the picture
+    // the style gives for that kind.
+    ASSERT_EQ(p.ok->topLevelItemCount(), 3) << rows(p.ok).join('\n').toStdString();
+    ASSERT_EQ(p.errors->topLevelItemCount(), 1) << rows(p.errors).join('\n').toStdString();
+    const qint64 ok = p.ok->topLevelItem(0)->icon(0).cacheKey();
+    const qint64 error = p.errors->topLevelItem(0)->icon(0).cacheKey();
+    EXPECT_NE(ok, error);
+    for (int i = 0; i < p.ok->topLevelItemCount(); ++i)
+        EXPECT_EQ(p.ok->topLevelItem(i)->icon(0).cacheKey(), ok);
+    for (int i = 0; i < p.errors->topLevelItemCount(); ++i)
+        EXPECT_EQ(p.errors->topLevelItem(i)->icon(0).cacheKey(), error);
+    QTreeWidgetItem* okRoot = p.trvFiles->topLevelItem(0);
+    ASSERT_GT(okRoot->childCount(), 1);
+    const qint64 info = okRoot->child(0)->child(0)->icon(0).cacheKey();
+    for (int i = 0; i < okRoot->childCount(); ++i) {
+        EXPECT_EQ(okRoot->child(i)->icon(0).cacheKey(), ok);
+        EXPECT_EQ(okRoot->child(i)->child(0)->icon(0).cacheKey(), info);
+    }
+    const QImage expected = p.page.style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16).toImage();
+    EXPECT_EQ(p.ok->topLevelItem(0)->icon(0).pixmap(16, 16).toImage(), expected);
+    expectRunEnded(p);
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -24,16 +25,43 @@
 
 namespace modBatchView {
 
+namespace {
+
+// The result pictures, made once for the program and again only when the style changes: a style decodes its
+// standard pictures anew on every call, which would cost more than the rest of a result row. Owned by the
+// application object, so they never outlive it.
+class ResultPictures : public QObject {
+public:
+    explicit ResultPictures(QStyle* style)
+        : QObject(QCoreApplication::instance()),
+          style(style), icons{style->standardIcon(QStyle::SP_DialogApplyButton),
+                              style->standardIcon(QStyle::SP_MessageBoxWarning),
+                              style->standardIcon(QStyle::SP_MessageBoxCritical),
+                              style->standardIcon(QStyle::SP_MessageBoxInformation)}
+    {
+    }
+
+    const QPointer<QStyle> style;
+    const QIcon icons[4]; // "Ok", "Exclamation", "Error", "Info"
+};
+
+} // namespace
+
 QIcon image(const QString& name)
 {
+    static QPointer<ResultPictures> pictures;
     QStyle* style = QApplication::style();
+    if (!pictures || pictures->style != style) {
+        delete pictures.data();
+        pictures = new ResultPictures(style);
+    }
     if (name == QLatin1String("Ok"))
-        return style->standardIcon(QStyle::SP_DialogApplyButton);
+        return pictures->icons[0];
     if (name == QLatin1String("Exclamation"))
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        return pictures->icons[1];
     if (name == QLatin1String("Error"))
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        return pictures->icons[2];
+    return pictures->icons[3];
 }
 
 QTreeWidgetItem* addRoot(QTreeWidget& tree, const QString& key, const QString& text, const QString& imageName)
@@ -55,11 +83,16 @@ QTreeWidgetItem* root(const QTreeWidget& tree, const QString& key)
 void addTreeResult(QTreeWidget& tree, const QString& fileName, bool ok, const QString& message)
 {
     QTreeWidgetItem* parent = root(tree, ok ? QStringLiteral("ok") : QStringLiteral("error"));
-    if (!parent)
-        return;
-    auto* node = new QTreeWidgetItem(parent, {fileName});
+    if (parent)
+        parent->addChild(makeTreeResult(fileName, ok, message));
+}
+
+QTreeWidgetItem* makeTreeResult(const QString& fileName, bool ok, const QString& message)
+{
+    auto* node = new QTreeWidgetItem({fileName});
     node->setIcon(0, image(ok ? QStringLiteral("Ok") : QStringLiteral("Error")));
     (new QTreeWidgetItem(node, {message}))->setIcon(0, image(QStringLiteral("Info")));
+    return node;
 }
 
 QComboBox* addFormatBox(QWidget& owner, const QRect& caption, const QRect& box)

@@ -32,6 +32,8 @@ QTreeWidgetItem* addRoot(QTreeWidget& tree, const QString& key, const QString& t
 QTreeWidgetItem* root(const QTreeWidget& tree, const QString& key);
 // The file's node under the root of its class ("ok" or "error"), with the message below it.
 void addTreeResult(QTreeWidget& tree, const QString& fileName, bool ok, const QString& message);
+// The same node, not yet in a tree: a run that adds many puts them under their root together.
+QTreeWidgetItem* makeTreeResult(const QString& fileName, bool ok, const QString& message);
 
 // The controls the page and the dialog build alike; the owner places and wires them.
 // The "Format" caption and its box.

@@ -40,10 +40,12 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <fennick/Tag.h>
+#include <utility>
 
 namespace {
 
@@ -66,6 +68,10 @@ struct OverrideCursor {
 ucBatch::ucBatch(QWidget* parent, PageStart start) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucBatch"));
+    m_pendingTimer = new QTimer(this);
+    m_pendingTimer->setSingleShot(true);
+    m_pendingTimer->setInterval(50);
+    connect(m_pendingTimer, &QTimer::timeout, this, &ucBatch::showPendingResults);
     buildControls();
     buildMenus();
     // The tag fields never type the letter of the hidden Process button's Alt key.
@@ -96,6 +102,9 @@ ucBatch::~ucBatch()
     }
     if (m_fProgress)
         delete m_fProgress.data();
+    for (QList<QTreeWidgetItem*>* rows :
+         {&m_pending.okNodes, &m_pending.errorNodes, &m_pending.okRows, &m_pending.errorRows})
+        qDeleteAll(*rows);
 }
 
 // ---- controls
@@ -589,6 +598,7 @@ void ucBatch::cmdOk_Click()
 // The run's end steps, whichever way it ended.
 void ucBatch::endRun()
 {
+    showPendingResults();
     if (QPointer<frmProgress> window = m_fProgress) {
         window->close(); // raises CancelPressed, which enables the page
         if (window) {
@@ -633,6 +643,8 @@ void ucBatch::endRun()
 
 void ucBatch::progressCancelled()
 {
+    // The page is usable from here on: its views show every row made so far.
+    showPendingResults();
     if (QPointer<frmProgress> window = m_fProgress) {
         m_fProgress.clear();
         window->hide();
@@ -671,12 +683,34 @@ void ucBatch::scanFileFound(const QString& fileName)
 
 void ucBatch::addResult(const QString& fileName, bool ok, const QString& message)
 {
-    modBatchView::addTreeResult(*trvFiles, fileName, ok, message);
-    QTreeWidget* list = ok ? lvwFilesOk : lvwFilesError;
-    if (list->columnCount() < 3)
-        SetupResultList(list);
-    auto* row = new QTreeWidgetItem(list, {ok ? QStringLiteral("Ok") : QStringLiteral("Error"), message, fileName});
+    (ok ? m_pending.okNodes : m_pending.errorNodes) << modBatchView::makeTreeResult(fileName, ok, message);
+    auto* row = new QTreeWidgetItem({ok ? QStringLiteral("Ok") : QStringLiteral("Error"), message, fileName});
     row->setIcon(0, image(ok ? QStringLiteral("Ok") : QStringLiteral("Error")));
+    (ok ? m_pending.okRows : m_pending.errorRows) << row;
+    if (!m_pendingTimer->isActive())
+        m_pendingTimer->start();
+}
+
+void ucBatch::showPendingResults()
+{
+    m_pendingTimer->stop();
+    PendingResults pending = std::exchange(m_pending, {});
+    for (const auto& [key, nodes] : {std::pair{kOk, &pending.okNodes}, std::pair{kError, &pending.errorNodes}}) {
+        if (nodes->isEmpty())
+            continue;
+        if (QTreeWidgetItem* parent = modBatchView::root(*trvFiles, key))
+            parent->addChildren(*nodes);
+        else
+            qDeleteAll(*nodes);
+    }
+    for (const auto& [list, rows] :
+         {std::pair{lvwFilesOk, &pending.okRows}, std::pair{lvwFilesError, &pending.errorRows}}) {
+        if (rows->isEmpty())
+            continue;
+        if (list->columnCount() < 3)
+            SetupResultList(list);
+        list->addTopLevelItems(*rows);
+    }
 }
 
 // ---- viewing results

@@ -22,6 +22,7 @@ class QMimeData;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -107,6 +108,8 @@ private:
     void scanFileFound(const QString& fileName);
     void progressCancelled();
     void addResult(const QString& fileName, bool ok, const QString& message);
+    // Puts the result rows made since the last time into the tree and the lists.
+    void showPendingResults();
 
     // Viewing results.
     void trvFiles_NodeClick(QTreeWidgetItem* node);
@@ -132,6 +135,13 @@ private:
     bool m_backgroundProcessing = false;
     bool m_formatsAttached = false;
     bool m_terminated = false;
+    // Result rows wait here and go into the views together, at most a moment later (the page is disabled
+    // while a run adds them): one insert per row would cost more than the file's tag write.
+    struct PendingResults {
+        QList<QTreeWidgetItem*> okNodes, errorNodes, okRows, errorRows;
+    };
+    PendingResults m_pending;
+    QTimer* m_pendingTimer = nullptr;
 
     QToolBar* tbrMain = nullptr;
     QAction* tbrGo = nullptr;

@@ -206,7 +206,9 @@ QString ListView::smallIcon(const QTreeWidgetItem* row)
 void ListView::setSmallIcon(QTreeWidgetItem* row, const QString& key)
 {
     ListViewItem* item = asRow(row);
-    if (!item)
+    // The same key shows the same picture already (a new picture for a key reaches every row that has it): an
+    // icon set again would cost the view a row update, as icons never compare equal.
+    if (!item || item->m_smallIcon == key)
         return;
     item->m_smallIcon = key;
     applyIcon(item);
@@ -226,6 +228,11 @@ void ListView::fitColumn(int column, bool withHeader)
         resizeColumnToContents(column);
     else
         setColumnWidth(column, qMax(header()->minimumSectionSize(), sizeHintForColumn(column)));
+}
+
+void ListView::keepMeasuredSizes(bool keep)
+{
+    m_delegate->keepSizes(keep);
 }
 
 void ListView::setSmallImage(const QString& key, const QIcon& icon)

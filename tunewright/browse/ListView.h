@@ -87,6 +87,12 @@ public:
 
     // Sizes a column (from 0) to its contents, and to its header text as well when `withHeader`.
     void fitColumn(int column, bool withHeader);
+    // While kept (and the list's font and style stay), later fits reuse what earlier ones measured of cells that
+    // did not change.
+    void keepMeasuredSizes(bool keep);
+    // The view lays its rows out anew, and repaints them, at the next turn of the event loop; until then a
+    // change to a row costs the view no work. For a loop that changes many rows without letting events run.
+    void deferLayout() { scheduleDelayedItemsLayout(); }
 
     // Image lists: small icons by key, column-header images by index.
     void setSmallImage(const QString& key, const QIcon& icon);

@@ -39,23 +39,36 @@ QString measureKey(const QModelIndex& index)
 void ListViewDelegate::beginMeasure()
 {
     m_measuring = true;
-    m_sizes.clear();
+    if (!m_keep)
+        m_sizes.clear();
 }
 
 void ListViewDelegate::endMeasure()
 {
     m_measuring = false;
-    m_sizes.clear();
-    m_sizes.squeeze();
+    if (!m_keep) {
+        m_sizes.clear();
+        m_sizes.squeeze();
+    }
+}
+
+void ListViewDelegate::keepSizes(bool keep)
+{
+    m_keep = keep;
+    if (!keep) {
+        m_sizes.clear();
+        m_sizes.squeeze();
+    }
 }
 
 QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!m_measuring)
         return QStyledItemDelegate::sizeHint(option, index);
-    const QString key = measureKey(index);
+    QString key = measureKey(index);
     if (key.isEmpty())
         return QStyledItemDelegate::sizeHint(option, index);
+    key += QChar(0) + QString::number(index.column());
     const auto known = m_sizes.constFind(key);
     if (known != m_sizes.cend())
         return *known;

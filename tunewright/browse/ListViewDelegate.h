@@ -13,10 +13,14 @@ public:
     // equal sizes.
     void beginMeasure();
     void endMeasure();
+    // While kept, the sizes measured stay from one fit to the next (per column): a run that fits the same
+    // rows twice, before and after changing a few of their cells, measures the unchanged cells once.
+    void keepSizes(bool keep);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     bool m_measuring = false;
+    bool m_keep = false;
     mutable QHash<QString, QSize> m_sizes;
 };

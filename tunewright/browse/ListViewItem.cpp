@@ -80,6 +80,20 @@ void ListViewItem::setCells(const QStringList& cells)
     countColumns();
 }
 
+void ListViewItem::updateCells(const QStringList& cells)
+{
+    QStringList all = cells;
+    for (int column = int(cells.size()); column < m_ends.size(); ++column)
+        all << cell(column).toString();
+    bool changed = all.size() != m_ends.size();
+    for (int column = 0; !changed && column < all.size(); ++column)
+        changed = cell(column) != all.at(column);
+    if (!changed)
+        return;
+    setCells(all);
+    emitDataChanged();
+}
+
 void ListViewItem::countColumns()
 {
     if (columnCount() < m_ends.size())

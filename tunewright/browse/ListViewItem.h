@@ -40,6 +40,9 @@ public:
     }
     // Every column's text at once, from column 0 (the row is not in a view yet: no change is reported).
     void setCells(const QStringList& cells);
+    // The texts of the columns from 0 on, of a row in a view: the view learns of a change once, not once per
+    // column. Columns beyond `cells` keep their texts.
+    void updateCells(const QStringList& cells);
 
 private:
     friend class ListView;

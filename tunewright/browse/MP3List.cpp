@@ -82,25 +82,37 @@ void MP3List::addItem(const QString& path, const QString& imageKey, const QStrin
 void MP3List::updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey,
                          const QString& noTagImageKey)
 {
+    list();
+    std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->take(path) : std::nullopt;
+    updateItem(row, ahead ? std::move(*ahead) : ListedFile::read(path), imageKey, noTagImageKey);
+}
+
+void MP3List::updateItem(QTreeWidgetItem* row, const ListedFile& listed, const QString& imageKey,
+                         const QString& noTagImageKey)
+{
     ListView& view = list();
     Refresh();
     int32_t duration = -1;
     bool tagless = true;
-    const QStringList cells = cellsOf(path, duration, tagless);
+    const QStringList cells = cellsOf(listed, duration, tagless);
     const QString icon = chooseIcon(tagless, imageKey, noTagImageKey);
     if (!row) {
         // The key is checked before the total moves, so a duplicate leaves the total as it was.
-        view.addItem(path, cells, icon);
+        view.addItem(listed.path, cells, icon);
         if (duration > 0)
             m_totalDuration += duration;
         return;
     }
     // Re-keyed first: a key another row holds leaves this row as it was, never with another file's texts.
-    view.setKey(row, path);
+    view.setKey(row, listed.path);
     if (!icon.isEmpty())
         view.setSmallIcon(row, icon);
-    for (int column = 0; column < cells.size(); ++column)
-        row->setText(column, cells.at(column));
+    if (auto* item = dynamic_cast<ListViewItem*>(row)) {
+        item->updateCells(cells);
+    } else {
+        for (int column = 0; column < cells.size(); ++column)
+            row->setText(column, cells.at(column));
+    }
 }
 
 void MP3List::Clear()
@@ -227,10 +239,9 @@ void MP3List::buildColumnHeaders()
     modListView::AutoSizeColumns(view, -2);
 }
 
-QStringList MP3List::cellsOf(const QString& path, int32_t& duration, bool& tagless) const
+QStringList MP3List::cellsOf(const ListedFile& listed, int32_t& duration, bool& tagless) const
 {
-    std::optional<ListedFile> ahead = m_readAhead ? m_readAhead->take(path) : std::nullopt;
-    const ListedFile listed = ahead ? std::move(*ahead) : ListedFile::read(path);
+    const QString& path = listed.path;
     m_lastFileSize = listed.size;
     if (listed.failure)
         std::rethrow_exception(listed.failure);

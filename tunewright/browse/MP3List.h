@@ -10,6 +10,7 @@
 #include <optional>
 
 class ListView;
+class ListedFile;
 class ListedFileReadAhead;
 class QTreeWidgetItem;
 namespace fennick {
@@ -51,6 +52,9 @@ public:
     virtual void addItem(const QString& path, const QString& imageKey, const QString& noTagImageKey);
     // Refills a row from the file (adds one when `row` is null); the total stays.
     void updateItem(QTreeWidgetItem* row, const QString& path, const QString& imageKey, const QString& noTagImageKey);
+    // The same from a file already read (a run that holds the file open reads it through its descriptor).
+    void updateItem(QTreeWidgetItem* row, const ListedFile& listed, const QString& imageKey,
+                    const QString& noTagImageKey);
     // Removes every row; the total becomes 0.
     void Clear();
     // The selected row's key; "" when none is selected.
@@ -89,7 +93,7 @@ private:
     void buildColumnHeaders();
     // The cells of a file, in display order; `duration` its playing time (-1 unknown), `tagless` true
     // when it has no tag.
-    QStringList cellsOf(const QString& path, int32_t& duration, bool& tagless) const;
+    QStringList cellsOf(const ListedFile& listed, int32_t& duration, bool& tagless) const;
     static QString chooseIcon(bool tagless, const QString& imageKey, const QString& noTagImageKey);
     int displayPosition(Column kind) const;
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cstdint>
 #include <fennick/FileHandler.h>
+#include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 
 namespace TrackNumbering {
@@ -43,13 +44,16 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
     return plan;
 }
 
-Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan)
+Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written)
 {
     Outcome outcome;
     fennick::FileHandler handler;
     for (const auto& [file, number] : plan) {
         handler.setFileName(QFile::encodeName(file).toStdString());
-        if (handler.ReadTag() == fennick::ID3Unknown) {
+        // One open for the read and the write; a file that cannot be opened for writing takes the steps by its
+        // name, which fail as they always did.
+        const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+        if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
             ++outcome.failed;
             continue;
         }
@@ -61,10 +65,13 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan)
         }
         tag->setTrack(static_cast<int16_t>(number));
         tag->setTagType(fennick::ID3V11);
-        if (handler.WriteTag())
+        if (opened ? handler.WriteTagTo(*opened) : handler.WriteTag()) {
             outcome.written << file;
-        else
+            if (written)
+                written(file, opened.get());
+        } else {
             ++outcome.failed;
+        }
     }
     return outcome;
 }

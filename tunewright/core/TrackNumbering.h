@@ -3,8 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
+
+namespace fennick {
+class ReadOnlyFile;
+}
 
 // Consecutive track numbers for a run of files, written into their ID3v1.1 tags.
 namespace TrackNumbering {
@@ -26,9 +31,13 @@ struct Outcome {
     QStringList written; // the files whose tags now carry their number
 };
 
+// Told of each file written, right after its write: the file still open (null when it was written by its
+// name), so what is read of it next needs no second open.
+using Written = std::function<void(const QString& file, fennick::ReadOnlyFile* opened)>;
+
 // Writes the planned numbers. A file without a tag, or one the tag library refuses (read-only, a
 // number over 255), counts as failed; its number goes to no other file and the run goes on.
-Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan);
+Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written = {});
 
 // The status text of a run over `count` files.
 QString ResultText(int32_t count, int32_t failed);

@@ -8,22 +8,37 @@
 #include <QCheckBox>
 #include <QFile>
 #include <fennick/FileHandler.h>
+#include <fennick/Tag.h>
 #include <fennick/TagError.h>
 
 namespace modTag {
+
+namespace {
+
+QString showLoaded(const std::shared_ptr<fennick::Tag>& tag, fennick::EID3TagConstants found, ucID3v1xTag& panel)
+{
+    panel.Clear();
+    panel.setTagType(found);
+    if (found == fennick::ID3Unknown)
+        return QStringLiteral("There's no Tag available.");
+    panel.setID3v1xTag(tag);
+    panel.Show();
+    return found == fennick::ID3V1 ? QStringLiteral("ID3 Tag V1.0 found.") : QStringLiteral("ID3 Tag V1.1 found.");
+}
+
+} // namespace
 
 QString LoadTag(const QString& fileName, ucID3v1xTag& panel)
 {
     fennick::FileHandler handler;
     handler.setFileName(EncodedPath(fileName));
     const fennick::EID3TagConstants found = handler.ReadTag();
-    panel.Clear();
-    panel.setTagType(found);
-    if (found == fennick::ID3Unknown)
-        return QStringLiteral("There's no Tag available.");
-    panel.setID3v1xTag(handler.ID3v1xTag());
-    panel.Show();
-    return found == fennick::ID3V1 ? QStringLiteral("ID3 Tag V1.0 found.") : QStringLiteral("ID3 Tag V1.1 found.");
+    return showLoaded(handler.ID3v1xTag(), found, panel);
+}
+
+QString ShowTag(const std::shared_ptr<fennick::Tag>& tag, ucID3v1xTag& panel)
+{
+    return showLoaded(tag, tag->TagType(), panel);
 }
 
 std::string EncodedPath(const QString& path)

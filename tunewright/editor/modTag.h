@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 
 namespace fennick {
 class FileHandler;
-}
+class Tag;
+} // namespace fennick
 class QCheckBox;
 class TagFormat;
 class ucID3v1xTag;
@@ -18,6 +20,8 @@ namespace modTag {
 // Reads a file's ID3v1 tag into the panel (cleared first) and says what it found: "ID3 Tag V1.0 found.",
 // "ID3 Tag V1.1 found." or, for a file without a readable tag, "There's no Tag available.".
 QString LoadTag(const QString& fileName, ucID3v1xTag& panel);
+// The same with a tag already read from the file (of unknown type when it has none).
+QString ShowTag(const std::shared_ptr<fennick::Tag>& tag, ucID3v1xTag& panel);
 
 // The path as the tag library takes it: the file name's bytes.
 std::string EncodedPath(const QString& path);

@@ -42,9 +42,12 @@ QValidator* lengthLimit(int length, QObject* parent)
         parent);
 }
 
+// The genre list is the same for every tag: it is looked up in one list, not in one built for each tag shown
+// (a run over many files shows each of them in turn).
 std::shared_ptr<fennick::Genre> genreOf(const fennick::Tag& tag)
 {
-    return tag.GenreList()->Item(std::to_string(tag.Genre()));
+    static const fennick::Genres genres;
+    return genres.Item(std::to_string(tag.Genre()));
 }
 
 } // namespace
@@ -327,9 +330,14 @@ void ucID3v1xTag::Enabled(bool enabled)
 
 void ucID3v1xTag::setGreyed(QWidget* field, bool greyed)
 {
+    const QColor base = QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base);
+    const auto shown = m_greyedShown.constFind(field);
+    if (shown != m_greyedShown.cend() && *shown == greyed && field->palette().color(QPalette::Base) == base)
+        return;
+    m_greyedShown.insert(field, greyed);
     field->setProperty(kGreyed, greyed);
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base));
+    palette.setColor(QPalette::Base, base);
     field->setPalette(palette);
 }
 

@@ -29,6 +29,7 @@
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/TagMerge.h"
+#include "media/ListedFile.h"
 #include "media/MPEGInfoText.h"
 #include "media/cMPEGHeader.h"
 #include "media/modFileFunction.h"
@@ -53,6 +54,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <fennick/FileHandler.h>
+#include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 #include <fennick/TagError.h>
 #include <utility>
@@ -643,6 +645,11 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
     followRename(before, path);
 }
 
+void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
+{
+    m_mp3List->updateItem(row, listed, kMP3File, kMP3FileWithoutTag);
+}
+
 void ucTagEditor::addOrUpdateRow(const QString& path)
 {
     if (QTreeWidgetItem* row = m_mp3List->ListItem(path))
@@ -1110,9 +1117,19 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
-        if (handler.RemoveTag()) {
-            updateRow(item, file);
-            ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+        // One open for the cut and the reads after it; a file that cannot be opened for writing takes the steps
+        // by its name, which report why.
+        const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+        if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {
+            if (opened) {
+                // The row and the panel show the file as one read after the cut found it.
+                const ListedFile listed = ListedFile::read(file, *opened);
+                updateRow(item, listed);
+                ShowStatus(modTag::ShowTag(listed.tag, *m_ui.tagPanel), 1, 0);
+            } else {
+                updateRow(item, file);
+                ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+            }
             m_error.Clear();
             m_error.Mode = 0;
             m_error.Source = QStringLiteral("Tag removed.");

@@ -25,6 +25,7 @@ class FolderContent;
 class FolderExplorer;
 class Formstate;
 class ListView;
+class ListedFile;
 class MP3List;
 class QMimeData;
 class QTreeWidgetItem;
@@ -209,6 +210,8 @@ private:
     void folderNodeClick();
     // Refills the row from its file at path: texts, icon and key.
     void updateRow(QTreeWidgetItem* row, const QString& path);
+    // The same from the file as a run read it through the descriptor it holds.
+    void updateRow(QTreeWidgetItem* row, const ListedFile& listed);
     void addOrUpdateRow(const QString& path);
     void clickAndSelect(QTreeWidgetItem* row);
     void fitColumns();

@@ -14,17 +14,23 @@
 #include "formats/BatchTag2File.h"
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
+#include "media/ListedFile.h"
+#include "media/ListedFileReadAhead.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <fennick/FileHandler.h>
+#include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,10 +58,45 @@ void addFileResult(ListView& list, bool ran, int errorMode, const QString& messa
     const QString icon = !ran             ? frmBatchView::IconCriticalKey()
                          : errorMode == 0 ? frmBatchView::IconOkKey()
                                           : frmBatchView::IconExclamationKey();
-    QTreeWidgetItem* row = list.addItem(QString(), message, icon);
-    ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(path));
-    ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+    list.addItem(QString(), {message, modFileFunction::GetFileNamePart(path), modFileFunction::GetPathPart(path)},
+                 icon);
 }
+
+// Rows added meanwhile go into the list together, and what is set on them before costs no view update: one
+// update per cell of tens of thousands of rows would cost more than their files.
+class Filling {
+public:
+    explicit Filling(ListView& list) : m_list(list) { m_list.beginFill(); }
+    ~Filling() { m_list.endFill(); }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+private:
+    ListView& m_list;
+};
+
+// Rows of a list changed one by one while no events run: the view hears of the changes once, at the end. A
+// view told of each change looks the row up in the whole list, which for tens of thousands of rows costs more
+// than their files.
+class QuietRows {
+public:
+    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.deferLayout(); }
+    ~QuietRows()
+    {
+        m_blocker.unblock();
+        QAbstractItemModel& model = *m_list.model();
+        const int rows = model.rowCount();
+        const int columns = model.columnCount();
+        if (rows > 0 && columns > 0)
+            emit model.dataChanged(model.index(0, 0), model.index(rows - 1, columns - 1));
+    }
+    QuietRows(const QuietRows&) = delete;
+    QuietRows& operator=(const QuietRows&) = delete;
+
+private:
+    ListView& m_list;
+    QSignalBlocker m_blocker;
+};
 
 // Shows the question with its rows; true when the user goes on.
 bool askToGoOn(frmBatchView& view)
@@ -74,14 +115,61 @@ bool askFileRun(frmBatchView& view, const QString& title, const QString& caption
     view.setListCaption(caption);
     ListView& list = *view.List();
     setColumns(list, {QStringLiteral("File Name"), QStringLiteral("Path")});
-    for (QTreeWidgetItem* pageRow : pageRows) {
-        const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row = list.addItem(keyed ? path : QString(), modFileFunction::GetFileNamePart(path),
-                                            frmBatchView::IconInformationKey());
-        ListView::setSubItem(row, 1, modFileFunction::GetPathPart(path));
+    {
+        const Filling filling(list);
+        for (QTreeWidgetItem* pageRow : pageRows) {
+            const QString path = ListView::key(pageRow);
+            list.addItem(keyed ? path : QString(),
+                         {modFileFunction::GetFileNamePart(path), modFileFunction::GetPathPart(path)},
+                         frmBatchView::IconInformationKey());
+        }
     }
     return askToGoOn(view);
 }
+
+// The file's tag, read through one open; null when it has none. A file that cannot be read throws, as the
+// test for a tag always did.
+std::shared_ptr<fennick::Tag> tagOf(const QString& path)
+{
+    const fennick::ReadOnlyFile file(modTag::EncodedPath(path));
+    fennick::FileHandler handler;
+    if (!handler.HasTagIn(file))
+        return nullptr;
+    handler.ReadTagFrom(file);
+    return handler.ID3v1xTag();
+}
+
+// The tags of the files a run asks for, in that order, read ahead on worker threads while the run builds its
+// rows, as the file list reads its files. A file not read ahead, or one whose reading failed, is read here.
+class TagsAhead {
+public:
+    explicit TagsAhead(QStringList paths) : m_paths(std::move(paths)) { queueUpTo(kWindow); }
+
+    // The next file's tag; null when it has none.
+    std::shared_ptr<fennick::Tag> next(const QString& path)
+    {
+        queueUpTo(++m_taken + kWindow);
+        const std::optional<ListedFile> read = m_ahead.take(path);
+        if (read && !read->failure)
+            return read->hasTag ? read->tag : nullptr;
+        fennick::FileHandler handler;
+        handler.setFileName(modTag::EncodedPath(path));
+        return handler.ReadTag() != fennick::ID3Unknown ? handler.ID3v1xTag() : nullptr;
+    }
+
+private:
+    void queueUpTo(int count)
+    {
+        while (m_queued < std::min<int>(count, int(m_paths.size())))
+            m_ahead.queue(m_paths.at(m_queued++));
+    }
+
+    static constexpr int kWindow = 256; // files queued ahead of the one asked for
+    const QStringList m_paths;
+    ListedFileReadAhead m_ahead;
+    int m_queued = 0;
+    int m_taken = 0;
+};
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
 class ListBusy {
@@ -140,6 +228,8 @@ void ucTagEditor::GenerateTags()
         storeBatchSize(*view);
         fitColumns();
     });
+    // The result fits the question's rows again: of most cells the size is known by then.
+    view->List()->keepMeasuredSizes(true);
     view->setWindowTitle(QStringLiteral("Generate Tags"));
     view->setListCaption(QStringLiteral("Are you sure you want to GENERATE NEW TAGs for the following files?"));
     ListView& list = *view->List();
@@ -152,41 +242,48 @@ void ucTagEditor::GenerateTags()
         raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row = list.addItem(path, QString());
-        ListView::setTag(row, 0);
+    // Each row goes in whole, one after the other (not in a fill): the list then knows each row's place,
+    // which the run's changes to the rows need.
+    const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+    QStringList paths;
+    for (QTreeWidgetItem* pageRow : pageRows)
+        paths << ListView::key(pageRow);
+    TagsAhead tags(paths);
+    for (const QString& path : paths) {
         auto parsed = std::make_shared<fennick::Tag>();
         ParseTag(path, *format, *parsed);
-        if (m_error.Mode != 0) {
-            list.setSmallIcon(row,
-                              m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey());
-            row->setText(0, m_error.Source + QStringLiteral(", ") + m_error.Description);
-            ListView::setTag(row, 1);
-        } else {
-            list.setSmallIcon(row, frmBatchView::IconInformationKey());
-            row->setText(0, QStringLiteral("Ok"));
+        QString icon = frmBatchView::IconInformationKey();
+        QString result = QStringLiteral("Ok");
+        const bool parseError = m_error.Mode != 0;
+        if (parseError) {
+            icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
+            result = m_error.Source + QStringLiteral(", ") + m_error.Description;
         }
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        if (handler.ReadTag() != fennick::ID3Unknown) {
-            const fennick::Tag& existing = *handler.ID3v1xTag();
-            ListView::setSubItem(row, 1, QString::fromStdString(existing.Artist()));
-            ListView::setSubItem(row, 2, QString::fromStdString(existing.Title()));
-            ListView::setSubItem(row, 3, QString::fromStdString(existing.Album()));
-            ListView::setSubItem(row, 4, trackText(existing));
+        // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
+        QStringList cells(11);
+        cells[0] = result;
+        if (const std::shared_ptr<fennick::Tag> found = tags.next(path)) {
+            const fennick::Tag& existing = *found;
+            cells[1] = QString::fromStdString(existing.Artist());
+            cells[2] = QString::fromStdString(existing.Title());
+            cells[3] = QString::fromStdString(existing.Album());
+            cells[4] = trackText(existing);
             MergeTag(existing, *parsed, ConversionMode());
         } else {
             // Without a tag the parse merges with itself: only the tag type and the case conversion act.
             MergeTag(*parsed, *parsed, ConversionMode());
         }
-        ListView::setSubItem(row, 5, QString::fromStdString(parsed->Artist()));
-        ListView::setSubItem(row, 6, QString::fromStdString(parsed->Title()));
-        ListView::setSubItem(row, 7, QString::fromStdString(parsed->Album()));
-        ListView::setSubItem(row, 8, trackText(*parsed));
+        cells[5] = QString::fromStdString(parsed->Artist());
+        cells[6] = QString::fromStdString(parsed->Title());
+        cells[7] = QString::fromStdString(parsed->Album());
+        cells[8] = trackText(*parsed);
+        cells[9] = modFileFunction::GetFileNamePart(path);
+        cells[10] = modFileFunction::GetPathPart(path);
+        QTreeWidgetItem* row = list.addItem(path, cells, icon);
+        ListView::setTag(row, parseError ? 1 : 0);
         for (int column = 1; column <= 4; ++column) {
-            const QString before = ListView::subItem(row, column);
-            const QString after = ListView::subItem(row, column + 4);
+            const QString& before = cells.at(column);
+            const QString& after = cells.at(column + 4);
             if (before.isEmpty() || before == after)
                 continue;
             row->setForeground(column + 4, red);
@@ -194,8 +291,6 @@ void ucTagEditor::GenerateTags()
             if (after.isEmpty())
                 row->setForeground(column, red);
         }
-        ListView::setSubItem(row, 9, modFileFunction::GetFileNamePart(path));
-        ListView::setSubItem(row, 10, modFileFunction::GetPathPart(path));
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
@@ -206,6 +301,10 @@ void ucTagEditor::GenerateTags()
 
     ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
     const int count = list.count();
+    // The run lets no events through: both lists show their rows anew once it has ended, and the window's
+    // list hears of its rows' changes once.
+    m_ui.lvwData->deferLayout();
+    std::optional<QuietRows> quiet(list);
     const QBrush text = list.palette().brush(QPalette::Text);
     for (int index = 1; index <= count; ++index) {
         QTreeWidgetItem* row = list.row(index);
@@ -215,8 +314,11 @@ void ucTagEditor::GenerateTags()
         QString note;
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(path));
+        // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
+        // takes the steps by its name, which report why.
+        const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-        if (handler.ReadTag() != fennick::ID3Unknown)
+        if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
             tag = handler.ID3v1xTag();
         tag->setAlbum(ListView::subItem(row, 7).toStdString());
         tag->setArtist(ListView::subItem(row, 5).toStdString());
@@ -224,18 +326,28 @@ void ucTagEditor::GenerateTags()
         tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
         tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
         handler.setID3v1xTag(tag);
-        if (ReadOnlyAttribute::isSet(path) && ReadOnlyAttribute::clear(path))
+        if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path)) {
             note = QStringLiteral("read-only flag removed. ");
-        if (!handler.WriteTag()) {
+            if (file)
+                file->restat(); // the write goes by the mode it has now
+        }
+        if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
             note += modTag::LastErrorText(handler);
             list.setSmallIcon(row, frmBatchView::IconCriticalKey());
         }
+        // Only a red column changes its look; the others already show the list's text colour.
         for (int column = 5; column <= 8; ++column)
-            row->setForeground(column, text);
+            if (row->foreground(column).color() == red)
+                row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
-        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path))
-            updateRow(pageRow, path);
+        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path)) {
+            if (file)
+                updateRow(pageRow, ListedFile::read(path, *file));
+            else
+                updateRow(pageRow, path);
+        }
     }
+    quiet.reset();
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
         return;
@@ -267,11 +379,14 @@ void ucTagEditor::RemoveTags()
         ShowStatus(QStringLiteral("Removing Tags ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
+        std::optional<Filling> filling(*view->List());
+        m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
             const bool ran = removeTag(pageRow);
             addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
         }
+        filling.reset();
         modListView::AutoSizeColumns(*view->List(), -2);
     }
     applyBatchSize(*view);
@@ -328,15 +443,13 @@ void ucTagEditor::RenameFiles()
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QString noTag = QStringLiteral("File has no ID3v1x Tag");
     BatchTag2File renamer;
+    std::optional<Filling> filling(*view->List());
     for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
         const QString path = ListView::key(pageRow);
         QTreeWidgetItem* row =
             view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        if (handler.HasTag()) {
-            handler.ReadTag();
-            renamer.Initialize(handler.ID3v1xTag(), format);
+        if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
+            renamer.Initialize(tag, format);
             const QString name = renamer.FileName();
             row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
             if (name.isEmpty())
@@ -348,6 +461,7 @@ void ucTagEditor::RenameFiles()
         ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
         ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
     }
+    filling.reset();
     if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;
@@ -369,12 +483,9 @@ void ucTagEditor::RenameFiles()
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
             file.current = file.path;
-            fennick::FileHandler handler;
-            handler.setFileName(modTag::EncodedPath(file.path));
             QString target;
-            if (handler.HasTag()) {
-                handler.ReadTag();
-                file.tag = handler.ID3v1xTag();
+            file.tag = tagOf(file.path);
+            if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
                 if (!name.isEmpty())
@@ -423,10 +534,13 @@ void ucTagEditor::RenameFiles()
                 }
             }
         }
-        for (const File& file : files) {
-            QTreeWidgetItem* row = view->List()->addItem(file.path, file.text, file.icon);
-            ListView::setSubItem(row, 1, modFileFunction::GetFileNamePart(file.path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(file.path));
+        {
+            const Filling filling(*view->List());
+            for (const File& file : files)
+                view->List()->addItem(
+                    file.path,
+                    {file.text, modFileFunction::GetFileNamePart(file.path), modFileFunction::GetPathPart(file.path)},
+                    file.icon);
         }
         modListView::AutoSizeColumns(*view->List(), -2);
         view->setListNumEntries(static_cast<int32_t>(files.size()));

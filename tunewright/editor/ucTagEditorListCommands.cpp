@@ -11,6 +11,7 @@
 #include "editor/ucTagEditor.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
+#include "media/ListedFile.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -274,11 +275,15 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     QStringList files;
     for (QTreeWidgetItem* row : selectedRowsInOrder())
         files << ListView::key(row);
-    const TrackNumbering::Outcome outcome = TrackNumbering::Apply(TrackNumbering::Plan(files, start));
     // The Track column shows the new numbers at once, not after the next refresh.
-    for (const QString& file : outcome.written)
-        if (QTreeWidgetItem* row = m_mp3List->ListItem(file))
-            updateRow(row, file);
+    const TrackNumbering::Outcome outcome = TrackNumbering::Apply(
+        TrackNumbering::Plan(files, start), [this](const QString& file, fennick::ReadOnlyFile* opened) {
+            QTreeWidgetItem* row = m_mp3List->ListItem(file);
+            if (row && opened)
+                updateRow(row, ListedFile::read(file, *opened));
+            else if (row)
+                updateRow(row, file);
+        });
     ShowStatus(TrackNumbering::ResultText(count, outcome.failed), 1, outcome.failed == 0 ? 1 : 2);
     if (QTreeWidgetItem* current = list.currentItem())
         lvwData_ItemClick(current);

@@ -10,6 +10,7 @@
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
+#include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 #include <fennick/TagError.h>
 
@@ -69,8 +70,11 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
 
     fennick::FileHandler handler;
     handler.setFileName(QFile::encodeName(fileName).toStdString());
+    // One open serves the test and the write. A file that cannot be opened for writing takes the two steps of
+    // their own, so its row tells what it always told.
+    const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
     QString message;
-    if (handler.HasTag()) {
+    if (file ? handler.HasTagIn(*file) : handler.HasTag()) {
         if (!overwrite)
             return {true, QStringLiteral("A Tag exists: Tag not overwritten.")};
         message = QStringLiteral("Overwrite Tag.");
@@ -78,7 +82,7 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
         message = QStringLiteral("New Tag.");
     }
     handler.setID3v1xTag(tag);
-    if (!handler.WriteTag())
+    if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag()))
         return {false, message + QStringLiteral(" - ") + QString::fromStdString(handler.LastError()->Stream())};
     return {true, message};
 }

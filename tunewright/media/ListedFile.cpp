@@ -45,18 +45,17 @@ void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick
     }
 }
 
-} // namespace
-
-ListedFile ListedFile::read(const QString& path)
+// Reads through the file `open` gives (opened, or its length taken again); every failure, the open's own
+// included, becomes the listed file's.
+template <typename Open> ListedFile readWith(const QString& path, Open&& open)
 {
     ListedFile listed;
     listed.path = path;
     fennick::FileHandler handler;
     try {
-        // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
-        std::optional<fennick::ReadOnlyFile> opened;
+        const fennick::ReadOnlyFile* opened = nullptr;
         try {
-            opened.emplace(QFile::encodeName(path).toStdString());
+            opened = &open();
         } catch (const fennick::Error& error) {
             throw AppError(error.Number, QString::fromStdString(error.Source),
                            QString::fromStdString(error.Description));
@@ -68,4 +67,24 @@ ListedFile ListedFile::read(const QString& path)
     }
     listed.tag = handler.ID3v1xTag();
     return listed;
+}
+
+} // namespace
+
+ListedFile ListedFile::read(const QString& path)
+{
+    // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
+    std::optional<fennick::ReadOnlyFile> opened;
+    return readWith(path, [&]() -> const fennick::ReadOnlyFile& {
+        opened.emplace(QFile::encodeName(path).toStdString());
+        return *opened;
+    });
+}
+
+ListedFile ListedFile::read(const QString& path, fennick::ReadOnlyFile& opened)
+{
+    return readWith(path, [&]() -> const fennick::ReadOnlyFile& {
+        opened.restat();
+        return opened;
+    });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace fennick {
+class ReadOnlyFile;
 class Tag;
 } // namespace fennick
 
@@ -17,6 +18,9 @@ class Tag;
 class ListedFile {
 public:
     static ListedFile read(const QString& path);
+    // The same from the file `path` names, already open (for writing too, when a run changed it through the
+    // descriptor: its length is then taken again first).
+    static ListedFile read(const QString& path, fennick::ReadOnlyFile& opened);
 
     QString path;
     // False when nothing is there by that name or it is no regular file: such a file still gets a row.

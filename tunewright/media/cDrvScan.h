@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 
 // Walks one folder and every folder below it, depth first and in name order, and reports each entry
 // whose name matches the file pattern. Nothing is collected: every match goes to the owner at
-// once. Lets the message loop run before each folder and each file, so the owner can set Cancel.
+// once. Lets the message loop run before a folder or a file when 15 ms have passed since it last did, so
+// the owner can set Cancel.
 // Folders whose names begin with "." and symbolic links to folders are not entered.
 class cDrvScan : public QObject {
     Q_OBJECT
@@ -37,9 +39,12 @@ signals:
 private:
     void ScanFolder(const QString& folder);
     void FindMatchingFiles(const QString& folder, const std::vector<QString>& matches);
+    // Runs the message loop, at most every 15 ms.
+    void breathe();
 
     QString m_fileSpec;
     bool m_useFileSpec = false;
     QString m_path;
     bool m_cancel = false;
+    std::chrono::steady_clock::time_point m_lastBreath;
 };

@@ -12,8 +12,13 @@
 namespace fennick {
 
 class Error;
+class ReadOnlyFile;
+class ReadWriteFile;
 class Tag;
 class TagError;
+namespace detail {
+struct FileStatus;
+}
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
 // Each call looks the name up and opens it once; a symbolic link is followed only when it and its file have
@@ -31,15 +36,23 @@ public:
     // The same read from a file the caller has open for reading (see ReadOnlyFile); the descriptor stays
     // open. -1, or a descriptor of no regular file, reads as a missing file. FileName is not used.
     EID3TagConstants ReadTagFrom(int fd);
+    // The same read from a file the caller holds open (ReadOnlyFile, ReadWriteFile), by the length taken at its
+    // open (or last restat): no further status call. FileName is not used.
+    EID3TagConstants ReadTagFrom(const ReadOnlyFile& file);
     // The same read from the file's last bytes: `tail` holds the last `count` bytes (at least the last 128,
     // or the whole file when it is shorter) of a file `size` bytes long. FileName is not used.
     EID3TagConstants ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // Writes ID3v1xTag over the file's block, or appends it; never truncates. False on failure, and for an
     // empty file. A write killed part-way leaves the old block, or none, once the library is next used.
     bool WriteTag();
+    // The same write to a file the caller holds open for reading and writing, by the length and mode taken at
+    // its open (or last restat); it stays open. A file that is not there is missing. FileName is not used.
+    bool WriteTagTo(const ReadWriteFile& file);
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
     // False on failure.
     bool RemoveTag();
+    // The same cut of a file the caller holds open for reading and writing; FileName is not used.
+    bool RemoveTagFrom(const ReadWriteFile& file);
     // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
     std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
     void setID3v1xTag(std::shared_ptr<Tag> tag) { m_tag = std::move(tag); }
@@ -51,6 +64,8 @@ public:
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
     // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
     bool HasTag() const;
+    // The same test on a file the caller holds open; FileName is not used.
+    bool HasTagIn(const ReadOnlyFile& file) const;
 
     // The folder of the user's record file that lets a write killed part-way be undone at the library's next
     // use: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick, unless the program sets its own (before its
@@ -62,6 +77,10 @@ private:
     // The reads after the open: from the descriptor of a regular file, and from its last bytes.
     EID3TagConstants readOpen(int fd, std::int64_t size);
     EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
+    // The checks of a write before any file is touched: false (recorded) when the tag cannot be written.
+    bool writable();
+    // The one write routine: the block over the open file's tag, or appended.
+    bool writeOpen(int fd, detail::FileStatus status, const std::string& path);
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
     // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
     template <typename Result, typename Operation>

@@ -28,10 +28,20 @@ public:
     bool exists() const;
     // The descriptor, -1 when the file does not exist; it stays owned by this object.
     int fd() const;
-    // The length taken right after the open.
+    // The length taken right after the open, or at the last restat.
     std::int64_t size() const;
+    // True when the owner's write bit was clear at the open (or the last restat): the tag library refuses to
+    // write such a file, whoever runs it.
+    bool readOnly() const;
+    // Takes the length and mode again from the descriptor, after the file was written through it.
+    void restat();
+
+protected:
+    // Opens for reading and, when `writable`, for writing too.
+    ReadOnlyFile(const std::string& path, bool writable);
 
 private:
+    friend class FileHandler; // works on the status taken at the open
     std::unique_ptr<detail::TagFile> m_file;
 };
 
