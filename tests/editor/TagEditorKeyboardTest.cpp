@@ -216,6 +216,25 @@ TEST_F(TagEditorKeyboard, CancelWithSeveralRowsLeavesNothingForTheNextSave)
     EXPECT_EQ(readBack(c)->Year(), "1999");
 }
 
+// A save of several rows turns Parse off; a key that changes the selection of several rows turns it on
+// again, as a click would.
+TEST_F(TagEditorKeyboard, AKeyThatChangesSeveralRowsAfterTheirSaveEnablesParse)
+{
+    openThree();
+    clickRow(a);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_E, Qt::AltModifier);
+    field("txtYear")->setFocus();
+    type("2021");
+    key(Qt::Key_O, Qt::AltModifier);
+    QAction* parse = action("tbrParse");
+    ASSERT_FALSE(parse->isEnabled());
+    list().setFocus();
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(severalShown());
+    EXPECT_TRUE(parse->isEnabled());
+}
+
 TEST_F(TagEditorKeyboard, EscInTheOneFilePanelCancelsAndGoesBackToTheList)
 {
     openThree();

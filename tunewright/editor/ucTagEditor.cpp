@@ -616,8 +616,10 @@ void ucTagEditor::followSelection()
     QTreeWidgetItem* row = selectedRow();
     if (!row)
         return;
+    // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
+    // changed selection of several rows must turn it on as a click would.
     const bool several = multipleSelected();
-    if (several == m_shownSeveral && (several || ListView::key(row) == m_shownFile))
+    if (!several && !m_shownSeveral && ListView::key(row) == m_shownFile)
         return;
     m_pressFollowed = true;
     lvwData_ItemClick(row);
