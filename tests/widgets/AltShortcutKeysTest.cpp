@@ -78,3 +78,18 @@ TEST_F(AltShortcutKeysTest, TheLetterComingUpAfterAltStillCompletesTheShortcutOn
     QTest::keyClick(window.field, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(window.acted, 1);
 }
+
+TEST_F(AltShortcutKeysTest, AHeldShortcutActsOnceOnItsLastRelease)
+{
+    QTest::keyPress(window.field, Qt::Key_S, Qt::AltModifier);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier, QString(), true);
+        QApplication::sendEvent(window.field, &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QString(), true);
+        QApplication::sendEvent(window.field, &press);
+    }
+    EXPECT_EQ(window.acted, 0);
+    QTest::keyRelease(window.field, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(window.acted, 1);
+    EXPECT_TRUE(window.field->text().isEmpty());
+}

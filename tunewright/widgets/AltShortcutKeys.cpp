@@ -37,14 +37,14 @@ bool AltShortcutKeys::swallowPress(QEvent& event)
 
 int AltShortcutKeys::completed(const QEvent& event)
 {
-    if (event.type() != QEvent::KeyRelease)
+    // A held key repeats its release; only the last, real one completes the shortcut, once.
+    if (event.type() != QEvent::KeyRelease || static_cast<const QKeyEvent&>(event).isAutoRepeat())
         return 0;
     const int key = static_cast<const QKeyEvent&>(event).key();
     // Alt let go first: the key still completes the shortcut its press began.
     const bool pressedAsShortcut = key == m_pressed;
     if (!matches(event) && !pressedAsShortcut)
         return 0;
-    if (!static_cast<const QKeyEvent&>(event).isAutoRepeat())
-        m_pressed = 0;
+    m_pressed = 0;
     return key;
 }
