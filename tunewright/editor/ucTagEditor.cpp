@@ -115,6 +115,8 @@ void ucTagEditor::Start()
 
 ucTagEditor::~ucTagEditor()
 {
+    // The list empties itself as it goes, after this page's members: its selection must not reach them.
+    disconnect(m_ui.lvwData, nullptr, this, nullptr);
     // A page ended without Terminate must not stay behind in the change manager.
     detachSubjects();
 }
