@@ -70,5 +70,9 @@ void CMain::ShowStartupMessage(const QString& message)
         return;
     m_startScreen->messageLine()->setText(message);
     m_startScreen->progressBar()->setValue(static_cast<int>(m_options.random() * 100));
+    // While the main window holds the pump (showing itself, walking its pages) the start screen is painted
+    // alone, so the texts still show without running other events.
+    if (EventPump::held())
+        m_startScreen->repaint();
     EventPump::run();
 }
