@@ -274,6 +274,9 @@ std::string absolutePath(int fd, const std::string& path)
         text.resize(static_cast<std::size_t>(n));
         return text;
     }
+    // Without a name to go by nothing better than the descriptor's own link is known.
+    if (path.empty())
+        return std::string();
     char folder[4096];
     return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string();
 }
