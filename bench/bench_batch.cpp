@@ -20,6 +20,7 @@
 #include "widgets/WindowPrompt.h"
 
 #include "Mp3Fixture.h"
+#include "PeakMemory.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -206,36 +207,6 @@ private:
     ucTagEditor* m_page = nullptr;
 };
 
-// Peak resident size of this process in KiB (VmHWM).
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-// The peak resident size of a fresh process that runs the page once over `root` and keeps its rows, so every
-// figure starts from the same empty process.
-long pagePeakKiB(const char* self, const std::filesystem::path& root, int count, const std::filesystem::path& out)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string expected = std::to_string(count);
-        ::execl(self, self, "--peak", root.c_str(), expected.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    long kib = -1;
-    std::ifstream(out) >> kib;
-    return kib;
-}
-
 const char* verdict(bool met)
 {
     return met ? "yes" : "NO";
@@ -303,9 +274,9 @@ void measure(const char* self, const std::vector<int>& counts)
     const std::filesystem::path none = root.path() / "0";
     std::filesystem::create_directories(none);
     const std::filesystem::path out = root.path() / "peak.txt";
-    const long base = pagePeakKiB(self, none, 0, out);
+    const long base = bench::childPeakKiB(self, none, 0, out);
     for (const int count : counts) {
-        const long peak = pagePeakKiB(self, root.path() / std::to_string(count), count, out);
+        const long peak = bench::childPeakKiB(self, root.path() / std::to_string(count), count, out);
         if (base < 0 || peak < 0) {
             std::printf("  memory: the measuring process failed\n");
             break;
@@ -347,7 +318,7 @@ int main(int argc, char** argv)
         PressOk pressOk;
         if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
             result = runPage(argv[2], std::atoi(argv[3])) < 0 ? 1 : 0;
-            std::ofstream(argv[4]) << peakResidentKiB() << '\n';
+            std::ofstream(argv[4]) << bench::peakResidentKiB() << '\n';
         } else {
             // Other counts on the command line measure only those (for a profile); the verdicts need both.
             std::vector<int> counts = {10000, 40000};

@@ -8,6 +8,7 @@
 #include "media/ListedFileReadAhead.h"
 
 #include "Mp3Fixture.h"
+#include "PeakMemory.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -152,35 +153,11 @@ void report(const char* what, double took, int count, double plain)
                 took / count * 1e6, took / plain);
 }
 
-// Peak resident size of this process in KiB (VmHWM).
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 // The peak resident size of a fresh process that lists `folder` once and keeps the list: run as a child
 // of this program, so every figure starts from the same empty process.
 long listedPeakKiB(const char* self, const std::filesystem::path& folder, int count)
 {
-    const std::string out = (folder.parent_path() / "peak.txt").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string expected = std::to_string(count);
-        ::execl(self, self, "--peak", folder.c_str(), expected.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    long kib = -1;
-    std::ifstream(out) >> kib;
-    return kib;
+    return bench::childPeakKiB(self, folder, count, folder.parent_path() / "peak.txt");
 }
 
 // Removes a generated folder with several threads: on a disk that discards freed blocks, one unlink after
@@ -244,7 +221,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
         const double took = listFolder(argv[2], std::atoi(argv[3]));
-        std::ofstream(argv[4]) << peakResidentKiB() << ' ' << took << '\n';
+        std::ofstream(argv[4]) << bench::peakResidentKiB() << ' ' << took << '\n';
         return 0;
     }
     TempDir root;
