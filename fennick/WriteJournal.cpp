@@ -115,11 +115,12 @@ std::optional<Record> decode(const std::uint8_t* bytes, std::size_t count)
     return record;
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
+// Repeats `step` (given the bytes done so far) until `count` bytes are through; false on an error or an end.
+template <typename Step> bool allOf(std::size_t count, Step step) noexcept
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -129,18 +130,18 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t
     return true;
 }
 
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
+{
+    return allOf(count, [&](std::size_t done) {
+        return ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
+}
+
 bool readAll(int fd, std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return allOf(count, [&](std::size_t done) {
+        return ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
 }
 
 // The bytes of the record's block on the first page: a kill can stop the write only at the page boundary the
