@@ -686,6 +686,14 @@ TEST_F(PlayerPage, APlayThePlayerRefusesIsNotShownAsPlaying)
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+
+    // Paused, then a Play the player refuses: the tag editor unmarks the file it was told of.
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPause")), Qt::LeftButton);
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    link->postResult = false;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("3 ") + file) << publisher.calls.join(u'|').toStdString();
 }
 
 } // namespace

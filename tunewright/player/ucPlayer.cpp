@@ -569,8 +569,11 @@ void ucPlayer::setStatus(const QString& text)
     lblStatus->setText(text);
 }
 
-void ucPlayer::showNotPlaying()
+void ucPlayer::showNotPlaying(const QString& told)
 {
+    // The tag editor unmarks the file it was told plays or pauses.
+    if (m_playing || m_paused)
+        callService(3, told);
     setStatus(QStringLiteral("Not playing"));
     tmrRefresh->stop();
     m_playing = false;
@@ -582,13 +585,10 @@ void ucPlayer::loadForPlay(const QString& path, QString played)
     try {
         call([&] { m_player->LoadFile(path); });
     } catch (...) {
-        // The player may have let go of what it played already: nothing plays now, the next Play loads
-        // again, and the tag editor unmarks the file it was told of, before the failure goes on.
-        const bool told = m_playing || m_paused;
-        showNotPlaying();
+        // The player may have let go of what it played already: nothing plays now, and the next Play loads
+        // again, before the failure goes on.
+        showNotPlaying(played);
         m_loadedByPlay.clear();
-        if (told)
-            callService(3, played);
         throw;
     }
 }
@@ -598,13 +598,15 @@ void ucPlayer::play()
     if (!m_playerAvailable)
         return;
     const QString path = m_audioFile->Name();
+    const QString played = m_loadedByPlay;
     if (path != m_loadedByPlay) {
-        loadForPlay(path, m_loadedByPlay);
+        loadForPlay(path, played);
         m_loadedByPlay = path;
     }
     if (!call([this] { return m_player->StartCordwellPlay(); })) {
-        // A file the player would not play is not playing: nothing polls, and the tag editor is not told.
-        showNotPlaying();
+        // A file the player would not play is not playing: nothing polls, and the tag editor is not told it
+        // plays.
+        showNotPlaying(played);
         return;
     }
     setStatus(QStringLiteral("Playing"));

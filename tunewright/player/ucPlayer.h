@@ -107,7 +107,7 @@ private:
     void handle(const QString& handler, const std::function<void()>& body);
     void refreshTick();
     void setStatus(const QString& text);
-    void showNotPlaying();
+    void showNotPlaying(const QString& told);
     // Loads `path` for playing; `played` is the file the tag editor was told of.
     void loadForPlay(const QString& path, QString played);
 
