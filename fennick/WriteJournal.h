@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "TagBlock.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +25,10 @@ namespace fennick::detail {
 // file (device, inode) and holds exactly what a torn write leaves.
 class WriteJournal {
 public:
-    static constexpr std::size_t BlockLength = 128;
+    static constexpr std::size_t BlockLength = TagBlock::Length;
     // The smallest page the kernel copies by; larger pages and folios are multiples of it.
     static constexpr std::int64_t PageSize = 4096;
-    using Block = std::array<std::uint8_t, BlockLength>;
+    using Block = TagBlock::Bytes;
 
     // The one journal of the process.
     static WriteJournal& instance();
