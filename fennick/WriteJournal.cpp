@@ -1,5 +1,7 @@
 #include "WriteJournal.h"
 
+#include "PosixFileSystem.h"
+
 #include "fennick/Error.h"
 
 #include <algorithm>
@@ -115,33 +117,33 @@ std::optional<Record> decode(const std::uint8_t* bytes, std::size_t count)
     return record;
 }
 
-// Repeats `step` (given the bytes done so far) until `count` bytes are through; false on an error or an end.
-template <typename Step> bool allOf(std::size_t count, Step step) noexcept
+// The record file and the recorded files go straight to the system, past any file layer set for the tags.
+PosixFileSystem& directFiles()
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = step(done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    static PosixFileSystem files;
+    return files;
 }
 
+// False, with errno set, when not all `count` bytes went in.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
 {
-    return allOf(count, [&](std::size_t done) {
-        return ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    });
+    try {
+        directFiles().writeAt(fd, bytes, count, offset);
+        return true;
+    } catch (const Error& e) {
+        errno = e.Number;
+        return false;
+    }
 }
 
 bool readAll(int fd, std::uint8_t* bytes, std::size_t count, std::int64_t offset) noexcept
 {
-    return allOf(count, [&](std::size_t done) {
-        return ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    });
+    try {
+        return directFiles().readAt(fd, bytes, count, offset) == count;
+    } catch (const Error& e) {
+        errno = e.Number;
+        return false;
+    }
 }
 
 // The bytes of the record's block on the first page: a kill can stop the write only at the page boundary the
