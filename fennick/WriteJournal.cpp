@@ -427,6 +427,12 @@ bool WriteJournal::settleSlot(int slot) noexcept
         return true;
     if (applyRecord(*record) == Outcome::Pending)
         return false;
+    return clearSlot(slot);
+}
+
+bool WriteJournal::clearSlot(int slot) noexcept
+{
+    // A record without its magic number is no record.
     const std::uint32_t cleared = 0;
     return writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
 }
@@ -453,18 +459,11 @@ int WriteJournal::claimSlot()
     throw Error(EBUSY, "Write Tag", "Too many programs are writing tags at once; the tag was not written.");
 }
 
-void WriteJournal::recover() noexcept
+void WriteJournal::recover(bool always) noexcept
 {
     std::lock_guard lock(m_mutex);
-    if (m_recovered.load(std::memory_order_relaxed))
+    if (!always && m_recovered.load(std::memory_order_relaxed))
         return; // another thread came first
-    settleDeadSlots();
-    m_recovered.store(true, std::memory_order_release);
-}
-
-void WriteJournal::recoverNow() noexcept
-{
-    std::lock_guard lock(m_mutex);
     settleDeadSlots();
     m_recovered.store(true, std::memory_order_release);
 }
@@ -526,10 +525,6 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
                     "The tag was not written: the record that undoes an interrupted write cannot be written to " +
                         recordFileName() + " (" + std::strerror(code) + ").");
     }
-    const std::uint32_t cleared = 0;
-    const auto clear = [&] {
-        writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
-    };
     // The kernel's copy could also stop where its source crosses a page of memory; from a source within one
     // page, the file's page boundary is the one place a kill can split the block, the one recovery looks at.
     alignas(BlockLength) const Block source = block;
@@ -537,7 +532,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         fs.writeAt(fd, source.data(), source.size(), offset);
     } catch (Error& e) {
         if (undo(fs, fd, record)) {
-            clear();
+            clearSlot(slot);
         } else {
             // The slot is given up with its record, which the next write or start applies.
             lockSlot(slot, false);
@@ -546,7 +541,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         }
         throw;
     }
-    clear();
+    clearSlot(slot);
 }
 
 } // namespace fennick::detail

@@ -40,11 +40,11 @@ public:
     void recoverOnce() noexcept
     {
         if (!m_recovered.load(std::memory_order_acquire))
-            recover();
+            recover(false);
     }
     // Applies the records of processes that died, now: a write killed after this process's first use leaves
     // a file that this process could otherwise build on.
-    void recoverNow() noexcept;
+    void recoverNow() noexcept { recover(true); }
     // Writes `block` at `offset` of the open file (`path` names it, for the record), whose size is `size`:
     // over the old block when offset + 128 == size, appended when offset == size. A failed write is undone;
     // what cannot be undone is noted in the thrown Error.
@@ -56,7 +56,8 @@ public:
 
 private:
     WriteJournal() = default;
-    void recover() noexcept;
+    // `always`: even when this process applied them before.
+    void recover(bool always) noexcept;
     // Under m_mutex.
     void settleDeadSlots() noexcept;
     // Under m_mutex: the record file open (created when `create`); false, with the reason, when it cannot be.
@@ -66,6 +67,7 @@ private:
     bool lockSlot(int slot, bool lock) const noexcept;
     // Applies what the slot holds, if anything; true when the slot is free afterwards.
     bool settleSlot(int slot) noexcept;
+    bool clearSlot(int slot) noexcept;
     std::string defaultFolder() const;
     std::string recordFileName() const;
 
