@@ -22,7 +22,7 @@ public:
 
     bool exists() const { return m_file.fd() >= 0; }
     int fd() const { return m_file.fd(); }
-    // The status taken right after the open.
+    // The status taken right after the open, or at the last restat().
     const FileStatus& status() const { return m_status; }
     // Takes the status again, after the file was changed through the descriptor.
     void restat()

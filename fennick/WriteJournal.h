@@ -45,9 +45,9 @@ public:
     // Applies the records of processes that died, now: a write killed after this process's first use leaves
     // a file that this process could otherwise build on.
     void recoverNow() noexcept { recover(true); }
-    // Writes `block` at `offset` of the open file (`path` names it, for the record), whose size is `size`:
-    // over the old block when offset + 128 == size, appended when offset == size. A failed write is undone;
-    // what cannot be undone is noted in the thrown Error.
+    // Writes `block` at `offset` of the open file (`path` names it, for the record), whose size is status.size:
+    // over the old block when offset + 128 == status.size, appended when offset == status.size. A failed write is
+    // undone; what cannot be undone is noted in the thrown Error.
     void writeBlock(FileSystem& fs, int fd, const FileStatus& status, std::int64_t offset, const Block& block,
                     const std::string& path);
 

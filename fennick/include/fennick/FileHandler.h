@@ -33,8 +33,9 @@ public:
     // Fills ID3v1xTag from the file and returns its kind; ID3Unknown on failure (see LastError).
     // A file of 128 bytes or less gives ID3Unknown and leaves LastError alone. A failed read keeps the tag.
     EID3TagConstants ReadTag();
-    // The same read from a file the caller has open for reading (see ReadOnlyFile); the descriptor stays
-    // open. -1, or a descriptor of no regular file, reads as a missing file. FileName is not used.
+    // The same read from a descriptor the caller has open for reading (a ReadOnlyFile has its own overload,
+    // below); the descriptor stays open. -1, or a descriptor of no regular file, reads as a missing file. FileName is
+    // not used.
     EID3TagConstants ReadTagFrom(int fd);
     // The same read from a file the caller holds open (ReadOnlyFile, ReadWriteFile), by the length taken at its
     // open (or last restat): no further status call. FileName is not used.
