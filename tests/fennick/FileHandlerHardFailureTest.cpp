@@ -1,5 +1,6 @@
 #include "FaultyFileSystem.h"
 #include "Mp3Fixture.h"
+#include "StateFolder.h"
 #include "TaggedFile.h"
 #include "TempDir.h"
 
@@ -93,12 +94,11 @@ TEST(FileHandlerHardFailure, HasTagFailingAtAnyStepReachesTheCaller)
 // half its bytes: the file keeps its old bytes, appended or written over, and the record is cleared.
 TEST(FileHandlerHardFailure, WriteAcrossAPageFailingAtAnyStepLeavesTheOldBytes)
 {
-    TempDir state;
-    FileHandler::setRollbackFolder(state.path().string());
+    StateFolder state;
+    const ThisProcessRecordsIn records(state);
     TempDir dir;
     const std::string path = dir.file("song.mp3");
-    std::vector<uint8_t> audio = Mp3Fixture::build({});
-    audio.resize(2 * 4096 - 64, 0);
+    const std::vector<uint8_t> audio = audioEndingShortOfPage(64);
     for (const bool overwrite : {false, true}) {
         SCOPED_TRACE(overwrite ? "over an old block" : "appended");
         const auto before = overwrite ? Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(song())}) : audio;
@@ -120,13 +120,9 @@ TEST(FileHandlerHardFailure, WriteAcrossAPageFailingAtAnyStepLeavesTheOldBytes)
             EXPECT_FALSE(written);
             EXPECT_EQ(handler.LastError()->Mode(), Critical);
             EXPECT_EQ(Mp3Fixture::read(path), before);
-            const auto record = std::filesystem::exists(state.file("tag-writes"))
-                                    ? Mp3Fixture::read(state.file("tag-writes"))
-                                    : std::vector<uint8_t>{};
-            if (record.size() >= 4) {
-                EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 4), std::vector<uint8_t>(4, 0));
+            if (std::filesystem::exists(state.recordFile()) && std::filesystem::file_size(state.recordFile()) >= 4) {
+                EXPECT_TRUE(firstSlotCleared(state));
             }
         }
     }
-    FileHandler::setRollbackFolder("");
 }

@@ -24,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-constexpr std::size_t kPage = 4096;
+// Enough frames to fill the two pages, so the audio is frames right up to the block rather than zero padding.
+constexpr int kFrames = 40;
 
 // What a round starts from and what its helper is asked to do.
 enum class Round { AppendTag, OverwriteTag, RemoveTag };
@@ -40,17 +41,6 @@ void replace(const std::string& path, const Bytes& bytes)
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
     ::close(fd);
-}
-
-// Audio that ends `short` bytes before a page boundary: a block appended to it, or written over a block
-// there, lies on both pages. Small files: where the block lies is what matters, not the file's size.
-Bytes audioEndingShortOfPage(std::size_t shortBy)
-{
-    Mp3Fixture::Recipe recipe;
-    recipe.frames = 40;
-    Bytes audio = Mp3Fixture::build(recipe);
-    audio.resize(2 * kPage - shortBy, 0);
-    return audio;
 }
 
 // The helper for a round: a write of the new tag (to one file or a batch of them), or a removal.
@@ -106,7 +96,7 @@ TEST(FileHandlerTagKill, WritesAndRemovalsAcrossAPageKilledAtRandomLeaveOldOrNew
     StateFolder state;
     TempDir dir;
     const std::string path = dir.file("song.mp3");
-    replace(path, audioEndingShortOfPage(64));
+    replace(path, audioEndingShortOfPage(64, kFrames));
     struct stat made {};
     ASSERT_EQ(::stat(path.c_str(), &made), 0);
     const auto listing = folderListing(dir.path());
@@ -115,7 +105,7 @@ TEST(FileHandlerTagKill, WritesAndRemovalsAcrossAPageKilledAtRandomLeaveOldOrNew
         Bytes before, after;
     };
     const auto filesFor = [](Round round, std::size_t shortBy) {
-        const Bytes audio = audioEndingShortOfPage(shortBy);
+        const Bytes audio = audioEndingShortOfPage(shortBy, kFrames);
         const Bytes oldTagged = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
         const Bytes newTagged = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)});
         return Files{round == Round::AppendTag ? audio : oldTagged, round == Round::RemoveTag ? audio : newTagged};
@@ -181,7 +171,7 @@ TEST(FileHandlerTagKill, BatchRunsKilledAtRandomLeaveEachFileOldOrNew)
     for (int i = 0; i < kFiles; ++i) {
         paths.push_back(dir.file("song" + std::to_string(i) + ".mp3"));
         // Every block lies across a page, some appended, some written over an old block.
-        const Bytes audio = audioEndingShortOfPage(static_cast<std::size_t>(1 + i * 3));
+        const Bytes audio = audioEndingShortOfPage(static_cast<std::size_t>(1 + i * 3), kFrames);
         before.push_back(i % 2 == 0 ? audio : Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)}));
         after.push_back(Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kNewTag)}));
     }

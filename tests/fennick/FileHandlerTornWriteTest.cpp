@@ -23,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr std::int64_t kPage = 4096;
+using detail::WriteJournal;
 
 const Mp3Fixture::Id3v1 kOldTag{"Old title", "Old artist", "", "", "", 3, 255};
 const Mp3Fixture::Id3v1 kNewTag{"New title", "New artist", "", "", "", 42, 12};
@@ -34,8 +34,8 @@ class KilledBetweenPages : public detail::PosixFileSystem {
 public:
     void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
     {
-        if (detail::WriteJournal::crossesPage(offset, count)) {
-            const auto first = static_cast<std::size_t>(kPage - offset % kPage);
+        if (WriteJournal::crossesPage(offset, count)) {
+            const auto first = static_cast<std::size_t>(WriteJournal::PageSize - offset % WriteJournal::PageSize);
             PosixFileSystem::writeAt(fd, bytes, first, offset);
             ::raise(SIGKILL);
         }
@@ -50,9 +50,9 @@ public:
     PausedBetweenPages(int paused, int resume) : m_paused(paused), m_resume(resume) {}
     void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
     {
-        if (!detail::WriteJournal::crossesPage(offset, count))
+        if (!WriteJournal::crossesPage(offset, count))
             return PosixFileSystem::writeAt(fd, bytes, count, offset);
-        const auto first = static_cast<std::size_t>(kPage - offset % kPage);
+        const auto first = static_cast<std::size_t>(WriteJournal::PageSize - offset % WriteJournal::PageSize);
         PosixFileSystem::writeAt(fd, bytes, first, offset);
         char signal = 'p';
         char ignored;
@@ -73,17 +73,10 @@ public:
     void writeAt(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) override
     {
         PosixFileSystem::writeAt(fd, bytes, count, offset);
-        if (detail::WriteJournal::crossesPage(offset, count))
+        if (WriteJournal::crossesPage(offset, count))
             ::raise(SIGKILL);
     }
 };
-
-Bytes audioEndingShortOfPage(std::size_t shortBy)
-{
-    Bytes audio = Mp3Fixture::build({});
-    audio.resize(2 * kPage - shortBy, 0);
-    return audio;
-}
 
 // Writes the new tag to the file through the layer, in this process.
 void writeNewTag(detail::FileSystem& layer, const std::string& path)
@@ -120,13 +113,6 @@ void writeKilledBetweenPages(const std::string& path)
     writeKilledBy<KilledBetweenPages>(path);
 }
 
-// True when the first slot of the record file holds no record.
-bool firstSlotCleared(const StateFolder& state)
-{
-    const Bytes record = Mp3Fixture::read(state.recordFile());
-    return record.size() >= 4 && Bytes(record.begin(), record.begin() + 4) == Bytes(4, 0);
-}
-
 // What changes the file between the kill and the next start.
 enum class Meanwhile { Nothing, ReplacedByAnotherFile, BytesChanged };
 
@@ -159,16 +145,6 @@ const TornCase kTorn[] = {
 // clang-format on
 
 class TornWriteTest : public ::testing::TestWithParam<TornCase> {};
-
-// This process keeps its records in the test's folder as well, from its next use of the library on (which
-// applies what is there), and in the default folder again afterwards.
-class ThisProcessRecordsIn {
-public:
-    explicit ThisProcessRecordsIn(const StateFolder& state) { FileHandler::setRollbackFolder(state.folder()); }
-    ~ThisProcessRecordsIn() { FileHandler::setRollbackFolder(""); }
-    ThisProcessRecordsIn(const ThisProcessRecordsIn&) = delete;
-    ThisProcessRecordsIn& operator=(const ThisProcessRecordsIn&) = delete;
-};
 
 } // namespace
 
@@ -244,14 +220,14 @@ TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
         if (exposed == Exposed::FolderWritableByOthers) {
             ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
         }
-        FileHandler::setRollbackFolder(folder);
+        const ThisProcessRecordsIn records(folder);
         EXPECT_EQ(FileHandler::rollbackFolder(), folder);
 
         TempDir dir;
         const std::string across = dir.file("across.mp3");
         const std::string within = dir.file("within.mp3");
         Mp3Fixture::write(across, audioEndingShortOfPage(64));
-        Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+        Mp3Fixture::write(within, audioEndingShortOfPage(WriteJournal::PageSize / 2));
         FileHandler handler;
         handler.ID3v1xTag()->setTitle("New");
         handler.ID3v1xTag()->setTagType(ID3V11);
@@ -263,7 +239,6 @@ TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
         EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
         handler.setFileName(within);
         EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
-        FileHandler::setRollbackFolder("");
     }
 }
 
@@ -381,7 +356,7 @@ TEST(FileHandlerTornWrite, ANameTooLongForTheRecordRefusesABlockAcrossAPage)
     const std::string across = folder + "/across.mp3";
     const std::string within = folder + "/within.mp3";
     Mp3Fixture::write(across, audioEndingShortOfPage(64));
-    Mp3Fixture::write(within, audioEndingShortOfPage(kPage / 2));
+    Mp3Fixture::write(within, audioEndingShortOfPage(WriteJournal::PageSize / 2));
     FileHandler handler;
     handler.ID3v1xTag()->setTitle("New");
     handler.ID3v1xTag()->setTagType(ID3V11);
