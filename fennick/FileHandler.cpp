@@ -60,59 +60,48 @@ Result FileHandler::attempt(const char* source, Result failed, Operation&& opera
     return failed;
 }
 
-EID3TagConstants FileHandler::ReadTag()
+template <typename Operation> EID3TagConstants FileHandler::reading(Operation&& operation)
 {
-    return attempt("Read Tag", ID3Unknown, [this]() -> EID3TagConstants {
+    return attempt("Read Tag", ID3Unknown, [this, &operation]() -> EID3TagConstants {
         if (!m_tag)
             throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+        return operation();
+    });
+}
+
+EID3TagConstants FileHandler::ReadTag()
+{
+    return reading([this] {
         // Opened first and asked through its descriptor: one path lookup per file in a long listing.
         detail::TagFile file(detail::fileSystem(), m_fileName, O_RDONLY);
-        if (!file.exists()) {
-            recordSoft(Exclamation, "Read Tag", "File does not exist.");
-            return ID3Unknown;
-        }
         return readOpen(file.fd(), file.status().size);
     });
 }
 
 EID3TagConstants FileHandler::ReadTagFrom(int fd)
 {
-    return attempt("Read Tag", ID3Unknown, [this, fd]() -> EID3TagConstants {
-        if (!m_tag)
-            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
+    return reading([this, fd] {
         const detail::FileStatus status = fd >= 0 ? detail::fileSystem().statFile(fd) : detail::FileStatus{};
-        if (!status.regular) {
-            recordSoft(Exclamation, "Read Tag", "File does not exist.");
-            return ID3Unknown;
-        }
-        return readOpen(fd, status.size);
+        return readOpen(status.regular ? fd : -1, status.size);
     });
 }
 
 EID3TagConstants FileHandler::ReadTagFrom(const ReadOnlyFile& file)
 {
-    return attempt("Read Tag", ID3Unknown, [this, &file]() -> EID3TagConstants {
-        if (!m_tag)
-            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
-        if (!file.exists()) {
-            recordSoft(Exclamation, "Read Tag", "File does not exist.");
-            return ID3Unknown;
-        }
-        return readOpen(file.fd(), file.size());
-    });
+    return reading([this, &file] { return readOpen(file.fd(), file.size()); });
 }
 
 EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
 {
-    return attempt("Read Tag", ID3Unknown, [&]() -> EID3TagConstants {
-        if (!m_tag)
-            throw Error(kObjectNotSet, "Read Tag", "Object variable not set.");
-        return readTail(tail, count, size);
-    });
+    return reading([&] { return readTail(tail, count, size); });
 }
 
 EID3TagConstants FileHandler::readOpen(int fd, std::int64_t size)
 {
+    if (fd < 0) {
+        recordSoft(Exclamation, "Read Tag", "File does not exist.");
+        return ID3Unknown;
+    }
     if (size <= kTagLength)
         return ID3Unknown;
     detail::TagBlock::Bytes block{};
@@ -216,13 +205,19 @@ bool FileHandler::RemoveTag()
                 throw detail::FileRoutines::readOnly();
             throw;
         }
-        if (!file->exists() || !endsWithTag(fs, file->fd(), file->status().size)) {
-            recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
-            return false;
-        }
-        detail::FileRoutines(fs).CutFileBytes(file->fd(), file->status(), kTagLength);
-        return true;
+        return removeOpen(file->fd(), file->status());
     });
+}
+
+bool FileHandler::removeOpen(int fd, const detail::FileStatus& status)
+{
+    auto& fs = detail::fileSystem();
+    if (fd < 0 || !endsWithTag(fs, fd, status.size)) {
+        recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
+        return false;
+    }
+    detail::FileRoutines(fs).CutFileBytes(fd, status, kTagLength);
+    return true;
 }
 
 void FileHandler::setRollbackFolder(std::string folder)
@@ -237,15 +232,7 @@ std::string FileHandler::rollbackFolder()
 
 bool FileHandler::RemoveTagFrom(const ReadWriteFile& file)
 {
-    return attempt("RemoveTag", false, [this, &file] {
-        auto& fs = detail::fileSystem();
-        if (!file.exists() || !endsWithTag(fs, file.fd(), file.size())) {
-            recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
-            return false;
-        }
-        detail::FileRoutines(fs).CutFileBytes(file.fd(), file.m_file->status(), kTagLength);
-        return true;
-    });
+    return attempt("RemoveTag", false, [this, &file] { return removeOpen(file.fd(), file.m_file->status()); });
 }
 
 bool FileHandler::HasTag() const

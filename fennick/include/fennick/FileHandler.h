@@ -75,13 +75,17 @@ public:
     static std::string rollbackFolder();
 
 private:
-    // The reads after the open: from the descriptor of a regular file, and from its last bytes.
+    // Runs a read after the check that there is a tag to fill.
+    template <typename Operation> EID3TagConstants reading(Operation&& operation);
+    // The reads after the open: from the descriptor of a regular file (-1: none), and from its last bytes.
     EID3TagConstants readOpen(int fd, std::int64_t size);
     EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // The checks of a write before any file is touched: false (recorded) when the tag cannot be written.
     bool writable();
     // The one write routine: the block over the open file's tag, or appended.
     bool writeOpen(int fd, detail::FileStatus status, const std::string& path);
+    // The one removal routine: the open file's tag cut off; false (recorded) when there is none or no file (-1).
+    bool removeOpen(int fd, const detail::FileStatus& status);
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
     // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
     template <typename Result, typename Operation>
