@@ -189,3 +189,33 @@ TEST(RenameFallback, AFailedStepOfAFallbackRaisesAndLeavesTheFileUnderItsOldName
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("c.mp3"))));
     }
 }
+
+TEST(RenameFallback, TheCheckedRenameAsksTheMountWhetherTheNameIsTaken)
+{
+    // Another program creates c.mp3 while the rename to C.mp3 runs: a case-insensitive mount finds it under the
+    // new spelling, and a rename onto that would replace it.
+    const struct {
+        const char* fileSystem;
+        std::map<QString, int> refused;
+    } cases[] = {
+        {"no no-replace rename nor hard links", {{"renameat2", EINVAL}, {"link", EPERM}}},
+        {"both reported as unsupported", {{"renameat2", ENOSYS}, {"link", EOPNOTSUPP}}},
+        {"the link count at its limit", {{"renameat2", EINVAL}, {"link", EMLINK}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSystem);
+        TempDir dir;
+        const QString target = QString::fromStdString(dir.file("C.mp3"));
+        writeFile(dir.file("a.mp3"), std::string("aaa"));
+        CaseBlindFsLayer layer;
+        layer.refused = c.refused;
+        layer.beforeMove = [&] { writeFile(dir.file("c.mp3"), std::string("ccc")); };
+        QString error;
+        EXPECT_TRUE(modFileFunction::renameFromTo(QString::fromStdString(dir.file("a.mp3")), target, error, &layer));
+        EXPECT_EQ(error, QStringLiteral("The file '") + target + QStringLiteral("' already exists."));
+        EXPECT_EQ(layer.calls, QStringList({"renameat2", "link"}));
+        EXPECT_EQ(readFile(dir.file("a.mp3")), "aaa");
+        EXPECT_EQ(readFile(dir.file("c.mp3")), "ccc");
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}

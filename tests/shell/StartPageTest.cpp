@@ -95,7 +95,8 @@ protected:
         Mixer::setInstance(nullptr);
     }
 
-    // Starts the program as main() does, with `key` saved as the page of the last close.
+    // Starts the program as main() does, with `key` saved as the page of the last close: the pages that start
+    // when the window connects them are made the way main() makes them.
     void start(const QString& key)
     {
         folder.write(QStringLiteral("Settings_frmFrame.xml"),
@@ -109,12 +110,16 @@ protected:
         options.pages = [this] {
             auto* playlistEditor = new ucPlaylistEditor;
             playlistEditor->setObjectName(QStringLiteral("ucPlaylistEditor"));
-            auto* batch = new ucBatch;
+            auto* batch = new ucBatch(nullptr, PageStart::OnStart);
             batch->setObjectName(QStringLiteral("Batch"));
             auto* info = new ucAppInfo;
             info->setObjectName(QStringLiteral("ucAppInfo"));
-            return QList<QWidget*>{
-                playlistEditor, new ucPlayer(nullptr, api.get()), new ucFormatEditor, batch, new ucTagEditor, info};
+            return QList<QWidget*>{playlistEditor,
+                                   new ucPlayer(nullptr, api.get()),
+                                   new ucFormatEditor(nullptr, PageStart::OnStart),
+                                   batch,
+                                   new ucTagEditor(nullptr, PageStart::OnStart),
+                                   info};
         };
         watch.reset();
         qApp->installEventFilter(&watch);

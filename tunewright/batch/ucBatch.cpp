@@ -74,7 +74,8 @@ ucBatch::ucBatch(QWidget* parent, PageStart start) : QWidget(parent)
     connect(m_pendingTimer, &QTimer::timeout, this, &ucBatch::showPendingResults);
     buildControls();
     buildMenus();
-    // The tag fields never type the letter of the hidden Process button's Alt key.
+    // The tag fields never type the letter of the hidden Process button's Alt key, and the path button's
+    // right button opens the recent folders.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     if (start == PageStart::Now)
@@ -162,7 +163,6 @@ void ucBatch::buildControls()
     cmdChoosePath->setText(QStringLiteral("..."));
     cmdChoosePath->setToolTip(QStringLiteral("Choose path (Right mouse button = Most Recently Used paths)"));
     cmdChoosePath->setGeometry(Twips::toRect(3200, 1110, 255, 255));
-    cmdChoosePath->installEventFilter(this);
     connect(cmdChoosePath, &QToolButton::clicked, this, &ucBatch::chooseFolder);
 
     SSTab1 = modBatchView::addTagTabs(*this, ucOldTag, ucDefaultTag);

@@ -11,17 +11,16 @@
 #include "core/PropertyBag.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
+#include "core/XmlCheckedLoad.h"
 #include "formats/FEDSettings.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
 #include "media/modFileFunction.h"
-#include "platform/XmlCheck.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,17 +50,9 @@ constexpr int32_t NewState = 1024;
 // document's "Sections".
 bool isOlderLayout(const QString& file)
 {
-    if (!QFileInfo(file).isFile())
-        return false;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
     // A file that is no XML is no older layout either: it is a settings file that does not load, left alone.
     pugi::xml_document document;
-    return XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size())) &&
-           document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())) &&
-           !document.select_node("//Sections");
+    return XmlCheck::loadFile(document, file) && !document.select_node("//Sections");
 }
 
 QPixmap formatEditorImage()

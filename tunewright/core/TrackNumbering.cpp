@@ -66,7 +66,6 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         tag->setTrack(static_cast<int16_t>(number));
         tag->setTagType(fennick::ID3V11);
         if (opened ? handler.WriteTagTo(*opened) : handler.WriteTag()) {
-            outcome.written << file;
             if (written)
                 written(file, opened.get());
         } else {

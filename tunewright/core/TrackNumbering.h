@@ -28,7 +28,6 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
 
 struct Outcome {
     int32_t failed = 0;
-    QStringList written; // the files whose tags now carry their number
 };
 
 // Told of each file written, right after its write: the file still open (null when it was written by its

@@ -3,23 +3,18 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/XmlCheckedLoad.h"
 #include "core/basUtilities.h"
 #include "platform/SafeSave.h"
-#include "platform/XmlCheck.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using basUtilities::CheckInitialized;
 
@@ -178,35 +173,6 @@ bool nestedTooDeep(const pugi::xml_document& document)
             current = current.next_sibling();
     }
     return false;
-}
-
-// The file's bytes, read only from a regular file: a pipe or a device in its place must not block the
-// start, and is refused as a file that does not load.
-std::optional<std::string> readSettingsFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.emplace();
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                bytes.reset();
-                break;
-            }
-            if (got == 0)
-                break;
-            bytes->append(buffer, static_cast<size_t>(got));
-        }
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -368,10 +334,7 @@ bool XMLIniFile::Initialize(const QString& File)
                      }
                      // Line ends inside values are kept as they are, so every value reads back exactly.
                      const unsigned flags = pugi::parse_full & ~pugi::parse_eol;
-                     const std::optional<std::string> bytes = readSettingsFile(File);
-                     if (!bytes || !XmlCheck::isWellFormed(bytes->data(), bytes->size()) ||
-                         !m_document.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto) ||
-                         nestedTooDeep(m_document))
+                     if (!XmlCheck::loadFile(m_document, File, flags) || nestedTooDeep(m_document))
                          raiseError(ErrorNumbers::CustomBase, QStringLiteral("loadXML"), QStringLiteral("Failed"));
                      // A second root, or none, would be found only when a new section is added, after other
                      // values had already been saved.

@@ -3,14 +3,12 @@
 #include "core/AppError.h"
 #include "core/IPersist.h"
 #include "core/XMLIniFile.h"
+#include "core/XmlCheckedLoad.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "platform/SafeSave.h"
-#include "platform/XmlCheck.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <string>
 
 namespace {
@@ -95,16 +93,8 @@ void FEDSettings::Save()
 
 bool FEDSettings::Load()
 {
-    // Only a regular file is read: a pipe in its place must not block.
-    if (!QFileInfo(m_fileName).isFile())
-        return false;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
     pugi::xml_document document;
-    if (!XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size())) ||
-        !document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
+    if (!XmlCheck::loadFile(document, m_fileName))
         return false;
     m_document.reset(document);
     readFormats(m_document);
@@ -115,9 +105,8 @@ bool FEDSettings::LoadFromXML(const QString& xml)
 {
     pugi::xml_document document;
     const QByteArray bytes = xml.toUtf8();
-    if (!XmlCheck::isWellFormed(bytes.constData(), static_cast<size_t>(bytes.size()), true) ||
-        !document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
-                              pugi::encoding_utf8))
+    if (!XmlCheck::load(document, bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+                        pugi::encoding_utf8))
         return false;
     m_document.reset(document);
     readFormats(m_document);

@@ -67,7 +67,7 @@ void cDrvScan::setPath(const QString& path)
 void cDrvScan::SearchFiles()
 {
     m_cancel = false;
-    m_lastBreath = {};
+    m_pump = {};
     ScanFolder(m_path);
 }
 
@@ -75,7 +75,7 @@ void cDrvScan::ScanFolder(const QString& folder)
 {
     QPointer<cDrvScan> self(this);
     emit Progress(QStringLiteral("Searching ") + folder);
-    breathe();
+    m_pump.run();
     if (!self || m_cancel)
         return;
 
@@ -100,21 +100,9 @@ void cDrvScan::FindMatchingFiles(const QString& folder, const std::vector<QStrin
 {
     QPointer<cDrvScan> self(this);
     for (const QString& name : matches) {
-        breathe();
+        m_pump.run();
         if (!self || m_cancel)
             return;
         emit FileFound(folder + name);
-    }
-}
-
-void cDrvScan::breathe()
-{
-    // The loop runs when 15 ms have passed since it last did, not at every entry: a poll per file costs about
-    // as much as tagging it, and a Cancel is still answered long before 100 ms. The first entry always runs it.
-    const auto now = std::chrono::steady_clock::now();
-    if (m_lastBreath == std::chrono::steady_clock::time_point() ||
-        now - m_lastBreath >= std::chrono::milliseconds(15)) {
-        EventPump::run();
-        m_lastBreath = now;
     }
 }

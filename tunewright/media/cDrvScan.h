@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/EventPump.h"
+
 #include <QObject>
 #include <QString>
-#include <chrono>
 #include <filesystem>
 
 // Walks one folder and every folder below it, depth first and in name order, and reports each entry
@@ -39,12 +40,10 @@ signals:
 private:
     void ScanFolder(const QString& folder);
     void FindMatchingFiles(const QString& folder, const std::vector<QString>& matches);
-    // Runs the message loop, at most every 15 ms.
-    void breathe();
 
     QString m_fileSpec;
     bool m_useFileSpec = false;
     QString m_path;
     bool m_cancel = false;
-    std::chrono::steady_clock::time_point m_lastBreath;
+    EventPump::Throttle m_pump; // before each folder and each match
 };

@@ -51,17 +51,7 @@ EntryKind kindOf(int dirFd, const Entry& entry, struct stat& st, bool& haveStat)
 } // namespace
 
 cFindFiles::cFindFiles(QObject* parent)
-    : QObject(parent), m_pump([last = std::chrono::steady_clock::time_point()]() mutable {
-          // The window breathes when 15 ms have passed since it last did, not at every entry: a poll per
-          // entry costs about as much as reading the file, and 15 ms is well within what a user notices
-          // (a Cancel is answered long before 100 ms). The first entry always breathes.
-          const auto now = std::chrono::steady_clock::now();
-          if (now - last >= std::chrono::milliseconds(15)) {
-              EventPump::run();
-              last = now;
-          }
-      }),
-      m_clock([] {
+    : QObject(parent), m_pump([throttle = EventPump::Throttle()]() mutable { throttle.run(); }), m_clock([] {
           using namespace std::chrono;
           return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
       })

@@ -19,8 +19,8 @@ public:
 
     explicit cFindFiles(QObject* parent = nullptr);
 
-    // The message pump run once per entry (unless replaced, EventPump::run when 15 ms
-    // have passed since it last ran).
+    // The message pump run once per entry (unless replaced, an EventPump::Throttle: at the first entry,
+    // then when 15 ms have passed since it last ran).
     void setPump(Pump pump) { m_pump = std::move(pump); }
     // The clock of the progress interval (a steady clock unless replaced).
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -142,9 +142,12 @@ bool cMPEGHeader::ReadHeader(BinaryFile& file, int32_t start)
         const auto isTag = [&block] {
             return block.startsWith("ID3") && modID3v2::IsID3v2Header(block.left(kID3v2HeaderSize));
         };
-        while (start > 1 && block.size() >= kID3v2HeaderSize && (isFooter() || isTag())) {
+        while (start > 1 && block.size() >= kID3v2HeaderSize) {
+            const bool footer = isFooter();
+            if (!footer && !isTag())
+                break;
             int64_t tagSize = kID3v2HeaderSize;
-            if (!isFooter()) {
+            if (!footer) {
                 tagSize = modID3v2::TagSize(block.left(kID3v2HeaderSize));
                 if (static_cast<uint8_t>(block.at(3)) == 4 && (static_cast<uint8_t>(block.at(5)) & 0x10))
                     tagSize += kID3v2HeaderSize; // the footer

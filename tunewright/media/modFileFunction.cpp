@@ -44,13 +44,6 @@ qsizetype lastPartStart(const QString& fullName)
     }
 }
 
-// True when something (a file, a folder, a dangling link) holds the name.
-bool nameTaken(const QByteArray& name)
-{
-    struct stat st;
-    return ::lstat(name.constData(), &st) == 0;
-}
-
 enum class Move { Done, Taken };
 
 // Moves without replacing: renameat2's no-replace flag, or link plus unlink where a file system
@@ -77,7 +70,9 @@ Move moveNoReplace(FsLayer& fs, const QByteArray& from, const QByteArray& to)
         return Move::Taken;
     if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
         raiseRenameFailure(error);
-    if (nameTaken(to))
+    // The mount's own lookup (without case on some): this check is all that stands before a rename that replaces.
+    struct stat st;
+    if (fs.statName(to, st) == 0)
         return Move::Taken;
     if (const int renaming = fs.renameOver(from, to))
         raiseRenameFailure(renaming);

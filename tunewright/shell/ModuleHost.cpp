@@ -258,6 +258,7 @@ void ModuleHost::startPage(QWidget* control)
         try {
             page->Start();
         } catch (...) {
+            // Logged under the procedure that connects the pages, like every other step of it.
             basUtilities::LogUnhandled(QStringLiteral("ModuleHost::registerControls"));
         }
     }

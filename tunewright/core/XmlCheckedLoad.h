@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <pugixml.hpp>
+
+// The check and the load in one call, so no reader of a document loads one without asking first.
+namespace XmlCheck {
+
+// Loads the bytes when they are one well-formed document; false when they are not or pugixml fails.
+// pugi::encoding_utf8 reads them as UTF-8 whatever their declaration says.
+bool load(pugi::xml_document& document, const char* data, std::size_t size, unsigned options = pugi::parse_default,
+          pugi::xml_encoding encoding = pugi::encoding_auto);
+
+// The same for a file, read only when it is a regular file: a pipe or a device in its place must not block,
+// and is refused as a file that does not load.
+bool loadFile(pugi::xml_document& document, const QString& path, unsigned options = pugi::parse_default);
+
+} // namespace XmlCheck
