@@ -394,7 +394,8 @@ bool MpvLink::succeeded(const QJsonArray& command)
 bool MpvLink::order(const QJsonArray& command)
 {
     // Commands are posted: a player that is not answering still gets them, without a wait, and acts on them
-    // when it goes on. Like a posted message, a written one counts as taken.
+    // when it goes on (through the API: Stop, Pause and a seek to the start). Like a posted message, a written
+    // one counts as taken.
     if (m_silent && m_socket && m_socket->state() == QLocalSocket::ConnectedState && stillSilent()) {
         if (!m_socket || !write(command, ++m_nextRequest))
             return false;
