@@ -74,7 +74,10 @@ private:
     void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
+    // From now on queries fail at once and a probe is put now and then.
+    void markSilent();
     bool write(const QJsonArray& command, qint64 id);
+    bool writeNow(const QJsonArray& command, qint64 id);
     std::optional<Reply> request(const QJsonArray& command);
     bool succeeded(const QJsonArray& command);
     bool order(const QJsonArray& command);
