@@ -75,20 +75,18 @@ void API::ensurePlayer(bool retry)
         start(retry);
 }
 
-bool API::start(bool retry)
+// Only called once no player was found: each further look would be another connect attempt.
+void API::start(bool retry)
 {
-    if (!m_link->exists()) {
-        const QString program = CordwellPfad();
-        if (program.size() >= 2)
-            m_link->launch(program, retry);
-    }
+    const QString program = CordwellPfad();
+    if (program.size() >= 2)
+        m_link->launch(program, retry);
     HideCordwell();
-    return true;
 }
 
-bool API::command(std::int32_t id)
+bool API::command(std::int32_t id, bool retry)
 {
-    ensurePlayer();
+    ensurePlayer(retry);
     return m_link->post(id);
 }
 
@@ -252,7 +250,11 @@ bool API::JupToFileDLG()
 
 bool API::StartCordwell()
 {
-    return start(true);
+    if (!m_link->exists())
+        start(true);
+    else
+        HideCordwell();
+    return true;
 }
 
 bool API::StopCordwellPlay()
@@ -262,8 +264,7 @@ bool API::StopCordwellPlay()
 
 bool API::StartCordwellPlay()
 {
-    ensurePlayer(true);
-    return m_link->post(msg::Play);
+    return command(msg::Play, true);
 }
 
 QString API::CordwellPfad()

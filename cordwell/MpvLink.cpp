@@ -307,9 +307,15 @@ bool MpvLink::lineTooLong()
     if (!m_socket || m_socket->canReadLine() || m_socket->bytesAvailable() < m_options.maxLineBytes)
         return false;
     dropConnection();
-    m_silent = true;
-    m_probeSent.start();
+    markSilent();
     return true;
+}
+
+void MpvLink::markSilent()
+{
+    m_silent = true;
+    m_probe = 0;
+    m_probeSent.start();
 }
 
 bool MpvLink::write(const QJsonArray& command, qint64 id)
@@ -320,6 +326,15 @@ bool MpvLink::write(const QJsonArray& command, qint64 id)
         return true;
     dropConnection();
     return false;
+}
+
+bool MpvLink::writeNow(const QJsonArray& command, qint64 id)
+{
+    // Nothing waits for the answer, so the line is handed to the socket here rather than at the next read.
+    if (!m_socket || !write(command, id))
+        return false;
+    m_socket->flush();
+    return true;
 }
 
 bool MpvLink::stillSilent()
@@ -340,8 +355,7 @@ bool MpvLink::stillSilent()
     if (m_socket && m_probe == 0 && (!m_probeSent.isValid() || m_probeSent.hasExpired(m_options.probeIntervalMs))) {
         m_probe = ++m_nextRequest;
         m_probeSent.start();
-        if (write({QStringLiteral("get_property"), QStringLiteral("idle-active")}, m_probe))
-            m_socket->flush();
+        writeNow({QStringLiteral("get_property"), QStringLiteral("idle-active")}, m_probe);
     }
     return true;
 }
@@ -376,9 +390,7 @@ std::optional<MpvLink::Reply> MpvLink::request(const QJsonArray& command)
             return std::nullopt;
         if (deadline.hasExpired()) {
             // From now on the player is not waited for, until it answers a probe in time.
-            m_silent = true;
-            m_probe = 0;
-            m_probeSent.start();
+            markSilent();
             return std::nullopt;
         }
         m_socket->waitForReadyRead(remaining(deadline));
@@ -394,13 +406,11 @@ bool MpvLink::succeeded(const QJsonArray& command)
 bool MpvLink::order(const QJsonArray& command)
 {
     // Commands are posted: a player that is not answering still gets them, without a wait, and acts on them
-    // when it goes on. Like a posted message, a written one counts as taken.
-    if (m_silent && m_socket && m_socket->state() == QLocalSocket::ConnectedState && stillSilent()) {
-        if (!m_socket || !write(command, ++m_nextRequest))
-            return false;
-        m_socket->flush();
-        return true;
-    }
+    // when it goes on (through the API: Stop, Pause and a seek to the start). Like a posted message, a written
+    // one counts as taken.
+    // Called after exists(), so the socket is there and connected.
+    if (m_silent && stillSilent())
+        return writeNow(command, ++m_nextRequest);
     return succeeded(command);
 }
 
@@ -532,10 +542,8 @@ bool MpvLink::close()
     bool taken = false;
     if (m_silent && stillSilent()) {
         // It quits when it goes on: the line is written, and dropping the connection does not take it back.
-        if (m_socket && write({QStringLiteral("quit")}, ++m_nextRequest)) {
-            m_socket->flush();
+        if (writeNow({QStringLiteral("quit")}, ++m_nextRequest))
             taken = m_socket->bytesToWrite() == 0;
-        }
     } else {
         const auto reply = request({QStringLiteral("quit")});
         // The player may close the socket before it answers; that too means it took the message.

@@ -193,6 +193,29 @@ TEST(APIProtocol, OnlyLoadingPlayingAndStartCordwellStartAfterAFailedStart)
     }
 }
 
+// The page asks twice a tick; with no player each extra look would be one more connect attempt.
+TEST(APIProtocol, AMissingPlayerIsLookedForOncePerCall)
+{
+    const struct {
+        const char* member;
+        std::function<void(API&)> call;
+    } rows[] = {
+        {"CurPos", [](API& a) { a.CurPos(); }},
+        {"CordwellIsPlaying", [](API& a) { a.CordwellIsPlaying(); }},
+        {"StopCordwellPlay", [](API& a) { a.StopCordwellPlay(); }},
+        {"StartCordwellPlay", [](API& a) { a.StartCordwellPlay(); }},
+        {"StartCordwell", [](API& a) { a.StartCordwell(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.member);
+        Fixture f;
+        f.link->present = false;
+        f.link->launchStartsPlayer = false;
+        row.call(f.api);
+        EXPECT_EQ(f.link->looks, 1);
+    }
+}
+
 TEST(APIProtocol, WithoutAPlayerProgramNothingStartsAndQueriesAnswerZero)
 {
     for (const QString& program : {QStringLiteral("0"), QString()}) {

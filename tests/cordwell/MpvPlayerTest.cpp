@@ -484,7 +484,7 @@ TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
     EXPECT_EQ(player.GetTrackLength(), 100);
 }
 
-TEST_F(UnrulyPlayer, APlayerThatIsNotAnsweringStillGetsStopPauseSeekAndQuitWithoutAWait)
+TEST_F(UnrulyPlayer, APlayerThatIsNotAnsweringStillGetsStopPauseQuitAndASeekToTheStartWithoutAWait)
 {
     peer->setProperty("idle-active", "false");
     peer->setProperty("pause", "false");

@@ -27,11 +27,16 @@ public:
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies{{{101, 0}, 1}};
     std::vector<std::string> wire;
     int launches = 0;
+    int looks = 0; // calls of exists(): against mpv each is a connect attempt
 
     void reply(std::int32_t code, std::int32_t wParam, std::int32_t value) { replies[{code, wParam}] = value; }
 
     QString programPath() override { return program; }
-    bool exists() override { return present; }
+    bool exists() override
+    {
+        ++looks;
+        return present;
+    }
     void launch(const QString& path, bool retry) override
     {
         record((retry ? "retry " : "launch ") + path.toStdString());

@@ -56,7 +56,7 @@ TEST_F(UnrulyPlayerPage, APlayerThatStopsAnsweringCostsTheWindowOneWaitForTenTic
     // Ten ticks of the running timer.
     QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 30000));
-    // Meanwhile the page shows a stopped player.
+    // Meanwhile the page shows a zero length, and no prompt.
     EXPECT_EQ(text("lblTotalTime"), QStringLiteral("00:00"));
     EXPECT_TRUE(prompt.requests.empty());
 

@@ -104,18 +104,15 @@ bool ucMP3Info::Initialize(const QString& fileName)
         int32_t tagSize = 0;
         int32_t tagStart = 1;
         const bool hasId3v2 = modID3v2::FindID3v2Tag(file, tagSize, tagStart);
-        cMPEGHeader header;
         if (file.notFound()) {
-            // The reader answers a missing file without a failure of its own: the panel says what is
-            // missing and keeps the reader's severity.
+            // The panel says what is missing, with Mode 0, as the reader reports no failure for it.
             clear();
             m_error.Clear();
-            m_error.Number = header.LastError().Number;
-            m_error.Mode = header.LastError().Mode;
             m_error.Source = QStringLiteral("ucMP3Info::Initialize()");
             m_error.Description = QStringLiteral("File '") + fileName + QStringLiteral("' does not exist.");
             return false;
         }
+        cMPEGHeader header;
         if (!header.ReadHeader(file, tagSize + tagStart)) {
             clear();
             const cError& reader = header.LastError();

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 using PromptTypes::Answer;
 using PromptTypes::Buttons;
@@ -53,9 +54,23 @@ QString pathOf(const QTreeWidgetItem* row)
     return ListView::tag(row).toString();
 }
 
+// The toolbar buttons the page presses for Alt and a letter; one list, so the keys it keeps from the
+// window's shortcuts are the keys it acts on.
+constexpr std::pair<int, const char*> AltButtons[] = {{Qt::Key_M, "tbrMenu"}, {Qt::Key_O, "tbrOpen"},
+                                                      {Qt::Key_N, "tbrNew"},  {Qt::Key_C, "tbrClear"},
+                                                      {Qt::Key_S, "tbrSave"}, {Qt::Key_D, "tbrDelete"}};
+
+QList<int> altButtonKeys()
+{
+    QList<int> keys;
+    for (const auto& button : AltButtons)
+        keys.append(button.first);
+    return keys;
+}
+
 } // namespace
 
-ucPlaylistEditor::ucPlaylistEditor(QWidget* parent) : QWidget(parent)
+ucPlaylistEditor::ucPlaylistEditor(QWidget* parent) : QWidget(parent), m_altKeys(altButtonKeys())
 {
     buildControls();
     reportBranch(QStringLiteral("ucPlaylistEditor::UserControl_Initialize"), m_error, [this] {
@@ -316,10 +331,7 @@ bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
 bool ucPlaylistEditor::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers == Qt::AltModifier) {
-        static const std::pair<int, const char*> buttons[] = {{Qt::Key_M, "tbrMenu"}, {Qt::Key_O, "tbrOpen"},
-                                                              {Qt::Key_N, "tbrNew"},  {Qt::Key_C, "tbrClear"},
-                                                              {Qt::Key_S, "tbrSave"}, {Qt::Key_D, "tbrDelete"}};
-        for (const auto& [code, name] : buttons) {
+        for (const auto& [code, name] : AltButtons) {
             if (code == key) {
                 tbrMain_ButtonClick(QString::fromLatin1(name));
                 return true;

@@ -120,8 +120,8 @@ private:
     int missingCount() const;
 
     cError m_error;
-    // The page acts on the press of these itself.
-    AltShortcutKeys m_altKeys{{Qt::Key_M, Qt::Key_O, Qt::Key_N, Qt::Key_C, Qt::Key_S, Qt::Key_D}};
+    // The page acts on the press of these itself: the keys of its Alt buttons.
+    AltShortcutKeys m_altKeys;
     std::shared_ptr<AudioFile> m_audioFile;
     bool m_attached = false;
     bool m_initialized = false;

@@ -64,8 +64,8 @@ public:
 
 private:
     void ensurePlayer(bool retry = false);
-    bool start(bool retry);
-    bool command(std::int32_t id);
+    void start(bool retry);
+    bool command(std::int32_t id, bool retry = false);
     std::int32_t query(std::int32_t wParam, std::int32_t code);
 
     std::shared_ptr<PlayerLink> m_link;

@@ -20,8 +20,9 @@ namespace cordwell {
 // per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
 // every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
 // counts as not answering and every query fails at once until it answers a probe in time, while commands
-// are still written, unanswered. Every read is bounded
-// too. The player reads the user's configuration, but the options that playback relies on are passed.
+// are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
+// depend on a query, which then reads 0). Every read is bounded too. The player reads the user's
+// configuration, but the options that playback relies on are passed.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
     struct Options {
@@ -73,7 +74,10 @@ private:
     void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
+    // From now on queries fail at once and a probe is put now and then.
+    void markSilent();
     bool write(const QJsonArray& command, qint64 id);
+    bool writeNow(const QJsonArray& command, qint64 id);
     std::optional<Reply> request(const QJsonArray& command);
     bool succeeded(const QJsonArray& command);
     bool order(const QJsonArray& command);
