@@ -18,8 +18,9 @@
 #include <memory>
 
 namespace fennick {
+class ReadOnlyFile;
 class Tag;
-}
+} // namespace fennick
 class AudioFile;
 class FolderContent;
 class FolderExplorer;
@@ -212,6 +213,11 @@ private:
     void updateRow(QTreeWidgetItem* row, const QString& path);
     // The same from the file as a run read it through the descriptor it holds.
     void updateRow(QTreeWidgetItem* row, const ListedFile& listed);
+    // A run's refresh of the row (none: nothing to do) of the file it changed: through `opened` when it held
+    // one, else by name. A failed refresh is logged under `source`, so a run goes on with the files after it.
+    // The tag as read through `opened`; null when read by name or not read.
+    std::shared_ptr<fennick::Tag> updateRow(QTreeWidgetItem* row, const QString& path, fennick::ReadOnlyFile* opened,
+                                            const QString& source);
     void addOrUpdateRow(const QString& path);
     void clickAndSelect(QTreeWidgetItem* row);
     void fitColumns();

@@ -340,12 +340,7 @@ void ucTagEditor::GenerateTags()
             if (row->foreground(column).color() == red)
                 row->setForeground(column, text);
         row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
-        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path)) {
-            if (file)
-                updateRow(pageRow, ListedFile::read(path, *file));
-            else
-                updateRow(pageRow, path);
-        }
+        updateRow(m_mp3List->ListItem(path), path, file.get(), QStringLiteral("ucTagEditor::GenerateTags"));
     }
     quiet.reset();
     if (count == 0) {
