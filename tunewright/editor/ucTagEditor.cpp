@@ -85,7 +85,7 @@ QString forDisplay(QString text)
 
 } // namespace
 
-ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent)
+ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent), m_altKeys(altKeys().keys())
 {
     setObjectName(QStringLiteral("ucTagEditor"));
     resize(Twips::toPixels(10260), Twips::toPixels(4995));

@@ -278,7 +278,6 @@ private:
     bool m_audioAttached = false;
 
     // Alt + the letters of the toolbar's buttons.
-    AltShortcutKeys m_altKeys{
-        {Qt::Key_L, Qt::Key_R, Qt::Key_P, Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_M, Qt::Key_C, Qt::Key_T, Qt::Key_O}};
+    AltShortcutKeys m_altKeys;
     TagEditorControls m_ui;
 };
