@@ -89,7 +89,7 @@ private:
     int m_overwrite = 0;
     // The buttons' own Alt keys, taken from their texts once they are built.
     AltShortcutKeys m_altKeys{QList<int>()};
-    bool m_pressFollowed = false; // the last mouse press moved the current row and showed it
+    bool m_pressFollowed = false; // the row click was already taken for the last move of the current row
 
     QLineEdit* txtFile = nullptr;
     QComboBox* cmbFormat = nullptr;

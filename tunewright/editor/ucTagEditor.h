@@ -266,7 +266,7 @@ private:
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
     bool m_shownSeveral = false;  // the panel stands for several selected rows
-    bool m_pressFollowed = false; // the last mouse press moved the selection and read the row
+    bool m_pressFollowed = false; // the row click was already taken for the last move of the selection
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;
