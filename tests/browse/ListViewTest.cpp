@@ -305,6 +305,38 @@ TEST(ListView, RowTextsReadBackAndChangesAreReported)
     EXPECT_EQ(row->text(0), "");
 }
 
+TEST(ListView, UpdatedCellsReportOnlyARealChangeAndKeepTheColumnsNotGiven)
+{
+    ListView list;
+    for (const char* header : {"A", "B", "C"})
+        list.addColumnHeader(header);
+    ListViewItem* row = list.addItem("k", QStringList{"a", "b", "c"}, QString());
+    int changes = 0;
+    QObject::connect(&list, &QTreeWidget::itemChanged, [&] { ++changes; });
+    row->updateCells({"a", "b", "c"});
+    EXPECT_EQ(changes, 0) << "the same texts again are no change";
+    row->updateCells({"x"});
+    EXPECT_EQ(changes, 1);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(row->text(column), QStringList({"x", "b", "c"}).at(column)) << column;
+}
+
+// Sizes kept from one fit to the next belong to the texts measured, not to the cells that held them.
+TEST(ListView, AFitWithKeptSizesMeasuresACellsNewText)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    ListViewItem* row = list.addItem("/a", "a");
+    list.addItem("/b", "b");
+    list.show();
+    list.keepMeasuredSizes(true);
+    list.fitColumn(0, false);
+    const int before = list.columnWidth(0);
+    row->setText(0, "a name much longer than any the column held before");
+    list.fitColumn(0, false);
+    EXPECT_GT(list.columnWidth(0), before);
+}
+
 // Fitting measures each distinct cell once; the widths must be what measuring every cell gives.
 class MeasuredList : public ListView {
 public:

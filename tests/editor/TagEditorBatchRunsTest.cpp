@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +180,31 @@ TEST_F(TagEditorRuns, GenerateOnAReadOnlyFileClearsTheFlagAndSaysSo)
     EXPECT_EQ(shown[1].rows[1 - song][0], "Ok");
     EXPECT_EQ(modeOf(a), 0644u);
     EXPECT_EQ(readBack(a)->Title(), "Song");
+}
+
+// A link the tag library refuses once the file behind it changed owner: its write fails and its row cannot
+// be read again, and the files after it are still tagged.
+TEST_F(TagEditorRuns, GenerateGoesOnPastARowItCannotRefresh)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const std::string target = settings.file("target.mp3");
+    Mp3Fixture::write(target, untagged());
+    const QString a = QString::fromStdString(music.file("Band - Alpha.mp3"));
+    std::filesystem::create_symlink(target, a.toStdString());
+    const QString b = mp3("Band - Beta.mp3", untagged());
+    open();
+    listFolder();
+    chooseFormat(1);
+    clickRow(a);
+    clickRow(b, Qt::ControlModifier);
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    expectView(true);
+    expectView(true);
+    press("tbrParse");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].icons, QStringList({"Critical", "Ok"}));
+    EXPECT_EQ(readBack(b)->Title(), "Beta");
 }
 
 TEST_F(TagEditorRuns, GenerateWithEveryRowRemovedProcessesNothing)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -50,6 +51,10 @@ frmTagEditor::frmTagEditor(Windows windows, std::shared_ptr<cordwell::API> playe
     setWindowTitle(QStringLiteral("Tag Editor"));
     resize(Twips::toPixels(8460), Twips::toPixels(4680));
     buildControls();
+    QList<int> keys;
+    for (const QPushButton* button : {cmdParse, cmdEdit, cmdOk, cmdCancel, cmdRemove})
+        keys << QKeySequence::mnemonic(button->text())[0].key();
+    m_altKeys = AltShortcutKeys(keys);
     buildMenus();
     Form_Load();
 }

@@ -87,9 +87,9 @@ private:
     std::shared_ptr<TagFormats> m_formats;
     bool m_playerFlag = false;
     int m_overwrite = 0;
-    // The buttons' own Alt keys: Parse, Edit, Ok, Cancel, Remove.
-    AltShortcutKeys m_altKeys{{Qt::Key_P, Qt::Key_E, Qt::Key_O, Qt::Key_C, Qt::Key_R}};
-    bool m_pressFollowed = false; // the last mouse press moved the current row and showed it
+    // The buttons' own Alt keys, taken from their texts once they are built.
+    AltShortcutKeys m_altKeys{QList<int>()};
+    bool m_pressFollowed = false; // the row click was already taken for the last move of the current row
 
     QLineEdit* txtFile = nullptr;
     QComboBox* cmbFormat = nullptr;

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVariant>
 #include <algorithm>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
@@ -331,10 +332,10 @@ void ucID3v1xTag::Enabled(bool enabled)
 void ucID3v1xTag::setGreyed(QWidget* field, bool greyed)
 {
     const QColor base = QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base);
-    const auto shown = m_greyedShown.constFind(field);
-    if (shown != m_greyedShown.cend() && *shown == greyed && field->palette().color(QPalette::Base) == base)
+    // Setting the same look again costs more than showing a tag, and a run over many files shows each of them.
+    const QVariant shown = field->property(kGreyed);
+    if (shown.isValid() && shown.toBool() == greyed && field->palette().color(QPalette::Base) == base)
         return;
-    m_greyedShown.insert(field, greyed);
     field->setProperty(kGreyed, greyed);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, base);

@@ -3,7 +3,6 @@
 #include "core/BatchString.h"
 #include "core/cError.h"
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -112,9 +111,6 @@ private:
     void showFieldMenu(QLineEdit& field, const QPoint& globalPos);
     void step(int by);
 
-    // The greyed state each field's palette was last given: setting the same again costs more than showing
-    // a tag, and a run over many files shows each of them.
-    QHash<const QWidget*, bool> m_greyedShown;
     QLineEdit* txtTitle = nullptr;
     QLineEdit* txtArtist = nullptr;
     QLineEdit* txtAlbum = nullptr;

@@ -23,6 +23,7 @@
 #include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
 #include "core/Twips.h"
+#include "core/basUtilities.h"
 #include "editor/TagFormatCombo.h"
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
@@ -84,7 +85,7 @@ QString forDisplay(QString text)
 
 } // namespace
 
-ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent)
+ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent), m_altKeys(altKeys().keys())
 {
     setObjectName(QStringLiteral("ucTagEditor"));
     resize(Twips::toPixels(10260), Twips::toPixels(4995));
@@ -654,6 +655,25 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
     m_mp3List->updateItem(row, listed, kMP3File, kMP3FileWithoutTag);
 }
 
+std::shared_ptr<fennick::Tag> ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path,
+                                                     fennick::ReadOnlyFile* opened, const QString& source)
+{
+    if (!row)
+        return nullptr;
+    try {
+        if (!opened) {
+            updateRow(row, path);
+            return nullptr;
+        }
+        const ListedFile listed = ListedFile::read(path, *opened);
+        updateRow(row, listed);
+        return listed.tag;
+    } catch (...) {
+        basUtilities::LogUnhandled(source);
+        return nullptr;
+    }
+}
+
 void ucTagEditor::addOrUpdateRow(const QString& path)
 {
     if (QTreeWidgetItem* row = m_mp3List->ListItem(path))
@@ -1125,15 +1145,11 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         // by its name, which report why.
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {
-            if (opened) {
-                // The row and the panel show the file as one read after the cut found it.
-                const ListedFile listed = ListedFile::read(file, *opened);
-                updateRow(item, listed);
-                ShowStatus(modTag::ShowTag(listed.tag, *m_ui.tagPanel), 1, 0);
-            } else {
-                updateRow(item, file);
+            // The row and the panel show the file as one read after the cut found it.
+            if (const auto tag = updateRow(item, file, opened.get(), QStringLiteral("ucTagEditor::removeTag")))
+                ShowStatus(modTag::ShowTag(tag, *m_ui.tagPanel), 1, 0);
+            else
                 ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
-            }
             m_error.Clear();
             m_error.Mode = 0;
             m_error.Source = QStringLiteral("Tag removed.");

@@ -18,8 +18,9 @@
 #include <memory>
 
 namespace fennick {
+class ReadOnlyFile;
 class Tag;
-}
+} // namespace fennick
 class AudioFile;
 class FolderContent;
 class FolderExplorer;
@@ -212,6 +213,11 @@ private:
     void updateRow(QTreeWidgetItem* row, const QString& path);
     // The same from the file as a run read it through the descriptor it holds.
     void updateRow(QTreeWidgetItem* row, const ListedFile& listed);
+    // A run's refresh of the row (none: nothing to do) of the file it changed: through `opened` when it held
+    // one, else by name. A failed refresh is logged under `source`, so a run goes on with the files after it.
+    // The tag as read through `opened`; null when read by name or not read.
+    std::shared_ptr<fennick::Tag> updateRow(QTreeWidgetItem* row, const QString& path, fennick::ReadOnlyFile* opened,
+                                            const QString& source);
     void addOrUpdateRow(const QString& path);
     void clickAndSelect(QTreeWidgetItem* row);
     void fitColumns();
@@ -260,7 +266,7 @@ private:
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
     bool m_shownSeveral = false;  // the panel stands for several selected rows
-    bool m_pressFollowed = false; // the last mouse press moved the selection and read the row
+    bool m_pressFollowed = false; // the row click was already taken for the last move of the selection
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;
@@ -272,7 +278,6 @@ private:
     bool m_audioAttached = false;
 
     // Alt + the letters of the toolbar's buttons.
-    AltShortcutKeys m_altKeys{
-        {Qt::Key_L, Qt::Key_R, Qt::Key_P, Qt::Key_N, Qt::Key_E, Qt::Key_D, Qt::Key_M, Qt::Key_C, Qt::Key_T, Qt::Key_O}};
+    AltShortcutKeys m_altKeys;
     TagEditorControls m_ui;
 };

@@ -304,50 +304,46 @@ void ucTagEditor::GenerateTags()
     // The run lets no events through: both lists show their rows anew once it has ended, and the window's
     // list hears of its rows' changes once.
     m_ui.lvwData->deferLayout();
-    std::optional<QuietRows> quiet(list);
-    const QBrush text = list.palette().brush(QPalette::Text);
-    for (int index = 1; index <= count; ++index) {
-        QTreeWidgetItem* row = list.row(index);
-        const QString path = ListView::key(row);
-        ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
-        list.setSmallIcon(row, frmBatchView::IconOkKey());
-        QString note;
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
-        // takes the steps by its name, which report why.
-        const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
-        std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-        if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
-            tag = handler.ID3v1xTag();
-        tag->setAlbum(ListView::subItem(row, 7).toStdString());
-        tag->setArtist(ListView::subItem(row, 5).toStdString());
-        tag->setTitle(ListView::subItem(row, 6).toStdString());
-        tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
-        tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
-        handler.setID3v1xTag(tag);
-        if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path)) {
-            note = QStringLiteral("read-only flag removed. ");
-            if (file)
-                file->restat(); // the write goes by the mode it has now
-        }
-        if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
-            note += modTag::LastErrorText(handler);
-            list.setSmallIcon(row, frmBatchView::IconCriticalKey());
-        }
-        // Only a red column changes its look; the others already show the list's text colour.
-        for (int column = 5; column <= 8; ++column)
-            if (row->foreground(column).color() == red)
-                row->setForeground(column, text);
-        row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
-        if (QTreeWidgetItem* pageRow = m_mp3List->ListItem(path)) {
-            if (file)
-                updateRow(pageRow, ListedFile::read(path, *file));
-            else
-                updateRow(pageRow, path);
+    {
+        const QuietRows quiet(list);
+        const QBrush text = list.palette().brush(QPalette::Text);
+        for (int index = 1; index <= count; ++index) {
+            QTreeWidgetItem* row = list.row(index);
+            const QString path = ListView::key(row);
+            ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
+            list.setSmallIcon(row, frmBatchView::IconOkKey());
+            QString note;
+            fennick::FileHandler handler;
+            handler.setFileName(modTag::EncodedPath(path));
+            // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
+            // takes the steps by its name, which report why.
+            const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+            std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
+            if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
+                tag = handler.ID3v1xTag();
+            tag->setAlbum(ListView::subItem(row, 7).toStdString());
+            tag->setArtist(ListView::subItem(row, 5).toStdString());
+            tag->setTitle(ListView::subItem(row, 6).toStdString());
+            tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
+            tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
+            handler.setID3v1xTag(tag);
+            if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path)) {
+                note = QStringLiteral("read-only flag removed. ");
+                if (file)
+                    file->restat(); // the write goes by the mode it has now
+            }
+            if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
+                note += modTag::LastErrorText(handler);
+                list.setSmallIcon(row, frmBatchView::IconCriticalKey());
+            }
+            // Only a red column changes its look; the others already show the list's text colour.
+            for (int column = 5; column <= 8; ++column)
+                if (row->foreground(column).color() == red)
+                    row->setForeground(column, text);
+            row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
+            updateRow(m_mp3List->ListItem(path), path, file.get(), QStringLiteral("ucTagEditor::GenerateTags"));
         }
     }
-    quiet.reset();
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
         return;
@@ -379,14 +375,15 @@ void ucTagEditor::RemoveTags()
         ShowStatus(QStringLiteral("Removing Tags ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Removing Tags result"),
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
-        std::optional<Filling> filling(*view->List());
-        m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-            const QString path = ListView::key(pageRow);
-            const bool ran = removeTag(pageRow);
-            addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
+        {
+            const Filling filling(*view->List());
+            m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+            for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+                const QString path = ListView::key(pageRow);
+                const bool ran = removeTag(pageRow);
+                addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
+            }
         }
-        filling.reset();
         modListView::AutoSizeColumns(*view->List(), -2);
     }
     applyBatchSize(*view);
@@ -443,25 +440,26 @@ void ucTagEditor::RenameFiles()
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QString noTag = QStringLiteral("File has no ID3v1x Tag");
     BatchTag2File renamer;
-    std::optional<Filling> filling(*view->List());
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        QTreeWidgetItem* row =
-            view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
-        if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
-            renamer.Initialize(tag, format);
-            const QString name = renamer.FileName();
-            row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
-            if (name.isEmpty())
+    {
+        const Filling filling(*view->List());
+        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            const QString path = ListView::key(pageRow);
+            QTreeWidgetItem* row =
+                view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
+            if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
+                renamer.Initialize(tag, format);
+                const QString name = renamer.FileName();
+                row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
+                if (name.isEmpty())
+                    view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+            } else {
+                row->setText(0, noTag);
                 view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
-        } else {
-            row->setText(0, noTag);
-            view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+            }
+            ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
+            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
         }
-        ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
-        ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
     }
-    filling.reset();
     if (!askToGoOn(*view)) {
         ShowStatus(QStringLiteral("Operation cancelled."), 1, 1);
         return;

@@ -7,13 +7,11 @@
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
 #include "core/TrackNumbering.h"
-#include "core/basUtilities.h"
 #include "editor/frmTrackNumber.h"
 #include "editor/ucTagEditor.h"
 
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
-#include "media/ListedFile.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -280,16 +278,7 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     // The Track column shows the new numbers at once, not after the next refresh.
     const TrackNumbering::Outcome outcome = TrackNumbering::Apply(
         TrackNumbering::Plan(files, start), [this](const QString& file, fennick::ReadOnlyFile* opened) {
-            // A row that cannot be refreshed never stops the numbering of the files after it.
-            try {
-                QTreeWidgetItem* row = m_mp3List->ListItem(file);
-                if (row && opened)
-                    updateRow(row, ListedFile::read(file, *opened));
-                else if (row)
-                    updateRow(row, file);
-            } catch (...) {
-                basUtilities::LogUnhandled(QStringLiteral("ucTagEditor::SetTrackNumbers"));
-            }
+            updateRow(m_mp3List->ListItem(file), file, opened, QStringLiteral("ucTagEditor::SetTrackNumbers"));
         });
     ShowStatus(TrackNumbering::ResultText(count, outcome.failed), 1, outcome.failed == 0 ? 1 : 2);
     if (QTreeWidgetItem* current = list.currentItem())

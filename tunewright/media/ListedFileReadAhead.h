@@ -13,7 +13,8 @@
 
 // Reads the files a list is about to show on worker threads, while the list's own thread builds rows:
 // the system calls of one file overlap the row work of another. Files are queued in the order the list
-// will ask for them; what is queued is bounded by the caller (a few dozen files), so the memory stays small.
+// will ask for them; what is queued is bounded by the caller (a few dozen to a few hundred files), so the memory
+// stays small.
 class ListedFileReadAhead {
 public:
     // The number of workers this machine gets: one core is left to the window.
