@@ -535,7 +535,7 @@ TEST_F(TagEditorList, NumberingSkipsAnUntaggedFileAndGivesItsNumberToNoOther)
     EXPECT_EQ(track(d), 4);
     EXPECT_EQ(bytes(b), untaggedBytes);
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
-        return m == qMakePair(QStringLiteral("3 Track number(s) successful, 1 Track number(s) failed"), 2);
+        return m == qMakePair(QStringLiteral("3 Track number(s) successful, 1 Track number(s) failed: b.mp3"), 2);
     }));
     // The rows show the new numbers at once.
     EXPECT_EQ(row(c)->text(5), QStringLiteral("3"));
@@ -557,7 +557,7 @@ TEST_F(TagEditorList, AReadOnlyFileFailsByItsOwnBitAndTheRunGoesOn)
     EXPECT_EQ(bytes(locked), lockedBytes);
     EXPECT_EQ(modeOf(locked) & 0777, 0444u) << "numbering never clears the read-only flag";
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
-        return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed"), 2);
+        return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed: b.mp3"), 2);
     }));
 }
 

@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "TagEditorFixture.h"
 
 #include "browse/MP3List.h"
@@ -7,6 +8,7 @@
 #include "core/ReadOnlyAttribute.h"
 #include "core/TagEditorSettings.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
@@ -638,6 +640,67 @@ TEST_F(TagEditorPage, SavingSeveralFilesWritesOnlyTheChangedFields)
     EXPECT_EQ(page->tagPanel()->VisibilityMode(), -1);
 }
 
+TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    const QString c = mp3("c.mp3", untagged());
+    // The user may read the files and write the error log, but not the files.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    open();
+    listFolder();
+    const auto refused = [](const QString& path) { return "13, open, '" + path + "': Permission denied"; };
+
+    clickRow(a);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtTitle"), "X");
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "13\r\nopen\r\n'" + a + "': Permission denied");
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved."), 4));
+    press("tbrCancel");
+
+    clickRow(a);
+    clickRow(b, Qt::ControlModifier);
+    clickRow(c, Qt::ControlModifier);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtYear"), "2024");
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    // The run ends at the first file refused: the message names it, the files after it stay as they were.
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[1].text, refused(a));
+    EXPECT_EQ(prompt.requests[1].icon, PromptTypes::Icon::Critical);
+    EXPECT_FALSE(action("tbrEdit")->isEnabled());
+    EXPECT_TRUE(action("tbrSave")->isEnabled()) << "the edit stays open";
+
+    // Then the first file may be written: the next refused one is named.
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0666), 0);
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    ASSERT_EQ(prompt.requests.size(), 3u);
+    EXPECT_EQ(prompt.requests[2].text, refused(b));
+    EXPECT_EQ(readBack(a)->Year(), "2024");
+
+    QFile log(basUtilities::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[i].endsWith(" - " + refused(QStringList({a, a, b})[i]))) << lines[i].toStdString();
+}
+
 TEST_F(TagEditorPage, ATrackTypedForSeveralFilesReachesVersionOneZeroFilesToo)
 {
     Mp3Fixture::Recipe old = tagged("Old", -1);
@@ -754,8 +817,9 @@ TEST_F(TagEditorPage, RemoveTagReportsItsOutcomeInTheRecord)
     const size_t size = bytes(a).size();
     EXPECT_TRUE(page->removeTag(row(plain)));
     EXPECT_EQ(page->LastError().Mode, 1);
-    EXPECT_EQ(page->LastError().Description, "Tag not removed. 0, RemoveTag, The file has no ID3v1x tag.");
-    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not removed."), 0));
+    const QString refused = "Tag not removed. 0, RemoveTag, '" + plain + "': The file has no ID3v1x tag.";
+    EXPECT_EQ(page->LastError().Description, refused);
+    EXPECT_EQ(lastMessage(), qMakePair(refused, 0));
 
     EXPECT_TRUE(page->removeTag(row(a)));
     EXPECT_EQ(page->LastError().Mode, 0);

@@ -14,6 +14,7 @@
 #include "core/ChangeManager.h"
 #include "core/Common.h"
 #include "core/ErrorBranches.h"
+#include "core/FileFailure.h"
 #include "core/GenericService.h"
 #include "core/HelperFunctions.h"
 #include "core/NumberText.h"
@@ -57,7 +58,7 @@
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -944,8 +945,9 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
     handler.setFileName(modTag::EncodedPath(file));
     if (!handler.WriteTag()) {
-        if (const auto error = handler.LastError())
-            error->Show();
+        const cError failure = FileFailure::ofLibrary(file, handler);
+        basUtilities::LogError(failure);
+        failure.Show();
         message = QStringLiteral("Tag not saved.");
         severity = 4;
         return;
@@ -961,20 +963,21 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
 void ucTagEditor::saveSeveral(QString& message)
 {
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
-    QString errorText;
-    bool failed = false;
+    // The run ends at the first file that fails, and the report names that file.
+    std::optional<cError> failure;
+    const auto fail = [&failure](const QString& file, const fennick::FileHandler& handler) {
+        failure = FileFailure::ofLibrary(file, handler);
+        basUtilities::LogError(*failure);
+    };
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
-        if (!hasTag) {
-            errorText = modTag::LastErrorText(handler);
-            if (handler.HasTag()) {
-                failed = true;
-                break;
-            }
-            errorText.clear();
+        // A file with a tag that cannot be read is not written over; one without a tag gets the panel's.
+        if (!hasTag && handler.HasTag()) {
+            fail(file, handler);
+            break;
         }
         const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
         if (m_ui.tagPanel->AlbumChanged())
@@ -998,15 +1001,13 @@ void ucTagEditor::saveSeveral(QString& message)
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
         ReadOnlyAttribute::clear(file); // a writable file is left as it is
-        if (!handler.WriteTag()) {
-            errorText = modTag::LastErrorText(handler);
-            failed = true;
-        }
+        if (!handler.WriteTag())
+            fail(file, handler);
         updateRow(row, file);
-        if (failed)
+        if (failure)
             break;
     }
-    if (!failed) {
+    if (!failure) {
         setEditing(false);
         m_ui.tagPanel->setVisibilityMode(1);
         message.clear();
@@ -1015,7 +1016,7 @@ void ucTagEditor::saveSeveral(QString& message)
     m_ui.setEdit(false);
     m_ui.setRemove(false);
     m_hidden.edit = m_hidden.remove = false;
-    messageBox(errorText, PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
+    messageBox(failure->Stream(), PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
 }
 
 void ucTagEditor::cmdCancel_Click()
@@ -1133,11 +1134,11 @@ bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fen
 
 bool ucTagEditor::removeTag(QTreeWidgetItem* item)
 {
+    const QString file = ListView::key(item);
     try {
         m_ui.setRemove(false);
         m_ui.setRenameButton(false);
         m_ui.setRenameMenu(false);
-        const QString file = ListView::key(item);
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
@@ -1158,12 +1159,15 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
             m_error.Clear();
             m_error.Mode = 1;
             m_error.Source = QStringLiteral("Removing Tag");
-            m_error.Description = QStringLiteral("Tag not removed. ") + modTag::LastErrorText(handler);
-            ShowStatus(QStringLiteral("Tag not removed."), 1, 0);
+            m_error.Description = QStringLiteral("Tag not removed. ") + FileFailure::ofLibrary(file, handler).Stream();
+            basUtilities::LogError(m_error);
+            ShowStatus(m_error.Description, 1, 0);
         }
         return true;
     } catch (...) {
         ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::removeTag()"), std::current_exception(), m_error);
+        m_error = FileFailure::named(file, m_error);
+        basUtilities::LogError(m_error);
         return false;
     }
 }
