@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -397,6 +398,67 @@ TEST_F(TagEditorPage, AZipArchiveNamedMp3IsShownAsSuch)
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("This is a ZIP-Archive"), 2));
     EXPECT_EQ(field("txtTitle")->text(), "");
     EXPECT_TRUE(page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().isEmpty());
+}
+
+TEST_F(TagEditorPage, TheMPEGInformationFollowsTheFileAsASaveOrARemovalLeavesIt)
+{
+    const QString a = mp3("a.mp3", untagged());
+    const QString b = mp3("b.mp3", untagged());
+    const qsizetype plain = static_cast<qsizetype>(bytes(a).size());
+    open();
+    listFolder();
+    const auto fileSize = [this] {
+        return page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    };
+    clickRow(a);
+    ASSERT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain));
+
+    press("tbrEdit");
+    QTest::keyClicks(field("txtTitle"), QStringLiteral("Song"));
+    press("tbrSave");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain + 128));
+
+    prompt.answers = {Answer::Ok};
+    press("tbrRemove");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag removed."), 0));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain));
+
+    // Several files saved at once: the one whose information is shown is among them.
+    clickRow(b);
+    clickRow(a, Qt::ControlModifier);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtYear"), QStringLiteral("1999"));
+    press("tbrSave");
+    ASSERT_EQ(bytes(b).size(), static_cast<size_t>(plain + 128));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain + 128));
+}
+
+TEST_F(TagEditorPage, AFolderWithoutMP3FilesLeavesThePanelEmptyAndItsCommandsOff)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    QDir(folder()).mkdir(QStringLiteral("empty"));
+    open();
+    listFolder();
+    clickRow(a);
+    ASSERT_TRUE(action("tbrEdit")->isEnabled());
+
+    tree.resize(400, 400);
+    tree.show();
+    QTreeWidgetItem* empty = explorer.nodeByKey(folder() + QStringLiteral("/empty"));
+    ASSERT_NE(empty, nullptr);
+    tree.scrollToItem(empty);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(empty).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list().count() == 0; }));
+
+    EXPECT_EQ(field("txtTitle")->text(), QString());
+    EXPECT_EQ(field("txtFile")->text(), QString());
+    EXPECT_TRUE(page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().isEmpty());
+    for (const char* key : {"tbrEdit", "tbrRemove", "tbrRename", "tbrDelete"})
+        EXPECT_FALSE(action(key)->isEnabled()) << key;
+    // Edit's key does nothing now.
+    QTest::keyClick(page, Qt::Key_E, Qt::AltModifier);
+    EXPECT_FALSE(action("tbrSave")->isEnabled());
 }
 
 TEST(MPEGInfoText, TwelveLinesJoinedByCarriageReturnLineFeed)

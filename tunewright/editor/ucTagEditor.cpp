@@ -214,7 +214,7 @@ void ucTagEditor::InitializeEditor()
     m_ui.mnuAddFiles->setChecked(false);
     m_ui.mnuReplaceFiles->setChecked(false);
     m_ui.mnuReplaceFiles->setChecked(true);
-    m_ui.txtMPEGInfo->clear();
+    clearMPEGInfo();
     m_ui.picData->hide();
 
     m_mp3List = std::make_unique<MP3List>();
@@ -527,7 +527,7 @@ void ucTagEditor::RemoveListItems(bool selectedOnly)
             }
         }
     } else {
-        m_ui.txtMPEGInfo->clear();
+        clearMPEGInfo();
         m_ui.tagPanel->Clear();
         forgetShownFile();
         m_mp3List->Clear();
@@ -574,6 +574,12 @@ void ucTagEditor::folderNodeClick()
     }
     if (!restore.page)
         return;
+    // No row was clicked: what the panel showed belongs to the folder before.
+    if (m_mp3List->Count() == 0) {
+        forgetShownFile();
+        showNoFile();
+        setNameBox(QString());
+    }
     ShowFileCounter(m_folderContent->Count(), m_folderContent->TotalMP3Duration());
     m_mp3List->setTotalDuration(m_folderContent->TotalMP3Duration());
 }
@@ -649,11 +655,14 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
     const QString before = ListView::key(row);
     m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
     followRename(before, path);
+    followMPEGInfo(before, nullptr, path);
 }
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
 {
+    const QString before = ListView::key(row);
     m_mp3List->updateItem(row, listed, kMP3File, kMP3FileWithoutTag);
+    followMPEGInfo(before, &listed, listed.path);
 }
 
 std::shared_ptr<fennick::Tag> ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path,
@@ -855,14 +864,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         m_shownSeveral = false;
         m_shownFile = file;
         if (HelperFunctions::IsZIPFile(file)) {
-            m_ui.setDelete(false);
-            m_ui.setEdit(false);
-            m_ui.setRenameButton(false);
-            m_ui.setRenameMenu(false);
-            m_hidden.edit = false;
-            m_ui.setRemove(false);
-            m_ui.tagPanel->Clear();
-            m_ui.txtMPEGInfo->clear();
+            showNoFile();
             ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 2);
             return;
         }
@@ -871,10 +873,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         m_ui.tagPanel->setVisibilityMode(0);
         m_ui.tagPanel->Enabled(false);
         QString probe;
-        int32_t tagSize = 0;
-        int32_t tagStart = 1;
-        const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
-        ShowMPEGInfo(file, tagSize + tagStart);
+        const bool found = showMPEGInfoOf(file, probe);
         setNameBox(file);
         const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
         ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
@@ -895,6 +894,50 @@ void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
     const QString text =
         header.ReadHeader(fileName, startPosition) ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header);
     m_ui.txtMPEGInfo->setPlainText(forDisplay(text));
+    m_mpegInfoFile = fileName;
+}
+
+bool ucTagEditor::showMPEGInfoOf(const QString& file, QString& probe)
+{
+    int32_t tagSize = 0;
+    int32_t tagStart = 1;
+    const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
+    ShowMPEGInfo(file, tagSize + tagStart);
+    return found;
+}
+
+void ucTagEditor::followMPEGInfo(const QString& oldPath, const ListedFile* listed, const QString& path)
+{
+    if (m_mpegInfoFile.isEmpty() || (m_mpegInfoFile != oldPath && m_mpegInfoFile != path))
+        return;
+    if (!listed) {
+        QString probe;
+        showMPEGInfoOf(path, probe);
+        return;
+    }
+    // The run's own read of the file has the header already.
+    const cMPEGHeader& header = listed->header;
+    m_ui.txtMPEGInfo->setPlainText(
+        forDisplay(listed->headerRead ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header)));
+    m_mpegInfoFile = path;
+}
+
+void ucTagEditor::clearMPEGInfo()
+{
+    m_ui.txtMPEGInfo->clear();
+    m_mpegInfoFile.clear();
+}
+
+void ucTagEditor::showNoFile()
+{
+    m_ui.setDelete(false);
+    m_ui.setEdit(false);
+    m_ui.setRenameButton(false);
+    m_ui.setRenameMenu(false);
+    m_hidden.edit = false;
+    m_ui.setRemove(false);
+    m_ui.tagPanel->Clear();
+    clearMPEGInfo();
 }
 
 void ucTagEditor::cmdEdit_Click()
