@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -100,6 +101,19 @@ protected:
         return texts;
     }
     void click(const char* key) { page->tbrMain_ButtonClick(QString::fromLatin1(key)); }
+    // The user's click on the toolbar button of that key.
+    void pressToolbar(const char* key)
+    {
+        QWidget* widget = child<QToolBar>("tbrMain")->widgetForAction(button(key));
+        ASSERT_NE(widget, nullptr) << key;
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    // The user's click on a row of the list.
+    void clickRow(int row)
+    {
+        auto* list = child<QListWidget>("lstTagFormats");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
     void selectRow(int row) { child<QListWidget>("lstTagFormats")->setCurrentRow(row); }
     // The texts of the error boxes shown.
     QStringList errorBoxes() const

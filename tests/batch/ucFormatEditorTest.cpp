@@ -410,6 +410,43 @@ TEST_F(FormatEditorFixture, SavingAnEditAfterOptionsApplyReplacesTheEditedFormat
     EXPECT_EQ(page->state(), 0);
 }
 
+TEST_F(FormatEditorFixture, TheFormatBoxShowsWhatTheRowShowsWithTheNamesInForce)
+{
+    // Title renamed and Artist's name cleared, then File > Exit and a new start: the names come from the
+    // settings document.
+    open();
+    prompt.dialogs.push_back(onOptions([](QDialog& dialog) {
+        type(dialog, "txtTitle", QStringLiteral("Titel"));
+        type(dialog, "txtArtist", QString());
+        press(dialog, "cmdOk");
+    }));
+    pressToolbar("tbrOptions");
+    close();
+    open();
+    page->resize(600, 500);
+    page->show();
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("Ar - Al - Tr.Titel"), QStringLiteral("Ar - Titel"),
+                                   QStringLiteral("Ar - Tr.Titel")}));
+    EXPECT_EQ(formatString(), rows().at(0)) << "the first row, selected when the page is shown";
+    for (int row : {1, 0, 2}) {
+        clickRow(row);
+        EXPECT_EQ(formatString(), rows().at(row)) << row;
+        EXPECT_EQ(child<QComboBox>("cmbFormatTest")->currentText(), rows().at(row)) << row;
+    }
+
+    // Edit shows the stored format in the builder, and a new one is built, with the same names.
+    pressToolbar("tbrEdit");
+    EXPECT_EQ(formatString(), QStringLiteral("Ar - Tr.Titel"));
+    pressToolbar("tbrCancel");
+    pressToolbar("tbrNew");
+    toggle("chkTitle")->click();
+    toggle("chkAlbum")->click();
+    EXPECT_EQ(formatString(), QStringLiteral("Titel - Al"));
+    pressToolbar("tbrSave");
+    EXPECT_EQ(rows().last(), QStringLiteral("Titel - Al"));
+    EXPECT_EQ(formatString(), rows().last());
+}
+
 TEST_F(FormatEditorFixture, ParseShowsEachFieldOrThatItIsMissing)
 {
     open();

@@ -426,11 +426,17 @@ class Driver:
             raise Failure(f"{what} changed more than the last 128 bytes of '{os.path.basename(path)}'")
         return after
 
-    def check_no_error_logs(self):
+    def check_no_error_logs(self, expected=()):
+        """No error log, or one holding exactly the failures the run provoked, each given by a part of its line."""
+        text = ""
         for entry in sorted(os.listdir(self.program_folder)):
             if entry.startswith("err_"):
-                raise Failure(f"the program logged errors in {entry}:\n"
-                              + open(os.path.join(self.program_folder, entry), errors="replace").read())
+                text += open(os.path.join(self.program_folder, entry), errors="replace").read()
+        lines = [line for line in text.splitlines() if line.strip()]
+        unexpected = [line for line in lines if not any(part in line for part in expected)]
+        missing = [part for part in expected if not any(part in line for line in lines)]
+        if unexpected or missing:
+            raise Failure("the program's error log holds other failures than the run provoked:\n" + text)
 
     def read_back(self, path):
         """The file's tag as the tag library reads it: field name to text."""

@@ -365,7 +365,8 @@ class Workflows(Driver):
         self.exit_through_menu()
         if fingerprint(self.album_folder) != numbered:
             raise Failure("exporting or building the playlist changed the music folder")
-        self.check_no_error_logs()
+        # The one file the rename refused is named in the error log.
+        self.check_no_error_logs([f"'{os.path.join(self.rename_folder, 'track c.mp3')}': The file name '"])
         log("the folders hold what the commands made of them, and no more")
 
 

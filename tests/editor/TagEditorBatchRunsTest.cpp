@@ -248,7 +248,8 @@ TEST_F(TagEditorRuns, RemoveReportsEachFileAndLeavesTheListEnabled)
     EXPECT_EQ(result.headers, QStringList({"Result", "File", "Path"}));
     ASSERT_EQ(result.rows.size(), 2);
     EXPECT_EQ(result.rows[0], QStringList({"0, Tag removed., ", "a.mp3", folder() + "/"}));
-    EXPECT_EQ(result.rows[1][0], "0, Removing Tag, Tag not removed. 0, RemoveTag, The file has no ID3v1x tag.");
+    EXPECT_EQ(result.rows[1][0],
+              "0, Removing Tag, Tag not removed. 0, RemoveTag, '" + plain + "': The file has no ID3v1x tag.");
     EXPECT_EQ(result.icons, QStringList({"Ok", "Exclamation"}));
     EXPECT_FALSE(result.cancelVisible);
     EXPECT_TRUE(result.owned);

@@ -1,10 +1,13 @@
+#include "OrdinaryUser.h"
 #include "RecordingShell.h"
 #include "TagEditorFixture.h"
 #include "browse/ExportHTML.h"
 #include "core/AudioFile.h"
 #include "core/IObserver.h"
+#include "core/basUtilities.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <sys/stat.h>
 
 namespace {
@@ -139,6 +142,51 @@ TEST_F(TagEditorFileActions, DeleteAsksFirstAndRefusesAReadOnlyFile)
     EXPECT_TRUE(prompt.requests[3].text.contains("ucTagEditor::DeleteFile")) << prompt.requests[3].text.toStdString();
     EXPECT_EQ(prompt.requests[3].icon, PromptTypes::Icon::Critical);
     EXPECT_TRUE(QFile::exists(locked));
+}
+
+TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachTheErrorLog)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const auto before = bytes(a);
+    // The user may read the folder and write the error log, but change nothing in the folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    open();
+    listFolder();
+    clickRow(a);
+    const QString named = "'" + a + "': ";
+    {
+        const OrdinaryUser user;
+        prompt.answers = {Answer::Ok};
+        press("tbrRemove");
+        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed. 13, ")) << lastMessage().first.toStdString();
+        EXPECT_TRUE(lastMessage().first.contains(named + "File check - Permission denied"))
+            << lastMessage().first.toStdString();
+
+        QTest::keyClick(&list(), Qt::Key_F2);
+        auto* box = page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit"));
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("b"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(lastMessage().first.endsWith(named + "Permission denied")) << lastMessage().first.toStdString();
+        EXPECT_EQ(lastMessage().second, 4);
+
+        prompt.answers = {Answer::Ok, Answer::Ok};
+        press("tbrDelete");
+    }
+    ASSERT_EQ(prompt.requests.size(), 3u);
+    EXPECT_EQ(prompt.requests[2].text, "13\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - Permission denied");
+    EXPECT_EQ(bytes(a), before);
+    EXPECT_NE(row(a), nullptr);
+
+    QFile log(basUtilities::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(named) && line.contains("Permission denied")) << line.toStdString();
 }
 
 TEST_F(TagEditorFileActions, ExportWritesTheListPageOrSaysNothingWasExported)

@@ -1,14 +1,18 @@
 #include "TagEditorFixture.h"
 #include "browse/MP3List.h"
 #include "browse/mSubClass.h"
+#include "core/AudioFile.h"
 #include "core/TrackNumbering.h"
 #include "editor/frmTrackNumber.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <sys/stat.h>
@@ -104,6 +108,63 @@ TEST_F(TagEditorList, TheRenameBoxStaysOverTheNameCellAndLeavesTheTitleFree)
     QTest::keyClicks(&box(), QStringLiteral(" and more"));
     EXPECT_LE(inList().right(), nameCell.right());
     QTest::keyClick(&box(), Qt::Key_Escape);
+}
+
+TEST_F(TagEditorList, TheListKeepsItsHorizontalPlaceAndRowHeightThroughClicksKeysEditRenameAndPlay)
+{
+    // A name of 250 bytes makes the File Name column far wider than the list; it is the first row.
+    const QString longName = mp3(std::string(246, 'a') + ".mp3", tagged("Alpha"));
+    const QString other = mp3("b.mp3", untagged());
+    open();
+    listFolder();
+    QScrollBar& sideways = *list().horizontalScrollBar();
+    ASSERT_GT(list().columnWidth(1), list().viewport()->width());
+    const int height = list().visualItemRect(row(other)).height();
+    const auto unmoved = [&](const char* step) {
+        EXPECT_EQ(sideways.value(), 0) << step;
+        EXPECT_EQ(list().visualItemRect(row(other)).height(), height) << step;
+    };
+
+    // A click in the wide name cell, then the arrow keys.
+    const QRect nameCell = list().visualRect(list().model()->index(list().indexOfTopLevelItem(row(longName)), 1));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                      QPoint(list().viewport()->width() - 10, nameCell.center().y()));
+    ASSERT_EQ(list().selectedItem(), row(longName));
+    unmoved("click");
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Up);
+    ASSERT_EQ(list().selectedItem(), row(longName));
+    unmoved("keys");
+    press("tbrEdit");
+    unmoved("edit");
+    press("tbrCancel");
+    unmoved("cancel");
+    // Renaming in place empties the name cell while the box is open.
+    QTest::keyClick(&list(), Qt::Key_F2);
+    ASSERT_TRUE(box().isVisible());
+    unmoved("F2");
+    QTest::keyClick(&box(), Qt::Key_End);
+    QTest::keyClick(&box(), Qt::Key_Backspace);
+    QTest::keyClicks(&box(), QStringLiteral("z"));
+    QTest::keyClick(&box(), Qt::Key_Return);
+    const QString renamed = folder() + QLatin1Char('/') + QString(245, QLatin1Char('a')) + QStringLiteral("z.mp3");
+    ASSERT_NE(row(renamed), nullptr);
+    unmoved("rename");
+    press("tbrPlay");
+    EXPECT_EQ(page->audioFile()->Name(), renamed);
+    unmoved("play");
+
+    // Scrolled by the user, the list stays where the user put it, also through a sort by a header click.
+    sideways.setValue(sideways.maximum() / 2);
+    const int chosen = sideways.value();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(row(other)).center());
+    QTest::keyClick(&list(), Qt::Key_Up);
+    QHeaderView& header = *list().header();
+    const int column = header.logicalIndexAt(header.width() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(column) + 5, header.height() / 2));
+    EXPECT_EQ(sideways.value(), chosen);
+    EXPECT_EQ(list().visualItemRect(row(other)).height(), height);
 }
 
 TEST_F(TagEditorList, EscRestoresTheCellAndTheSameTextCommitsWithoutMoving)
@@ -474,7 +535,7 @@ TEST_F(TagEditorList, NumberingSkipsAnUntaggedFileAndGivesItsNumberToNoOther)
     EXPECT_EQ(track(d), 4);
     EXPECT_EQ(bytes(b), untaggedBytes);
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
-        return m == qMakePair(QStringLiteral("3 Track number(s) successful, 1 Track number(s) failed"), 2);
+        return m == qMakePair(QStringLiteral("3 Track number(s) successful, 1 Track number(s) failed: b.mp3"), 2);
     }));
     // The rows show the new numbers at once.
     EXPECT_EQ(row(c)->text(5), QStringLiteral("3"));
@@ -496,7 +557,7 @@ TEST_F(TagEditorList, AReadOnlyFileFailsByItsOwnBitAndTheRunGoesOn)
     EXPECT_EQ(bytes(locked), lockedBytes);
     EXPECT_EQ(modeOf(locked) & 0777, 0444u) << "numbering never clears the read-only flag";
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
-        return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed"), 2);
+        return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed: b.mp3"), 2);
     }));
 }
 

@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "TagEditorFixture.h"
 
 #include "browse/MP3List.h"
@@ -7,6 +8,7 @@
 #include "core/ReadOnlyAttribute.h"
 #include "core/TagEditorSettings.h"
 #include "core/XMLIniFile.h"
+#include "core/basUtilities.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
 #include "formats/modTagFormat.h"
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -397,6 +400,67 @@ TEST_F(TagEditorPage, AZipArchiveNamedMp3IsShownAsSuch)
     EXPECT_TRUE(page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().isEmpty());
 }
 
+TEST_F(TagEditorPage, TheMPEGInformationFollowsTheFileAsASaveOrARemovalLeavesIt)
+{
+    const QString a = mp3("a.mp3", untagged());
+    const QString b = mp3("b.mp3", untagged());
+    const qsizetype plain = static_cast<qsizetype>(bytes(a).size());
+    open();
+    listFolder();
+    const auto fileSize = [this] {
+        return page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    };
+    clickRow(a);
+    ASSERT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain));
+
+    press("tbrEdit");
+    QTest::keyClicks(field("txtTitle"), QStringLiteral("Song"));
+    press("tbrSave");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain + 128));
+
+    prompt.answers = {Answer::Ok};
+    press("tbrRemove");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag removed."), 0));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain));
+
+    // Several files saved at once: the one whose information is shown is among them.
+    clickRow(b);
+    clickRow(a, Qt::ControlModifier);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtYear"), QStringLiteral("1999"));
+    press("tbrSave");
+    ASSERT_EQ(bytes(b).size(), static_cast<size_t>(plain + 128));
+    EXPECT_EQ(fileSize(), QStringLiteral("File size: %1 bytes").arg(plain + 128));
+}
+
+TEST_F(TagEditorPage, AFolderWithoutMP3FilesLeavesThePanelEmptyAndItsCommandsOff)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    QDir(folder()).mkdir(QStringLiteral("empty"));
+    open();
+    listFolder();
+    clickRow(a);
+    ASSERT_TRUE(action("tbrEdit")->isEnabled());
+
+    tree.resize(400, 400);
+    tree.show();
+    QTreeWidgetItem* empty = explorer.nodeByKey(folder() + QStringLiteral("/empty"));
+    ASSERT_NE(empty, nullptr);
+    tree.scrollToItem(empty);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(empty).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list().count() == 0; }));
+
+    EXPECT_EQ(field("txtTitle")->text(), QString());
+    EXPECT_EQ(field("txtFile")->text(), QString());
+    EXPECT_TRUE(page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().isEmpty());
+    for (const char* key : {"tbrEdit", "tbrRemove", "tbrRename", "tbrDelete"})
+        EXPECT_FALSE(action(key)->isEnabled()) << key;
+    // Edit's key does nothing now.
+    QTest::keyClick(page, Qt::Key_E, Qt::AltModifier);
+    EXPECT_FALSE(action("tbrSave")->isEnabled());
+}
+
 TEST(MPEGInfoText, TwelveLinesJoinedByCarriageReturnLineFeed)
 {
     TempDir dir;
@@ -638,6 +702,67 @@ TEST_F(TagEditorPage, SavingSeveralFilesWritesOnlyTheChangedFields)
     EXPECT_EQ(page->tagPanel()->VisibilityMode(), -1);
 }
 
+TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    const QString c = mp3("c.mp3", untagged());
+    // The user may read the files and write the error log, but not the files.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    open();
+    listFolder();
+    const auto refused = [](const QString& path) { return "13, open, '" + path + "': Permission denied"; };
+
+    clickRow(a);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtTitle"), "X");
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "13\r\nopen\r\n'" + a + "': Permission denied");
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved."), 4));
+    press("tbrCancel");
+
+    clickRow(a);
+    clickRow(b, Qt::ControlModifier);
+    clickRow(c, Qt::ControlModifier);
+    press("tbrEdit");
+    QTest::keyClicks(field("txtYear"), "2024");
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    // The run ends at the first file refused: the message names it, the files after it stay as they were.
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[1].text, refused(a));
+    EXPECT_EQ(prompt.requests[1].icon, PromptTypes::Icon::Critical);
+    EXPECT_FALSE(action("tbrEdit")->isEnabled());
+    EXPECT_TRUE(action("tbrSave")->isEnabled()) << "the edit stays open";
+
+    // Then the first file may be written: the next refused one is named.
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0666), 0);
+    {
+        const OrdinaryUser user;
+        press("tbrSave");
+    }
+    ASSERT_EQ(prompt.requests.size(), 3u);
+    EXPECT_EQ(prompt.requests[2].text, refused(b));
+    EXPECT_EQ(readBack(a)->Year(), "2024");
+
+    QFile log(basUtilities::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[i].endsWith(" - " + refused(QStringList({a, a, b})[i]))) << lines[i].toStdString();
+}
+
 TEST_F(TagEditorPage, ATrackTypedForSeveralFilesReachesVersionOneZeroFilesToo)
 {
     Mp3Fixture::Recipe old = tagged("Old", -1);
@@ -754,8 +879,9 @@ TEST_F(TagEditorPage, RemoveTagReportsItsOutcomeInTheRecord)
     const size_t size = bytes(a).size();
     EXPECT_TRUE(page->removeTag(row(plain)));
     EXPECT_EQ(page->LastError().Mode, 1);
-    EXPECT_EQ(page->LastError().Description, "Tag not removed. 0, RemoveTag, The file has no ID3v1x tag.");
-    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not removed."), 0));
+    const QString refused = "Tag not removed. 0, RemoveTag, '" + plain + "': The file has no ID3v1x tag.";
+    EXPECT_EQ(page->LastError().Description, refused);
+    EXPECT_EQ(lastMessage(), qMakePair(refused, 0));
 
     EXPECT_TRUE(page->removeTag(row(a)));
     EXPECT_EQ(page->LastError().Mode, 0);

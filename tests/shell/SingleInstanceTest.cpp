@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -120,30 +119,42 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
     EXPECT_EQ(activations.count(), 0);
 }
 
-TEST(SingleInstance, SecondProgramEndsWithZeroWhileTheFirstRuns)
+TEST(SingleInstance, ASecondStartWithAnotherEnvironmentHandsOverToTheFirstAndEnds)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tunewright");
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the program is not built";
+    // The program's lock and socket, found as the program finds them: the test runs from its folder.
+    const QString socket = SingleInstance().socketPath();
+    ASSERT_FALSE(socket.isEmpty());
+    TempDir home;
     TempDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(runtime));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(home));
     // No outside player on the path: one started by the player page would outlive the killed program.
-    environment.insert(QStringLiteral("PATH"), folderOf(runtime));
+    environment.insert(QStringLiteral("PATH"), folderOf(home));
+    // A launcher without a runtime folder, then a terminal with one and another temporary folder.
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    // The first one listens once it holds the lock.
-    const QString socket = folderOf(runtime) + QStringLiteral("/Tunewright.sock");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000));
+    // The first one listens once it holds the lock; a socket file a killed run left behind answers nobody.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(100);
+        },
+        10000));
 
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
+    environment.insert(QStringLiteral("TMPDIR"), folderOf(runtime));
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(program, {});
-    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -196,47 +207,37 @@ TEST(SingleInstance, TheFallbackFolderMustBeOurOwnPrivateFolder)
     EXPECT_EQ(SingleInstance::privateFolder(theirs), QString());
 }
 
-TEST(SingleInstance, AnotherUsersFallbackFolderLeavesTheProgramUnguarded)
+TEST(SingleInstance, TheUsersFolderIsFoundByTheUserIdAndMustBeTheUsersOwn)
 {
-    // Without XDG_RUNTIME_DIR both the runtime folder and the fallback live in the shared temporary
-    // folder, where another user may have made them first and wait with a lock and a socket.
-    TempDir shared;
-    const QString tmp = folderOf(shared);
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp));
-    struct Restore {
-        QByteArray runtime, tmp;
-        ~Restore()
-        {
-            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
-            tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
-        }
-    } restore{oldRuntime, oldTmp};
+    TempDir runRoot;
+    TempDir tmpRoot;
+    const QString uid = QString::number(::geteuid());
+    const QString runtime = folderOf(runRoot) + QLatin1Char('/') + uid;
+    const QString fallback = folderOf(tmpRoot) + QStringLiteral("/tunewright-") + uid;
+    const auto found = [&] { return SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot)); };
 
-    const QString runtime =
-        tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
-    const QString fallback = tmp + QStringLiteral("/tunewright-") + QString::number(::geteuid());
+    // No runtime folder: the private folder below the temporary root, made for the user.
+    EXPECT_EQ(found(), fallback);
+    EXPECT_EQ(modeOf(fallback), 0700u);
+
+    // The user's own runtime folder, as the session makes it.
     ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
-    ASSERT_EQ(::mkdir(QFile::encodeName(fallback).constData(), 0700), 0);
-    // The squatter's lock and socket, answering every request.
-    SingleInstance squatter(fallback);
-    ASSERT_EQ(squatter.claim(), SingleInstance::Claim::Primary);
-    QSignalSpy asked(&squatter, &SingleInstance::activateRequested);
-    if (!giveAway(runtime) || !giveAway(fallback))
-        GTEST_SKIP() << "only root can give the folders to another user";
+    EXPECT_EQ(found(), runtime);
+    // Open to others, it is not taken.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+    EXPECT_EQ(found(), fallback);
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    // Nor a link in its place, wherever it points.
+    const QString real = runtime + QStringLiteral("-real");
+    ASSERT_EQ(::rename(QFile::encodeName(runtime).constData(), QFile::encodeName(real).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(runtime).constData()), 0);
+    EXPECT_EQ(found(), fallback);
+    ASSERT_EQ(::unlink(QFile::encodeName(runtime).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(real).constData(), QFile::encodeName(runtime).constData()), 0);
 
-    EXPECT_EQ(SingleInstance::defaultFolder(), QString());
-    SingleInstance::Claim claim = SingleInstance::Claim::ActivatedOther;
-    std::atomic<bool> done = false;
-    std::thread start([&] {
-        claim = SingleInstance().claim();
-        done = true;
-    });
-    // Were the squatter asked, it would answer from this thread's event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
-    start.join();
-    EXPECT_EQ(claim, SingleInstance::Claim::Primary);
-    EXPECT_EQ(asked.count(), 0);
+    if (!giveAway(runtime))
+        GTEST_SKIP() << "only root can give the folders to another user";
+    EXPECT_EQ(found(), fallback) << "another user's runtime folder";
+    ASSERT_TRUE(giveAway(fallback));
+    EXPECT_EQ(found(), QString()) << "another user's fallback: the program runs unguarded";
 }

@@ -1,4 +1,5 @@
 #include "Mp3Fixture.h"
+#include "OrdinaryUser.h"
 #include "ScriptedLink.h"
 #include "ScriptedPrompt.h"
 #include "ShellTestSupport.h"
@@ -18,13 +19,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <cordwell/API.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <platform/MemoryMixer.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,4 +178,59 @@ TEST_F(StartPage, EveryPageCanBeTheStartPage)
         delete window;
         g_pServiceManager.reset();
     }
+}
+
+TEST_F(StartPage, ASettingsFolderTheUserCannotWriteIsReportedOnceAtExitWithEachDocument)
+{
+    start(QStringLiteral("ucAppInfo"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString before = folder.read(QStringLiteral("Settings_frmFrame.xml"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    {
+        // Root writes into any folder; an ordinary user is refused, as without root the mode alone refuses.
+        const OrdinaryUser user;
+        window->close();
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const PromptRequest& message = prompt.requests.front();
+    EXPECT_EQ(message.icon, PromptTypes::Icon::Critical);
+    EXPECT_EQ(message.text, "The settings could not be saved in the folder '" + folder.path() +
+                                "'.\r\nNot written: Settings_frmFrame.xml, Settings_ucPlayer.xml, "
+                                "Settings_ucFormatEditor.xml, Settings_ucBatch.xml, Settings_ucTagEditor.xml, "
+                                "Settings_ucAppInfo.xml")
+        << message.text.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("Settings_frmFrame.xml")), before);
+}
+
+TEST_F(StartPage, TheSmallestWindowFitsASmallScreenAndAPageLargerThanItsAreaScrolls)
+{
+    start(QStringLiteral("ucTagEditor"));
+    ASSERT_FALSE(HasFatalFailure());
+    window->resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 768);
+    EXPECT_LE(window->width(), 1024);
+    EXPECT_LE(window->height(), 768);
+
+    // The left panel keeps its width and both trees.
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("picLeftPanel"))->width(), 150);
+    for (const char* tree : {"trvApplications", "trvFolders"})
+        EXPECT_GT(window->findChild<QWidget*>(QLatin1String(tree))->height(), 0) << tree;
+
+    // The tag editor keeps its own smallest size; the page area scrolls it to its far edge.
+    QWidget* editor = page(QStringLiteral("ucTagEditor"));
+    auto* area = window->findChild<QWidget*>(QStringLiteral("scrPanel"));
+    EXPECT_GE(editor->width(), editor->minimumWidth());
+    EXPECT_GE(editor->height(), editor->minimumHeight());
+    const auto rightEdge = [&] { return editor->mapTo(area, QPoint(editor->width() - 1, 0)).x(); };
+    ASSERT_GE(rightEdge(), area->width()) << "the page fits; nothing to scroll";
+    QScrollBar* sideways = nullptr;
+    for (QScrollBar* bar : area->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+            sideways = bar;
+    ASSERT_NE(sideways, nullptr);
+    QTest::keyClick(sideways, Qt::Key_End);
+    EXPECT_LT(rightEdge(), area->width());
 }

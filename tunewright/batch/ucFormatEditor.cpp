@@ -557,6 +557,12 @@ std::shared_ptr<TagFormat> ucFormatEditor::BuildTagFormat()
             format->Add(modTagFormat::CreateDelimiterItem(text, occurrence).get());
         }
     }
+    // Shown with the names in force, as the list will show it once stored.
+    if (m_formats) {
+        QString names[5];
+        m_formats->getVisualization(names[0], names[1], names[2], names[3], names[4]);
+        format->setVisualization(names[0], names[1], names[2], names[3], names[4]);
+    }
     return format;
 }
 
@@ -628,9 +634,10 @@ void ucFormatEditor::lstTagFormats_Click()
         if (!format)
             return;
         const QString text = format->Serialize();
-        txtFormatString->setText(text);
         cmbFormatTest->setEditText(text);
         LoadFormatIntoBuilder(format);
+        // After the builder, whose toggles show what they build: the box shows the row itself.
+        txtFormatString->setText(text);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <utility>
@@ -391,6 +392,20 @@ QMimeData* ListView::dragData() const
     auto* data = new QMimeData;
     data->setText(m_dragText(selectedRows()));
     return data;
+}
+
+void ListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTreeWidget::scrollTo(index, hint);
+    sideways->setValue(kept);
+}
+
+void ListView::scrollToItem(const QTreeWidgetItem* item, ScrollHint hint)
+{
+    if (item)
+        scrollTo(indexFromItem(item), hint);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)

@@ -139,6 +139,12 @@ public:
     // What a drag started now would carry (caller owns it); null without a hook.
     QMimeData* dragData() const;
 
+    // Brings the row into view by moving the list up or down only: the list keeps its horizontal place
+    // unless the user scrolls it, also when a cell is wider than the list.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The same for a row: QTreeWidget's own goes past scrollTo.
+    void scrollToItem(const QTreeWidgetItem* item, ScrollHint hint = EnsureVisible);
+
 signals:
     // A header was clicked (index from 1).
     void ColumnClick(int index);

@@ -1,8 +1,10 @@
 #include "browse/ListViewDelegate.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 
 namespace {
 
@@ -63,8 +65,20 @@ void ListViewDelegate::keepSizes(bool keep)
 
 QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (!m_measuring)
-        return QStyledItemDelegate::sizeHint(option, index);
+    if (!m_measuring) {
+        // Fitting a column needs only widths; the height matters when the view lays out its rows. Whatever the
+        // cell holds, it is as high as a line of text beside an icon.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem line = option;
+        initStyleOption(&line, index);
+        line.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        line.text = QStringLiteral("Xg");
+        const QWidget* view = line.widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        size.setHeight(
+            qMax(size.height(), style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), view).height()));
+        return size;
+    }
     QString key = measureKey(index);
     if (key.isEmpty())
         return QStyledItemDelegate::sizeHint(option, index);

@@ -5,6 +5,9 @@
 
 // The list's item delegate. While a column is being fitted it measures each distinct cell once: text
 // shaping is what fitting costs, and the cells of a column repeat (artist, album, folder, bit rate).
+// Every cell asks at least for the height of a line of text beside an icon: the view takes a row's height
+// from the cells in view, and a row must not shrink when the icon column is scrolled out of view or the
+// name being renamed leaves its cell empty.
 class ListViewDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,6 +1,9 @@
 #include "core/TrackNumbering.h"
 
+#include "core/FileFailure.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <cstdint>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
@@ -47,6 +50,13 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written)
 {
     Outcome outcome;
+    const auto refused = [&outcome](const QString& file, const QString& why) {
+        cError failure;
+        failure.Source = QStringLiteral("Track numbering");
+        failure.Description = why;
+        failure.Mode = 1;
+        outcome.failures.push_back({file, FileFailure::named(file, failure)});
+    };
     fennick::FileHandler handler;
     for (const auto& [file, number] : plan) {
         handler.setFileName(QFile::encodeName(file).toStdString());
@@ -54,13 +64,14 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         // name, which fail as they always did.
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
-            ++outcome.failed;
+            refused(file, QStringLiteral("The file has no ID3v1x tag."));
             continue;
         }
         const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
         // Past 16 bits the tag cannot even hold the number; the library refuses 256 and up itself.
         if (number > INT16_MAX) {
-            ++outcome.failed;
+            refused(file, QStringLiteral("The track number ") + QString::number(number) +
+                              QStringLiteral(" does not fit into the tag."));
             continue;
         }
         tag->setTrack(static_cast<int16_t>(number));
@@ -69,18 +80,22 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
             if (written)
                 written(file, opened.get());
         } else {
-            ++outcome.failed;
+            outcome.failures.push_back({file, FileFailure::ofLibrary(file, handler)});
         }
     }
     return outcome;
 }
 
-QString ResultText(int32_t count, int32_t failed)
+QString ResultText(int32_t count, const Outcome& outcome)
 {
+    const int32_t failed = outcome.failed();
     if (failed == 0)
         return QStringLiteral("Track number(s) successfully set");
+    QStringList names;
+    for (const Outcome::Failure& failure : outcome.failures)
+        names << QFileInfo(failure.file).fileName();
     return QString::number(count - failed) + QStringLiteral(" Track number(s) successful, ") + QString::number(failed) +
-           QStringLiteral(" Track number(s) failed");
+           QStringLiteral(" Track number(s) failed: ") + names.join(QStringLiteral(", "));
 }
 
 } // namespace TrackNumbering

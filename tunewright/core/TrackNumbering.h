@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cError.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -27,7 +29,13 @@ bool FileTrackRange(int32_t count, int32_t track, int32_t& start, int32_t& end);
 std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t start);
 
 struct Outcome {
-    int32_t failed = 0;
+    struct Failure {
+        QString file;
+        cError why; // the file named in it
+    };
+    // In the order of the plan.
+    std::vector<Failure> failures;
+    int32_t failed() const { return static_cast<int32_t>(failures.size()); }
 };
 
 // Told of each file written, right after its write: the file still open (null when it was written by its
@@ -38,7 +46,7 @@ using Written = std::function<void(const QString& file, fennick::ReadOnlyFile* o
 // number over 255), counts as failed; its number goes to no other file and the run goes on.
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written = {});
 
-// The status text of a run over `count` files.
-QString ResultText(int32_t count, int32_t failed);
+// The status text of a run over `count` files; the failed files are named by their file names.
+QString ResultText(int32_t count, const Outcome& outcome);
 
 } // namespace TrackNumbering

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/SettingsWriteReport.h"
 #include "core/XmlCheckedLoad.h"
 #include "core/basUtilities.h"
 #include "platform/SafeSave.h"
@@ -418,6 +419,17 @@ pugi::xml_node XMLIniFile::findSection(const QString& name) const
 }
 
 void XMLIniFile::save()
+{
+    try {
+        writeFile();
+    } catch (...) {
+        // At the program's end the documents not written are told together, in one message.
+        if (!SettingsWriteReport::take(m_file, std::current_exception()))
+            throw;
+    }
+}
+
+void XMLIniFile::writeFile()
 {
     // Root writes through any mode, so a read-only settings file is told by its owner's write bit.
     if (ReadOnlyAttribute::isSet(m_file))

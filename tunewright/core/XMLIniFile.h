@@ -57,7 +57,9 @@ private:
     pugi::xml_node RootElement();
     pugi::xml_node findSection(const QString& name) const;
     std::string documentText() const;
+    // Writes the whole document; a failure raises unless a SettingsWriteReport takes it.
     void save();
+    void writeFile();
 
     pugi::xml_document m_document;
     bool m_initialized = false;

@@ -2,6 +2,7 @@
 
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
+#include "core/FileFailure.h"
 #include "core/Prompt.h"
 #include "core/Twips.h"
 #include "core/basUtilities.h"
@@ -33,7 +34,6 @@
 #include <cordwell/API.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
 #include <utility>
 
 namespace {
@@ -328,7 +328,9 @@ void frmTagEditor::cmdOk_Click()
             ShowFile(fileName);
             showMessage(QStringLiteral("Tag saved."));
         } else {
-            handler.LastError()->Show(std::string());
+            const cError failure = FileFailure::ofLibrary(fileName, handler);
+            basUtilities::LogError(failure);
+            failure.Show();
             showMessage(QStringLiteral("Tag not saved."));
         }
     });

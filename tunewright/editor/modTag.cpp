@@ -9,7 +9,6 @@
 #include <QFile>
 #include <fennick/FileHandler.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
 
 namespace modTag {
 
@@ -44,12 +43,6 @@ QString ShowTag(const std::shared_ptr<fennick::Tag>& tag, ucID3v1xTag& panel)
 std::string EncodedPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-QString LastErrorText(const fennick::FileHandler& handler)
-{
-    const auto error = handler.LastError();
-    return error ? QString::fromStdString(error->Stream()) : QString();
 }
 
 void ParseIntoPanel(const TagFormat& format, const QString& name, const std::array<QCheckBox*, 7>& overwrite,

@@ -26,9 +26,6 @@ QString ShowTag(const std::shared_ptr<fennick::Tag>& tag, ucID3v1xTag& panel);
 // The path as the tag library takes it: the file name's bytes.
 std::string EncodedPath(const QString& path);
 
-// The handler's last failure as its one-line text; empty when nothing failed.
-QString LastErrorText(const fennick::FileHandler& handler);
-
 // Fills the panel's held Artist, Album, Title and Track from `name` by the format, each only when its
 // overwrite box (Title 0, Artist 1, Album 2, Track 5) is ticked and, with emptyOnly, the field is empty
 // (Track: 0). A Track is taken only when numeric, and makes the tag v1.1. Shows the panel last.

@@ -14,6 +14,7 @@
 #include "core/ChangeManager.h"
 #include "core/Common.h"
 #include "core/ErrorBranches.h"
+#include "core/FileFailure.h"
 #include "core/GenericService.h"
 #include "core/HelperFunctions.h"
 #include "core/NumberText.h"
@@ -57,7 +58,7 @@
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
-#include <fennick/TagError.h>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -213,7 +214,7 @@ void ucTagEditor::InitializeEditor()
     m_ui.mnuAddFiles->setChecked(false);
     m_ui.mnuReplaceFiles->setChecked(false);
     m_ui.mnuReplaceFiles->setChecked(true);
-    m_ui.txtMPEGInfo->clear();
+    clearMPEGInfo();
     m_ui.picData->hide();
 
     m_mp3List = std::make_unique<MP3List>();
@@ -526,7 +527,7 @@ void ucTagEditor::RemoveListItems(bool selectedOnly)
             }
         }
     } else {
-        m_ui.txtMPEGInfo->clear();
+        clearMPEGInfo();
         m_ui.tagPanel->Clear();
         forgetShownFile();
         m_mp3List->Clear();
@@ -573,6 +574,12 @@ void ucTagEditor::folderNodeClick()
     }
     if (!restore.page)
         return;
+    // No row was clicked: what the panel showed belongs to the folder before.
+    if (m_mp3List->Count() == 0) {
+        forgetShownFile();
+        showNoFile();
+        setNameBox(QString());
+    }
     ShowFileCounter(m_folderContent->Count(), m_folderContent->TotalMP3Duration());
     m_mp3List->setTotalDuration(m_folderContent->TotalMP3Duration());
 }
@@ -648,11 +655,14 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
     const QString before = ListView::key(row);
     m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
     followRename(before, path);
+    followMPEGInfo(before, nullptr, path);
 }
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
 {
+    const QString before = ListView::key(row);
     m_mp3List->updateItem(row, listed, kMP3File, kMP3FileWithoutTag);
+    followMPEGInfo(before, &listed, listed.path);
 }
 
 std::shared_ptr<fennick::Tag> ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path,
@@ -854,14 +864,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         m_shownSeveral = false;
         m_shownFile = file;
         if (HelperFunctions::IsZIPFile(file)) {
-            m_ui.setDelete(false);
-            m_ui.setEdit(false);
-            m_ui.setRenameButton(false);
-            m_ui.setRenameMenu(false);
-            m_hidden.edit = false;
-            m_ui.setRemove(false);
-            m_ui.tagPanel->Clear();
-            m_ui.txtMPEGInfo->clear();
+            showNoFile();
             ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 2);
             return;
         }
@@ -870,10 +873,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         m_ui.tagPanel->setVisibilityMode(0);
         m_ui.tagPanel->Enabled(false);
         QString probe;
-        int32_t tagSize = 0;
-        int32_t tagStart = 1;
-        const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
-        ShowMPEGInfo(file, tagSize + tagStart);
+        const bool found = showMPEGInfoOf(file, probe);
         setNameBox(file);
         const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
         ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
@@ -894,6 +894,50 @@ void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
     const QString text =
         header.ReadHeader(fileName, startPosition) ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header);
     m_ui.txtMPEGInfo->setPlainText(forDisplay(text));
+    m_mpegInfoFile = fileName;
+}
+
+bool ucTagEditor::showMPEGInfoOf(const QString& file, QString& probe)
+{
+    int32_t tagSize = 0;
+    int32_t tagStart = 1;
+    const bool found = modID3v2::FindID3v2Tag(file, probe, tagSize, tagStart);
+    ShowMPEGInfo(file, tagSize + tagStart);
+    return found;
+}
+
+void ucTagEditor::followMPEGInfo(const QString& oldPath, const ListedFile* listed, const QString& path)
+{
+    if (m_mpegInfoFile.isEmpty() || (m_mpegInfoFile != oldPath && m_mpegInfoFile != path))
+        return;
+    if (!listed) {
+        QString probe;
+        showMPEGInfoOf(path, probe);
+        return;
+    }
+    // The run's own read of the file has the header already.
+    const cMPEGHeader& header = listed->header;
+    m_ui.txtMPEGInfo->setPlainText(
+        forDisplay(listed->headerRead ? MPEGInfoText::of(header) : MPEGInfoText::notFound(header)));
+    m_mpegInfoFile = path;
+}
+
+void ucTagEditor::clearMPEGInfo()
+{
+    m_ui.txtMPEGInfo->clear();
+    m_mpegInfoFile.clear();
+}
+
+void ucTagEditor::showNoFile()
+{
+    m_ui.setDelete(false);
+    m_ui.setEdit(false);
+    m_ui.setRenameButton(false);
+    m_ui.setRenameMenu(false);
+    m_hidden.edit = false;
+    m_ui.setRemove(false);
+    m_ui.tagPanel->Clear();
+    clearMPEGInfo();
 }
 
 void ucTagEditor::cmdEdit_Click()
@@ -944,8 +988,9 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
     handler.setFileName(modTag::EncodedPath(file));
     if (!handler.WriteTag()) {
-        if (const auto error = handler.LastError())
-            error->Show();
+        const cError failure = FileFailure::ofLibrary(file, handler);
+        basUtilities::LogError(failure);
+        failure.Show();
         message = QStringLiteral("Tag not saved.");
         severity = 4;
         return;
@@ -961,20 +1006,21 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
 void ucTagEditor::saveSeveral(QString& message)
 {
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
-    QString errorText;
-    bool failed = false;
+    // The run ends at the first file that fails, and the report names that file.
+    std::optional<cError> failure;
+    const auto fail = [&failure](const QString& file, const fennick::FileHandler& handler) {
+        failure = FileFailure::ofLibrary(file, handler);
+        basUtilities::LogError(*failure);
+    };
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
-        if (!hasTag) {
-            errorText = modTag::LastErrorText(handler);
-            if (handler.HasTag()) {
-                failed = true;
-                break;
-            }
-            errorText.clear();
+        // A file with a tag that cannot be read is not written over; one without a tag gets the panel's.
+        if (!hasTag && handler.HasTag()) {
+            fail(file, handler);
+            break;
         }
         const std::shared_ptr<fennick::Tag> tag = handler.ID3v1xTag();
         if (m_ui.tagPanel->AlbumChanged())
@@ -998,15 +1044,13 @@ void ucTagEditor::saveSeveral(QString& message)
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
         ReadOnlyAttribute::clear(file); // a writable file is left as it is
-        if (!handler.WriteTag()) {
-            errorText = modTag::LastErrorText(handler);
-            failed = true;
-        }
+        if (!handler.WriteTag())
+            fail(file, handler);
         updateRow(row, file);
-        if (failed)
+        if (failure)
             break;
     }
-    if (!failed) {
+    if (!failure) {
         setEditing(false);
         m_ui.tagPanel->setVisibilityMode(1);
         message.clear();
@@ -1015,7 +1059,7 @@ void ucTagEditor::saveSeveral(QString& message)
     m_ui.setEdit(false);
     m_ui.setRemove(false);
     m_hidden.edit = m_hidden.remove = false;
-    messageBox(errorText, PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
+    messageBox(failure->Stream(), PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
 }
 
 void ucTagEditor::cmdCancel_Click()
@@ -1133,11 +1177,11 @@ bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fen
 
 bool ucTagEditor::removeTag(QTreeWidgetItem* item)
 {
+    const QString file = ListView::key(item);
     try {
         m_ui.setRemove(false);
         m_ui.setRenameButton(false);
         m_ui.setRenameMenu(false);
-        const QString file = ListView::key(item);
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
@@ -1158,12 +1202,15 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
             m_error.Clear();
             m_error.Mode = 1;
             m_error.Source = QStringLiteral("Removing Tag");
-            m_error.Description = QStringLiteral("Tag not removed. ") + modTag::LastErrorText(handler);
-            ShowStatus(QStringLiteral("Tag not removed."), 1, 0);
+            m_error.Description = QStringLiteral("Tag not removed. ") + FileFailure::ofLibrary(file, handler).Stream();
+            basUtilities::LogError(m_error);
+            ShowStatus(m_error.Description, 1, 0);
         }
         return true;
     } catch (...) {
         ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::removeTag()"), std::current_exception(), m_error);
+        m_error = FileFailure::named(file, m_error);
+        basUtilities::LogError(m_error);
         return false;
     }
 }

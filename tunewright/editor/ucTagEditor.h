@@ -213,6 +213,15 @@ private:
     void updateRow(QTreeWidgetItem* row, const QString& path);
     // The same from the file as a run read it through the descriptor it holds.
     void updateRow(QTreeWidgetItem* row, const ListedFile& listed);
+    // The file's MPEG information, searched from behind its ID3v2 tag; true when it has one, which the probe's
+    // text describes.
+    bool showMPEGInfoOf(const QString& file, QString& probe);
+    // A written or renamed file whose MPEG information is shown gets it shown anew, as the file now is.
+    void followMPEGInfo(const QString& oldPath, const ListedFile* listed, const QString& path);
+    // The MPEG information box emptied; it then stands for no file.
+    void clearMPEGInfo();
+    // Nothing to show or act on: the panel and the MPEG information empty, the commands on a file off.
+    void showNoFile();
     // A run's refresh of the row (none: nothing to do) of the file it changed: through `opened` when it held
     // one, else by name. A failed refresh is logged under `source`, so a run goes on with the files after it.
     // The tag as read through `opened`; null when read by name or not read.
@@ -265,6 +274,7 @@ private:
     int16_t m_itemEditColumn = 1; // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
+    QString m_mpegInfoFile;       // the file whose MPEG information the box shows
     bool m_shownSeveral = false;  // the panel stands for several selected rows
     bool m_pressFollowed = false; // the row click was already taken for the last move of the selection
 

@@ -5,6 +5,7 @@
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
+#include "core/FileFailure.h"
 #include "core/ReadOnlyAttribute.h"
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
@@ -333,7 +334,9 @@ void ucTagEditor::GenerateTags()
                     file->restat(); // the write goes by the mode it has now
             }
             if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
-                note += modTag::LastErrorText(handler);
+                const cError failure = FileFailure::ofLibrary(path, handler);
+                basUtilities::LogError(failure);
+                note += failure.Stream();
                 list.setSmallIcon(row, frmBatchView::IconCriticalKey());
             }
             // Only a red column changes its look; the others already show the list's text colour.
@@ -505,7 +508,9 @@ void ucTagEditor::RenameFiles()
                 file.icon = frmBatchView::IconOkKey();
                 file.current = newPath;
             } else {
-                file.text = renamer.LastError().Stream();
+                const cError failure = FileFailure::named(file.path, renamer.LastError());
+                basUtilities::LogError(failure);
+                file.text = failure.Stream();
                 file.icon = frmBatchView::IconCriticalKey();
             }
             // Re-keyed in the same order, so a row never takes a key another row still holds. A row that

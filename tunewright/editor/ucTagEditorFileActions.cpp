@@ -9,6 +9,7 @@
 #include "core/AppError.h"
 #include "core/AudioFile.h"
 #include "core/ErrorBranches.h"
+#include "core/FileFailure.h"
 #include "core/HelperFunctions.h"
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
@@ -33,16 +34,14 @@ namespace {
 // The file goes only when the program itself may write it: the owner's write bit decides, even for root.
 void removeFile(const QString& path)
 {
+    // The caller names the file.
     if (ReadOnlyAttribute::isSet(path))
         raiseError(ErrorNumbers::FileAccess, QStringLiteral("DeleteFile"),
-                   QStringLiteral("Path/File access error: the file '") + path + QStringLiteral("' is read-only."));
+                   QStringLiteral("Path/File access error: the file is read-only."));
     std::error_code error;
-    if (!std::filesystem::remove(std::filesystem::path(modTag::EncodedPath(path)), error)) {
-        const QString reason =
-            error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("The file does not exist.");
+    if (!std::filesystem::remove(std::filesystem::path(modTag::EncodedPath(path)), error))
         raiseError(error ? error.value() : 53, QStringLiteral("DeleteFile"),
-                   QStringLiteral("Unable to delete '") + path + QStringLiteral("': ") + reason);
-    }
+                   error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("The file does not exist."));
 }
 
 } // namespace
@@ -76,8 +75,8 @@ void ucTagEditor::RenameFileFromTag()
                    QString(), this);
         return;
     }
+    const QString path = ListView::key(row);
     try {
-        const QString path = ListView::key(row);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(path));
         if (!handler.HasTag()) {
@@ -108,11 +107,15 @@ void ucTagEditor::RenameFileFromTag()
             m_mp3List->updateItem(row, newPath, QString(), QString());
             followRename(path, newPath);
         } else {
-            renamer.LastError().Show();
+            const cError failure = FileFailure::named(path, renamer.LastError());
+            basUtilities::LogError(failure);
+            failure.Show();
         }
     } catch (...) {
         cError failure;
         failure.CopyError(std::current_exception());
+        failure = FileFailure::named(path, failure);
+        basUtilities::LogError(failure);
         messageBox(QString::number(failure.Number) + QStringLiteral(" - ") + failure.Source + QStringLiteral(" - ") +
                        failure.Description,
                    PromptTypes::Icon::Critical, PromptTypes::Buttons::Ok, QString(), this);
@@ -147,12 +150,12 @@ bool ucTagEditor::DeleteFile(QTreeWidgetItem* item, bool confirm)
         m_error.Source = QStringLiteral("File deleted.");
         return true;
     } catch (...) {
-        if (confirm) {
-            modError::ShowError(QStringLiteral("ucTagEditor::DeleteFile"), std::current_exception(), m_error);
-        } else {
-            m_error.CopyError(std::current_exception());
-            m_error.CopyHistoryEx(QStringLiteral("ucTagEditor::DeleteFile"), QStringLiteral(" - "));
-        }
+        // Asked, the standard error message shows it; unasked, the caller reports the record.
+        ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::DeleteFile"), std::current_exception(), m_error);
+        m_error = FileFailure::named(path, m_error);
+        basUtilities::LogError(m_error);
+        if (confirm)
+            m_error.Show();
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "browse/mSubClass.h"
 #include "browse/modListView.h"
 #include "core/ErrorBranches.h"
+#include "core/FileFailure.h"
 #include "core/Prompt.h"
 #include "core/TrackNumbering.h"
 #include "editor/frmTrackNumber.h"
@@ -201,11 +202,18 @@ void ucTagEditor::EndItemEdit(bool commit)
                     cellText = typed;
                 }
             }
-            if (!refusal.isEmpty())
+            if (!refusal.isEmpty()) {
+                cError refused;
+                refused.Source = QStringLiteral("ucTagEditor::EndItemEdit");
+                refused.Description = refusal;
+                basUtilities::LogError(FileFailure::named(m_itemEditPath, refused));
                 ShowStatus(refusal, 1, 4);
+            }
         }
     } catch (...) {
         m_error.CopyError(std::current_exception());
+        m_error = FileFailure::named(m_itemEditPath, m_error);
+        basUtilities::LogError(m_error);
         failed = true;
         cellText = saved;
     }
@@ -280,7 +288,9 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
         TrackNumbering::Plan(files, start), [this](const QString& file, fennick::ReadOnlyFile* opened) {
             updateRow(m_mp3List->ListItem(file), file, opened, QStringLiteral("ucTagEditor::SetTrackNumbers"));
         });
-    ShowStatus(TrackNumbering::ResultText(count, outcome.failed), 1, outcome.failed == 0 ? 1 : 2);
+    for (const TrackNumbering::Outcome::Failure& failure : outcome.failures)
+        basUtilities::LogError(failure.why);
+    ShowStatus(TrackNumbering::ResultText(count, outcome), 1, outcome.failed() == 0 ? 1 : 2);
     if (QTreeWidgetItem* current = list.currentItem())
         lvwData_ItemClick(current);
 }

@@ -420,11 +420,26 @@ void ModuleHost::ResizeActiveFrame()
             continue;
         IFrame* frame = item.page();
         if (frame && frame->SupportsResize()) {
+            GlidepaneLib::Glidepane* area = m_parts.pageArea;
             QWidget* panel = m_parts.rightPanel;
-            panel->resize(Twips::toPixels(m_parts.pageArea->ScaleWidth()),
-                          Twips::toPixels(m_parts.pageArea->ScaleHeight()));
+            // The page follows the area down to its own minimum; an area smaller than that scrolls it, with a
+            // bar for each direction that does not fit. A bar takes room from the other direction.
+            const QSize least = page->minimumSize() + (panel->size() - panel->contentsRect().size());
+            QSize view;
+            int bars = 0;
+            for (;;) {
+                if (area->SliderAppereance() != bars)
+                    area->setSliderAppereance(bars);
+                view = QSize(Twips::toPixels(area->ScaleWidth()), Twips::toPixels(area->ScaleHeight()));
+                const int wanted =
+                    bars | (least.width() > view.width() ? 2 : 0) | (least.height() > view.height() ? 1 : 0);
+                if (wanted == bars)
+                    break;
+                bars = wanted;
+            }
+            panel->resize(view.expandedTo(least));
             page->resize(panel->contentsRect().size());
-            m_parts.pageArea->ScrollContent(panel);
+            area->ScrollContent(panel);
         }
         return;
     }

@@ -1,12 +1,11 @@
 #include "shell/SingleInstance.h"
 
-#include <QMetaMethod>
-
-#include <QDir>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QMetaMethod>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,16 +20,28 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder)
 {
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath());
+    m_name = QStringLiteral("Tunewright-") +
+             QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!folder.isEmpty())
-        return folder;
-    return privateFolder(QDir::tempPath() + QStringLiteral("/tunewright-") + QString::number(::geteuid()));
+    // Fixed roots: a start without XDG_RUNTIME_DIR or with another TMPDIR must find the same lock.
+    return userFolder(QStringLiteral("/run/user"), QStringLiteral("/tmp"));
+}
+
+QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tmp)
+{
+    const uid_t uid = ::geteuid();
+    const QString runtime = runtimeRoot + QLatin1Char('/') + QString::number(uid);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+        (st.st_mode & 07777) == 0700)
+        return runtime;
+    return privateFolder(tmp + QStringLiteral("/tunewright-") + QString::number(uid));
 }
 
 QString SingleInstance::privateFolder(const QString& path)
@@ -50,12 +61,12 @@ QString SingleInstance::privateFolder(const QString& path)
 
 QString SingleInstance::lockPath() const
 {
-    return m_folder + QStringLiteral("/Tunewright.lock");
+    return m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock");
 }
 
 QString SingleInstance::socketPath() const
 {
-    return m_folder + QStringLiteral("/Tunewright.sock");
+    return m_folder + QLatin1Char('/') + m_name + QStringLiteral(".sock");
 }
 
 SingleInstance::Claim SingleInstance::claim()

@@ -7,8 +7,9 @@
 
 class QLocalServer;
 
-// One running program per user: the first start holds a lock file and listens on a local socket
-// beside it; a later start asks it to come to the front and ends.
+// One running program per user and program folder: the first start holds a lock file and listens on a
+// local socket beside it; a later start asks it to come to the front and ends. Both live in a folder
+// found by the user id alone, so every start finds them whatever its environment says.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +19,8 @@ public:
         OtherNotReachable // another one holds the lock but does not answer; run side by side
     };
 
-    // folder: where lock and socket live; empty for the per-user runtime folder. Without a folder of our
-    // own the program runs unguarded: claim() answers Primary.
+    // folder: where lock and socket live; empty for the user's own folder (defaultFolder). Without a
+    // folder of our own the program runs unguarded: claim() answers Primary.
     explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -28,9 +29,12 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The per-user runtime folder, or a private one below the temporary folder when there is none;
+    // The user's own folder below /run/user, or a private one below /tmp when that is not the user's;
     // empty when neither can be had.
     static QString defaultFolder();
+    // The same below the given roots: runtimeRoot/<uid> when it is the user's, not a link and mode 0700;
+    // else tmp/tunewright-<uid> as privateFolder makes it.
+    static QString userFolder(const QString& runtimeRoot, const QString& tmp);
     // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700; else "".
     static QString privateFolder(const QString& path);
 
@@ -49,6 +53,8 @@ private:
     void requestActivation();
 
     QString m_folder;
+    // The program folder's mark in the names of lock and socket: each copy of the program is its own.
+    QString m_name;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_pendingActivation = false;

@@ -9,6 +9,7 @@
 #include "core/ICancelActivity.h"
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
+#include "core/SettingsWriteReport.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
 #include "shell/FrameFunctions.h"
@@ -50,6 +51,8 @@
 namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDesignSplitterLeft = 2250;
+// The smallest screen the window must fit on, less what a window manager's frame and a desktop panel take.
+constexpr QSize kSmallestScreen(1024 - 24, 768 - 72);
 
 int toPixels(double twips)
 {
@@ -612,8 +615,8 @@ void frmFrame::Form_Resize()
 
 void frmFrame::fitMinimumSize()
 {
-    // Room for the largest resizable page beside the left panel at its design width: the page's
-    // controls then never overlap. The window's own border, menu and status bar come on top.
+    // Room for the largest resizable page beside the left panel at its design width, as far as the smallest
+    // screen allows: a page that does not fit the page area then scrolls in it.
     QSize page(0, 0);
     for (const FrameItem& item : m_host->frames()) {
         QWidget* control = item.Frame();
@@ -623,10 +626,19 @@ void frmFrame::fitMinimumSize()
     }
     if (page.isEmpty())
         return;
+    // The area's own border, without the scroll bars a page too large for it has now.
+    const int bars = scrPanel->SliderAppereance();
+    if (bars != 0)
+        scrPanel->setSliderAppereance(0);
     const int borderWidth = qMax(0, scrPanel->width() - toPixels(scrPanel->ScaleWidth()));
     const int borderHeight = qMax(0, scrPanel->height() - toPixels(scrPanel->ScaleHeight()));
-    m_client->setMinimumSize(toPixels(kDesignSplitterLeft) + picSplit->width() + borderWidth + page.width(),
-                             borderHeight + page.height());
+    if (bars != 0)
+        scrPanel->setSliderAppereance(bars);
+    const QSize wanted(toPixels(kDesignSplitterLeft) + picSplit->width() + borderWidth + page.width(),
+                       borderHeight + page.height());
+    // The menu and the status bar stand around the client.
+    const QSize around = size() - m_client->size();
+    m_client->setMinimumSize(wanted.boundedTo(kSmallestScreen - around));
 }
 
 void frmFrame::layoutLeftPanel()
@@ -869,9 +881,12 @@ bool frmFrame::QueryUnload()
 
 void frmFrame::unload()
 {
+    // The window and every page write their documents now: those not written are told in one message.
+    const SettingsWriteReport notWritten;
     logAndReportBranch(QStringLiteral("frmFrame::Form_Unload"), m_error, [this] {
         const bool keepPlace = m_appInfo && m_appInfo->SaveMainWindowPos();
         SaveSettings(!keepPlace);
     });
     m_host->terminatePages();
+    notWritten.tell(this);
 }
