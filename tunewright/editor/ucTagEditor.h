@@ -261,8 +261,8 @@ private:
     int32_t m_batchHeight = 4335;
     int16_t m_overwriteToggle = 0;
     HiddenButtons m_hidden;
-    int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
-    int16_t m_itemEditColumn = 1; // the "File Name" column
+    int m_itemEditRow = 0;        // from 1; 0 while no inline rename runs
+    int m_itemEditColumn = 1;     // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
     bool m_shownSeveral = false;  // the panel stands for several selected rows
