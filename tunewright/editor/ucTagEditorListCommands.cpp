@@ -221,6 +221,7 @@ void ucTagEditor::EndItemEdit(bool commit)
         row->setText(m_itemEditColumn, cellText);
     if (failed)
         ShowStatus(m_error.Stream(), 1, 4);
+    listHeldAfterEdit();
 }
 
 // ---- track numbering
