@@ -337,3 +337,22 @@ TEST_F(TagEditorKeyboard, EditWithTheEditPanelClosedShowsThePanelFirst)
     EXPECT_EQ(readBack(c)->Title(), "Shown");
     EXPECT_TRUE(page->IsEditPanelVisible());
 }
+
+TEST_F(TagEditorKeyboard, AClickOnTheEmptyAreaEndsTheSeveralFilesDisplay)
+{
+    openThree();
+    clickRow(a);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(severalShown());
+    ASSERT_TRUE(action("tbrParse")->isEnabled());
+    const QRect last = list().visualItemRect(row(c));
+    ASSERT_LT(last.bottom() + 20, list().viewport()->height());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+    ASSERT_TRUE(list().selectedItems().isEmpty());
+    EXPECT_FALSE(severalShown());
+    EXPECT_FALSE(action("tbrParse")->isEnabled());
+    EXPECT_FALSE(ucID3v1xTag::isGreyed(field("txtTitle")));
+    // A row clicked next is one file again.
+    clickRow(b);
+    EXPECT_EQ(shownTitle(), "Beta");
+}

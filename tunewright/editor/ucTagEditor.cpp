@@ -621,6 +621,8 @@ void ucTagEditor::followRename(const QString& oldPath, const QString& newPath)
 {
     if (!m_shownSeveral && m_shownFile == oldPath)
         m_shownFile = newPath;
+    if (m_nameBoxFile == oldPath && oldPath != newPath)
+        setNameBox(newPath);
 }
 
 bool ucTagEditor::holdForOpenEdit(std::function<void()> listing)
@@ -651,8 +653,16 @@ void ucTagEditor::followSelection()
     if (!m_mp3List || !m_ui.lvwData->isEnabled())
         return;
     QTreeWidgetItem* row = selectedRow();
-    if (!row)
+    if (!row) {
+        // A click on the list's empty area leaves no row selected: the several-files display ends.
+        if (m_shownSeveral) {
+            m_shownSeveral = false;
+            m_ui.setParse(false);
+            ShowMultiSelectWarning(false);
+            m_ui.tagPanel->setVisibilityMode(0);
+        }
         return;
+    }
     // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
     // changed selection of several rows must turn it on as a click would.
     const bool several = multipleSelected();
@@ -664,6 +674,7 @@ void ucTagEditor::followSelection()
 
 void ucTagEditor::setNameBox(const QString& path)
 {
+    m_nameBoxFile = path;
     m_ui.txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
                                                                             : modFileFunction::GetBaseNamePart(path));
 }
