@@ -66,6 +66,14 @@ protected:
         genres()->setCurrentIndex(index);
         emit genres()->activated(index);
     }
+    // Types a genre's name over the list's text and presses Enter.
+    void typeGenre(const QString& name)
+    {
+        QLineEdit* typed = genres()->lineEdit();
+        typed->selectAll();
+        QTest::keyClicks(typed, name);
+        QTest::keyClick(typed, Qt::Key_Return);
+    }
     void rightClick(QLineEdit* box, std::optional<QString> choice)
     {
         prompt.menuChoices.push_back(std::move(choice));
@@ -436,10 +444,7 @@ TEST_F(TagPanel, AGenreNameTypedInFullChoosesThatGenre)
 {
     show(makeTag(fennick::ID3V11, 7, 12));
     panel.Enabled(true);
-    QLineEdit* typed = genres()->lineEdit();
-    typed->selectAll();
-    QTest::keyClicks(typed, QStringLiteral("Rock"));
-    QTest::keyClick(typed, Qt::Key_Return);
+    typeGenre(QStringLiteral("Rock"));
     EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
     EXPECT_EQ(panel.ID3v1xTag()->Genre(), 17);
 }
@@ -461,10 +466,7 @@ TEST_F(TagPanel, GenreKeysMoveOnFromTheShownGenre)
         panel.setVisibilityMode(0);
         show(makeTag(fennick::ID3V11, 7, 12));
         panel.Enabled(true);
-        QLineEdit* typed = genres()->lineEdit();
-        typed->selectAll();
-        QTest::keyClicks(typed, QStringLiteral("Rock"));
-        QTest::keyClick(typed, Qt::Key_Return);
+        typeGenre(QStringLiteral("Rock"));
         ASSERT_EQ(genreNumber()->text(), QStringLiteral("17"));
         panel.Enabled(false);
 
@@ -472,6 +474,7 @@ TEST_F(TagPanel, GenreKeysMoveOnFromTheShownGenre)
         panel.Enabled(true);
         const int entry = genres()->findText(QString::fromLatin1(c.shown));
         ASSERT_EQ(genres()->currentText(), QString::fromLatin1(c.shown));
+        QLineEdit* typed = genres()->lineEdit();
         QTest::keyClick(typed, Qt::Key_Down);
         EXPECT_EQ(genres()->currentText(), genres()->itemText(entry + 1));
         EXPECT_EQ(genreNumber()->text(), genres()->itemData(entry + 1).toString());
