@@ -688,3 +688,25 @@ TEST_F(TagEditorList, TheInlineRenameWorksOnARowPast65536)
     EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("Renamed at the end of a long list.mp3")});
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File sucessfully renamed."), 1));
 }
+
+TEST_F(TagEditorList, F5DuringAnInlineRenameWaitsForItsEnd)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    mp3("b.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    renameInPlace(a, QStringLiteral("New"));
+    const QString arrived = mp3("c.mp3", tagged("Gamma"));
+    QTest::keyClick(&box(), Qt::Key_F5);
+    EXPECT_TRUE(box().isVisible());
+    EXPECT_EQ(box().text(), QStringLiteral("New"));
+    EXPECT_FALSE(list().isEnabled());
+    EXPECT_EQ(row(arrived), nullptr);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(filesIn(folder()),
+              (QStringList{QStringLiteral("New.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    // The refresh asked for meanwhile follows the rename.
+    QTRY_VERIFY(row(arrived) != nullptr);
+    EXPECT_NE(row(folder() + QStringLiteral("/New.mp3")), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+}

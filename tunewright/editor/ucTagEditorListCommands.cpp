@@ -221,7 +221,8 @@ void ucTagEditor::EndItemEdit(bool commit)
         row->setText(m_itemEditColumn, cellText);
     if (failed)
         ShowStatus(m_error.Stream(), 1, 4);
-    listHeldAfterEdit();
+    // After the focus change that may have ended the rename, not inside it.
+    QMetaObject::invokeMethod(this, &ucTagEditor::listHeldAfterEdit, Qt::QueuedConnection);
 }
 
 // ---- track numbering
