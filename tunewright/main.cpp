@@ -8,6 +8,7 @@
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
+#include "widgets/AltChordFilter.h"
 #include "widgets/QtPrompt.h"
 #include "widgets/WindowPrompt.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char* argv[])
     static QtPrompt screenPrompt;
     setScreenPrompt(&screenPrompt);
     TagErrorPresenter::install();
+    // No text field of any window types the letter of an Alt chord that nothing took.
+    app.installEventFilter(new AltChordFilter(&app));
     // The scrolling control's own dialogs go through the program's prompt like every other.
     GlidepaneLib::Modal::setRunner([](QDialog& dialog) { return windowPrompt().runDialog(dialog); });
     // The window's pages between its hidden ones and the information page, in their order. The format

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using PromptTypes::Answer;
 
@@ -118,34 +119,9 @@ TEST_F(FormatEditorFixture, OlderLayoutWithABackupPresentFailsAndLeavesTheFile)
     EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
 }
 
-TEST_F(FormatEditorFixture, UnloadableParsingFormatsAreReportedAndTheFileStaysAsItWas)
-{
-    {
-        XMLIniFile settings;
-        settings.Initialize(settingsFile());
-        settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
-                                   QStringLiteral("not xml"));
-    }
-    const QByteArray before = read(settingsFile());
-    QFile::remove(basUtilities::ErrorLogFile());
-    ucFormatEditor& editor = open();
-    EXPECT_FALSE(editor.tagFormats());
-    const QStringList boxes = errorBoxes();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
-                                            "Load Parsing-Formats - LoadFromXML failed"));
-    const QStringList log =
-        QString::fromUtf8(read(basUtilities::ErrorLogFile())).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.front().trimmed().endsWith(
-        QStringLiteral("-2147221504, ucFormatEditor::ISettings_Load(), Load Parsing-Formats - LoadFromXML failed")));
-    // Commands that need the list fail into their handler's message, and nothing is saved at the end.
-    click("tbrNew");
-    close();
-    EXPECT_EQ(read(settingsFile()), before);
-}
-
-TEST_F(FormatEditorFixture, ADocumentThatIsNotWellFormedIsReportedAndLeftInPlace)
+// What the page stored cannot be read: the built-in formats stand, the failure goes to the error log alone, the
+// page works, and its end writes a good document in place of the file.
+TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreReplacedAtTheEnd)
 {
     const QByteArray good = olderLayout();
     QByteArray duplicate = good, bareAmpersand = good, undeclared = good;
@@ -156,49 +132,52 @@ TEST_F(FormatEditorFixture, ADocumentThatIsNotWellFormedIsReportedAndLeftInPlace
         const char* fault;
         QByteArray bytes;
     } cases[] = {
+        {"not xml", "not xml"},
         {"the document twice: two root elements", good + good},
         {"text after the root", good + "trailing"},
         {"a bare ampersand", bareAmpersand},
         {"a duplicate attribute", duplicate},
         {"an undeclared entity", undeclared},
     };
-    for (const auto& c : cases) {
-        ASSERT_NE(c.bytes, good) << c.fault;
-        // As the settings file itself, which a well-formed one of the older layout would be.
-        {
-            SCOPED_TRACE(std::string(c.fault) + " as the settings file");
-            write(settingsFile(), c.bytes);
+    // As the settings file itself, which a well-formed one of the older layout would be, and as the
+    // "ParsingFormats" text of a settings file of today's layout.
+    const struct {
+        const char* where;
+        std::function<void(const QByteArray&)> store;
+        QString logged;
+    } places[] = {
+        {"the settings file", [this](const QByteArray& bytes) { write(settingsFile(), bytes); }, settingsFile()},
+        {"the ParsingFormats text",
+         [this](const QByteArray& bytes) {
+             QFile::remove(settingsFile());
+             XMLIniFile settings;
+             settings.Initialize(settingsFile());
+             ASSERT_TRUE(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
+                                                    QString::fromUtf8(bytes)));
+         },
+         QStringLiteral("Load Parsing-Formats - LoadFromXML failed")},
+    };
+    for (const auto& place : places) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.fault) + " as " + place.where);
+            ASSERT_NE(c.bytes, good);
+            place.store(c.bytes);
+            QFile::remove(basUtilities::ErrorLogFile());
             prompt.requests.clear();
             ucFormatEditor& editor = open();
-            EXPECT_FALSE(editor.tagFormats());
-            const QStringList boxes = errorBoxes();
-            ASSERT_FALSE(boxes.isEmpty());
-            EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
-                                                    "XMLIniFile::Initialize() - -2147221504 - loadXML - Failed"));
+            ASSERT_TRUE(editor.tagFormats());
+            EXPECT_EQ(rows(), BuiltIn);
+            EXPECT_TRUE(prompt.requests.empty());
+            EXPECT_TRUE(QString::fromUtf8(read(basUtilities::ErrorLogFile())).contains(place.logged));
+            // The page works: a new format is added to the list.
+            click("tbrNew");
+            EXPECT_TRUE(prompt.requests.empty());
             close();
-            EXPECT_EQ(read(settingsFile()), c.bytes);
             EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
-        }
-        // As the "ParsingFormats" text of a settings file of today's layout.
-        {
-            SCOPED_TRACE(std::string(c.fault) + " as the ParsingFormats text");
-            QFile::remove(settingsFile());
-            {
-                XMLIniFile settings;
-                settings.Initialize(settingsFile());
-                ASSERT_TRUE(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
-                                                       QString::fromUtf8(c.bytes)));
-            }
-            const QByteArray before = read(settingsFile());
-            prompt.requests.clear();
-            ucFormatEditor& editor = open();
-            EXPECT_FALSE(editor.tagFormats());
-            const QStringList boxes = errorBoxes();
-            ASSERT_FALSE(boxes.isEmpty());
-            EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
-                                                    "Load Parsing-Formats - LoadFromXML failed"));
+            ucFormatEditor& again = open();
+            EXPECT_TRUE(prompt.requests.empty());
+            EXPECT_EQ(again.tagFormats()->Count(), 3);
             close();
-            EXPECT_EQ(read(settingsFile()), before);
         }
     }
 }

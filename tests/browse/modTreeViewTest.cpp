@@ -28,3 +28,16 @@ TEST(modTreeView, SetTreeItemSetsTheFieldsItsMaskNames)
     record.item = nullptr;
     EXPECT_FALSE(modTreeView::SetTreeItem(&tree, record));
 }
+
+// A folder may hold more sub-folders than 16 bits count.
+TEST(modTreeView, SiblingPositionsCountPast32767)
+{
+    QTreeWidget tree;
+    auto* parent = new QTreeWidgetItem(&tree);
+    QList<QTreeWidgetItem*> children;
+    for (int index = 0; index < 40000; ++index)
+        children << new QTreeWidgetItem;
+    parent->addChildren(children);
+    EXPECT_EQ(modTreeView::GetSiblingPosition(children.back()), 40000);
+    EXPECT_EQ(modTreeView::GetSiblingPosition(children[32767]), 32768);
+}

@@ -311,6 +311,37 @@ TEST_F(XMLIniFileTest, AFileThatDoesNotLoadFailsInitializeAndIsLeftAlone)
         "-2147219992, XMLIniFile::deleteSection(), XMLIniFile::deleteSection() - Instance not initialized")));
 }
 
+// The owners' own settings: a file that does not load gives the defaults, one log line naming it, and the
+// first write puts a good document in its place.
+TEST_F(XMLIniFileTest, AnOwnerStartsOverAFileThatDoesNotLoad)
+{
+    const QByteArray broken = "<Sections><Section name=\"Size\"><Width>1</Width>";
+    writeFile(path, broken);
+    XMLIniFile ini;
+    EXPECT_FALSE(ini.InitializeOrNew(path));
+    EXPECT_EQ(ini.getSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("640")),
+              QStringLiteral("640"));
+    EXPECT_EQ(readAll(path), broken);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("XMLIniFile::InitializeOrNew()")));
+    EXPECT_TRUE(lines[0].contains(path));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("loadXML - Failed")));
+
+    EXPECT_TRUE(ini.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), 480));
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Height")), QStringLiteral("480"));
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("<default>"));
+    // A file that loads is read as it is, and a missing one is no failure.
+    XMLIniFile again;
+    EXPECT_TRUE(again.InitializeOrNew(path));
+    EXPECT_EQ(again.getSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), QString()),
+              QStringLiteral("480"));
+    QFile::remove(path);
+    EXPECT_TRUE(again.InitializeOrNew(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(logLines().size(), 1);
+}
+
 TEST_F(XMLIniFileTest, EveryGuardedMemberNamesItselfBeforeInitialize)
 {
     XMLIniFile ini;

@@ -1,5 +1,6 @@
 #include "TagEditorFixture.h"
 #include "browse/MP3List.h"
+#include "browse/ucPanel.h"
 #include "editor/frmBatchView.h"
 
 #include <QCheckBox>
@@ -451,4 +452,24 @@ TEST_F(TagEditorRuns, TheParseButtonWithSeveralRowsStartsTheGenerateRun)
     action("tbrParse")->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Generate Tags");
+}
+
+// The edit panel's caption names the file shown last; renamed with others, it names the file's new name.
+TEST_F(TagEditorRuns, TheCaptionFollowsItsFileThroughARenameOfSeveralRows)
+{
+    const QString one = mp3("one.mp3", tagged("First"));
+    const QString two = mp3("two.mp3", tagged("Second"));
+    open();
+    listFolder();
+    chooseFormat(1);
+    const auto caption = [this] { return page->findChild<ucPanel*>(QStringLiteral("ucEditPanel"))->Caption(); };
+    clickRow(one);
+    ASSERT_EQ(caption(), "one");
+    clickRow(two, Qt::ControlModifier);
+    expectView(true);
+    expectView(true);
+    press("tbrRename");
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_TRUE(QFile::exists(folder() + "/Band - First.mp3"));
+    EXPECT_EQ(caption(), "Band - First");
 }

@@ -6,10 +6,12 @@
 #include "shell/ucAppInfo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -61,6 +63,26 @@ protected:
         ASSERT_GT(list().count(), 0);
     }
     QString statusText() const { return frame->findChild<QLabel*>(QStringLiteral("MSGText"))->text(); }
+    // A key pressed and released where the focus is, the window active.
+    static void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, code, modifiers);
+    }
+    // The user's click on the folder's node in the main window's folder tree; the tree tells its choice once
+    // the double-click time has passed.
+    void clickFolder(const QString& path)
+    {
+        auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("trvFolders"));
+        QTreeWidgetItem* node = frame->explorer()->nodeByKey(path);
+        ASSERT_NE(node, nullptr) << path.toStdString();
+        tree->scrollToItem(node);
+        // The narrow tree shows the start of a long row.
+        const QRect rect = tree->visualItemRect(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(std::min(rect.center().x(), tree->viewport()->width() - 4), rect.center().y()));
+    }
     QString counterText() const { return frame->findChild<QLabel*>(QStringLiteral("DATA_GIVEN"))->text(); }
 
     QPointer<frmFrame> frame;
@@ -155,4 +177,97 @@ TEST_F(TagEditorInMainWindow, ClosingTheWindowWritesThePageSettings)
     frame->unload();
     EXPECT_TRUE(QFile::exists(settingsFile()));
     delete frame;
+}
+
+// An edit belongs to the file it was opened on: a folder chosen meanwhile, or F5, waits until the edit ends.
+TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("Other")));
+    const QString x = mp3("Other/x.mp3", untagged());
+    const QString y = mp3("Other/y.mp3", tagged("Why"));
+    std::map<QString, std::vector<uint8_t>> before;
+    for (const QString& file : {a, b, x, y})
+        before[file] = bytes(file);
+    openWindow();
+    showPageAndChooseFolder();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const QString waiting = QStringLiteral("Save or cancel the open edit first; the list follows then.");
+    const auto editStaysOn = [&](const QString& file, const QString& typed) {
+        EXPECT_NE(row(file), nullptr);
+        EXPECT_FALSE(list().isEnabled());
+        EXPECT_TRUE(page->tagPanel()->Enabled());
+        EXPECT_EQ(QApplication::focusWidget(), field("txtTitle"));
+        EXPECT_EQ(field("txtTitle")->text(), typed);
+    };
+
+    clickRow(a);
+    key(Qt::Key_E, Qt::AltModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed"));
+    clickFolder(folder() + QStringLiteral("/Other"));
+    QTRY_COMPARE(statusText(), waiting);
+    editStaysOn(a, QStringLiteral("Typed"));
+    key(Qt::Key_F5);
+    editStaysOn(a, QStringLiteral("Typed"));
+    // Ok writes the file the edit was opened on; then the folder chosen meanwhile is listed.
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(readBack(a)->Title(), "Typed");
+    EXPECT_EQ(row(a), nullptr);
+    EXPECT_NE(row(x), nullptr);
+    EXPECT_NE(row(y), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+    EXPECT_FALSE(action("tbrSave")->isEnabled());
+    EXPECT_FALSE(action("tbrCancel")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    press("tbrSave");
+
+    // Cancel ends the edit as well: nothing is written, and the folder chosen meanwhile is listed.
+    clickRow(y);
+    key(Qt::Key_E, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" dropped"));
+    clickFolder(folder());
+    QTRY_COMPARE(statusText(), waiting);
+    editStaysOn(y, QStringLiteral("Why dropped"));
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_NE(row(a), nullptr);
+    EXPECT_EQ(row(y), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+
+    // Only the file saved changed, and only in its tag.
+    for (const QString& file : {b, x, y})
+        EXPECT_EQ(bytes(file), before[file]) << file.toStdString();
+    const auto saved = bytes(a);
+    ASSERT_EQ(saved.size(), before[a].size());
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end() - 128, before[a].begin()));
+}
+
+TEST_F(TagEditorInMainWindow, AnEditServiceAskedDuringAnEditShowsItsFileOnceTheEditEnds)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    mp3("b.mp3", tagged("Beta"));
+    TempDir elsewhere;
+    const std::string asked = elsewhere.file("asked.mp3");
+    Mp3Fixture::write(asked, tagged("Asked"));
+    openWindow();
+    showPageAndChooseFolder();
+    clickRow(a);
+    press("tbrEdit");
+    field("txtTitle")->setText(QStringLiteral("Typed"));
+    frame->host()->ShowAndSelectFrame(QStringLiteral("ucAppInfo"));
+    ASSERT_FALSE(page->isVisible());
+    // The player's Services menu asks for another file.
+    g_pServiceManager->CallService(QStringLiteral("1_ucTagEditor"), QString::fromStdString(asked));
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(list().count(), 2);
+    EXPECT_EQ(field("txtTitle")->text(), "Typed");
+    EXPECT_TRUE(page->tagPanel()->Enabled());
+    press("tbrSave");
+    EXPECT_EQ(readBack(a)->Title(), "Typed");
+    EXPECT_EQ(list().count(), 1);
+    EXPECT_NE(row(QString::fromStdString(asked)), nullptr);
+    EXPECT_EQ(field("txtTitle")->text(), "Asked");
 }

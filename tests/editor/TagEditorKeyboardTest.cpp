@@ -3,6 +3,7 @@
 #include "TagEditorFixture.h"
 
 #include "browse/ucPanel.h"
+#include "widgets/AltChordFilter.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -291,4 +292,67 @@ TEST_F(TagEditorKeyboard, AFileRenamedFromItsTagIsStillTheOneASaveWrites)
     key(Qt::Key_O, Qt::AltModifier);
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
     EXPECT_EQ(readBack(renamed)->Title(), "Alpha!");
+}
+
+TEST_F(TagEditorKeyboard, AltChordsNothingUsesTypeNothingAndAltGrStillTypes)
+{
+    // As the program installs it.
+    AltChordFilter chords;
+    qApp->installEventFilter(&chords);
+    openThree();
+    clickRow(a);
+    key(Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(focus(), field("txtTitle"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (Qt::Key code : {Qt::Key_X, Qt::Key_Y, Qt::Key_Z, Qt::Key_Q, Qt::Key_A, Qt::Key_B, Qt::Key_G, Qt::Key_I,
+                         Qt::Key_J, Qt::Key_K, Qt::Key_S, Qt::Key_U, Qt::Key_V, Qt::Key_1}) {
+        key(code, Qt::AltModifier);
+        ASSERT_EQ(shownTitle(), "Alpha") << QKeySequence(code).toString().toStdString();
+    }
+    ASSERT_EQ(focus(), field("txtTitle"));
+    // AltGr+Q types "@" on a German keyboard.
+    key(Qt::Key_End);
+    QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_At, QStringLiteral("@"), Qt::GroupSwitchModifier);
+    EXPECT_EQ(shownTitle(), "Alpha@");
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(readBack(a)->Title(), "Alpha@");
+}
+
+TEST_F(TagEditorKeyboard, EditWithTheEditPanelClosedShowsThePanelFirst)
+{
+    openThree(false);
+    auto* caption = page->findChild<ucPanel*>("ucEditPanel");
+    QWidget* panel = page->findChild<QWidget*>("picEditPanel");
+    QTest::mouseClick(caption->findChild<QWidget*>("tbrClose"), Qt::LeftButton);
+    ASSERT_FALSE(panel->isVisible());
+    clickRow(c);
+    key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+    ASSERT_EQ(focus(), field("txtTitle"));
+    type("Shown");
+    EXPECT_EQ(shownTitle(), "Shown");
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(readBack(c)->Title(), "Shown");
+    EXPECT_TRUE(page->IsEditPanelVisible());
+}
+
+TEST_F(TagEditorKeyboard, AClickOnTheEmptyAreaEndsTheSeveralFilesDisplay)
+{
+    openThree();
+    clickRow(a);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(severalShown());
+    ASSERT_TRUE(action("tbrParse")->isEnabled());
+    const QRect last = list().visualItemRect(row(c));
+    ASSERT_LT(last.bottom() + 20, list().viewport()->height());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+    ASSERT_TRUE(list().selectedItems().isEmpty());
+    EXPECT_FALSE(severalShown());
+    EXPECT_FALSE(action("tbrParse")->isEnabled());
+    EXPECT_FALSE(ucID3v1xTag::isGreyed(field("txtTitle")));
+    // A row clicked next is one file again.
+    clickRow(b);
+    EXPECT_EQ(shownTitle(), "Beta");
 }

@@ -711,3 +711,63 @@ TEST_F(TagEditorList, RowsMovingDuringARenameDoNotRedirectItToAnotherFile)
               (QStringList{QStringLiteral("New.mp3"), QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
     EXPECT_EQ(row(c)->text(1), QStringLiteral("c"));
 }
+
+// Row 65,536 is 0 in 16 bits, which read as "no rename running": the box stayed open and the list disabled.
+TEST_F(TagEditorList, TheInlineRenameWorksOnARowPast65536)
+{
+    const QString real = mp3("last.mp3", tagged("Last"));
+    open();
+    // Rows of files that are not there: the rename needs only the file it renames.
+    list().setSorted(false);
+    list().beginFill();
+    for (int index = 1; index < 65536; ++index) {
+        const QString name = QStringLiteral("f%1").arg(index, 5, 10, QLatin1Char('0'));
+        list().addItem(QStringLiteral("/no such folder/") + name + QStringLiteral(".mp3"), QStringList{QString(), name},
+                       QString());
+    }
+    list().endFill();
+    page->mp3List()->addItem(real, QStringLiteral("MP3File"), QStringLiteral("MP3FileWithoutTag"));
+    ASSERT_EQ(list().indexOf(row(real)), 65536);
+
+    QTest::keyClick(&list(), Qt::Key_Home);
+    QTest::keyClick(&list(), Qt::Key_End);
+    ASSERT_EQ(list().selectedItem(), row(real));
+    QTest::keyClick(&list(), Qt::Key_F2);
+    ASSERT_TRUE(box().isVisible());
+    // The box stands on the edited row, and typing keeps it inside that row's name cell.
+    const QRect nameCell = list().visualRect(list().model()->index(65535, 1));
+    box().selectAll();
+    QTest::keyClicks(&box(), QStringLiteral("Renamed at the end of a long list"));
+    const QRect shown(list().viewport()->mapFromGlobal(box().mapToGlobal(QPoint(0, 0))), box().size());
+    EXPECT_EQ(shown.top(), nameCell.top());
+    EXPECT_LE(shown.right(), nameCell.right());
+    QTest::keyClick(&box(), Qt::Key_Return);
+
+    EXPECT_FALSE(box().isVisible());
+    EXPECT_TRUE(list().isEnabled());
+    EXPECT_FALSE(page->itemEditRunning());
+    EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("Renamed at the end of a long list.mp3")});
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File sucessfully renamed."), 1));
+}
+
+TEST_F(TagEditorList, F5DuringAnInlineRenameWaitsForItsEnd)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    mp3("b.mp3", tagged("Beta"));
+    open();
+    listFolder();
+    renameInPlace(a, QStringLiteral("New"));
+    const QString arrived = mp3("c.mp3", tagged("Gamma"));
+    QTest::keyClick(&box(), Qt::Key_F5);
+    EXPECT_TRUE(box().isVisible());
+    EXPECT_EQ(box().text(), QStringLiteral("New"));
+    EXPECT_FALSE(list().isEnabled());
+    EXPECT_EQ(row(arrived), nullptr);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(filesIn(folder()),
+              (QStringList{QStringLiteral("New.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    // The refresh asked for meanwhile follows the rename.
+    QTRY_VERIFY(row(arrived) != nullptr);
+    EXPECT_NE(row(folder() + QStringLiteral("/New.mp3")), nullptr);
+    EXPECT_TRUE(list().isEnabled());
+}

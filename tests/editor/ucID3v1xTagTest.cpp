@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fennick/Tag.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -64,6 +65,14 @@ protected:
         ASSERT_GE(index, 0) << genre.toStdString();
         genres()->setCurrentIndex(index);
         emit genres()->activated(index);
+    }
+    // Types a genre's name over the list's text and presses Enter.
+    void typeGenre(const QString& name)
+    {
+        QLineEdit* typed = genres()->lineEdit();
+        typed->selectAll();
+        QTest::keyClicks(typed, name);
+        QTest::keyClick(typed, Qt::Key_Return);
     }
     void rightClick(QLineEdit* box, std::optional<QString> choice)
     {
@@ -435,10 +444,64 @@ TEST_F(TagPanel, AGenreNameTypedInFullChoosesThatGenre)
 {
     show(makeTag(fennick::ID3V11, 7, 12));
     panel.Enabled(true);
-    QLineEdit* typed = genres()->lineEdit();
-    typed->selectAll();
-    QTest::keyClicks(typed, QStringLiteral("Rock"));
-    QTest::keyClick(typed, Qt::Key_Return);
+    typeGenre(QStringLiteral("Rock"));
     EXPECT_EQ(genreNumber()->text(), QStringLiteral("17"));
     EXPECT_EQ(panel.ID3v1xTag()->Genre(), 17);
+}
+
+// The list's arrow keys move on from the genre the panel shows, not from one chosen for an earlier file.
+TEST_F(TagPanel, GenreKeysMoveOnFromTheShownGenre)
+{
+    const struct {
+        const char* shown;
+        std::function<void()> show;
+    } cases[] = {
+        {"<Undefined>", [this] { show(makeTag(fennick::ID3V1, 0, 255)); }},
+        {"Other", [this] { show(makeTag(fennick::ID3V11, 7, 12)); }},
+        {"<Undefined>", [this] { panel.setVisibilityMode(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // The file before: the user chose Rock by name.
+        panel.setVisibilityMode(0);
+        show(makeTag(fennick::ID3V11, 7, 12));
+        panel.Enabled(true);
+        typeGenre(QStringLiteral("Rock"));
+        ASSERT_EQ(genreNumber()->text(), QStringLiteral("17"));
+        panel.Enabled(false);
+
+        c.show();
+        panel.Enabled(true);
+        const int entry = genres()->findText(QString::fromLatin1(c.shown));
+        ASSERT_EQ(genres()->currentText(), QString::fromLatin1(c.shown));
+        QLineEdit* typed = genres()->lineEdit();
+        QTest::keyClick(typed, Qt::Key_Down);
+        EXPECT_EQ(genres()->currentText(), genres()->itemText(entry + 1));
+        EXPECT_EQ(genreNumber()->text(), genres()->itemData(entry + 1).toString());
+        QTest::keyClick(typed, Qt::Key_Up);
+        EXPECT_EQ(genres()->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(genreNumber()->text(), genres()->itemData(entry).toString());
+        panel.Enabled(false);
+    }
+}
+
+// Qt hands the focus, and with it the keys, to a hidden field of an active window.
+TEST_F(TagPanel, AHiddenPanelTakesNoKeys)
+{
+    QWidget window;
+    QLineEdit other(&window);
+    auto* shown = new ucID3v1xTag(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other.setFocus();
+    shown->hide();
+    shown->Enabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), &other);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    EXPECT_EQ(shown->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text(), QString());
+    shown->Enabled(false);
+    shown->show();
+    shown->Enabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), shown->findChild<QLineEdit*>(QStringLiteral("txtTitle")));
 }

@@ -5,9 +5,12 @@
 #include "ShellTestSupport.h"
 #include "batch/ucBatch.h"
 #include "batch/ucFormatEditor.h"
+#include "browse/ListView.h"
 #include "core/ChangeManager.h"
 #include "core/ServiceManager.h"
+#include "core/XMLIniFile.h"
 #include "editor/ucTagEditor.h"
+#include "formats/TagFormats.h"
 #include "player/ucPlayer.h"
 #include "player/ucPlaylistEditor.h"
 #include "shell/CMain.h"
@@ -17,6 +20,7 @@
 #include "shell/frmFrame.h"
 #include "shell/ucAppInfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cordwell/API.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,14 +107,16 @@ protected:
 
     // Starts the program as main() does, with `key` saved as the page of the last close: the pages that start
     // when the window connects them are made the way main() makes them.
-    void start(const QString& key)
+    void start(const QString& key, const QString& frameDocument = QString())
     {
         folder.write(QStringLiteral("Settings_frmFrame.xml"),
-                     settingsDocument(QStringLiteral("<Section name=\"ModulePanel\"><SelectecItem><![CDATA[") + key +
-                                      QStringLiteral("]]></SelectecItem></Section>"
-                                                     "<Section name=\"FolderBrowser\"><Path><![CDATA[") +
-                                      QString::fromStdString(music.path().string()) +
-                                      QStringLiteral("]]></Path></Section>")));
+                     !frameDocument.isNull()
+                         ? frameDocument
+                         : settingsDocument(
+                               QStringLiteral("<Section name=\"ModulePanel\"><SelectecItem><![CDATA[") + key +
+                               QStringLiteral("]]></SelectecItem></Section>"
+                                              "<Section name=\"FolderBrowser\"><Path><![CDATA[") +
+                               QString::fromStdString(music.path().string()) + QStringLiteral("]]></Path></Section>")));
         CMain::Options options;
         options.random = [] { return 0.5; };
         options.pages = [this] {
@@ -138,6 +145,18 @@ protected:
     }
 
     QWidget* page(const QString& key) const { return window->host()->frames().Item(key).Frame(); }
+    // The user's click on a node of the module tree.
+    void clickNode(const QString& text) const
+    {
+        auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("trvApplications"));
+        const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        tree->scrollToItem(found[0]);
+        // The narrow tree shows the start of a long row.
+        const QRect rect = tree->visualItemRect(found[0]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(std::min(rect.center().x(), tree->viewport()->width() - 4), rect.center().y()));
+    }
 
     ProgramFolder folder;
     TempDir music;
@@ -233,4 +252,68 @@ TEST_F(StartPage, TheSmallestWindowFitsASmallScreenAndAPageLargerThanItsAreaScro
     ASSERT_NE(sideways, nullptr);
     QTest::keyClick(sideways, Qt::Key_End);
     EXPECT_LT(rightEdge(), area->width());
+}
+
+// A settings document that does not load leaves its defaults in force and goes to the error log; every page
+// works, and leaving the program writes a good document in its place.
+TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadNeverDisablesAPage)
+{
+    const char* const documents[] = {"ucTagEditor", "ucFormatEditor", "ucPlayer", "ucBatch", "ucAppInfo", "frmFrame"};
+    const struct {
+        const char* fault;
+        QString text;
+    } faults[] = {
+        {"not well-formed", QStringLiteral("<Sections><Section name=\"Visibility\"><EditPanelVisible>0</Edit")},
+        {"no settings document",
+         QStringLiteral("<Sections><Section name=\"Visibility\"><Sections/></Section></Sections>")},
+    };
+    for (const char* document : documents) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(document) + ", " + fault.fault);
+            const QString name = QStringLiteral("Settings_") + QString::fromLatin1(document) + QStringLiteral(".xml");
+            const bool frame = qstrcmp(document, "frmFrame") == 0;
+            if (!frame)
+                folder.write(name, fault.text);
+            QFile::remove(basUtilities::ErrorLogFile());
+            prompt.requests.clear();
+            start(QStringLiteral("ucTagEditor"), frame ? fault.text : QString());
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(prompt.requests.empty()) << prompt.requests.front().text.toStdString();
+            EXPECT_TRUE(errorLogText().contains(folder.file(name))) << errorLogText().toStdString();
+
+            // Every page shows at a click on its node, the tag editor last, with its edit panel (the default)
+            // and, where the window's document kept the folder, the folder's files at F5.
+            auto* editor = qobject_cast<ucTagEditor*>(page(QStringLiteral("ucTagEditor")));
+            QList<QWidget*> pages;
+            for (const FrameItem& item : window->host()->frames())
+                if (item.Frame() != editor)
+                    pages << item.Frame();
+            pages << editor;
+            for (QWidget* shown : pages) {
+                clickNode(qobject_cast<IFrame*>(shown)->AppNodeText());
+                EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+            }
+            EXPECT_TRUE(editor->initialized());
+            EXPECT_TRUE(editor->IsEditPanelVisible());
+            if (!frame) {
+                QTest::keyClick(editor->list(), Qt::Key_F5);
+                EXPECT_EQ(editor->list()->count(), 3);
+            }
+            auto* formats = qobject_cast<ucFormatEditor*>(page(QStringLiteral("ucFormatEditor")));
+            ASSERT_TRUE(formats->tagFormats());
+            EXPECT_EQ(formats->tagFormats()->Count(), 3);
+            EXPECT_TRUE(prompt.requests.empty()) << prompt.requests.front().text.toStdString();
+
+            // File > Exit.
+            window->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+            QApplication::processEvents();
+            delete window;
+            g_pServiceManager.reset();
+            g_pChangeManager.reset();
+            XMLIniFile written;
+            EXPECT_NO_THROW(written.Initialize(folder.file(name))) << folder.read(name).toStdString();
+            EXPECT_NE(folder.read(name), fault.text);
+            QFile::remove(folder.file(name));
+        }
+    }
 }

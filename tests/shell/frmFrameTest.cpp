@@ -207,19 +207,27 @@ TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
 
 TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
 {
-    const QString broken[] = {
-        settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")),
-        QStringLiteral("<Sections><Section name=\"Size\">"),
+    // A value that does not convert is reported; a document that does not load goes to the error log alone.
+    const struct {
+        QString text;
+        bool reported;
+        QString logged;
+    } broken[] = {
+        {settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")), true,
+         QStringLiteral("frmFrame::Form_Load")},
+        {QStringLiteral("<Sections><Section name=\"Size\">"), false, folder.file(kFrameSettings)},
     };
-    for (const QString& text : broken) {
+    for (const auto& [text, reported, logged] : broken) {
         SCOPED_TRACE(text.toStdString());
         folder.write(kFrameSettings, text);
-        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        if (reported)
+            prompt.answers.push_back(PromptTypes::Answer::Ok);
         prompt.requests.clear();
         open();
-        ASSERT_EQ(prompt.requests.size(), 1u);
-        EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("frmFrame::Form_Load")));
-        EXPECT_TRUE(errorLogText().contains(QStringLiteral("frmFrame::Form_Load")));
+        ASSERT_EQ(prompt.requests.size(), reported ? 1u : 0u);
+        if (reported)
+            EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("frmFrame::Form_Load")));
+        EXPECT_TRUE(errorLogText().contains(logged));
         EXPECT_EQ(frame->host()->frames().Count(), 2);
         EXPECT_TRUE(info->isVisible());
         EXPECT_TRUE(frame->IsLeftPanelVisible());

@@ -367,14 +367,14 @@ void ucBatch::Terminate()
 void ucBatch::LoadSettings()
 {
     XMLIniFile document;
-    document.Initialize(SettingsFileName());
+    document.InitializeOrNew(SettingsFileName());
     m_parsePath = document.getSectionValue(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), QString());
 }
 
 void ucBatch::SaveSettings()
 {
     XMLIniFile document;
-    document.Initialize(SettingsFileName());
+    document.InitializeOrNew(SettingsFileName());
     document.writeOrRaise(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), m_parsePath);
 }
 

@@ -12,6 +12,7 @@
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "core/XmlCheckedLoad.h"
+#include "core/basUtilities.h"
 #include "formats/FEDSettings.h"
 #include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
@@ -879,13 +880,15 @@ void ucFormatEditor::loadSettings()
     QString parsingFormats;
     XMLIniFile settings;
     bool olderLayout = false;
+    bool loaded = true;
     try {
         settings.Initialize(file);
     } catch (const AppError&) {
         // A settings document refuses a file without its "Sections"; the older layout is such a file.
-        if (!isOlderLayout(file))
-            throw;
-        olderLayout = true;
+        // Any other file that does not load leaves the built-in formats, and the save at the end replaces it.
+        olderLayout = isOlderLayout(file);
+        if (!olderLayout)
+            loaded = settings.InitializeOrNew(file);
     }
     if (!olderLayout) {
         const QString section = QStringLiteral("Visibility");
@@ -897,10 +900,15 @@ void ucFormatEditor::loadSettings()
     }
 
     if (!parsingFormats.isEmpty()) {
-        if (!m_document->LoadFromXML(parsingFormats))
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Load Parsing-Formats"),
-                       QStringLiteral("LoadFromXML failed"));
-    } else {
+        if (!m_document->LoadFromXML(parsingFormats)) {
+            cError failure;
+            failure.Number = ErrorNumbers::CustomBase;
+            failure.Source = QStringLiteral("ucFormatEditor::ISettings_Load()");
+            failure.Description = QStringLiteral("Load Parsing-Formats - LoadFromXML failed: the built-in formats "
+                                                 "are used and replace the stored ones at the end");
+            basUtilities::LogError(failure);
+        }
+    } else if (loaded) {
         m_document->setFileName(file);
         m_document->setName(Key());
         if (m_document->Load()) {
@@ -940,7 +948,7 @@ void ucFormatEditor::saveSettings(pugi::xml_document* document)
 {
     const QString file = AppPaths::settingsFile(Key());
     XMLIniFile settings;
-    settings.Initialize(file);
+    settings.InitializeOrNew(file);
     TagFormats& list = formats();
     QString names[5];
     list.getVisualization(names[0], names[1], names[2], names[3], names[4]);

@@ -7,13 +7,13 @@
 
 namespace modTreeView {
 
-int16_t GetSiblingPosition(QTreeWidgetItem* node)
+int GetSiblingPosition(QTreeWidgetItem* node)
 {
     if (!node)
         return 0;
     QTreeWidgetItem* parent = node->parent();
     const int index = parent ? parent->indexOfChild(node) : node->treeWidget()->indexOfTopLevelItem(node);
-    return static_cast<int16_t>(index + 1);
+    return index + 1;
 }
 
 QTreeWidgetItem* GetNextTreeItem(QTreeWidget* tree, QTreeWidgetItem* item, int flag)

@@ -32,7 +32,7 @@ bool SetTreeItem(QTreeWidget* tree, const TreeItem& record);
 // The item reached by walking the node's sibling positions from the first root; null for an empty tree.
 QTreeWidgetItem* GetNodeHandle(QTreeWidget* tree, QTreeWidgetItem* node);
 // 1-based position among its siblings.
-int16_t GetSiblingPosition(QTreeWidgetItem* node);
+int GetSiblingPosition(QTreeWidgetItem* node);
 bool SetItemStateImage(QTreeWidget* tree, QTreeWidgetItem* item, int index);
 // The item at a point of the viewport; onStateImage tells whether the point lies on its expand indicator.
 QTreeWidgetItem* TreeHitTest(QTreeWidget* tree, const QPoint& point, bool* onStateImage = nullptr);

@@ -13,7 +13,7 @@ const QString kDragAndDrop = QStringLiteral("DragAndDrop");
 TagEditorSettings TagEditorSettings::load(const QString& file)
 {
     XMLIniFile document;
-    document.Initialize(file);
+    document.InitializeOrNew(file);
     TagEditorSettings settings;
     const auto read = [&](const QString& section, const char* key, const char* fallback) {
         return document.getSectionValue(section, QString::fromLatin1(key), QString::fromLatin1(fallback)).trimmed();
@@ -42,7 +42,7 @@ TagEditorSettings TagEditorSettings::load(const QString& file)
 void TagEditorSettings::save(const QString& file) const
 {
     XMLIniFile document;
-    document.Initialize(file);
+    document.InitializeOrNew(file);
     const auto write = [&](const QString& section, const char* key, const QVariant& value) {
         document.writeOrRaise(section, QString::fromLatin1(key), value);
     };

@@ -11,9 +11,9 @@ struct TagEditorSettings {
     int32_t batchHeight = 4335;   // "BatchWindow"/"Height", twips
     bool addFiles = false;        // "DragAndDrop"/"AddFiles": dropped files are added ("True") or replace the list
 
-    // The values of the document; a missing one, or one that is no value of its kind, keeps its default.
-    // Raises when the file exists but does not load.
+    // The values of the document; a missing one, or one that is no value of its kind, keeps its default,
+    // and so does every value of a file that does not load.
     static TagEditorSettings load(const QString& file);
-    // Writes every value, in the order above; raises the document's failure.
+    // Writes every value, in the order above, over a file that does not load; raises a write's failure.
     void save(const QString& file) const;
 };

@@ -328,9 +328,7 @@ bool XMLIniFile::Initialize(const QString& File)
                      m_document.reset();
                      m_file = File;
                      if (!QFileInfo::exists(File)) {
-                         m_document.append_child(pugi::node_declaration).append_attribute("version").set_value("1.0");
-                         m_document.append_child(pugi::node_comment).set_value("XML INI-File");
-                         m_document.append_child(RootElementName);
+                         newDocument();
                          return;
                      }
                      // Line ends inside values are kept as they are, so every value reads back exactly.
@@ -347,6 +345,33 @@ bool XMLIniFile::Initialize(const QString& File)
                  });
     m_initialized = true;
     return true;
+}
+
+bool XMLIniFile::InitializeOrNew(const QString& File)
+{
+    try {
+        return Initialize(File);
+    } catch (const AppError& failure) {
+        m_lastError.CopyError(failure);
+        m_lastError.Description =
+            QStringLiteral("The settings file '") + File +
+            QStringLiteral("' does not load; its defaults are used and a new file replaces it (") + m_lastError.Source +
+            QStringLiteral(" - ") + m_lastError.Description + QLatin1Char(')');
+        m_lastError.Source = QStringLiteral("XMLIniFile::InitializeOrNew()");
+        basUtilities::LogError(m_lastError);
+    }
+    m_document.reset();
+    newDocument();
+    m_file = File;
+    m_initialized = true;
+    return false;
+}
+
+void XMLIniFile::newDocument()
+{
+    m_document.append_child(pugi::node_declaration).append_attribute("version").set_value("1.0");
+    m_document.append_child(pugi::node_comment).set_value("XML INI-File");
+    m_document.append_child(RootElementName);
 }
 
 QString XMLIniFile::XML() const

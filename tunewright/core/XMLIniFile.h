@@ -38,6 +38,10 @@ public:
     // Loads the file, or builds a new document in memory when there is none; raises when the file does
     // not load, and leaves it untouched.
     bool Initialize(const QString& File);
+    // Initialize for a window's or page's own settings, which must start whatever the file holds: a file
+    // that does not load is logged and a new document takes its place, so every read gives its default
+    // and the first write saves a good document over the file. False when the file did not load.
+    bool InitializeOrNew(const QString& File);
 
     QString Section() const { return m_section; }
     void setSection(const QString& value) { m_section = value; }
@@ -54,6 +58,7 @@ public:
     static bool isElementName(const QString& name);
 
 private:
+    void newDocument();
     pugi::xml_node RootElement();
     pugi::xml_node findSection(const QString& name) const;
     std::string documentText() const;

@@ -180,10 +180,9 @@ void ucID3v1xTag::fillGenreList()
     std::stable_sort(genres.begin(), genres.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
-    const QString shown = cmbGenre->currentText();
     for (const auto& [name, number] : genres)
         cmbGenre->addItem(name, number);
-    cmbGenre->setEditText(shown);
+    showGenre(*genreOf(*m_tag));
 }
 
 QString ucID3v1xTag::Title() const
@@ -293,10 +292,8 @@ void ucID3v1xTag::Show()
     lblGenreByte->setText(QString::number(m_tag->Genre()));
     txtComment->setText(text(m_tag->Comment()));
     // A number the list lacks comes back as "<Not defined (n)>".
-    if (const auto genre = genreOf(*m_tag)) {
-        cmbGenre->setEditText(text(genre->Description()));
-        lblGenreByte->setText(QString::number(genre->Num()));
-    }
+    if (const auto genre = genreOf(*m_tag))
+        showGenre(*genre);
 }
 
 fennick::EID3TagConstants ucID3v1xTag::TagType() const
@@ -324,8 +321,9 @@ void ucID3v1xTag::Enabled(bool enabled)
     m_enabled = enabled;
     for (QWidget* field : allFields())
         field->setEnabled(enabled);
-    // A hidden panel cannot take the focus; Qt then just remembers it.
-    if (enabled)
+    // Qt gives the focus to a hidden field of an active window, and the keys with it: a hidden panel keeps
+    // away from the keys.
+    if (enabled && txtTitle->isVisible())
         txtTitle->setFocus();
 }
 
@@ -350,9 +348,15 @@ bool ucID3v1xTag::isGreyed(const QWidget* field)
 void ucID3v1xTag::showUndefinedGenre()
 {
     const fennick::Tag blank;
-    const auto genre = genreOf(blank);
-    cmbGenre->setEditText(text(genre->Description()));
-    lblGenreByte->setText(QString::number(genre->Num()));
+    showGenre(*genreOf(blank));
+}
+
+void ucID3v1xTag::showGenre(const fennick::Genre& genre)
+{
+    // The list's own entry too, so its arrow keys move on from the genre shown, not from an earlier one.
+    cmbGenre->setCurrentIndex(cmbGenre->findData(genre.Num()));
+    cmbGenre->setEditText(text(genre.Description()));
+    lblGenreByte->setText(QString::number(genre.Num()));
 }
 
 std::array<QWidget*, 7> ucID3v1xTag::allFields() const

@@ -12,8 +12,9 @@
 #include <vector>
 
 namespace fennick {
+class Genre;
 class Tag;
-}
+} // namespace fennick
 class QAction;
 class QComboBox;
 class QLabel;
@@ -106,6 +107,7 @@ private:
     void setGreyed(QWidget* field, bool greyed);
     void greyAndEmpty(Field field);
     void showUndefinedGenre();
+    void showGenre(const fennick::Genre& genre);
     void textFieldChanged(Field field);
     void genreChosen(int index);
     void showFieldMenu(QLineEdit& field, const QPoint& globalPos);

@@ -425,6 +425,14 @@ void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
     QTreeWidgetItem* row = m_mp3List->ListItem(path);
     switch (theService->ID()) {
     case 1:
+        // The page comes to the front with its open edit; the file is shown when the edit ends.
+        if (editOpen() && g_pFrameFunctions)
+            g_pFrameFunctions->Show(this);
+        if (holdForOpenEdit([this, theService] {
+                reportBranch(QStringLiteral("ucTagEditor::IServicePublisher_CallService"), m_error,
+                             [&] { CallService(theService); });
+            }))
+            break;
         if (!row) {
             m_mp3List->Clear();
             m_mp3List->addItem(path, kMP3File, kMP3FileWithoutTag);
@@ -547,6 +555,11 @@ void ucTagEditor::folderNodeClick()
 {
     if (!m_pageShown || !m_folderContent || !m_explorer || !m_mp3List)
         return;
+    if (holdForOpenEdit([this] {
+            reportBranch(QStringLiteral("ucTagEditor::mFolderExplorer_NodeClick"), m_error,
+                         [this] { folderNodeClick(); });
+        }))
+        return;
     m_ui.picData->show();
     m_ui.lvwData->hide();
     ShowFileCounter(0, 0);
@@ -615,6 +628,29 @@ void ucTagEditor::followRename(const QString& oldPath, const QString& newPath)
 {
     if (!m_shownSeveral && m_shownFile == oldPath)
         m_shownFile = newPath;
+    if (m_nameBoxFile == oldPath && oldPath != newPath)
+        setNameBox(newPath);
+}
+
+bool ucTagEditor::holdForOpenEdit(std::function<void()> listing)
+{
+    if (!editOpen())
+        return false;
+    m_heldListing = std::move(listing);
+    ShowStatus(QStringLiteral("Save or cancel the open edit first; the list follows then."), 1, 2);
+    // A click in the folder tree took the keys: Ok and Cancel are Alt keys of the page.
+    QWidget* field = itemEditRunning() ? m_ui.txtItemEdit : focusWidget();
+    if (field && isAncestorOf(field) && field->isVisible() && field->isEnabled())
+        field->setFocus();
+    return true;
+}
+
+void ucTagEditor::listHeldAfterEdit()
+{
+    if (editOpen() || !m_heldListing)
+        return;
+    const std::function<void()> listing = std::exchange(m_heldListing, nullptr);
+    listing();
 }
 
 void ucTagEditor::followSelection()
@@ -624,8 +660,16 @@ void ucTagEditor::followSelection()
     if (!m_mp3List || !m_ui.lvwData->isEnabled())
         return;
     QTreeWidgetItem* row = selectedRow();
-    if (!row)
+    if (!row) {
+        // A click on the list's empty area leaves no row selected: the several-files display ends.
+        if (m_shownSeveral) {
+            m_shownSeveral = false;
+            m_ui.setParse(false);
+            ShowMultiSelectWarning(false);
+            m_ui.tagPanel->setVisibilityMode(0);
+        }
         return;
+    }
     // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
     // changed selection of several rows must turn it on as a click would.
     const bool several = multipleSelected();
@@ -637,6 +681,7 @@ void ucTagEditor::followSelection()
 
 void ucTagEditor::setNameBox(const QString& path)
 {
+    m_nameBoxFile = path;
     m_ui.txtFile->setText(modFileFunction::GetExtensionPart(path).isEmpty() ? QString()
                                                                             : modFileFunction::GetBaseNamePart(path));
 }
@@ -696,6 +741,14 @@ void ucTagEditor::addOrUpdateRow(const QString& path)
 
 void ucTagEditor::handleDrop(const QMimeData& data)
 {
+    if (editOpen()) {
+        auto kept = std::make_shared<QMimeData>();
+        kept->setUrls(data.urls());
+        if (data.hasText())
+            kept->setText(data.text());
+        holdForOpenEdit([this, kept] { handleDrop(*kept); });
+        return;
+    }
     reportBranch(QStringLiteral("ucTagEditor::lvwData_OLEDragDrop"), m_error, [&] {
         if (!data.hasUrls()) {
             if (data.hasText())
@@ -942,7 +995,12 @@ void ucTagEditor::showNoFile()
 
 void ucTagEditor::cmdEdit_Click()
 {
-    reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] { setEditing(true); });
+    reportBranch(QStringLiteral("ucTagEditor::cmdEdit_Click"), m_error, [this] {
+        // The user types into what is on the screen, never into a hidden panel.
+        if (!m_editPanelVisible)
+            ShowEditPanel(true);
+        setEditing(true);
+    });
 }
 
 void ucTagEditor::cmdOk_Click()
@@ -979,6 +1037,7 @@ void ucTagEditor::cmdOk_Click()
         m_ui.lvwData->setFocus();
         ShowStatus(message, 1, severity);
     });
+    listHeldAfterEdit();
 }
 
 void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
@@ -1085,6 +1144,7 @@ void ucTagEditor::cmdCancel_Click()
         m_ui.tagPanel->setVisibilityMode(0);
         ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     });
+    listHeldAfterEdit();
 }
 
 void ucTagEditor::cmdOverwrite_Click()

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace fennick {
@@ -142,6 +143,8 @@ public:
     // IItemEditOwner: Enter and focus loss commit, Esc cancels.
     void EndItemEdit(bool commit) override;
     bool itemEditRunning() const noexcept { return m_itemEditRow != 0; }
+    // A tag edit (Ok is on exactly while one is open) or an inline rename: the list stays with its files.
+    bool editOpen() const noexcept { return m_hidden.ok || itemEditRunning(); }
     bool IsEditPanelVisible() const noexcept { return m_editPanelVisible; }
     void ShowEditPanel(bool visible);
     // Captions, ranges and states of the "Track Numbering" entries for the current selection.
@@ -240,6 +243,10 @@ private:
     // The row of the file the panel shows; null while it shows several files or none.
     QTreeWidgetItem* shownRow() const;
     void forgetShownFile();
+    // While an edit is open a new listing waits for its end; true when it was held. The keys go back to the edit.
+    bool holdForOpenEdit(std::function<void()> listing);
+    // The listing held while the edit was open, once the edit has ended.
+    void listHeldAfterEdit();
     // A renamed file stays the one the panel shows.
     void followRename(const QString& oldPath, const QString& newPath);
     // Raises the row click when the current row or the selection now stands for other files than shown.
@@ -270,13 +277,17 @@ private:
     int32_t m_batchHeight = 4335;
     int16_t m_overwriteToggle = 0;
     HiddenButtons m_hidden;
-    int16_t m_itemEditRow = 0;    // from 1; 0 while no inline rename runs
-    int16_t m_itemEditColumn = 1; // the "File Name" column
+    int m_itemEditRow = 0;        // from 1; 0 while no inline rename runs
+    int m_itemEditColumn = 1;     // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
     QString m_mpegInfoFile;       // the file whose MPEG information the box shows
+    QString m_nameBoxFile;        // the file the name box and the edit panel's caption name
     bool m_shownSeveral = false;  // the panel stands for several selected rows
     bool m_pressFollowed = false; // the row click was already taken for the last move of the selection
+
+    // A listing asked for while an edit was open.
+    std::function<void()> m_heldListing;
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;

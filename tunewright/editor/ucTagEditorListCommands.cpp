@@ -143,7 +143,7 @@ void ucTagEditor::StartItemEdit()
     const QPoint topLeft = list.viewport()->mapTo(this, cell.topLeft());
     m_ui.txtItemEdit->setFont(list.font());
     m_ui.txtItemEdit->setGeometry(topLeft.x() + 4, topLeft.y(), cell.width(), cell.height());
-    m_itemEditRow = static_cast<int16_t>(index);
+    m_itemEditRow = index;
     m_itemEditColumn = 1;
     m_itemEditPath = ListView::key(row);
     const QString text = row->text(m_itemEditColumn);
@@ -229,6 +229,8 @@ void ucTagEditor::EndItemEdit(bool commit)
         row->setText(m_itemEditColumn, cellText);
     if (failed)
         ShowStatus(m_error.Stream(), 1, 4);
+    // After the focus change that may have ended the rename, not inside it.
+    QMetaObject::invokeMethod(this, &ucTagEditor::listHeldAfterEdit, Qt::QueuedConnection);
 }
 
 // ---- track numbering

@@ -359,7 +359,7 @@ void ucPlayer::EnableControls(bool enabled)
 void ucPlayer::LoadSettings()
 {
     XMLIniFile document;
-    document.Initialize(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
+    document.InitializeOrNew(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
     const QString section = QStringLiteral("General");
     m_audioFile->setName(document.getSectionValue(section, QStringLiteral("FileName"), QString()));
     const QString stored = document.getSectionValue(section, QStringLiteral("DisplayColor"), QStringLiteral("2"));
@@ -379,7 +379,7 @@ void ucPlayer::LoadSettings()
 void ucPlayer::SaveSettings()
 {
     XMLIniFile document;
-    document.Initialize(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
+    document.InitializeOrNew(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
     const QString section = QStringLiteral("General");
     for (const auto& [key, value] : {std::pair{QStringLiteral("FileName"), QVariant(m_audioFile->Name())},
                                      std::pair{QStringLiteral("DisplayColor"), QVariant(m_displayColor)}}) {

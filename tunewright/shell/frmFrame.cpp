@@ -415,8 +415,8 @@ void frmFrame::Form_Load()
         setUp = true;
     });
     if (setUp) {
-        // A settings document that cannot be read must not cost the user the pages: report it and go
-        // on with the defaults, leaving the file as it is.
+        // Settings that cannot be read must not cost the user the pages: the window goes on with the
+        // defaults.
         LoadSettings();
         logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this] {
             scrPanel->setBorderInnerVisible(false);
@@ -477,7 +477,7 @@ void frmFrame::LoadSettings()
     StoredSettings stored;
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
         XMLIniFile document;
-        document.Initialize(SettingsFileName());
+        document.InitializeOrNew(SettingsFileName());
         readSettings(document, stored);
         // The home page is the implementer's setting: read with defaults, never written.
         m_homePageURL =
@@ -518,7 +518,7 @@ QString frmFrame::SettingsFileName() const
 void frmFrame::SaveSettings(bool skipPosition)
 {
     XMLIniFile document;
-    document.Initialize(SettingsFileName());
+    document.InitializeOrNew(SettingsFileName());
     if (!skipPosition) {
         document.writeOrRaise(QStringLiteral("Pos"), QStringLiteral("Left"), toTwips(x()));
         document.writeOrRaise(QStringLiteral("Pos"), QStringLiteral("Top"), toTwips(y()));

@@ -161,7 +161,7 @@ void ucAppInfo::placeExit()
 void ucAppInfo::readSettings()
 {
     XMLIniFile document;
-    document.Initialize(settingsPath());
+    document.InitializeOrNew(settingsPath());
     const QString stored =
         document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QStringLiteral("0"));
     m_saveWindowPos = SettingText::toNumber(stored, QStringLiteral("ucAppInfo")) == 1.0;
@@ -170,7 +170,7 @@ void ucAppInfo::readSettings()
 void ucAppInfo::writeSettings()
 {
     XMLIniFile document;
-    document.Initialize(settingsPath());
+    document.InitializeOrNew(settingsPath());
     document.writeOrRaise(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"),
                           QVariant(m_saveWindowPos ? 1 : 0));
 }
