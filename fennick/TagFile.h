@@ -30,6 +30,8 @@ public:
         if (exists())
             m_status = m_fs.statFile(m_file.fd());
     }
+    // The length after a change made through the descriptor, known without asking the system again.
+    void setSize(std::int64_t size) { m_status.size = size; }
     void close() noexcept { m_file.close(); }
 
 private:
