@@ -46,36 +46,41 @@ struct Place {
 };
 
 // Where a save of `path` writes: the name itself, or the file a link leads to when the link-owner rule lets
-// the save through it. 0, or the errno of the failure.
+// the save through it; every link on the way to the folder keeps the rule too. 0, or the errno of the failure.
 int placeOf(const std::string& path, Place& place, QString& refusal)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        LinkOwnerRule::PosixSteps steps;
-        try {
-            auto walk = LinkOwnerRule::follow(steps, path);
-            if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
-                return ELOOP;
-            if (walk.outcome == LinkOwnerRule::Outcome::Reached) {
-                place.folder.fd = walk.folder;
-                place.name = walk.name;
-                if (!walk.allowed) {
-                    refusal = QString::fromUtf8(LinkOwnerRule::refusedMessage());
-                    return EACCES;
-                }
-                return 0;
-            }
-            // A link that leads nowhere is replaced by the new file, as a missing file would be created.
-        } catch (const std::system_error& e) {
-            return e.code().value();
+    LinkOwnerRule::PosixSteps steps;
+    const auto refused = [&refusal](const char* message) {
+        refusal = QString::fromUtf8(message);
+        return EACCES;
+    };
+    try {
+        auto walk = LinkOwnerRule::follow(steps, path);
+        if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
+            return ELOOP;
+        if (walk.outcome == LinkOwnerRule::Outcome::Refused)
+            return refused(LinkOwnerRule::refusedFolderMessage());
+        if (walk.outcome == LinkOwnerRule::Outcome::Reached) {
+            place.folder.fd = walk.folder;
+            place.name = walk.name;
+            return walk.allowed ? 0 : refused(LinkOwnerRule::refusedMessage());
         }
+        // Nothing there, or a link that leads nowhere: the new file takes the name itself, as a missing file
+        // would be created.
+        const auto [folderName, name] = LinkOwnerRule::splitName(path);
+        const LinkOwnerRule::Folder folder = LinkOwnerRule::openFolder(steps, folderName);
+        if (folder.outcome == LinkOwnerRule::Outcome::TooManyLinks)
+            return ELOOP;
+        if (folder.outcome == LinkOwnerRule::Outcome::Refused)
+            return refused(LinkOwnerRule::refusedFolderMessage());
+        if (folder.outcome != LinkOwnerRule::Outcome::Reached)
+            return ENOENT;
+        place.folder.fd = folder.fd;
+        place.name = name;
+        return 0;
+    } catch (const std::system_error& e) {
+        return e.code().value();
     }
-    const auto [folder, name] = LinkOwnerRule::splitName(path);
-    place.folder.fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (place.folder.fd < 0)
-        return errno;
-    place.name = name;
-    return 0;
 }
 
 // The hidden name of a temporary beside the document: "." + the name cut short (so that the hidden name of a

@@ -101,6 +101,55 @@ TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByt
     }
 }
 
+// Another user's link to a folder once led a save into whatever folder it named: another user's link on the way
+// is followed only to a folder of its own owner, while the user's own links reach shared folders.
+TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwners)
+{
+    constexpr uid_t kOtherUser = 65534; // nobody
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link or a folder to a second user needs root";
+    const auto giveAway = [](const std::string& path) {
+        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+    };
+    const struct {
+        const char* scene;
+        bool otherLink, otherFolder, existing, saved;
+    } cases[] = {
+        {"another user's link to our folder, over our file", true, false, true, false},
+        {"another user's link to our folder, a new file", true, false, false, false},
+        {"another user's link to their own folder", true, true, false, true},
+        {"our link to another user's shared folder", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempDir shared, target;
+        const std::string file = target.file("list.m3u");
+        if (c.existing)
+            ASSERT_TRUE(SafeSave::write(qpath(file), "our own bytes\n"));
+        const auto before = folderListing(target.path());
+        fs::create_symlink(target.path(), shared.file("folder"));
+        if (c.otherLink)
+            giveAway(shared.file("folder"));
+        if (c.otherFolder)
+            giveAway(target.path().string());
+
+        const SafeSave::Result result = SafeSave::write(qpath(shared.file("folder/list.m3u")), "#EXTM3U\n");
+        if (c.saved) {
+            ASSERT_TRUE(result) << result.message.toStdString();
+            EXPECT_EQ(fileBytes(file), "#EXTM3U\n");
+            EXPECT_EQ(folderListing(target.path()), std::set<std::string>{"list.m3u"});
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.error, EACCES);
+            EXPECT_TRUE(result.message.startsWith("A link on the way to the file")) << result.message.toStdString();
+            EXPECT_EQ(folderListing(target.path()), before);
+            if (c.existing)
+                EXPECT_EQ(fileBytes(file), "our own bytes\n");
+        }
+        EXPECT_EQ(folderListing(shared.path()), std::set<std::string>{"folder"});
+    }
+}
+
 TEST(SafeSaveTest, RemovesOnlyItsOwnStaleTemporariesOfTheSameDocument)
 {
     TempDir dir;

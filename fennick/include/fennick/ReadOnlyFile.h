@@ -13,7 +13,7 @@ class TagFile;
 }
 
 // A file opened for reading the way every tag operation opens it: the name looked up once, a symbolic link
-// followed only to a file of the link's owner. A reader that needs more of the file than its tag (a file
+// on the way followed as FileHandler follows it. A reader that needs more of the file than its tag (a file
 // list reads the audio's head as well) opens it once with this and gives FileHandler the descriptor or the
 // last bytes. Closed with the object.
 class FENNICK_EXPORT ReadOnlyFile {
