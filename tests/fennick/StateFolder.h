@@ -16,29 +16,49 @@
 #include <string>
 #include <vector>
 
-// A record folder of the tag library private to one test, named in the environment that its helper
-// processes (and the library's default) take it from; the old environment comes back with it.
-class StateFolder {
+// Sets one variable of the environment that helper processes (and the library) read, and puts the old value
+// back with it; nullptr unsets it.
+class ScopedEnvironment {
 public:
-    StateFolder()
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
     {
-        if (const char* old = std::getenv("XDG_STATE_HOME"))
+        if (const char* old = std::getenv(name))
             m_old = old;
-        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
-    ~StateFolder()
+    ~ScopedEnvironment()
     {
         if (m_old)
-            ::setenv("XDG_STATE_HOME", m_old->c_str(), 1);
+            ::setenv(m_name, m_old->c_str(), 1);
         else
-            ::unsetenv("XDG_STATE_HOME");
+            ::unsetenv(m_name);
     }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// A record folder of the tag library private to one test, named in the environment that its helper
+// processes (and the library's default) take it from, and a runtime folder of its own for the record to fall
+// back to; the old environment comes back with them.
+class StateFolder {
+public:
+    StateFolder() = default;
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
 
     // The folder of the library's record file, and the file.
     std::string folder() const { return m_dir.file("fennick"); }
     std::string recordFile() const { return m_dir.file("fennick/tag-writes"); }
+    // The same in the runtime folder, where the record goes when the state folder cannot keep it.
+    std::string runtimeFolder() const { return m_runtime.path().string(); }
+    std::string runtimeRecordFile() const { return m_runtime.file("fennick/tag-writes"); }
 
     // The program's next start: a process that reads one tag, which first applies what killed writes left.
     static void nextStart(const std::string& path)
@@ -51,7 +71,9 @@ public:
 
 private:
     TempDir m_dir;
-    std::optional<std::string> m_old;
+    TempDir m_runtime; // made private to the user, as a runtime folder is
+    ScopedEnvironment m_state{"XDG_STATE_HOME", m_dir.path().c_str()};
+    ScopedEnvironment m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.path().c_str()};
 };
 
 // This process keeps its records in the folder as well, from its next use of the library on (which applies
