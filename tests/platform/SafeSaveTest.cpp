@@ -6,12 +6,17 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -150,42 +155,87 @@ TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwne
     }
 }
 
-TEST(SafeSaveTest, RemovesOnlyItsOwnStaleTemporariesOfTheSameDocument)
+// A save of `file` killed while it writes its temporary (by the file-size limit, which stops a process at the
+// write that passes it); returns the name of the temporary it left.
+std::string killedSave(const std::string& file)
+{
+    const auto before = folderListing(fs::path(file).parent_path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{16, 16};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        SafeSave::write(qpath(file), QByteArray(4096, 'k'));
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed part-way";
+    std::set<std::string> left;
+    for (const auto& name : folderListing(fs::path(file).parent_path()))
+        if (!before.count(name))
+            left.insert(name);
+    EXPECT_EQ(left.size(), 1u);
+    return left.empty() ? std::string() : *left.begin();
+}
+
+// `name` with the character at `at` (from the end when negative) changed.
+std::string changedAt(std::string name, int at)
+{
+    char& c = name[at < 0 ? name.size() + at : static_cast<size_t>(at)];
+    c = c == 'a' ? 'b' : 'a';
+    return name;
+}
+
+TEST(SafeSaveTest, RemovesOnlyTemporariesItLeftItselfAndNeverALookAlike)
 {
     TempDir dir;
     const std::string file = dir.file("doc.xml");
     ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
-    const auto plant = [&](const std::string& name) { writeFile(dir.file(name), std::string(4096, 't')); };
-    plant(".doc.xml.save-k1ll3d00");   // left by a killed save: removed
-    plant(".doc.xml.save-0a1b2c3d");   // another one: removed
-    plant(".doc.xml.save-K1LL3D00");   // not a name this helper makes
-    plant(".doc.xml.save-k1ll3d0");    // nor this
-    plant(".doc.xml.save-k1ll3d000");  // nor this
-    plant(".other.xml.save-k1ll3d00"); // another document's
-    plant("doc.xml.save-k1ll3d00");    // not hidden
-    fs::create_directory(dir.file(".doc.xml.save-f0ld3r00"));
-    plant(".doc.xml.save-wr1t1ng0"); // a save still writing it holds its lock
-    const int writing = ::open(dir.file(".doc.xml.save-wr1t1ng0").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(writing, 0);
-    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
-    std::set<std::string> kept = {"doc.xml",
-                                  ".doc.xml.save-K1LL3D00",
-                                  ".doc.xml.save-k1ll3d0",
-                                  ".doc.xml.save-k1ll3d000",
-                                  ".other.xml.save-k1ll3d00",
-                                  "doc.xml.save-k1ll3d00",
-                                  ".doc.xml.save-f0ld3r00",
-                                  ".doc.xml.save-wr1t1ng0"};
+    // Each save removes what earlier ones left, unless a lock says a save still writes it: held here until the
+    // temporaries needed are all there.
+    std::map<std::string, int> locks;
+    const auto leftBy = [&](const std::string& document) {
+        const std::string name = killedSave(document);
+        locks[name] = ::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(locks[name], LOCK_EX), 0);
+        return name;
+    };
+    const std::string stale = leftBy(file);
+    const std::string another = leftBy(file);
+    const std::string stillWriting = leftBy(file);
+    const std::string otherDocuments = leftBy(dir.file("other.xml"));
+    ASSERT_EQ(fileBytes(file), "old");
+    ASSERT_EQ(stale.rfind(".doc.xml.", 0), 0u) << stale;
+
+    // Names of the user's own: kept, whatever they look like.
+    const std::vector<std::string> lookAlikes = {
+        ".doc.xml.save-backup01",          // the shape of an older temporary
+        changedAt(stale, -1),              // the signature does not fit the name
+        changedAt(stale, -9),              // nor after a change in the random part
+        stale + "0",                       // longer
+        stale.substr(0, stale.size() - 1), // shorter
+        stale.substr(1),                   // not hidden
+    };
+    for (const auto& name : lookAlikes)
+        writeFile(dir.file(name), std::string(4096, 't'));
+    std::set<std::string> kept(lookAlikes.begin(), lookAlikes.end());
+    kept.insert({"doc.xml", "other.xml", stillWriting});
     if (::geteuid() == 0) {
-        plant(".doc.xml.save-n0b0dy00"); // another user's, beside a document of ours
-        ASSERT_EQ(::chown(dir.file(".doc.xml.save-n0b0dy00").c_str(), 65534, 65534), 0);
-        kept.insert(".doc.xml.save-n0b0dy00");
+        ASSERT_EQ(::chown(dir.file(another).c_str(), 65534, 65534), 0); // another user's, beside a document of ours
+        kept.insert(another);
     }
+    for (const auto& name : {stale, another, otherDocuments})
+        ::close(locks[name]);
+    ASSERT_TRUE(SafeSave::write(qpath(dir.file("other.xml")), "x")); // its own temporary removed, not ours
 
     ASSERT_TRUE(SafeSave::write(qpath(file), "new"));
     EXPECT_EQ(fileBytes(file), "new");
     EXPECT_EQ(folderListing(dir.path()), kept);
-    ::close(writing);
+    for (const auto& name : lookAlikes)
+        EXPECT_EQ(fileBytes(dir.file(name)), QByteArray(4096, 't')) << name;
+    ::close(locks[stillWriting]);
 }
 
 TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
