@@ -207,12 +207,21 @@ TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
 
 TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
 {
+    // One element of many attributes once held the start screen for 14 s at 80,000 of them.
+    const auto manyAttributes = [](int count) {
+        QString section = QStringLiteral("<Section name=\"Size\"");
+        for (int i = 0; i < count; ++i)
+            section += QStringLiteral(" a%1=\"\"").arg(i);
+        return settingsDocument(section + QStringLiteral("><Width>640</Width></Section>"));
+    };
     const QString broken[] = {
         settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")),
         QStringLiteral("<Sections><Section name=\"Size\">"),
+        manyAttributes(80000),
+        manyAttributes(300000),
     };
     for (const QString& text : broken) {
-        SCOPED_TRACE(text.toStdString());
+        SCOPED_TRACE(text.left(200).toStdString());
         folder.write(kFrameSettings, text);
         prompt.answers.push_back(PromptTypes::Answer::Ok);
         prompt.requests.clear();
