@@ -1,6 +1,7 @@
 // Times the check every settings and tag-format document passes before it loads: on documents it refuses
 // (an element of 300,000 attributes, and the 80,000 of 870 KB that once held the start screen for 14 s) and on
 // the heaviest it still takes, each near one of its bounds.
+#include "XmlFixture.h"
 #include "platform/XmlCheck.h"
 
 #include <algorithm>
@@ -8,38 +9,11 @@
 #include <cstdio>
 #include <string>
 
+using namespace XmlFixture;
+
 namespace {
 
 constexpr int kRounds = 5;
-
-std::string element(int attributes)
-{
-    std::string text = "<a";
-    for (int i = 0; i < attributes; ++i)
-        text += " a" + std::to_string(i) + "=\"\"";
-    return text + "/>";
-}
-
-std::string repeated(const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
-}
-
-// Namespaces declared in `levels` nested elements of `each`, then `uses` elements named with the outermost prefix.
-std::string namespaces(int levels, int each, int uses)
-{
-    std::string text;
-    for (int level = 0; level < levels; ++level) {
-        text += "<a";
-        for (int i = 0; i < each; ++i)
-            text += " xmlns:p" + std::to_string(level) + "_" + std::to_string(i) + "=\"u\"";
-        text += ">";
-    }
-    return text + repeated("<p0_0:b/>", uses) + repeated("</a>", levels);
-}
 
 // The best time of a few checks, in milliseconds, and the answer.
 void measure(const char* name, const std::string& document)
@@ -67,7 +41,7 @@ int main()
     measure("element of 1,024 attributes (the most on one)", element(1024));
     measure("16 elements of 1,024 attributes (the most in all)", "<r>" + repeated(element(1024), 16) + "</r>");
     measure("1 MiB of elements of 10 attributes", "<r>" + repeated(element(10), 13000) + "</r>");
-    measure("1,000 namespaces in scope, 7,000 prefixed names", namespaces(10, 100, 7000));
-    measure("10,000 namespaces in scope, 50,000 prefixed names", namespaces(100, 100, 50000));
+    measure("1,000 namespaces in scope, 7,000 prefixed names", namespacesInScope(10, 100, 7000));
+    measure("10,000 namespaces in scope, 50,000 prefixed names", namespacesInScope(100, 100, 50000));
     return 0;
 }

@@ -61,9 +61,9 @@ int PosixFileSystem::openAt(int folder, const std::string& name, int flags)
 
 int PosixFileSystem::openNoLinks(int folder, const std::string& path, int flags)
 {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
     // Kernels before 5.6 have no openat2: asked once, then the answer is kept.
     static std::atomic<bool> missing{false};
-#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
     if (!missing.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);

@@ -255,7 +255,7 @@ const StateCase kStateCases[] = {
      },
      "%state is not a folder"},
     {"FolderToBeMadeInAnotherUsersFolder", true,
-     [](const StateFolder& state, const TempDir& spare) {
+     [](const StateFolder&, const TempDir& spare) {
          giveAway(spare.path().string());
          ::setenv("XDG_STATE_HOME", spare.file("state").c_str(), 1);
      },

@@ -22,6 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// The file, folder or link (itself) given to the other user.
+void giveAway(const std::string& path)
+{
+    ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+}
+
 TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
     TempDir dir;
@@ -64,12 +72,8 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
 
 TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByte)
 {
-    constexpr uid_t kOtherUser = 65534; // nobody
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link or a file to a second user needs root";
-    const auto giveAway = [](const std::string& path) {
-        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
-    };
     // Who owns what: the link planted in the shared folder, a link between it and the target, the target.
     const struct {
         const char* scene;
@@ -110,12 +114,8 @@ TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByt
 // is followed only to a folder of its own owner, while the user's own links reach shared folders.
 TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwners)
 {
-    constexpr uid_t kOtherUser = 65534; // nobody
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link or a folder to a second user needs root";
-    const auto giveAway = [](const std::string& path) {
-        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
-    };
     const struct {
         const char* scene;
         bool otherLink, otherFolder, existing, saved;
@@ -129,8 +129,9 @@ TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwne
         SCOPED_TRACE(c.scene);
         TempDir shared, target;
         const std::string file = target.file("list.m3u");
-        if (c.existing)
+        if (c.existing) {
             ASSERT_TRUE(SafeSave::write(qpath(file), "our own bytes\n"));
+        }
         const auto before = folderListing(target.path());
         fs::create_symlink(target.path(), shared.file("folder"));
         if (c.otherLink)
@@ -148,8 +149,9 @@ TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwne
             EXPECT_EQ(result.error, EACCES);
             EXPECT_TRUE(result.message.startsWith("A link on the way to the file")) << result.message.toStdString();
             EXPECT_EQ(folderListing(target.path()), before);
-            if (c.existing)
+            if (c.existing) {
                 EXPECT_EQ(fileBytes(file), "our own bytes\n");
+            }
         }
         EXPECT_EQ(folderListing(shared.path()), std::set<std::string>{"folder"});
     }
@@ -223,7 +225,7 @@ TEST(SafeSaveTest, RemovesOnlyTemporariesItLeftItselfAndNeverALookAlike)
     std::set<std::string> kept(lookAlikes.begin(), lookAlikes.end());
     kept.insert({"doc.xml", "other.xml", stillWriting});
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(dir.file(another).c_str(), 65534, 65534), 0); // another user's, beside a document of ours
+        giveAway(dir.file(another)); // another user's, beside a document of ours
         kept.insert(another);
     }
     for (const auto& name : {stale, another, otherDocuments})

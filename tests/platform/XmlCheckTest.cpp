@@ -1,26 +1,12 @@
 #include "platform/XmlCheck.h"
+#include "XmlFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-// One element with `count` attributes.
-std::string element(int count, const std::string& name = "a")
-{
-    std::string text = "<" + name;
-    for (int i = 0; i < count; ++i)
-        text += " a" + std::to_string(i) + "=\"\"";
-    return text + "/>";
-}
-
-std::string repeated(const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
-}
+using namespace XmlFixture;
 
 // The text in UTF-16, little-endian, after its byte order mark.
 std::string utf16(const std::string& text)
@@ -67,43 +53,17 @@ const Document kDocuments[] = {
     {"Utf16", utf16("<?xml version=\"1.0\"?><a b=\"1\">text</a>"), true},
     {"SmallTypeDeclaration", "<!DOCTYPE r [<!ENTITY who \"World\">]><r a=\"1\">Hello &who;</r>", true},
     {"ElementOf1024Attributes", element(1024), true},
-    // Refused before libxml2 sees them: each once held the check for seconds or minutes.
+    // Refused before libxml2 sees them; the larger ones held the check for seconds or minutes.
     {"ElementOf300000Attributes", element(300000), false},
     {"ElementOf1025Attributes", element(1025), false},
     {"ElementOf300000AttributesInUtf16", utf16(element(300000)), false},
     {"ManyElementsOf1000Attributes", "<r>" + repeated(element(1000), 20) + "</r>", false},
     {"DefaultAttributesOnManyElements",
-     "<!DOCTYPE r [<!ATTLIST e" +
-         [] {
-             std::string list;
-             for (int i = 0; i < 1000; ++i)
-                 list += " a" + std::to_string(i) + " CDATA ''";
-             return list;
-         }() +
-         ">]><r>" + repeated("<e/>", 10000) + "</r>",
+     "<!DOCTYPE r [<!ATTLIST e" + numbered(" a", " CDATA ''", 1000) + ">]><r>" + repeated("<e/>", 10000) + "</r>",
      false},
     {"AttributesInsideAnEntity",
-     "<!DOCTYPE r [<!ENTITY e \"<a" +
-         [] {
-             std::string list;
-             for (int i = 0; i < 20000; ++i)
-                 list += " a" + std::to_string(i) + "=&#39;&#39;";
-             return list;
-         }() +
-         "/>\">]><r>&e;</r>",
-     false},
-    {"ManyNamespacesInScope",
-     [] {
-         std::string text;
-         for (int level = 0; level < 100; ++level) {
-             text += "<a";
-             for (int i = 0; i < 100; ++i)
-                 text += " xmlns:p" + std::to_string(level) + "_" + std::to_string(i) + "=\"u\"";
-             text += ">";
-         }
-         return text + repeated("<p0_0:b/>", 50000) + repeated("</a>", 100);
-     }(),
-     false},
+     "<!DOCTYPE r [<!ENTITY e \"<a" + numbered(" a", "=&#39;&#39;", 20000) + "/>\">]><r>&e;</r>", false},
+    {"ManyNamespacesInScope", namespacesInScope(100, 100, 50000), false},
     {"OverOneMebibyte", "<r>" + repeated("<k>" + std::string(1000, 'v') + "</k>", 1100) + "</r>", false},
     {"Utf7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a x+AD0-\"1\"/>", false},
 };
