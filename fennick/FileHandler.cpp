@@ -146,11 +146,11 @@ bool FileHandler::WriteTag()
             recordSoft(Exclamation, "Write Tag", "File does not exist.");
             return false;
         }
-        return writeOpen(file.fd(), file.status(), m_fileName);
+        return writeOpen(file, m_fileName);
     });
 }
 
-bool FileHandler::WriteTagTo(const ReadWriteFile& file)
+bool FileHandler::WriteTagTo(ReadWriteFile& file)
 {
     return attempt("Write Tag", false, [this, &file] {
         if (!writable())
@@ -160,13 +160,15 @@ bool FileHandler::WriteTagTo(const ReadWriteFile& file)
             return false;
         }
         // The descriptor names its file: a name set earlier may be another file's.
-        return writeOpen(file.fd(), file.m_file->status(), std::string());
+        return writeOpen(*file.m_file, std::string());
     });
 }
 
-bool FileHandler::writeOpen(int fd, detail::FileStatus status, const std::string& path)
+bool FileHandler::writeOpen(detail::TagFile& file, const std::string& path)
 {
     auto& fs = detail::fileSystem();
+    const int fd = file.fd();
+    detail::FileStatus status = file.status();
     // A block alone is no tag any read sees (a file of 128 bytes or less has none), and the next write
     // would append a second one.
     if (status.size == 0) {
@@ -189,6 +191,8 @@ bool FileHandler::writeOpen(int fd, detail::FileStatus status, const std::string
     const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
     // A block appended or written over only in part is undone, even after a kill.
     detail::WriteJournal::instance().writeBlock(fs, fd, status, offset, block, path);
+    // A later step through the same open file works at the true end.
+    file.setSize(offset + kTagLength);
     return true;
 }
 
@@ -205,18 +209,20 @@ bool FileHandler::RemoveTag()
                 throw detail::FileRoutines::readOnly();
             throw;
         }
-        return removeOpen(file->fd(), file->status());
+        return removeOpen(*file);
     });
 }
 
-bool FileHandler::removeOpen(int fd, const detail::FileStatus& status)
+bool FileHandler::removeOpen(detail::TagFile& file)
 {
     auto& fs = detail::fileSystem();
-    if (fd < 0 || !endsWithTag(fs, fd, status.size)) {
+    const detail::FileStatus& status = file.status();
+    if (!file.exists() || !endsWithTag(fs, file.fd(), status.size)) {
         recordSoft(Exclamation, "RemoveTag", "The file has no ID3v1x tag.");
         return false;
     }
-    detail::FileRoutines(fs).CutFileBytes(fd, status, kTagLength);
+    detail::FileRoutines(fs).CutFileBytes(file.fd(), status, kTagLength);
+    file.setSize(status.size - kTagLength);
     return true;
 }
 
@@ -230,9 +236,9 @@ std::string FileHandler::rollbackFolder()
     return detail::WriteJournal::instance().folder();
 }
 
-bool FileHandler::RemoveTagFrom(const ReadWriteFile& file)
+bool FileHandler::RemoveTagFrom(ReadWriteFile& file)
 {
-    return attempt("RemoveTag", false, [this, &file] { return removeOpen(file.fd(), file.m_file->status()); });
+    return attempt("RemoveTag", false, [this, &file] { return removeOpen(*file.m_file); });
 }
 
 bool FileHandler::HasTag() const

@@ -10,6 +10,7 @@ namespace fennick::detail {
 
 struct FileStatus {
     bool regular = false;
+    bool directory = false;
     bool link = false; // a symbolic link itself (status of a descriptor opened with O_PATH | O_NOFOLLOW)
     std::int64_t size = 0;
     unsigned mode = 0; // permission bits
@@ -31,6 +32,9 @@ public:
     // absolute name), close-on-exec added; never creates or truncates unless the flags say so.
     virtual int openAt(int folder, const std::string& name, int flags) = 0;
     int open(const std::string& path, int flags) { return openAt(AT_FDCWD, path, flags); }
+    // The same open when no name on the way, the last included, is a symbolic link: ELOOP when one is, and
+    // ENOSYS where the system cannot tell in the one call (the caller then walks the path a name at a time).
+    virtual int openNoLinks(int folder, const std::string& path, int flags) = 0;
     virtual FileStatus statFile(int fd) = 0;
     // The text of the symbolic link a descriptor was opened on with O_PATH | O_NOFOLLOW.
     virtual std::string readLink(int fd) = 0;

@@ -2,11 +2,16 @@
 
 #include "fennick/Error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 
 namespace fennick::detail {
 
@@ -22,6 +27,7 @@ FileStatus toStatus(const struct stat& st)
 {
     FileStatus status;
     status.regular = S_ISREG(st.st_mode);
+    status.directory = S_ISDIR(st.st_mode);
     status.link = S_ISLNK(st.st_mode);
     status.size = static_cast<std::int64_t>(st.st_size);
     status.mode = st.st_mode & 07777;
@@ -51,6 +57,30 @@ int PosixFileSystem::openAt(int folder, const std::string& name, int flags)
     if (fd < 0)
         fail("open");
     return fd;
+}
+
+int PosixFileSystem::openNoLinks(int folder, const std::string& path, int flags)
+{
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+    // Kernels before 5.6 have no openat2: asked once, then the answer is kept.
+    static std::atomic<bool> missing{false};
+    if (!missing.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        long fd;
+        do {
+            fd = ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
+            return static_cast<int>(fd);
+        if (errno != ENOSYS)
+            fail("open");
+        missing.store(true, std::memory_order_relaxed);
+    }
+#endif
+    errno = ENOSYS;
+    fail("open");
 }
 
 FileStatus PosixFileSystem::statFile(int fd)

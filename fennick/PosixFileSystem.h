@@ -9,6 +9,7 @@ class PosixFileSystem : public FileSystem {
 public:
     std::optional<FileStatus> statPath(const std::string& path) override;
     int openAt(int folder, const std::string& name, int flags) override;
+    int openNoLinks(int folder, const std::string& path, int flags) override;
     FileStatus statFile(int fd) override;
     std::string readLink(int fd) override;
     std::size_t readAt(int fd, std::uint8_t* buffer, std::size_t count, std::int64_t offset) override;

@@ -13,6 +13,11 @@ namespace {
 // Failures that mean "no regular file by that name" rather than something to report.
 using LinkOwnerRule::isAbsent;
 
+Error refused(const char* message)
+{
+    return Error(EACCES, "Link check", message);
+}
+
 Error changedWhileOpened()
 {
     return Error(Error::UserBase, "Link check", "The file changed while it was being opened.");
@@ -40,13 +45,15 @@ struct LayerSteps {
 
 TagFile::TagFile(FileSystem& fs, const std::string& path, int flags) : m_fs(fs), m_file(fs, -1)
 {
-    // Most names are plain files: one lookup that will not pass a link; only a link goes the long way.
+    // Most names reach their file through no link at all: one lookup that passes none. A link anywhere on the
+    // way, or a system that cannot tell in one lookup, goes the long way, a name at a time. A refusal here may
+    // also be a filter on the new call: the long way then meets the real failure, if there is one.
     try {
-        keepIfRegular(m_fs.openAt(AT_FDCWD, path, flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+        keepIfRegular(m_fs.openNoLinks(AT_FDCWD, path, flags | O_NONBLOCK | O_NOCTTY));
     } catch (const Error& e) {
         if (isAbsent(e.Number))
             return;
-        if (e.Number != ELOOP)
+        if (e.Number != ELOOP && e.Number != ENOSYS && e.Number != EPERM)
             throw;
         followLink(path, flags);
     }
@@ -67,13 +74,15 @@ void TagFile::followLink(const std::string& path, int flags)
     auto walk = LinkOwnerRule::follow(steps, path);
     if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
         throw Error(ELOOP, "open", std::strerror(ELOOP));
+    if (walk.outcome == LinkOwnerRule::Outcome::Refused)
+        throw refused(LinkOwnerRule::refusedFolderMessage());
     if (walk.outcome == LinkOwnerRule::Outcome::Absent)
         return;
     OpenFile folder(m_fs, walk.folder);
     if (!walk.status.regular)
         return;
     if (!walk.allowed)
-        throw Error(EACCES, "Link check", LinkOwnerRule::refusedMessage());
+        throw refused(LinkOwnerRule::refusedMessage());
     // Opened for use only now that it passed, and kept only if the name still leads to the file that did.
     try {
         keepIfRegular(m_fs.openAt(folder.fd(), walk.name, flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));

@@ -8,9 +8,10 @@
 namespace fennick::detail {
 
 // The file one tag operation works on: its name looked up and opened once, every later step on the
-// descriptor, so a name changed meanwhile never redirects a write. A symbolic link is followed only when the
-// link (each link of a chain) and the file it leads to have the same owner, the rule the kernel applies in
-// shared sticky folders: a link someone else planted never reaches another user's file.
+// descriptor, so a name changed meanwhile never redirects a write. Every symbolic link on the way keeps the
+// link-owner rule (platform/LinkOwnerRule.h): a link to a folder is followed when it is the user's own or its
+// folder's owner's, a link to the file (each link of a chain) only when it and the file have one owner, so a
+// link someone else planted never reaches another user's file.
 class TagFile {
 public:
     // Opens `path` with `flags` (non-blocking, no controlling terminal, never through a link the rule refuses).
@@ -30,6 +31,8 @@ public:
         if (exists())
             m_status = m_fs.statFile(m_file.fd());
     }
+    // The length after a change made through the descriptor, known without asking the system again.
+    void setSize(std::int64_t size) { m_status.size = size; }
     void close() noexcept { m_file.close(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "WriteJournal.h"
 
 #include "PosixFileSystem.h"
+#include "RecordPlace.h"
 
 #include "fennick/Error.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +24,6 @@ constexpr std::int64_t kSlotSize = kPage;
 constexpr int kMaxSlots = 1024;
 constexpr std::uint32_t kMagic = 0x52574e46; // "FNWR"
 constexpr std::uint16_t kVersion = 1;
-constexpr char kRecordFileName[] = "tag-writes";
 constexpr char kPartNote[] = " (the block written in part is still at the end of the file)";
 
 // The layout of one record, at the start of its slot.
@@ -284,16 +283,6 @@ std::string absolutePath(int fd, const std::string& path)
     return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string();
 }
 
-// Creates each missing folder of `path`, private to the user.
-void makeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos)
-            return;
-    }
-}
-
 } // namespace
 
 WriteJournal& WriteJournal::instance()
@@ -310,11 +299,10 @@ bool WriteJournal::crossesPage(std::int64_t offset, std::size_t length)
 void WriteJournal::setFolder(std::string folder)
 {
     std::lock_guard lock(m_mutex);
-    if (folder == m_folder)
-        return;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_recordFile.clear();
     m_slot = -1;
     m_folder = std::move(folder);
     m_recovered.store(false, std::memory_order_release);
@@ -323,30 +311,16 @@ void WriteJournal::setFolder(std::string folder)
 std::string WriteJournal::folder() const
 {
     std::lock_guard lock(m_mutex);
-    return m_folder.empty() ? defaultFolder() : m_folder;
+    return RecordPlace::state(m_folder).folder();
 }
 
-std::string WriteJournal::defaultFolder() const
+std::vector<RecordPlace> WriteJournal::places() const
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/fennick";
-    const char* home = std::getenv("HOME");
-    std::string homeFolder = home && home[0] == '/' ? home : "";
-    if (homeFolder.empty()) {
-        passwd entry{};
-        passwd* found = nullptr;
-        char buffer[4096];
-        if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-            homeFolder = found->pw_dir;
-    }
-    return homeFolder.empty() ? std::string() : homeFolder + "/.local/state/fennick";
-}
-
-std::string WriteJournal::recordFileName() const
-{
-    const std::string folder = m_folder.empty() ? defaultFolder() : m_folder;
-    return folder.empty() ? std::string() : folder + "/" + kRecordFileName;
+    std::vector<RecordPlace> places{RecordPlace::state(m_folder)};
+    RecordPlace runtime = RecordPlace::runtime();
+    if (runtime.file() != places.front().file())
+        places.push_back(std::move(runtime));
+    return places;
 }
 
 void WriteJournal::forgetAfterFork()
@@ -357,84 +331,56 @@ void WriteJournal::forgetAfterFork()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_recordFile.clear();
     m_slot = -1;
     m_pid = ::getpid();
 }
 
-bool WriteJournal::openRecordFile(bool create, std::string* problem)
+bool WriteJournal::openRecordFile(std::string& problem)
 {
     if (m_fd >= 0)
         return true;
-    const std::string name = recordFileName();
-    if (name.empty()) {
-        if (problem)
-            *problem = "the user has no home folder";
-        return false;
+    // The state folder first; when it cannot be used, the runtime folder, so that every write keeps its record.
+    for (const RecordPlace& place : places()) {
+        std::string reason;
+        const int fd = place.open(true, reason);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_recordFile = place.file();
+            return true;
+        }
+        problem += (problem.empty() ? "in " : " nor in ") + place.file() + " (" + reason + ")";
     }
-    const std::string folder = name.substr(0, name.rfind('/'));
-    if (create)
-        makeFolders(folder);
-    // Records put bytes back into the user's files: only the user's own private file, in a folder of the
-    // user's own that nobody else may change, is trusted with them.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd < 0) {
-        if (problem)
-            *problem = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(folderFd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
-        ::close(folderFd);
-        if (problem)
-            *problem = "its folder is not one of the user's own that only the user can change";
-        return false;
-    }
-    const int fd = ::openat(folderFd, kRecordFileName,
-                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-    const int openError = errno;
-    ::close(folderFd);
-    if (fd < 0) {
-        if (problem)
-            *problem = std::strerror(openError);
-        return false;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        ::close(fd);
-        if (problem)
-            *problem = "it is not a file of the user's own that only the user can read and write";
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    return false;
 }
 
-bool WriteJournal::lockSlot(int slot, bool lock) const noexcept
+bool WriteJournal::lockSlot(int fd, int slot, bool lock) noexcept
 {
     struct flock range {};
     range.l_type = lock ? F_WRLCK : F_UNLCK;
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(slot * kSlotSize);
     range.l_len = static_cast<off_t>(kSlotSize);
-    return ::fcntl(m_fd, F_OFD_SETLK, &range) == 0;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
 }
 
-bool WriteJournal::settleSlot(int slot) noexcept
+bool WriteJournal::settleSlot(int fd, int slot) noexcept
 {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSlotSize));
-    const ssize_t n = ::pread(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(slot * kSlotSize));
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(slot * kSlotSize));
     const auto record = n > 0 ? decode(bytes.data(), static_cast<std::size_t>(n)) : std::nullopt;
     if (!record)
         return true;
     if (applyRecord(*record) == Outcome::Pending)
         return false;
-    return clearSlot(slot);
+    return clearSlot(fd, slot);
 }
 
-bool WriteJournal::clearSlot(int slot) noexcept
+bool WriteJournal::clearSlot(int fd, int slot) noexcept
 {
     // A record without its magic number is no record.
     const std::uint32_t cleared = 0;
-    return writeAll(m_fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
+    return writeAll(fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
 }
 
 int WriteJournal::claimSlot()
@@ -442,19 +388,19 @@ int WriteJournal::claimSlot()
     if (m_slot >= 0)
         return m_slot;
     for (int slot = 0; slot < kMaxSlots; ++slot) {
-        if (!lockSlot(slot, true)) {
+        if (!lockSlot(m_fd, slot, true)) {
             if (errno == EAGAIN || errno == EACCES)
                 continue; // a live process's
             const int code = errno;
             throw Error(code, "Write Tag",
                         "The tag was not written: the record that undoes an interrupted write cannot be locked in " +
-                            recordFileName() + " (" + std::strerror(code) + ").");
+                            m_recordFile + " (" + std::strerror(code) + ").");
         }
-        if (settleSlot(slot)) {
+        if (settleSlot(m_fd, slot)) {
             m_slot = slot;
             return slot;
         }
-        lockSlot(slot, false);
+        lockSlot(m_fd, slot, false);
     }
     throw Error(EBUSY, "Write Tag", "Too many programs are writing tags at once; the tag was not written.");
 }
@@ -471,15 +417,24 @@ void WriteJournal::recover(bool always) noexcept
 void WriteJournal::settleDeadSlots() noexcept
 {
     forgetAfterFork();
-    struct stat st {};
-    if (openRecordFile(false, nullptr) && ::fstat(m_fd, &st) == 0) {
-        const auto slots = std::min<std::int64_t>((st.st_size + kSlotSize - 1) / kSlotSize, kMaxSlots);
-        for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
-            if (slot == m_slot || !lockSlot(slot, true))
-                continue; // a live process's, or this one's
-            settleSlot(slot);
-            lockSlot(slot, false);
+    // Records may lie in either place: a write kept its record in the runtime folder while the state folder
+    // could not be used.
+    for (const RecordPlace& place : places()) {
+        const bool inUse = m_fd >= 0 && place.file() == m_recordFile;
+        std::string ignored;
+        const int fd = inUse ? m_fd : place.open(false, ignored);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            const auto slots = std::min<std::int64_t>((st.st_size + kSlotSize - 1) / kSlotSize, kMaxSlots);
+            for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
+                if ((inUse && slot == m_slot) || !lockSlot(fd, slot, true))
+                    continue; // a live process's, or this one's
+                settleSlot(fd, slot);
+                lockSlot(fd, slot, false);
+            }
         }
+        if (fd >= 0 && !inUse)
+            ::close(fd);
     }
 }
 
@@ -510,10 +465,10 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
     std::string problem;
-    if (!openRecordFile(true, &problem))
+    if (!openRecordFile(problem))
         throw Error(Error::UserBase, "Write Tag",
-                    "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
-                        recordFileName() + " (" + problem + ").");
+                    "The tag was not written: the record that undoes an interrupted write cannot be kept " + problem +
+                        ".");
     const int slot = claimSlot();
     Record record{status.device, status.inode, offset, status.size, {}, block, std::move(fullName)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
@@ -523,7 +478,7 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         const int code = errno;
         throw Error(code, "Write Tag",
                     "The tag was not written: the record that undoes an interrupted write cannot be written to " +
-                        recordFileName() + " (" + std::strerror(code) + ").");
+                        m_recordFile + " (" + std::strerror(code) + ").");
     }
     // The kernel's copy could also stop where its source crosses a page of memory; from a source within one
     // page, the file's page boundary is the one place a kill can split the block, the one recovery looks at.
@@ -532,16 +487,16 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
         fs.writeAt(fd, source.data(), source.size(), offset);
     } catch (Error& e) {
         if (undo(fs, fd, record)) {
-            clearSlot(slot);
+            clearSlot(m_fd, slot);
         } else {
             // The slot is given up with its record, which the next write or start applies.
-            lockSlot(slot, false);
+            lockSlot(m_fd, slot, false);
             m_slot = -1;
             e.Description += append ? kPartNote : " (the old block is put back by a later write or start)";
         }
         throw;
     }
-    clearSlot(slot);
+    clearSlot(m_fd, slot);
 }
 
 } // namespace fennick::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "RecordPlace.h"
 #include "TagBlock.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace fennick::detail {
 
@@ -33,7 +35,9 @@ public:
     // The one journal of the process.
     static WriteJournal& instance();
 
-    // The folder of the record file; empty: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick.
+    // The folder of the record file; empty: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick. When it cannot be
+    // used, the record goes to the user's runtime folder (RecordPlace). Setting it, even to the same folder,
+    // closes the record file: the next write looks for its place anew.
     void setFolder(std::string folder);
     std::string folder() const;
     // Applies the records of processes that died; runs once per process, a flag test afterwards.
@@ -60,21 +64,24 @@ private:
     void recover(bool always) noexcept;
     // Under m_mutex.
     void settleDeadSlots() noexcept;
-    // Under m_mutex: the record file open (created when `create`); false, with the reason, when it cannot be.
-    bool openRecordFile(bool create, std::string* problem);
+    // Under m_mutex: the places a record file may be kept in, in the order tried.
+    std::vector<RecordPlace> places() const;
+    // Under m_mutex: the record file open (made where needed) in the first place that can keep it; false, with
+    // every place's reason, when none can.
+    bool openRecordFile(std::string& problem);
     void forgetAfterFork();
     int claimSlot();
-    bool lockSlot(int slot, bool lock) const noexcept;
+    // The slot of the record file open as `fd`.
+    static bool lockSlot(int fd, int slot, bool lock) noexcept;
     // Applies what the slot holds, if anything; true when the slot is free afterwards.
-    bool settleSlot(int slot) noexcept;
-    bool clearSlot(int slot) noexcept;
-    std::string defaultFolder() const;
-    std::string recordFileName() const;
+    static bool settleSlot(int fd, int slot) noexcept;
+    static bool clearSlot(int fd, int slot) noexcept;
 
     mutable std::mutex m_mutex;
     std::atomic<bool> m_recovered{false};
     std::string m_folder;
-    int m_fd = -1;
+    int m_fd = -1;            // the record file this process writes its records to
+    std::string m_recordFile; // its name
     int m_slot = -1;
     pid_t m_pid = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,9 +18,10 @@
 
 namespace {
 
-constexpr char kTemporaryMark[] = ".save-";
-constexpr size_t kSuffixLength = 8;
-constexpr char kSuffixDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kTemporaryMark[] = ".tw-save-";
+constexpr size_t kRandomLength = 12;
+constexpr size_t kSignatureLength = 8;
+constexpr char kRandomDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 SafeSave::Result failure(int error)
 {
@@ -46,55 +49,78 @@ struct Place {
 };
 
 // Where a save of `path` writes: the name itself, or the file a link leads to when the link-owner rule lets
-// the save through it. 0, or the errno of the failure.
+// the save through it; every link on the way to the folder keeps the rule too. 0, or the errno of the failure.
 int placeOf(const std::string& path, Place& place, QString& refusal)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        LinkOwnerRule::PosixSteps steps;
-        try {
-            auto walk = LinkOwnerRule::follow(steps, path);
-            if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
-                return ELOOP;
-            if (walk.outcome == LinkOwnerRule::Outcome::Reached) {
-                place.folder.fd = walk.folder;
-                place.name = walk.name;
-                if (!walk.allowed) {
-                    refusal = QString::fromUtf8(LinkOwnerRule::refusedMessage());
-                    return EACCES;
-                }
-                return 0;
-            }
-            // A link that leads nowhere is replaced by the new file, as a missing file would be created.
-        } catch (const std::system_error& e) {
-            return e.code().value();
+    LinkOwnerRule::PosixSteps steps;
+    const auto refused = [&refusal](const char* message) {
+        refusal = QString::fromUtf8(message);
+        return EACCES;
+    };
+    try {
+        auto walk = LinkOwnerRule::follow(steps, path);
+        if (walk.outcome == LinkOwnerRule::Outcome::TooManyLinks)
+            return ELOOP;
+        if (walk.outcome == LinkOwnerRule::Outcome::Refused)
+            return refused(LinkOwnerRule::refusedFolderMessage());
+        if (walk.outcome == LinkOwnerRule::Outcome::Reached) {
+            place.folder.fd = walk.folder;
+            place.name = walk.name;
+            return walk.allowed ? 0 : refused(LinkOwnerRule::refusedMessage());
         }
+        // Nothing there, or a link that leads nowhere: the new file takes the name itself, as a missing file
+        // would be created.
+        const auto [folderName, name] = LinkOwnerRule::splitName(path);
+        const LinkOwnerRule::Folder folder = LinkOwnerRule::openFolder(steps, folderName);
+        if (folder.outcome == LinkOwnerRule::Outcome::TooManyLinks)
+            return ELOOP;
+        if (folder.outcome == LinkOwnerRule::Outcome::Refused)
+            return refused(LinkOwnerRule::refusedFolderMessage());
+        if (folder.outcome != LinkOwnerRule::Outcome::Reached)
+            return ENOENT;
+        place.folder.fd = folder.fd;
+        place.name = name;
+        return 0;
+    } catch (const std::system_error& e) {
+        return e.code().value();
     }
-    const auto [folder, name] = LinkOwnerRule::splitName(path);
-    place.folder.fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (place.folder.fd < 0)
-        return errno;
-    place.name = name;
-    return 0;
 }
 
-// The hidden name of a temporary beside the document: "." + the name cut short (so that the hidden name of a
-// file with a long name still fits the limit) + ".save-" + eight letters or digits.
+// The hidden name of a temporary beside the document, up to its random part: "." + the name cut short (so that
+// the hidden name of a file with a long name still fits the limit) + ".tw-save-".
 std::string temporaryPrefix(const std::string& name)
 {
     return "." + name.substr(0, 200) + kTemporaryMark;
 }
 
-bool isOurTemporary(const std::string& entry, const std::string& prefix)
+// The last part of a temporary's name: a hash of the name before it, keyed with a text of this helper's own.
+// With the random part before it, it makes a name that nobody types or copies by chance, so the name alone
+// proves that this helper made the file, without a list kept anywhere.
+std::string signatureOf(const std::string& prefixAndRandom)
 {
-    if (entry.size() != prefix.size() + kSuffixLength || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    return entry.find_first_not_of(kSuffixDigits, prefix.size()) == std::string::npos;
+    static constexpr char kKey[] = "Tunewright SafeSave temporary\n";
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : std::string(kKey) + prefixAndRandom)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[kSignatureLength + 1];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>((hash >> 32) ^ hash));
+    return std::string(text, kSignatureLength);
 }
 
-// A save killed half-way leaves its temporary behind; the next save of the same document removes it. Only a
-// regular file of this helper's name pattern, owned by this user or by the document's owner, and not locked
-// by a save still writing it.
+bool isOurTemporary(const std::string& entry, const std::string& prefix)
+{
+    const size_t signedLength = prefix.size() + kRandomLength;
+    if (entry.size() != signedLength + kSignatureLength || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (entry.find_first_not_of(kRandomDigits, prefix.size()) < signedLength)
+        return false;
+    return entry.compare(signedLength, kSignatureLength, signatureOf(entry.substr(0, signedLength))) == 0;
+}
+
+// A save killed half-way leaves its temporary behind; the next save of the same document removes it. Only what
+// this helper provably made: a name it signed, a regular file owned by this user or by the document's owner (to
+// whom a save gives its temporary), and not locked by a save still writing it. A user's file of a like name,
+// such as ".mix.m3u.save-backup01", is never touched.
 void removeStaleTemporaries(const Place& place, const std::string& prefix, const struct stat* document)
 {
     const int listed = ::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -132,10 +158,11 @@ int createTemporary(const Place& place, const std::string& prefix, std::string& 
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(kSuffixLength, 'x');
+        std::string suffix(kRandomLength, 'x');
         for (char& c : suffix)
-            c = kSuffixDigits[random() % (sizeof kSuffixDigits - 1)];
+            c = kRandomDigits[random() % (sizeof kRandomDigits - 1)];
         name = prefix + suffix;
+        name += signatureOf(name);
         // Created with the usual permissions for a new file; the user's umask applies.
         const int fd = ::openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -42,6 +42,12 @@ int FaultyFileSystem::openAt(int folder, const std::string& name, int flags)
     return PosixFileSystem::openAt(folder, name, flags);
 }
 
+int FaultyFileSystem::openNoLinks(int folder, const std::string& path, int flags)
+{
+    step("open");
+    return PosixFileSystem::openNoLinks(folder, path, flags);
+}
+
 FileStatus FaultyFileSystem::statFile(int fd)
 {
     step("fstat");

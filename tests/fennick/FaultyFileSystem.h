@@ -22,6 +22,7 @@ public:
     bool acted() const { return m_acted; }
 
     int openAt(int folder, const std::string& name, int flags) override;
+    int openNoLinks(int folder, const std::string& path, int flags) override;
     fennick::detail::FileStatus statFile(int fd) override;
     std::string readLink(int fd) override;
     std::size_t readAt(int fd, std::uint8_t* buffer, std::size_t count, std::int64_t offset) override;

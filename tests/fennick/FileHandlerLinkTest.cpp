@@ -1,6 +1,7 @@
 #include "FaultyFileSystem.h"
 #include "FolderListing.h"
 #include "Mp3Fixture.h"
+#include "PosixFileSystem.h"
 #include "TaggedFile.h"
 #include "TempDir.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace fennick;
@@ -21,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kOtherUser = 65534;
+constexpr uid_t kOtherUser = 65534; // nobody
+constexpr uid_t kThirdUser = 4242;  // neither us nor nobody
 
 enum class Op { Read, Write, Remove };
 
@@ -60,11 +63,31 @@ void plantLink(const std::string& text, const std::string& at, uid_t owner = ::g
         throw std::runtime_error("lchown failed");
 }
 
-void giveAway(const std::string& path)
+void giveAway(const std::string& path, uid_t owner = kOtherUser)
 {
-    if (::chown(path.c_str(), kOtherUser, kOtherUser) != 0)
+    if (::chown(path.c_str(), owner, owner) != 0)
         throw std::runtime_error("chown failed");
 }
+
+// The folder outside and the file in it given to `owner`.
+void giveOutsideAway(Scene& s, uid_t owner)
+{
+    giveAway(s.outside.path().string(), owner);
+    giveAway(s.target, owner);
+}
+
+// The real file layer on a system without openat2: every lookup walks the path a name at a time.
+class WithoutOneCallCheck : public detail::PosixFileSystem {
+public:
+    WithoutOneCallCheck() : m_previous(detail::setFileSystem(this)) {}
+    ~WithoutOneCallCheck() override { detail::setFileSystem(m_previous); }
+    WithoutOneCallCheck(const WithoutOneCallCheck&) = delete;
+    WithoutOneCallCheck& operator=(const WithoutOneCallCheck&) = delete;
+    int openNoLinks(int, const std::string&, int) override { throw Error(ENOSYS, "open", "Function not implemented"); }
+
+private:
+    detail::FileSystem* m_previous;
+};
 
 // Runs one operation; true when it succeeded.
 bool run(FileHandler& handler, Op op)
@@ -112,6 +135,45 @@ const LinkCase kLinkCases[] = {
          plantLink(s.outside.path().string(), s.music.file("library"));
          s.name = s.music.file("library/private.mp3");
      }, Outcome::Follows},
+    {"OwnRelativeFolderLinkUpAndAcross", false,
+     [](Scene& s) {
+         plantLink("../" + s.outside.path().filename().string() + "/.", s.music.file("library"));
+         s.name = s.music.file("library/./private.mp3");
+     }, Outcome::Follows},
+    {"OwnLinkToAnotherUsersSharedFolder", true,
+     [](Scene& s) {
+         giveAway(s.outside.path().string());
+         plantLink(s.outside.path().string(), s.music.file("shared"));
+         s.name = s.music.file("shared/private.mp3");
+     }, Outcome::Follows},
+    {"AnotherUsersLinkToTheirOwnFolder", true,
+     [](Scene& s) {
+         giveOutsideAway(s, kOtherUser);
+         plantLink(s.outside.path().string(), s.music.file("theirs"), kOtherUser);
+         s.name = s.music.file("theirs/private.mp3");
+     }, Outcome::Follows},
+    {"AnotherUsersLinkToOurFolder", true,
+     [](Scene& s) {
+         plantLink(s.outside.path().string(), s.music.file("dirlink"), kOtherUser);
+         s.name = s.music.file("dirlink/private.mp3");
+     }, Outcome::Refused},
+    {"AnotherUsersLinkToAThirdUsersFolder", true,
+     [](Scene& s) {
+         giveOutsideAway(s, kThirdUser);
+         plantLink(s.outside.path().string(), s.music.file("dirlink"), kOtherUser);
+         s.name = s.music.file("dirlink/private.mp3");
+     }, Outcome::Refused},
+    {"OwnFolderLinkThroughAnotherUsersFolderLink", true,
+     [](Scene& s) {
+         plantLink(s.outside.path().string(), s.music.file(".theirs"), kOtherUser);
+         plantLink(".theirs", s.music.file("library"));
+         s.name = s.music.file("library/private.mp3");
+     }, Outcome::Refused},
+    {"OwnFileLinkThroughAnotherUsersFolderLink", true,
+     [](Scene& s) {
+         plantLink(s.outside.path().string(), s.music.file(".theirs"), kOtherUser);
+         plantLink(".theirs/private.mp3", s.name);
+     }, Outcome::Refused},
     {"LinkToAnotherUsersFile", true,
      [](Scene& s) {
          giveAway(s.target);
@@ -130,16 +192,26 @@ const LinkCase kLinkCases[] = {
          plantLink("song.mp3", s.music.file(".loop.mp3"));
          plantLink(".loop.mp3", s.name);
      }, Outcome::Loop},
+    {"FolderLinkLoop", false,
+     [](Scene& s) {
+         plantLink("a", s.music.file("b"));
+         plantLink("b", s.music.file("a"));
+         s.name = s.music.file("a/song.mp3");
+     }, Outcome::Loop},
 };
 // clang-format on
 
-class LinkTable : public ::testing::TestWithParam<std::tuple<LinkCase, Op>> {};
+// How a path is looked up: in one call that passes no link, or, where the system has no such call, a name at
+// a time.
+enum class Lookup { OneCall, NameByName };
+
+class LinkTable : public ::testing::TestWithParam<std::tuple<LinkCase, Op, Lookup>> {};
 
 } // namespace
 
-TEST_P(LinkTable, FollowsOnlyLinksOfTheFilesOwner)
+TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
 {
-    const auto& [c, op] = GetParam();
+    const auto& [c, op, lookup] = GetParam();
     if (c.needsRoot && !isRoot())
         GTEST_SKIP() << "giving a file or link another owner needs root";
     Scene scene;
@@ -147,6 +219,9 @@ TEST_P(LinkTable, FollowsOnlyLinksOfTheFilesOwner)
     const auto musicBefore = folderListing(scene.music.path());
     const auto outsideBefore = folderListing(scene.outside.path());
 
+    std::optional<WithoutOneCallCheck> oldSystem;
+    if (lookup == Lookup::NameByName)
+        oldSystem.emplace();
     FileHandler handler;
     handler.setFileName(scene.name);
     const bool succeeded = run(handler, op);
@@ -200,9 +275,11 @@ TEST_P(LinkTable, FollowsOnlyLinksOfTheFilesOwner)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkTable,
                          ::testing::Combine(::testing::ValuesIn(kLinkCases),
-                                            ::testing::Values(Op::Read, Op::Write, Op::Remove)),
+                                            ::testing::Values(Op::Read, Op::Write, Op::Remove),
+                                            ::testing::Values(Lookup::OneCall, Lookup::NameByName)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + opName(std::get<1>(info.param));
+                             return std::string(std::get<0>(info.param).name) + opName(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Lookup::NameByName ? "NameByName" : "");
                          });
 
 // A reader that opens the file itself for a read from the open file follows the same links.

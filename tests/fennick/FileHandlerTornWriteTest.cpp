@@ -9,12 +9,18 @@
 #include "fennick/Tag.h"
 #include "fennick/TagError.h"
 
+#include "FolderListing.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace fennick;
@@ -195,34 +201,166 @@ TEST_P(TornWriteTest, NextStartPutsTheOldBytesBack)
 INSTANTIATE_TEST_SUITE_P(Cases, TornWriteTest, ::testing::ValuesIn(kTorn),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The record puts bytes back into the user's files, so a record file that others can read or write, or one in
-// a folder others may write in (and so delete or replace it) or reached through a link, is not used: a block
-// across a page is then not written, with a message naming the record; a block within one page needs no record
-// and is written.
-TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
-{
-    enum class Exposed { FileReadable, FolderWritableByOthers, FolderALink };
-    const std::pair<const char*, Exposed> cases[] = {{"the file readable by others", Exposed::FileReadable},
-                                                     {"the folder writable by others", Exposed::FolderWritableByOthers},
-                                                     {"the folder a link", Exposed::FolderALink}};
-    for (const auto& [name, exposed] : cases) {
-        SCOPED_TRACE(name);
-        TempDir state;
-        const std::string folder = state.file("fennick");
-        const std::string real = state.file("real");
-        ASSERT_EQ(::mkdir(exposed == Exposed::FolderALink ? real.c_str() : folder.c_str(), 0700), 0);
-        if (exposed == Exposed::FolderALink) {
-            ASSERT_EQ(::symlink(real.c_str(), folder.c_str()), 0);
-        }
-        const std::string recordFile = folder + "/tag-writes";
-        Mp3Fixture::write(recordFile, Bytes{});
-        ASSERT_EQ(::chmod(recordFile.c_str(), exposed == Exposed::FileReadable ? 0644 : 0600), 0);
-        if (exposed == Exposed::FolderWritableByOthers) {
-            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-        }
-        const ThisProcessRecordsIn records(folder);
-        EXPECT_EQ(FileHandler::rollbackFolder(), folder);
+namespace {
 
+constexpr uid_t kOtherUser = 65534; // nobody
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+void giveAway(const std::string& path)
+{
+    ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+}
+
+// Ways the state folder (the one StateFolder names) cannot keep the record. The record puts bytes back into the
+// user's files, so only a private file of the user's own, in a real folder of the user's own that nobody else
+// may change, is used; and no folder is made inside another user's.
+struct StateCase {
+    const char* name;
+    bool needsRoot;
+    std::function<void(const StateFolder&, const TempDir& spare)> spoil;
+    const char* reason; // as the message gives it; %s stands for the spare folder
+};
+
+void makeRecordFile(const StateFolder& state, mode_t mode)
+{
+    ASSERT_EQ(::mkdir(state.folder().c_str(), 0700), 0);
+    Mp3Fixture::write(state.recordFile(), Bytes{});
+    ASSERT_EQ(::chmod(state.recordFile().c_str(), mode), 0);
+}
+
+// clang-format off
+const StateCase kStateCases[] = {
+    {"RecordFileReadableByOthers", false,
+     [](const StateFolder& state, const TempDir&) { makeRecordFile(state, 0644); },
+     "other users may read or write it"},
+    {"FolderWritableByItsGroup", false,
+     [](const StateFolder& state, const TempDir&) {
+         makeRecordFile(state, 0600);
+         ASSERT_EQ(::chmod(state.folder().c_str(), 0770), 0);
+     },
+     "%state may be changed by other users"},
+    {"FolderALinkToTheUsersOwnFolder", false,
+     [](const StateFolder& state, const TempDir& spare) {
+         ASSERT_EQ(::symlink(spare.path().c_str(), state.folder().c_str()), 0);
+     },
+     "%state is a link"},
+    {"FolderBelowAFile", false,
+     [](const StateFolder& state, const TempDir&) {
+         Mp3Fixture::write(state.folder(), Bytes{1});
+         ::setenv("XDG_STATE_HOME", state.recordFile().c_str(), 1);
+     },
+     "%state is not a folder"},
+    {"FolderToBeMadeInAnotherUsersFolder", true,
+     [](const StateFolder&, const TempDir& spare) {
+         giveAway(spare.path().string());
+         ::setenv("XDG_STATE_HOME", spare.file("state").c_str(), 1);
+     },
+     "%spare/state is not there, and is not made inside another user's folder"},
+    {"RootGivenAnotherUsersHome", true,
+     [](const StateFolder&, const TempDir& spare) {
+         giveAway(spare.path().string());
+         ::unsetenv("XDG_STATE_HOME");
+         ::setenv("HOME", spare.path().c_str(), 1);
+     },
+     "%spare/.local is not there, and is not made inside another user's folder"},
+};
+// clang-format on
+
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The reason with the test's folders put in.
+std::string reasonFor(const StateCase& c, const StateFolder& state, const TempDir& spare)
+{
+    std::string reason = c.reason;
+    for (const auto& [mark, folder] : {std::pair<std::string, std::string>{"%state", state.folder()},
+                                       std::pair<std::string, std::string>{"%spare", spare.path().string()}}) {
+        if (const auto at = reason.find(mark); at != std::string::npos)
+            reason.replace(at, mark.size(), folder);
+    }
+    return reason;
+}
+
+class UnusableStateFolder : public ::testing::TestWithParam<StateCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().needsRoot && !isRoot())
+            GTEST_SKIP() << "giving a folder to a second user needs root";
+        GetParam().spoil(state, spare);
+        spareBefore = folderListing(spare.path());
+    }
+
+    StateFolder state;
+    TempDir spare;
+    ScopedEnvironment home{"HOME", std::getenv("HOME")};
+    std::set<std::string> spareBefore;
+};
+
+} // namespace
+
+// When the state folder cannot keep the record, the user's runtime folder does: a block across a page is
+// written, and one killed between its pages is put back at the next start. Before, 1 file in 32 could not be
+// tagged, with reasons such as "No such file or directory" for an unwritable folder.
+TEST_P(UnusableStateFolder, ABlockAcrossAPageKeepsItsRecordInTheRuntimeFolder)
+{
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const Bytes audio = audioEndingShortOfPage(64);
+    const Bytes before = Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block(kOldTag)});
+    Mp3Fixture::write(path, before);
+
+    writeKilledBetweenPages(path);
+    ASSERT_NE(Mp3Fixture::read(path), before);
+    StateFolder::nextStart(path);
+    EXPECT_EQ(Mp3Fixture::read(path), before) << "the record kept in the runtime folder put the old bytes back";
+
+    HelperProcess writer({FENNICK_WRITE_TAG, path, kNewTag.title, kNewTag.artist, std::to_string(kNewTag.track)});
+    ASSERT_TRUE(writer.ended(std::chrono::seconds(10)));
+    const int status = writer.reap();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FileHandler reader;
+    reader.setFileName(path);
+    ASSERT_EQ(reader.ReadTag(), ID3V11);
+    EXPECT_EQ(reader.ID3v1xTag()->Title(), kNewTag.title);
+
+    struct stat record {};
+    ASSERT_EQ(::stat(state.runtimeRecordFile().c_str(), &record), 0);
+    EXPECT_EQ(record.st_uid, ::geteuid());
+    EXPECT_EQ(record.st_mode & 077, 0u);
+    EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
+}
+
+// With neither place usable the block across a page is not written, and the message names both places and
+// the true reason for each; a block within one page needs no record and is written.
+TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheWriteSaysWhyForBoth)
+{
+    const TempDir runtimes;
+    const struct {
+        const char* name;
+        std::function<std::string()> make; // the runtime folder named in the environment
+        std::string reason;
+    } runtimeCases[] = {
+        {"open to others",
+         [&] {
+             ::mkdir(runtimes.file("open").c_str(), 0755);
+             return runtimes.file("open");
+         },
+         runtimes.file("open") + " is open to other users"},
+        {"missing", [&] { return runtimes.file("missing"); }, runtimes.file("missing") + " is not there"},
+    };
+    for (const auto& runtime : runtimeCases) {
+        SCOPED_TRACE(runtime.name);
+        const std::string folder = runtime.make();
+        const ScopedEnvironment variable("XDG_RUNTIME_DIR", folder.c_str());
+        // The default folder set again: this process's journal reads the places anew.
+        const ThisProcessRecordsIn records(std::string{});
         TempDir dir;
         const std::string across = dir.file("across.mp3");
         const std::string within = dir.file("within.mp3");
@@ -234,12 +372,92 @@ TEST(FileHandlerTornWrite, ARecordNotPrivateToTheUserRefusesABlockAcrossAPage)
         handler.setFileName(across);
         EXPECT_FALSE(handler.WriteTag());
         EXPECT_EQ(handler.LastError()->Mode(), Critical);
-        EXPECT_NE(handler.LastError()->Description().find(recordFile), std::string::npos)
-            << handler.LastError()->Stream();
+        const std::string stateFile = FileHandler::rollbackFolder() + "/tag-writes";
+        EXPECT_EQ(handler.LastError()->Description(),
+                  "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
+                      stateFile + " (" + reasonFor(GetParam(), state, spare) + ") nor in " + folder +
+                      "/fennick/tag-writes (" + runtime.reason + ").");
         EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
         handler.setFileName(within);
         EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
     }
+    EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableStateFolder, ::testing::ValuesIn(kStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What a command printed (output and errors) and its exit code.
+std::pair<std::string, int> runCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return {"popen failed", -1};
+    char buffer[512];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace
+
+// Root run with another user's HOME and no state folder of its own (sudo -E) once made ~/.local/state/fennick
+// there, owned by root, after which the user's own writes across a page failed with "Permission denied".
+TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWritesKeepTheirRecord)
+{
+    const passwd* user = ::getpwnam("twuser");
+    const char* runuser = ::access("/usr/sbin/runuser", X_OK) == 0 ? "/usr/sbin/runuser" : "/sbin/runuser";
+    if (!isRoot() || !user || ::access(runuser, X_OK) != 0)
+        GTEST_SKIP() << "runs as root and as the ordinary user twuser, through runuser";
+    const auto giveToUser = [&](const std::string& path) {
+        ASSERT_EQ(::chown(path.c_str(), user->pw_uid, user->pw_gid), 0) << path;
+    };
+    StateFolder state; // root's runtime folder
+    TempDir home;
+    giveToUser(home.path().string());
+    TempDir music;
+    giveToUser(music.path().string());
+    const auto song = [&](const std::string& name) {
+        const std::string path = music.file(name);
+        Mp3Fixture::write(path, audioEndingShortOfPage(64));
+        giveToUser(path);
+        return path;
+    };
+    const std::string tagArguments = std::string(" Title Artist 7");
+
+    {
+        const ScopedEnvironment noStateFolder("XDG_STATE_HOME", nullptr);
+        const ScopedEnvironment theirHome("HOME", home.path().c_str());
+        const auto [output, code] = runCommand(std::string(FENNICK_WRITE_TAG) + " " + song("root.mp3") + tagArguments);
+        EXPECT_EQ(code, 0) << output;
+    }
+    EXPECT_TRUE(folderListing(home.path()).empty()) << "root made nothing in the user's home";
+
+    const std::string asUser =
+        std::string(runuser) + " -u twuser -- env -u XDG_STATE_HOME HOME=" + home.path().string();
+    auto [output, code] = runCommand(asUser + " XDG_RUNTIME_DIR=" + home.file("no-runtime") + " " + FENNICK_WRITE_TAG +
+                                     " " + song("theirs.mp3") + tagArguments);
+    EXPECT_EQ(code, 0) << output;
+    struct stat record {};
+    ASSERT_EQ(::stat(home.file(".local/state/fennick/tag-writes").c_str(), &record), 0);
+    EXPECT_EQ(record.st_uid, user->pw_uid);
+    EXPECT_EQ(record.st_mode & 0777, 0600u);
+
+    // A state folder the user may not make, and a runtime folder that is root's: the true reason for each.
+    TempDir rootOwned;
+    ASSERT_EQ(::chmod(rootOwned.path().c_str(), 0755), 0);
+    const std::string stateHome = rootOwned.file("state");
+    std::tie(output, code) =
+        runCommand(asUser + " XDG_STATE_HOME=" + stateHome + " XDG_RUNTIME_DIR=" + state.runtimeFolder() + " " +
+                   FENNICK_WRITE_TAG + " " + song("refused.mp3") + tagArguments);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find(stateHome + " cannot be made (Permission denied)"), std::string::npos) << output;
+    EXPECT_NE(output.find(state.runtimeFolder() + " belongs to another user"), std::string::npos) << output;
+    EXPECT_EQ(Mp3Fixture::read(music.file("refused.mp3")), audioEndingShortOfPage(64));
 }
 
 // The record of a write still running in a live process is not applied by another process's start: the

@@ -72,7 +72,7 @@ Outcome writeAlong(bool throughDescriptor, const Case& c, const std::string& pat
     tag->setTrack(9);
     Outcome outcome;
     if (throughDescriptor) {
-        const ReadWriteFile file(path);
+        ReadWriteFile file(path);
         outcome.ok = handler.WriteTagTo(file);
     } else {
         outcome.ok = handler.WriteTag();
@@ -120,9 +120,7 @@ TEST(ReadWriteFile, OneOpenServesTestReadWriteCutAndReadAgain)
 
     ASSERT_TRUE(handler.RemoveTagFrom(*file));
     EXPECT_EQ(Mp3Fixture::read(path), std::vector<uint8_t>(before.begin(), before.end() - 128));
-    EXPECT_EQ(file->size(), static_cast<std::int64_t>(before.size())) << "the length taken at the open";
-    file->restat();
-    EXPECT_EQ(file->size(), static_cast<std::int64_t>(before.size()) - 128);
+    EXPECT_EQ(file->size(), static_cast<std::int64_t>(before.size()) - 128) << "the length after the cut";
     EXPECT_FALSE(handler.HasTagIn(*file));
 
     // Nothing left to cut: the same refusal as the removal by name.
@@ -158,10 +156,105 @@ TEST(ReadWriteFile, WhatCannotBeOpenedForWritingGivesNoFileAndTheNamedStepsTellW
     EXPECT_TRUE(handler.WriteTagTo(*file)) << "the write goes by the mode taken last";
 }
 
+// The length taken at the open once stayed after the handle's own cut: the block written next went to the old
+// end, leaving 1,256 bytes with zeros at 1000-1127 instead of the 1,128 of audio and tag.
+TEST(ReadWriteFile, RemoveThenWriteThroughOneHandleGivesExactlyTheTaggedFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const std::vector<uint8_t> audio(1000, 0xAA);
+    Mp3Fixture::write(path, Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block({"Old", "", "", "", "", 1, 1})}));
+    ReadWriteFile file(path);
+    FileHandler handler;
+    ASSERT_TRUE(handler.RemoveTagFrom(file));
+    handler.ID3v1xTag()->setTagType(ID3V11);
+    handler.ID3v1xTag()->setTitle("New");
+    handler.ID3v1xTag()->setTrack(2);
+    ASSERT_TRUE(handler.WriteTagTo(file)) << handler.LastError()->Stream();
+    EXPECT_EQ(Mp3Fixture::read(path),
+              Mp3Fixture::cat({audio, Mp3Fixture::id3v1Block({"New", "", "", "", "", 2, 255})}));
+    EXPECT_EQ(file.size(), 1128);
+}
+
+namespace {
+
+enum class Step { Write, Remove };
+
+struct Steps {
+    const char* name;
+    bool tagged; // the file before the first step
+    std::vector<Step> steps;
+};
+
+const Steps kSteps[] = {
+    {"WriteOverWrite", true, {Step::Write, Step::Write}},
+    {"AppendThenWriteAgain", false, {Step::Write, Step::Write}},
+    {"AppendThenRemove", false, {Step::Write, Step::Remove}},
+    {"RemoveThenAppend", true, {Step::Remove, Step::Write}},
+    {"RemoveTwice", true, {Step::Remove, Step::Remove}},
+    {"RemoveAppendRemoveAppend", true, {Step::Remove, Step::Write, Step::Remove, Step::Write}},
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const Steps& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OneHandleSteps : public ::testing::TestWithParam<Steps> {};
+
+} // namespace
+
+// Every step through one open file leaves what the same step by name leaves, and the handle then tells the file
+// as it is: its length, whether it has a tag, and the tag.
+TEST_P(OneHandleSteps, StepsThroughOneOpenFileLeaveWhatTheStepsByNameLeave)
+{
+    const Steps& c = GetParam();
+    TempDir dir;
+    const std::string byName = dir.file("name.mp3");
+    const std::string throughHandle = dir.file("handle.mp3");
+    for (const auto& path : {byName, throughHandle}) {
+        if (c.tagged)
+            writeTagged(path, {"Old", "Band", "", "", "", 3, 1});
+        else
+            Mp3Fixture::write(path, Mp3Fixture::Recipe{});
+    }
+    ReadWriteFile file(throughHandle);
+    FileHandler named;
+    named.setFileName(byName);
+    FileHandler handler;
+    int n = 0;
+    for (const Step step : c.steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        for (FileHandler* h : {&named, &handler}) {
+            h->ID3v1xTag()->setTagType(ID3V11);
+            h->ID3v1xTag()->setTitle("Step " + std::to_string(n));
+            h->ID3v1xTag()->setTrack(static_cast<std::int16_t>(n));
+        }
+        if (step == Step::Write) {
+            EXPECT_EQ(handler.WriteTagTo(file), named.WriteTag());
+        } else {
+            EXPECT_EQ(handler.RemoveTagFrom(file), named.RemoveTag());
+        }
+        const auto bytes = Mp3Fixture::read(byName);
+        ASSERT_EQ(Mp3Fixture::read(throughHandle), bytes);
+        EXPECT_EQ(file.size(), static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(handler.HasTagIn(file), named.HasTag());
+        FileHandler readsHandle;
+        FileHandler readsName;
+        readsName.setFileName(byName);
+        EXPECT_EQ(readsHandle.ReadTagFrom(file), readsName.ReadTag());
+        EXPECT_EQ(readsHandle.ID3v1xTag()->Title(), readsName.ID3v1xTag()->Title());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, OneHandleSteps, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ReadWriteFile, AFileThatIsNotThereIsMissingToEveryStep)
 {
     TempDir dir;
-    const ReadWriteFile file(dir.file("missing.mp3"));
+    ReadWriteFile file(dir.file("missing.mp3"));
     ASSERT_FALSE(file.exists());
     FileHandler handler;
     handler.ID3v1xTag()->setTagType(ID3V1);

@@ -2,6 +2,7 @@
 
 #include "HelperProcess.h"
 #include "Mp3Fixture.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "WriteJournal.h"
 
@@ -17,28 +18,20 @@
 #include <vector>
 
 // A record folder of the tag library private to one test, named in the environment that its helper
-// processes (and the library's default) take it from; the old environment comes back with it.
+// processes (and the library's default) take it from, and a runtime folder of its own for the record to fall
+// back to; the old environment comes back with them.
 class StateFolder {
 public:
-    StateFolder()
-    {
-        if (const char* old = std::getenv("XDG_STATE_HOME"))
-            m_old = old;
-        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
-    }
-    ~StateFolder()
-    {
-        if (m_old)
-            ::setenv("XDG_STATE_HOME", m_old->c_str(), 1);
-        else
-            ::unsetenv("XDG_STATE_HOME");
-    }
+    StateFolder() = default;
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
 
     // The folder of the library's record file, and the file.
     std::string folder() const { return m_dir.file("fennick"); }
     std::string recordFile() const { return m_dir.file("fennick/tag-writes"); }
+    // The same in the runtime folder, where the record goes when the state folder cannot keep it.
+    std::string runtimeFolder() const { return m_runtime.path().string(); }
+    std::string runtimeRecordFile() const { return m_runtime.file("fennick/tag-writes"); }
 
     // The program's next start: a process that reads one tag, which first applies what killed writes left.
     static void nextStart(const std::string& path)
@@ -51,7 +44,9 @@ public:
 
 private:
     TempDir m_dir;
-    std::optional<std::string> m_old;
+    TempDir m_runtime; // made private to the user, as a runtime folder is
+    ScopedEnvironment m_state{"XDG_STATE_HOME", m_dir.path().c_str()};
+    ScopedEnvironment m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.path().c_str()};
 };
 
 // This process keeps its records in the folder as well, from its next use of the library on (which applies

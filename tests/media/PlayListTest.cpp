@@ -328,6 +328,23 @@ TEST_F(PlayListFile, SaveReplacesTheOldFileWholeAndLeavesNothingBeside)
     EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.m3u")});
 }
 
+// A user's file named like a temporary of the save, beside the playlist, was once deleted by the save.
+TEST_F(PlayListFile, AUsersFileNamedLikeATemporarySurvivesTheSave)
+{
+    const QString music = folder(QStringLiteral("music"));
+    const QString list = music + QStringLiteral("/mix.m3u");
+    const QString lookAlike = music + QStringLiteral("/.mix.m3u.save-backup01");
+    writeFile(lookAlike, QByteArray("#EXTM3U\nkept.mp3\n"));
+    PlayList playlist;
+    playlist.Initialize(list);
+    playlist.Add(music + QStringLiteral("/a.mp3"));
+    ASSERT_TRUE(playlist.Save());
+    ASSERT_TRUE(playlist.Save());
+    EXPECT_EQ(fileBytes(lookAlike), QByteArray("#EXTM3U\nkept.mp3\n"));
+    EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".mix.m3u.save-backup01"), QStringLiteral("mix.m3u")}));
+}
+
 TEST_F(PlayListFile, ASaveOnAFullDiskFailsAndKeepsTheOldPlaylist)
 {
     FullFileSystem disk;

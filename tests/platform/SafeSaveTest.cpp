@@ -6,16 +6,29 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// The file, folder or link (itself) given to the other user.
+void giveAway(const std::string& path)
+{
+    ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+}
 
 TEST(SafeSaveTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
@@ -59,12 +72,8 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
 
 TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByte)
 {
-    constexpr uid_t kOtherUser = 65534; // nobody
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link or a file to a second user needs root";
-    const auto giveAway = [](const std::string& path) {
-        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
-    };
     // Who owns what: the link planted in the shared folder, a link between it and the target, the target.
     const struct {
         const char* scene;
@@ -101,42 +110,134 @@ TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByt
     }
 }
 
-TEST(SafeSaveTest, RemovesOnlyItsOwnStaleTemporariesOfTheSameDocument)
+// Another user's link to a folder once led a save into whatever folder it named: another user's link on the way
+// is followed only to a folder of its own owner, while the user's own links reach shared folders.
+TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link or a folder to a second user needs root";
+    const struct {
+        const char* scene;
+        bool otherLink, otherFolder, existing, saved;
+    } cases[] = {
+        {"another user's link to our folder, over our file", true, false, true, false},
+        {"another user's link to our folder, a new file", true, false, false, false},
+        {"another user's link to their own folder", true, true, false, true},
+        {"our link to another user's shared folder", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempDir shared, target;
+        const std::string file = target.file("list.m3u");
+        if (c.existing) {
+            ASSERT_TRUE(SafeSave::write(qpath(file), "our own bytes\n"));
+        }
+        const auto before = folderListing(target.path());
+        fs::create_symlink(target.path(), shared.file("folder"));
+        if (c.otherLink)
+            giveAway(shared.file("folder"));
+        if (c.otherFolder)
+            giveAway(target.path().string());
+
+        const SafeSave::Result result = SafeSave::write(qpath(shared.file("folder/list.m3u")), "#EXTM3U\n");
+        if (c.saved) {
+            ASSERT_TRUE(result) << result.message.toStdString();
+            EXPECT_EQ(fileBytes(file), "#EXTM3U\n");
+            EXPECT_EQ(folderListing(target.path()), std::set<std::string>{"list.m3u"});
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.error, EACCES);
+            EXPECT_TRUE(result.message.startsWith("A link on the way to the file")) << result.message.toStdString();
+            EXPECT_EQ(folderListing(target.path()), before);
+            if (c.existing) {
+                EXPECT_EQ(fileBytes(file), "our own bytes\n");
+            }
+        }
+        EXPECT_EQ(folderListing(shared.path()), std::set<std::string>{"folder"});
+    }
+}
+
+// A save of `file` killed while it writes its temporary (by the file-size limit, which stops a process at the
+// write that passes it); returns the name of the temporary it left.
+std::string killedSave(const std::string& file)
+{
+    const auto before = folderListing(fs::path(file).parent_path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{16, 16};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        SafeSave::write(qpath(file), QByteArray(4096, 'k'));
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed part-way";
+    std::set<std::string> left;
+    for (const auto& name : folderListing(fs::path(file).parent_path()))
+        if (!before.count(name))
+            left.insert(name);
+    EXPECT_EQ(left.size(), 1u);
+    return left.empty() ? std::string() : *left.begin();
+}
+
+// `name` with the character at `at` (from the end when negative) changed.
+std::string changedAt(std::string name, int at)
+{
+    char& c = name[at < 0 ? name.size() + at : static_cast<size_t>(at)];
+    c = c == 'a' ? 'b' : 'a';
+    return name;
+}
+
+TEST(SafeSaveTest, RemovesOnlyTemporariesItLeftItselfAndNeverALookAlike)
 {
     TempDir dir;
     const std::string file = dir.file("doc.xml");
     ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
-    const auto plant = [&](const std::string& name) { writeFile(dir.file(name), std::string(4096, 't')); };
-    plant(".doc.xml.save-k1ll3d00");   // left by a killed save: removed
-    plant(".doc.xml.save-0a1b2c3d");   // another one: removed
-    plant(".doc.xml.save-K1LL3D00");   // not a name this helper makes
-    plant(".doc.xml.save-k1ll3d0");    // nor this
-    plant(".doc.xml.save-k1ll3d000");  // nor this
-    plant(".other.xml.save-k1ll3d00"); // another document's
-    plant("doc.xml.save-k1ll3d00");    // not hidden
-    fs::create_directory(dir.file(".doc.xml.save-f0ld3r00"));
-    plant(".doc.xml.save-wr1t1ng0"); // a save still writing it holds its lock
-    const int writing = ::open(dir.file(".doc.xml.save-wr1t1ng0").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(writing, 0);
-    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
-    std::set<std::string> kept = {"doc.xml",
-                                  ".doc.xml.save-K1LL3D00",
-                                  ".doc.xml.save-k1ll3d0",
-                                  ".doc.xml.save-k1ll3d000",
-                                  ".other.xml.save-k1ll3d00",
-                                  "doc.xml.save-k1ll3d00",
-                                  ".doc.xml.save-f0ld3r00",
-                                  ".doc.xml.save-wr1t1ng0"};
+    // Each save removes what earlier ones left, unless a lock says a save still writes it: held here until the
+    // temporaries needed are all there.
+    std::map<std::string, int> locks;
+    const auto leftBy = [&](const std::string& document) {
+        const std::string name = killedSave(document);
+        locks[name] = ::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(locks[name], LOCK_EX), 0);
+        return name;
+    };
+    const std::string stale = leftBy(file);
+    const std::string another = leftBy(file);
+    const std::string stillWriting = leftBy(file);
+    const std::string otherDocuments = leftBy(dir.file("other.xml"));
+    ASSERT_EQ(fileBytes(file), "old");
+    ASSERT_EQ(stale.rfind(".doc.xml.", 0), 0u) << stale;
+
+    // Names of the user's own: kept, whatever they look like.
+    const std::vector<std::string> lookAlikes = {
+        ".doc.xml.save-backup01",          // the shape of an older temporary
+        changedAt(stale, -1),              // the signature does not fit the name
+        changedAt(stale, -9),              // nor after a change in the random part
+        stale + "0",                       // longer
+        stale.substr(0, stale.size() - 1), // shorter
+        stale.substr(1),                   // not hidden
+    };
+    for (const auto& name : lookAlikes)
+        writeFile(dir.file(name), std::string(4096, 't'));
+    std::set<std::string> kept(lookAlikes.begin(), lookAlikes.end());
+    kept.insert({"doc.xml", "other.xml", stillWriting});
     if (::geteuid() == 0) {
-        plant(".doc.xml.save-n0b0dy00"); // another user's, beside a document of ours
-        ASSERT_EQ(::chown(dir.file(".doc.xml.save-n0b0dy00").c_str(), 65534, 65534), 0);
-        kept.insert(".doc.xml.save-n0b0dy00");
+        giveAway(dir.file(another)); // another user's, beside a document of ours
+        kept.insert(another);
     }
+    for (const auto& name : {stale, another, otherDocuments})
+        ::close(locks[name]);
+    ASSERT_TRUE(SafeSave::write(qpath(dir.file("other.xml")), "x")); // its own temporary removed, not ours
 
     ASSERT_TRUE(SafeSave::write(qpath(file), "new"));
     EXPECT_EQ(fileBytes(file), "new");
     EXPECT_EQ(folderListing(dir.path()), kept);
-    ::close(writing);
+    for (const auto& name : lookAlikes)
+        EXPECT_EQ(fileBytes(dir.file(name)), QByteArray(4096, 't')) << name;
+    ::close(locks[stillWriting]);
 }
 
 TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +208,14 @@ TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
 
 TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
 {
-    // A value that does not convert is reported; a document that does not load goes to the error log alone.
+    // A value that does not convert is reported; a document that does not load goes to the error log alone. One
+    // element of many attributes once held the start screen for 14 s at 80,000 of them.
+    const auto manyAttributes = [](int count) {
+        QString section = QStringLiteral("<Section name=\"Size\"");
+        for (int i = 0; i < count; ++i)
+            section += QStringLiteral(" a%1=\"\"").arg(i);
+        return settingsDocument(section + QStringLiteral("><Width>640</Width></Section>"));
+    };
     const struct {
         QString text;
         bool reported;
@@ -216,10 +224,13 @@ TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
         {settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")), true,
          QStringLiteral("frmFrame::Form_Load")},
         {QStringLiteral("<Sections><Section name=\"Size\">"), false, folder.file(kFrameSettings)},
+        {manyAttributes(80000), false, folder.file(kFrameSettings)},
+        {manyAttributes(300000), false, folder.file(kFrameSettings)},
     };
     for (const auto& [text, reported, logged] : broken) {
-        SCOPED_TRACE(text.toStdString());
+        SCOPED_TRACE(text.left(200).toStdString());
         folder.write(kFrameSettings, text);
+        QFile::remove(basUtilities::ErrorLogFile());
         if (reported)
             prompt.answers.push_back(PromptTypes::Answer::Ok);
         prompt.requests.clear();

@@ -17,12 +17,13 @@ class ReadWriteFile;
 class Tag;
 class TagError;
 namespace detail {
-struct FileStatus;
+class TagFile;
 }
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
-// Each call looks the name up and opens it once; a symbolic link is followed only when it and its file have
-// the same owner. Holds no open file between calls. Not thread-safe: use each object from one thread.
+// Each call looks the name up and opens it once. A symbolic link on the way to a folder is followed when it
+// belongs to the user or to the folder's owner, a link to the file itself only when it and the file have the
+// same owner. Holds no open file between calls. Not thread-safe: use each object from one thread.
 class FENNICK_EXPORT FileHandler {
 public:
     FileHandler();
@@ -47,13 +48,15 @@ public:
     // empty file. A write killed part-way leaves the old block, or none, once the library is next used.
     bool WriteTag();
     // The same write to a file the caller holds open for reading and writing, by the length and mode taken at
-    // its open (or last restat); it stays open. A file that is not there is missing. FileName is not used.
-    bool WriteTagTo(const ReadWriteFile& file);
+    // its open (or last restat); it stays open, its length now the written file's. A file that is not there is
+    // missing. FileName is not used.
+    bool WriteTagTo(ReadWriteFile& file);
     // Cuts the block off the file in place, in one step: same file, links and owner, never left half-done.
     // False on failure.
     bool RemoveTag();
-    // The same cut of a file the caller holds open for reading and writing; FileName is not used.
-    bool RemoveTagFrom(const ReadWriteFile& file);
+    // The same cut of a file the caller holds open for reading and writing; it stays open, its length now the
+    // cut file's. FileName is not used.
+    bool RemoveTagFrom(ReadWriteFile& file);
     // The handler's own tag object, shared, not copied; may be set to nullptr (then reads and writes fail).
     std::shared_ptr<Tag> ID3v1xTag() const { return m_tag; }
     void setID3v1xTag(std::shared_ptr<Tag> tag) { m_tag = std::move(tag); }
@@ -70,7 +73,9 @@ public:
 
     // The folder of the user's record file that lets a write killed part-way be undone at the library's next
     // use: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick, unless the program sets its own (before its
-    // first tag operation). Shared by every handler of the process; empty gives the default again.
+    // first tag operation); when it cannot be used, the fennick folder in the user's runtime folder
+    // ($XDG_RUNTIME_DIR, or /run/user/<uid>). Shared by every handler of the process; empty gives the default
+    // again.
     static void setRollbackFolder(std::string folder);
     static std::string rollbackFolder();
 
@@ -82,10 +87,11 @@ private:
     EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // The checks of a write before any file is touched: false (recorded) when the tag cannot be written.
     bool writable();
-    // The one write routine: the block over the open file's tag, or appended.
-    bool writeOpen(int fd, detail::FileStatus status, const std::string& path);
-    // The one removal routine: the open file's tag cut off; false (recorded) when there is none or no file (-1).
-    bool removeOpen(int fd, const detail::FileStatus& status);
+    // The one write routine: the block over the open file's tag, or appended; the file's length follows.
+    bool writeOpen(detail::TagFile& file, const std::string& path);
+    // The one removal routine: the open file's tag cut off, its length following; false (recorded) when there
+    // is none or no file.
+    bool removeOpen(detail::TagFile& file);
     void recordSoft(ErrorConstants mode, const char* source, const char* description);
     // Runs one operation; a failure it throws is copied into LastError and gives `failed`.
     template <typename Result, typename Operation>

@@ -13,7 +13,7 @@ class TagFile;
 }
 
 // A file opened for reading the way every tag operation opens it: the name looked up once, a symbolic link
-// followed only to a file of the link's owner. A reader that needs more of the file than its tag (a file
+// on the way followed as FileHandler follows it. A reader that needs more of the file than its tag (a file
 // list reads the audio's head as well) opens it once with this and gives FileHandler the descriptor or the
 // last bytes. Closed with the object.
 class FENNICK_EXPORT ReadOnlyFile {
@@ -28,12 +28,13 @@ public:
     bool exists() const;
     // The descriptor, -1 when the file does not exist; it stays owned by this object.
     int fd() const;
-    // The length taken right after the open, or at the last restat.
+    // The length taken right after the open or at the last restat, and kept current by the tag writes and cuts
+    // made through this object.
     std::int64_t size() const;
     // True when the owner's write bit was clear at the open (or the last restat): the tag library refuses to
     // write such a file, whoever runs it.
     bool readOnly() const;
-    // Takes the length and mode again from the descriptor, after the file was written through it.
+    // Takes the length and mode again from the descriptor, after the file was changed in another way.
     void restat();
 
 protected:
