@@ -1,4 +1,5 @@
 #include "MpvTestPlayer.h"
+#include "MpvWatcher.h"
 #include "ScriptedPeer.h"
 
 #include <Mp3Fixture.h>
@@ -460,18 +461,23 @@ TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenIt
 TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
 {
     API player(std::make_shared<MpvLink>(options));
-    peer->setLateness(std::chrono::milliseconds(options.queryTimeoutMs + 500));
-    peer->setMode(ScriptedPeer::Mode::Late);
+    // Each answer comes only once the call that asked has given up on it.
+    peer->setMode(ScriptedPeer::Mode::Held);
     EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
-    // Its late answer, then a probe's late answer, are read by later calls: neither counts as answering.
+    peer->release(1);
     ASSERT_TRUE(waitUntil([&] { return peer->answers() == 1; }));
+    // Its late answer is read by a later call and does not count as answering.
     EXPECT_EQ(player.CurPos(), 0);
+    // Its probe is given up unanswered once its time is over: the next probe shows it.
     ASSERT_TRUE(waitUntil(
         [&] {
             player.CurPos();
-            return peer->answers() == 2;
+            return peer->asked("idle-active") == 2;
         },
-        3 * options.queryTimeoutMs + 2000));
+        10 * options.queryTimeoutMs));
+    // That first probe's answer now comes late, and does not count either.
+    peer->release(2);
+    ASSERT_TRUE(waitUntil([&] { return peer->answers() == 2; }));
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(player.CurPos(), 0);
         EXPECT_EQ(player.GetTrackLength(), 0);
@@ -480,7 +486,7 @@ TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
     EXPECT_EQ(peer->asked("duration"), 0);
     // A probe answered in its time brings it back.
     peer->setMode(ScriptedPeer::Mode::Answer);
-    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
+    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }, 10 * options.queryTimeoutMs));
     EXPECT_EQ(player.GetTrackLength(), 100);
 }
 
@@ -628,13 +634,15 @@ protected:
 TEST_F(HostileConfiguration, PlayAfterTheEndPlaysAgainFromTheStart)
 {
     api->LoadFile(song);
+    MpvWatcher watcher(link->socketPath());
+    ASSERT_TRUE(watcher.connected());
     ASSERT_TRUE(api->StartCordwellPlay());
-    EXPECT_LT(api->CurPos(), 2500) << "no start time of the user's";
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0) << "no start time of the user's";
     EXPECT_TRUE(api->GoToTime(9000));
     ASSERT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; })) << "the track ends and is not kept open";
     ASSERT_TRUE(api->StartCordwellPlay());
     EXPECT_EQ(api->CordwellIsPlaying(), 1);
-    EXPECT_LT(api->CurPos(), 2500);
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0);
 }
 
 TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
@@ -652,8 +660,10 @@ TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
 
     useLink(options);
     api->LoadFile(song);
+    MpvWatcher watcher(link->socketPath());
+    ASSERT_TRUE(watcher.connected());
     ASSERT_TRUE(api->StartCordwellPlay());
-    EXPECT_LT(api->CurPos(), 2500);
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0);
 }
 
 } // namespace
