@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 #include <cordwell/API.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,35 @@ TEST_F(StartPage, EveryPageCanBeTheStartPage)
         EXPECT_EQ(watch.deliveredInsideShow, 0) << c.saved << ": events ran while the window was being shown";
         QApplication::processEvents();
         EXPECT_TRUE(prompt.requests.empty()) << c.saved;
+        window->unload();
+        delete window;
+        g_pServiceManager.reset();
+    }
+}
+
+TEST_F(StartPage, PlayOnTheTagEditorSaysPlayingOnlyWhenThePlayerPlays)
+{
+    const struct {
+        const char* player;
+        const char* status;
+    } cases[] = {
+        {"player", "Playing file..."},
+        // The player page's own message is not covered by the tag editor's.
+        {"no-such-player", "Unable to play song: Cordwell not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.player);
+        link->program = QString::fromStdString(music.file(c.player));
+        start(QStringLiteral("ucTagEditor"));
+        ASSERT_FALSE(HasFatalFailure());
+        auto* list = page(QStringLiteral("ucTagEditor"))->findChild<QTreeWidget*>(QStringLiteral("lvwData"));
+        QTest::keyClick(list, Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->topLevelItemCount() == 3; }, 10000));
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        QTest::keyClick(list, Qt::Key_L, Qt::AltModifier);
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("MSGText"))->text(), QLatin1String(c.status));
+        EXPECT_TRUE(prompt.requests.empty());
         window->unload();
         delete window;
         g_pServiceManager.reset();
