@@ -279,9 +279,9 @@ class Run(Driver):
             raise Failure("controls cover each other: " + "; ".join(overlaps))
         log("no two shown controls of the main window cover each other")
 
-    def read_time_cells(self, path):
+    def read_time_cells(self, path, schemes=SCHEMES):
         """The time on the screenshot: five cells of 7 x 9 dots of 3 pixels that each show a whole character,
-        read back dot by dot in any of the display's colour schemes; None where no such five cells are."""
+        read back dot by dot in any of the given colour schemes; None where no such five cells are."""
         if not path:
             return None
         width, height = self.window[2:]
@@ -306,7 +306,7 @@ class Run(Driver):
                 rows.append(line)
             return GLYPHS.get(tuple(rows), "?" if "X" in "".join(rows) else " ")
 
-        for lit, dark in SCHEMES:
+        for lit, dark in schemes:
             # The first cell shows a "0", whose top row is four lit dots of three pixels after a dark one.
             at = raw.find(dark * 3 + lit * 12)
             while at >= 0:

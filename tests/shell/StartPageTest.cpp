@@ -1,11 +1,15 @@
 #include "Mp3Fixture.h"
+#include "MpvTestPlayer.h"
 #include "ScriptedLink.h"
 #include "ScriptedPrompt.h"
 #include "ShellTestSupport.h"
 #include "batch/ucBatch.h"
 #include "batch/ucFormatEditor.h"
 #include "core/ChangeManager.h"
+#include "core/ExitSignals.h"
+#include "core/Prompt.h"
 #include "core/ServiceManager.h"
+#include "core/XMLIniFile.h"
 #include "editor/ucTagEditor.h"
 #include "player/ucPlayer.h"
 #include "player/ucPlaylistEditor.h"
@@ -14,6 +18,7 @@
 #include "shell/IFrame.h"
 #include "shell/ModuleHost.h"
 #include "shell/frmFrame.h"
+#include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
 
 #include <QApplication>
@@ -21,11 +26,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cordwell/API.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <platform/MemoryMixer.h>
+
+#include <csignal>
 
 namespace {
 
@@ -90,6 +98,7 @@ protected:
     }
     void TearDown() override
     {
+        setUnattended(false);
         delete window;
         g_pServiceManager.reset();
         g_pChangeManager.reset();
@@ -203,4 +212,35 @@ TEST_F(StartPage, PlayOnTheTagEditorSaysPlayingOnlyWhenThePlayerPlays)
         delete window;
         g_pServiceManager.reset();
     }
+}
+
+TEST_F(StartPage, ASignalToEndClosesThePlayerAndKeepsTheLastChange)
+{
+    // The player page over a real mpv with its audio output off, the first file restored from its settings.
+    auto mpv = std::make_shared<cordwell::MpvLink>(silentMpv(folder.path()));
+    api = std::make_unique<cordwell::API>(mpv);
+    const QString song = QString::fromStdString(music.file("a.mp3"));
+    folder.write(QStringLiteral("Settings_ucPlayer.xml"),
+                 settingsDocument(QStringLiteral("<Section name=\"General\"><FileName><![CDATA[") + song +
+                                  QStringLiteral("]]></FileName></Section>")));
+    start(QStringLiteral("ucPlayer"));
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* player = page(QStringLiteral("ucPlayer"));
+    QTest::mouseClick(player->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+    ASSERT_EQ(player->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Playing"));
+    const qint64 pid = mpv->processId();
+    ASSERT_TRUE(processRunning(pid));
+    // The last change before the signal: the red display.
+    QTest::mouseClick(player->findChild<QWidget*>(QStringLiteral("picLedColor2")), Qt::LeftButton);
+
+    const auto catcher = modMain::leaveOnExitSignals(window);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 20000));
+    EXPECT_FALSE(processRunning(pid)) << "the page closes the player it started";
+    XMLIniFile settings;
+    settings.Initialize(folder.file(QStringLiteral("Settings_ucPlayer.xml")));
+    EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), QString()), song);
+    EXPECT_TRUE(prompt.requests.empty());
 }
