@@ -16,14 +16,27 @@ public:
     explicit MpvWatcher(const QString& socketPath)
     {
         m_socket.connectToServer(socketPath);
-        if (m_socket.waitForConnected(5000)) {
-            m_socket.write(R"({"command":["observe_property",1,"time-pos"]})"
-                           "\n");
-            m_socket.waitForBytesWritten(5000);
+        if (!m_socket.waitForConnected(5000))
+            return;
+        m_socket.write(R"({"command":["observe_property",1,"time-pos"],"request_id":1})"
+                       "\n");
+        // The player takes a connection on in its own time: only its answer shows that it sends this client
+        // what happens from now on.
+        const QDeadlineTimer deadline(10000);
+        while (!m_watching && !deadline.hasExpired()) {
+            if (!m_socket.canReadLine() &&
+                !m_socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+                break;
+            while (m_socket.canReadLine())
+                if (QJsonDocument::fromJson(m_socket.readLine())
+                        .object()
+                        .value(QStringLiteral("request_id"))
+                        .toInteger() == 1)
+                    m_watching = true;
         }
     }
 
-    bool connected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+    bool connected() const { return m_watching; }
 
     // The first position, in seconds, of the next file that starts: where it began to play.
     std::optional<double> nextStartPosition(int timeoutMs = 10000)
@@ -49,4 +62,5 @@ public:
 
 private:
     QLocalSocket m_socket;
+    bool m_watching = false;
 };
