@@ -166,7 +166,8 @@ class Run(Driver):
                 continue
         return None
 
-    def play_on_player_page(self):
+    def press_play_on_player_page(self):
+        """Shows the player page, presses Play and waits until the song's position moves."""
         self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
         self.wait_until("the 'Play' button to be enabled",
                         lambda: self.ui.has_state(self.ui.find("Play", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
@@ -175,6 +176,9 @@ class Run(Driver):
         self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
         self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
+
+    def play_on_player_page(self):
+        self.press_play_on_player_page()
         self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
         shown = self.wait_until("the time cells to show a whole time on a screenshot while playing",
                                 lambda: self.read_time_cells(self.session.screenshot("player-time.png", self.window)))

@@ -17,7 +17,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 import folder_selection
-from harness import BUTTONS, TREE_ITEMS, Failure, log, main, wait_for
+from harness import BUTTONS, Failure, log, main, wait_for
 
 RED = "1"  # the display colour the third colour box selects
 
@@ -46,13 +46,7 @@ class Run(folder_selection.Run):
         return sorted(boxes, key=lambda node: self.ui.centre(node)[1]) if len(boxes) == 4 else None
 
     def play_and_pick_red(self):
-        self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
-        self.wait_until("the 'Play' button to be enabled",
-                        lambda: self.ui.has_state(self.ui.find("Play", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
-        self.click(self.ui.find("Play", BUTTONS))
-        self.wait_node("Playing", ("label",), "the status 'Playing'")
-        self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
-        log(f"playing; the position reads {self.position():.0f} s")
+        self.press_play_on_player_page()
         self.click(self.wait_until("the display's four colour boxes", self.colour_boxes)[2])
         self.window = self.window_place()
         self.wait_until("the display to turn red", self.display_is_red)
