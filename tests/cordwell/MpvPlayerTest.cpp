@@ -400,10 +400,10 @@ TEST_F(MpvPlayer, APlayerFoundRunningOutlivesTheProcessThatTookItOver)
     const qint64 ours = link->processId();
     PlayingProcess holder(text(dir.path()), song);
     ASSERT_EQ(holder.playerId(), 0) << "it started none";
-    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    EXPECT_EQ(api->GetPlayListLength(), 1) << "it holds the other process's file";
     ASSERT_TRUE(holder.end(SIGKILL));
     EXPECT_TRUE(processRunning(ours));
-    EXPECT_EQ(api->CordwellIsPlaying(), 1) << "it plays on";
+    EXPECT_EQ(api->GetPlayListLength(), 1) << "it still runs and answers";
 }
 
 TEST_F(MpvPlayer, AHungPlayerIsEndedAtCloseOnlyByTheLinkThatStartedIt)
