@@ -211,7 +211,7 @@ void API::LoadFile(const QString& MpegDatei)
     // The player resolves a relative name against its own folder, so it only ever gets absolute ones.
     const QString path = MpegDatei.isEmpty() ? QString() : QFileInfo(MpegDatei).absoluteFilePath();
     const auto refused = [&path](const QString& what) {
-        return Error(static_cast<std::int32_t>(0x80040000u), QStringLiteral("Cordwell.API"), what.arg(path));
+        return Error(Error::PlayerRefused, QStringLiteral("Cordwell.API"), what.arg(path));
     };
     // Added to a playlist that was not emptied, the file would not be the one that plays.
     if (CLSPlayList() == 0)

@@ -20,6 +20,7 @@
 #include <limits>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,22 +30,6 @@ namespace cordwell {
 namespace {
 
 const QString kSource = QStringLiteral("Cordwell.API");
-
-// Alive and not a zombie: a detached player that ended may wait unreaped under a container's first process.
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return ::kill(static_cast<pid_t>(pid), 0) == 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    const char state = line[close + 2];
-    return state != 'Z' && state != 'X';
-}
 
 // Milliseconds of the waits, as the socket calls take them.
 int remaining(const QDeadlineTimer& deadline)
@@ -77,8 +62,12 @@ MpvLink::MpvLink(Options options) : m_options(std::move(options))
         m_folder = runtime + QStringLiteral("/tunewright");
 }
 
-// The player is left running: like any outside player, it outlives the program that started it.
-MpvLink::~MpvLink() = default;
+// A player found running is left as it was; one this link started goes with it.
+MpvLink::~MpvLink()
+{
+    if (childRunning())
+        endChild();
+}
 
 QString MpvLink::socketPath() const
 {
@@ -172,7 +161,7 @@ bool MpvLink::waitForSocket(int timeoutMs)
     for (;;) {
         if (connectSocket())
             return true;
-        if (!processAlive(m_pid) || deadline.hasExpired())
+        if (!childRunning() || deadline.hasExpired())
             return false;
         QThread::msleep(10);
     }
@@ -188,18 +177,50 @@ void MpvLink::awaitStart()
     }
 }
 
+bool MpvLink::childRunning()
+{
+    // Until it is reaped here its id cannot pass to another process.
+    return m_process && m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(0);
+}
+
+void MpvLink::endChild()
+{
+    m_process->kill();
+    m_process->waitForFinished(m_options.queryTimeoutMs);
+}
+
 void MpvLink::endHungPlayer()
 {
-    // Only the process started on this socket: its id may have gone to another program since.
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(m_pid));
-    const QByteArray argument = "--input-ipc-server=" + QFile::encodeName(socketPath());
-    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().split('\0').contains(argument))
-        return;
     // It never opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
-    ::kill(static_cast<pid_t>(m_pid), SIGKILL);
-    const QDeadlineTimer deadline(m_options.queryTimeoutMs);
-    while (processAlive(m_pid) && !deadline.hasExpired())
-        QThread::msleep(10);
+    if (childRunning())
+        endChild();
+}
+
+void MpvLink::startProcess(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    // Nothing of the program's own input and output: a pipe the program writes to would stay open as long
+    // as the player runs.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        // A session of its own keeps a terminal's Ctrl+C for the program, which closes the player itself.
+        ::setsid();
+        // The player has no window: it must not outlive the program unseen, even after a SIGKILL.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before that took hold; then nothing would end the player later.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+    process->start();
+    if (!process->waitForStarted())
+        throw Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program));
+    m_pid = process->processId();
+    m_process = std::move(process);
 }
 
 void MpvLink::launch(const QString& program, bool retry)
@@ -210,11 +231,11 @@ void MpvLink::launch(const QString& program, bool retry)
     const auto recent = [this](const QElapsedTimer& timer) {
         return timer.isValid() && !timer.hasExpired(m_options.startRetryMs);
     };
-    if (!retry && (recent(m_startFailed) || (recent(m_started) && !processAlive(m_pid))))
+    if (!retry && (recent(m_startFailed) || (recent(m_started) && !childRunning())))
         return;
     // Never a second player while the first is still starting: it would take the socket over and leave
     // the first one running out of reach.
-    if (processAlive(m_pid)) {
+    if (childRunning()) {
         if (m_startFailed.isValid() && connectSocket()) {
             m_startFailed.invalidate();
             m_silent = false;
@@ -228,7 +249,7 @@ void MpvLink::launch(const QString& program, bool retry)
             endHungPlayer();
         } else {
             awaitStart();
-            if (m_socket || processAlive(m_pid))
+            if (m_socket || childRunning())
                 return;
         }
     }
@@ -256,11 +277,15 @@ void MpvLink::launch(const QString& program, bool retry)
                   QStringLiteral("--loop-file=no"),
                   QStringLiteral("--loop-playlist=no"),
                   QStringLiteral("--start=none")};
+    // The user's scripts, from the scripts folder or named in the configuration, may add to the playlist
+    // or act on their own; the loaded file must stay the only entry.
+    arguments += {QStringLiteral("--load-scripts=no"), QStringLiteral("--scripts=")};
     arguments += m_options.extraArguments;
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, arguments, QString(), &pid))
-        fail(Error(Error::FileNotFound, kSource, QStringLiteral("File not found: \"%1\".").arg(program)));
-    m_pid = pid;
+    try {
+        startProcess(program, arguments);
+    } catch (const Error& error) {
+        fail(error);
+    }
     m_started.start();
     awaitStart();
 }
@@ -272,12 +297,8 @@ void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<R
         return;
     const QJsonObject object = document.object();
     if (object.contains(QStringLiteral("event"))) {
-        if (m_watchEvents) {
-            QString event = object.value(QStringLiteral("event")).toString();
-            if (event == QStringLiteral("end-file"))
-                event += QStringLiteral(":") + object.value(QStringLiteral("reason")).toString();
-            m_events.append(event);
-        }
+        if (m_watchEvents)
+            m_events.append(object);
         return;
     }
     const qint64 id = object.value(QStringLiteral("request_id")).toInteger();
@@ -488,30 +509,75 @@ bool MpvLink::play()
     m_events.clear();
     m_watchEvents = true;
     const bool started = succeeded({QStringLiteral("playlist-play-index"), 0});
-    // Playing only counts once the player has opened the file (or given up on it), within a limit.
-    std::optional<bool> opened;
-    const QDeadlineTimer deadline(m_options.loadTimeoutMs);
-    while (started && !opened && m_socket) {
-        readPending();
-        const qsizetype from = m_events.indexOf(QStringLiteral("start-file"));
-        for (qsizetype i = from < 0 ? m_events.size() : from + 1; i < m_events.size() && !opened; ++i) {
-            if (m_events[i] == QStringLiteral("file-loaded"))
-                opened = true;
-            else if (m_events[i].startsWith(QStringLiteral("end-file")))
-                opened = false;
-        }
-        if (opened || !m_socket || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
-            break;
-        m_socket->waitForReadyRead(remaining(deadline));
+    std::optional<bool> playing = false;
+    try {
+        if (started)
+            playing = awaitPlayback();
+    } catch (...) {
+        m_watchEvents = false;
+        m_events.clear();
+        throw;
     }
     m_watchEvents = false;
     m_events.clear();
-    if (!started)
-        return false;
-    if (opened)
-        return *opened;
+    if (playing)
+        return *playing;
     const auto stillIdle = property(QStringLiteral("idle-active"));
     return stillIdle && !stillIdle->toBool();
+}
+
+std::optional<bool> MpvLink::awaitPlayback()
+{
+    // The file plays once it is open and so is the audio output. An output that cannot open ends the file
+    // with an error right after its load, and only after playback has (silently) begun.
+    const QDeadlineTimer deadline(m_options.loadTimeoutMs);
+    while (m_socket) {
+        readPending();
+        bool loaded = false;
+        bool begun = false;
+        std::optional<QJsonObject> ended;
+        // What came before the file started belongs to what played before it.
+        bool fromStart = false;
+        for (const QJsonObject& event : std::as_const(m_events)) {
+            const QString name = event.value(QStringLiteral("event")).toString();
+            if (name == QStringLiteral("start-file")) {
+                fromStart = true;
+                loaded = begun = false;
+                ended.reset();
+            } else if (!fromStart) {
+                continue;
+            } else if (name == QStringLiteral("file-loaded")) {
+                loaded = true;
+            } else if (name == QStringLiteral("playback-restart")) {
+                begun = loaded;
+            } else if (name == QStringLiteral("end-file")) {
+                ended = event;
+            }
+        }
+        if (ended) {
+            if (ended->value(QStringLiteral("reason")).toString() == QStringLiteral("error")) {
+                QString why = ended->value(QStringLiteral("file_error")).toString();
+                if (why.isEmpty())
+                    why = QStringLiteral("error");
+                throw Error(Error::PlayerRefused, kSource,
+                            QStringLiteral("The player could not play the file: %1.").arg(why));
+            }
+            // Played to its end already, or stopped by another client; before its load it never played.
+            return loaded;
+        }
+        if (begun && audioOutputOpen())
+            return true;
+        if (!m_socket || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
+            break;
+        m_socket->waitForReadyRead(remaining(deadline));
+    }
+    return std::nullopt;
+}
+
+bool MpvLink::audioOutputOpen()
+{
+    const auto output = property(QStringLiteral("current-ao"));
+    return output && output->isString() && !output->toString().isEmpty();
 }
 
 bool MpvLink::post(std::int32_t commandId)
@@ -550,6 +616,11 @@ bool MpvLink::close()
         taken = reply ? reply->ok : !m_socket;
     }
     dropConnection();
+    // One this link started is not left running because it hangs: what does not quit in time is ended.
+    if (childRunning() && !m_process->waitForFinished(m_options.quitTimeoutMs)) {
+        endChild();
+        taken = !childRunning();
+    }
     return taken;
 }
 

@@ -1,4 +1,5 @@
 #include "MpvTestPlayer.h"
+#include "MpvWatcher.h"
 #include "ScriptedPeer.h"
 
 #include <Mp3Fixture.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QProcess>
 #include <QTextStream>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <set>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -269,12 +272,156 @@ TEST_F(MpvPlayer, APlayerThatNeverOpensItsSocketIsEndedAndTheNextPlayStartsAfres
     EXPECT_EQ(playersOn(hanging->socketPath()), std::vector<pid_t>{static_cast<pid_t>(hanging->processId())});
 }
 
-TEST_F(MpvPlayer, PlayingAFileThatWillNotOpenIsNotReportedAsPlaying)
+TEST_F(MpvPlayer, APlayThePlayerGivesUpIsAnErrorThatSaysWhy)
 {
     Mp3Fixture::write(dir.file("noise.mp3"), std::vector<uint8_t>(64, 0x55));
-    api->LoadFile(QString::fromStdString(dir.file("noise.mp3")));
-    EXPECT_FALSE(api->StartCordwellPlay());
-    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    const struct {
+        const char* what;
+        QString file;
+        QStringList audioOutput;
+        const char* reason;
+    } cases[] = {
+        {"a file that will not open",
+         text(dir.path() / "noise.mp3"),
+         {QStringLiteral("--ao=null")},
+         "unrecognized file format"},
+        // It opens, and playback even begins, before the player ends it.
+        {"an audio output that cannot open", song, unopenableAudioOutput(text(dir.path())),
+         "audio output initialization failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.extraArguments = c.audioOutput + QStringList{QStringLiteral("--no-config")};
+        auto player = std::make_shared<MpvLink>(options);
+        API failing(player);
+        failing.LoadFile(c.file);
+        try {
+            failing.StartCordwellPlay();
+            ADD_FAILURE() << "no error";
+        } catch (const cordwell::Error& error) {
+            EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
+            EXPECT_EQ(error.Description,
+                      QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(c.reason)));
+        }
+        EXPECT_EQ(failing.CordwellIsPlaying(), 0);
+        EXPECT_EQ(failing.KillCordwell(), 1);
+    }
+}
+
+TEST_F(MpvPlayer, TheUsersScriptsLeaveTheFileTheOnlyEntry)
+{
+    // Two scripts that add the playing file twice more when it starts, as a folder's autoload does: one in
+    // the scripts folder, one named in the configuration.
+    const QString config = text(dir.path() / "config");
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/scripts")));
+    const QByteArray grow = "mp.register_event('start-file', function()\n"
+                            "  if mp.get_property_number('playlist-count') < 3 then\n"
+                            "    mp.commandv('loadfile', mp.get_property('path'), 'append')\n"
+                            "    mp.commandv('loadfile', mp.get_property('path'), 'append')\n"
+                            "  end\n"
+                            "end)\n";
+    for (const QString& path : {config + QStringLiteral("/scripts/grow.lua"), config + QStringLiteral("/named.lua")}) {
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(grow);
+    }
+    QFile conf(config + QStringLiteral("/mpv.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("scripts=" + QFile::encodeName(config) + "/named.lua\n");
+    conf.close();
+    options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--config-dir=") + config};
+    link = std::make_shared<MpvLink>(options);
+    api = std::make_unique<API>(link);
+
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    // At its end a longer playlist would go on to the next entry.
+    EXPECT_TRUE(api->GoToTime(api->GetTrackLength() * 1000));
+    ASSERT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; }, 20000));
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
+// The helper plays the song as the program does and prints the id of the player it started (0: none).
+class PlayingProcess {
+public:
+    PlayingProcess(const QString& runtimeFolder, const QString& song)
+    {
+        // A process killed by SIGSEGV leaves no core file behind.
+        m_process.setChildProcessModifier([] {
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
+        m_process.start(QStringLiteral(CORDWELL_PLAY_AND_WAIT),
+                        {runtimeFolder, song, QStringLiteral("--ao=null"), QStringLiteral("--no-config")});
+    }
+
+    // The player's id once the file plays; -1 when the helper did not get so far.
+    qint64 playerId()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(20000))
+                return -1;
+        return m_process.readLine().trimmed().toLongLong();
+    }
+
+    // Ends it by the signal; true once it has ended.
+    bool end(int signal)
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), signal);
+        return m_process.waitForFinished(20000);
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(MpvPlayer, APlayerItStartedEndsWithTheProcessHoweverThatEnds)
+{
+    for (const int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
+        SCOPED_TRACE(::strsignal(signal));
+        PlayingProcess holder(text(dir.path()), song);
+        const qint64 player = holder.playerId();
+        ASSERT_GT(player, 0) << holder.process().readAllStandardError().toStdString();
+        ASSERT_TRUE(processRunning(player));
+        // Its output is none of the program's: a pipe that reads the program's would never end.
+        for (const int fd : {0, 1, 2})
+            EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(player).arg(fd)),
+                      QStringLiteral("/dev/null"));
+        ASSERT_TRUE(holder.end(signal));
+        EXPECT_TRUE(waitUntil([&] { return !processRunning(player); }, 10000));
+    }
+}
+
+TEST_F(MpvPlayer, APlayerFoundRunningOutlivesTheProcessThatTookItOver)
+{
+    ASSERT_TRUE(api->StartCordwell());
+    const qint64 ours = link->processId();
+    PlayingProcess holder(text(dir.path()), song);
+    ASSERT_EQ(holder.playerId(), 0) << "it started none";
+    EXPECT_EQ(api->GetPlayListLength(), 1) << "it holds the other process's file";
+    ASSERT_TRUE(holder.end(SIGKILL));
+    EXPECT_TRUE(processRunning(ours));
+    EXPECT_EQ(api->GetPlayListLength(), 1) << "it still runs and answers";
+}
+
+TEST_F(MpvPlayer, AHungPlayerIsEndedAtCloseOnlyByTheLinkThatStartedIt)
+{
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    const auto pid = static_cast<pid_t>(link->processId());
+    ASSERT_TRUE(stopProcess(pid));
+
+    // Found running by another link: it is sent Quit and left as it is.
+    options.queryTimeoutMs = 200;
+    API taker(std::make_shared<MpvLink>(options));
+    taker.KillCordwell();
+    EXPECT_TRUE(processRunning(pid));
+
+    // The link that started it does not leave it hanging.
+    EXPECT_EQ(api->KillCordwell(), 1);
+    EXPECT_FALSE(processRunning(pid));
 }
 
 TEST_F(MpvPlayer, TwoLinksOnOneSocketShareOnePlayer)
@@ -460,18 +607,23 @@ TEST_F(UnrulyPlayer, APlayerThatStopsAnsweringIsWaitedForOnceAndAskedAgainWhenIt
 TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
 {
     API player(std::make_shared<MpvLink>(options));
-    peer->setLateness(std::chrono::milliseconds(options.queryTimeoutMs + 500));
-    peer->setMode(ScriptedPeer::Mode::Late);
+    // Each answer comes only once the call that asked has given up on it.
+    peer->setMode(ScriptedPeer::Mode::Held);
     EXPECT_EQ(player.CurPos(), 0) << "the one time-out";
-    // Its late answer, then a probe's late answer, are read by later calls: neither counts as answering.
+    peer->release(1);
     ASSERT_TRUE(waitUntil([&] { return peer->answers() == 1; }));
+    // Its late answer is read by a later call and does not count as answering.
     EXPECT_EQ(player.CurPos(), 0);
+    // Its probe is given up unanswered once its time is over: the next probe shows it.
     ASSERT_TRUE(waitUntil(
         [&] {
             player.CurPos();
-            return peer->answers() == 2;
+            return peer->asked("idle-active") == 2;
         },
-        3 * options.queryTimeoutMs + 2000));
+        10 * options.queryTimeoutMs));
+    // That first probe's answer now comes late, and does not count either.
+    peer->release(2);
+    ASSERT_TRUE(waitUntil([&] { return peer->answers() == 2; }));
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(player.CurPos(), 0);
         EXPECT_EQ(player.GetTrackLength(), 0);
@@ -480,7 +632,7 @@ TEST_F(UnrulyPlayer, APlayerThatAlwaysAnswersLateIsWaitedForOnceNotAtEveryCall)
     EXPECT_EQ(peer->asked("duration"), 0);
     // A probe answered in its time brings it back.
     peer->setMode(ScriptedPeer::Mode::Answer);
-    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }));
+    EXPECT_TRUE(waitUntil([&] { return player.CurPos() == 12500; }, 10 * options.queryTimeoutMs));
     EXPECT_EQ(player.GetTrackLength(), 100);
 }
 
@@ -628,13 +780,15 @@ protected:
 TEST_F(HostileConfiguration, PlayAfterTheEndPlaysAgainFromTheStart)
 {
     api->LoadFile(song);
+    MpvWatcher watcher(link->socketPath());
+    ASSERT_TRUE(watcher.connected());
     ASSERT_TRUE(api->StartCordwellPlay());
-    EXPECT_LT(api->CurPos(), 2500) << "no start time of the user's";
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0) << "no start time of the user's";
     EXPECT_TRUE(api->GoToTime(9000));
     ASSERT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; })) << "the track ends and is not kept open";
     ASSERT_TRUE(api->StartCordwellPlay());
     EXPECT_EQ(api->CordwellIsPlaying(), 1);
-    EXPECT_LT(api->CurPos(), 2500);
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0);
 }
 
 TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
@@ -652,8 +806,10 @@ TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
 
     useLink(options);
     api->LoadFile(song);
+    MpvWatcher watcher(link->socketPath());
+    ASSERT_TRUE(watcher.connected());
     ASSERT_TRUE(api->StartCordwellPlay());
-    EXPECT_LT(api->CurPos(), 2500);
+    EXPECT_LT(watcher.nextStartPosition().value_or(99), 1.0);
 }
 
 } // namespace

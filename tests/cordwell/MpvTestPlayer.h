@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 // A real mpv for tests: no sound, no user configuration, its socket in the test's own folder.
 inline cordwell::MpvLink::Options silentMpv(const QString& runtimeFolder)
@@ -14,6 +15,13 @@ inline cordwell::MpvLink::Options silentMpv(const QString& runtimeFolder)
     options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
     options.runtimeFolder = runtimeFolder;
     return options;
+}
+
+// Arguments for an audio output that cannot open on any machine: it would write to a folder that does not
+// exist. The player then gives up each file it plays, as on a machine without a sound card.
+inline QStringList unopenableAudioOutput(const QString& folder)
+{
+    return {QStringLiteral("--ao=pcm"), QStringLiteral("--ao-pcm-file=") + folder + QStringLiteral("/missing/out.wav")};
 }
 
 // The process lives and is no zombie: a zombie has ended, only its parent has not looked yet.

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -23,12 +22,13 @@
 #include <unistd.h>
 
 // The far end of the player link's socket for what no real player does on demand: it answers as mpv does,
-// says nothing at all (and answers what it was asked once it speaks again), answers each request only a
-// while after it came, or sends one line that never ends. It runs on a thread of its own, so it answers while the
+// says nothing at all (and answers what it was asked once it speaks again), holds each answer until the
+// test releases it (so an answer comes late exactly when the test says, whatever the machine's pace), or
+// sends one line that never ends. It runs on a thread of its own, so it answers while the
 // test's thread waits, and counts what it gets.
 class ScriptedPeer {
 public:
-    enum class Mode { Answer, Silent, Late, EndlessLine };
+    enum class Mode { Answer, Silent, Held, EndlessLine };
 
     explicit ScriptedPeer(const std::string& socketPath)
     {
@@ -58,8 +58,8 @@ public:
 
     bool listening() const { return m_listening; }
     void setMode(Mode mode) { m_mode = mode; }
-    // How long after a request the Late mode answers it.
-    void setLateness(std::chrono::milliseconds lateness) { m_lateness = lateness; }
+    // In the Held mode, answers the requests up to the `upTo`-th one the peer received (counted from 1).
+    void release(int upTo) { m_releasedUpTo = upTo; }
     // The answer to "get_property" of `name`, as JSON text ("12.5", "false").
     void setProperty(const std::string& name, const std::string& json)
     {
@@ -86,12 +86,10 @@ public:
     int closedByLink() const { return m_closedByLink; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     struct Request {
         qint64 id = 0;
         std::string property; // "-" for a command
-        Clock::time_point came;
+        int number = 0;       // in the order the peer received them, from 1
     };
 
     struct Client {
@@ -147,7 +145,7 @@ private:
         for (qsizetype end = client.input.indexOf('\n'); end >= 0; end = client.input.indexOf('\n')) {
             const QJsonObject request = QJsonDocument::fromJson(client.input.left(end)).object();
             client.input.remove(0, end + 1);
-            ++m_requests;
+            const int number = ++m_requests;
             const QJsonArray command = request.value(QStringLiteral("command")).toArray();
             const bool get = command.at(0).toString() == QStringLiteral("get_property");
             {
@@ -158,17 +156,16 @@ private:
                     ++m_commanded[command.at(0).toString().toStdString()];
             }
             client.pending.push_back(Request{request.value(QStringLiteral("request_id")).toInteger(),
-                                             get ? command.at(1).toString().toStdString() : std::string("-"),
-                                             Clock::now()});
+                                             get ? command.at(1).toString().toStdString() : std::string("-"), number});
         }
         // What came before the link closed its end still counts.
         if (!open)
             return false;
-        if (m_mode == Mode::Answer || m_mode == Mode::Late) {
-            // In order: a late answer holds back the ones after it.
-            const auto due = Clock::now() - (m_mode == Mode::Late ? m_lateness.load() : Clock::duration::zero());
+        if (m_mode == Mode::Answer || m_mode == Mode::Held) {
+            // In order: a held answer holds back the ones after it.
+            const bool all = m_mode == Mode::Answer;
             std::size_t done = 0;
-            for (; done < client.pending.size() && client.pending[done].came <= due; ++done) {
+            for (; done < client.pending.size() && (all || client.pending[done].number <= m_releasedUpTo); ++done) {
                 if (!send(client.fd, answer(client.pending[done].id, client.pending[done].property)))
                     return false;
                 ++m_answers;
@@ -219,7 +216,7 @@ private:
     bool m_listening = false;
     std::atomic<bool> m_stop{false};
     std::atomic<Mode> m_mode{Mode::Answer};
-    std::atomic<std::chrono::milliseconds> m_lateness{std::chrono::milliseconds(1500)};
+    std::atomic<int> m_releasedUpTo{0};
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answers{0};
     std::atomic<int> m_connections{0};

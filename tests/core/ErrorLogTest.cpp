@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/ErrorBranches.h"
 #include "core/LogWriter.h"
+#include "core/ScopeExit.h"
 #include "core/basUtilities.h"
 
 #include <QDate>
@@ -93,6 +94,23 @@ TEST_F(ErrorLog, UnwritableLogIsDroppedQuietlyAndTheWriterKeepsTheReason)
     EXPECT_TRUE(writer.LastError().Description.startsWith(QStringLiteral("Es konnte nicht ins LogFile '") + logFile() +
                                                           QStringLiteral("' geschrieben werden.\r\n")));
     EXPECT_EQ(writer.LastError().Mode, 2);
+}
+
+TEST_F(ErrorLog, LeavingUnattendedNoWindowWaitsAndWhatItWouldSayIsLogged)
+{
+    setUnattended(true);
+    const ScopeExit attended([] { setUnattended(false); });
+    // The answer that changes nothing, over any prompt installed.
+    EXPECT_EQ(messageBox(QStringLiteral("Save the list?"), Icon::Question, Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(messageBox(QStringLiteral("Remove it?"), Icon::Question, Buttons::YesNo), Answer::No);
+    EXPECT_EQ(messageBox(QStringLiteral("Not saved:\r\ndisk full"), Icon::Critical), Answer::Ok);
+    EXPECT_TRUE(prompt().chooseSaveFile(nullptr, QStringLiteral("Save"), QString(), QString(), QString()).isEmpty());
+    EXPECT_TRUE(scripted.requests.empty());
+    EXPECT_TRUE(scripted.fileRequests.empty());
+    const QString log = QString::fromUtf8(readAll(logFile()));
+    for (const char* text :
+         {"0, Tunewright, Save the list?", "0, Tunewright, Remove it?", "0, Tunewright, Not saved:\r\ndisk full"})
+        EXPECT_TRUE(log.contains(QLatin1String(text))) << text << "\n" << log.toStdString();
 }
 
 TEST_F(ErrorLog, CheckInitializedRaisesOnlyWhenNotInitialised)

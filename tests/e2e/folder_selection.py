@@ -166,7 +166,8 @@ class Run(Driver):
                 continue
         return None
 
-    def play_on_player_page(self):
+    def press_play_on_player_page(self):
+        """Shows the player page, presses Play and waits until the song's position moves."""
         self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
         self.wait_until("the 'Play' button to be enabled",
                         lambda: self.ui.has_state(self.ui.find("Play", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
@@ -175,6 +176,9 @@ class Run(Driver):
         self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
         self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
         log(f"playing; the position reads {self.position():.0f} s")
+
+    def play_on_player_page(self):
+        self.press_play_on_player_page()
         self.check_screenshot(self.session.screenshot("player-playing.png", self.window))
         shown = self.wait_until("the time cells to show a whole time on a screenshot while playing",
                                 lambda: self.read_time_cells(self.session.screenshot("player-time.png", self.window)))
@@ -279,9 +283,9 @@ class Run(Driver):
             raise Failure("controls cover each other: " + "; ".join(overlaps))
         log("no two shown controls of the main window cover each other")
 
-    def read_time_cells(self, path):
+    def read_time_cells(self, path, schemes=SCHEMES):
         """The time on the screenshot: five cells of 7 x 9 dots of 3 pixels that each show a whole character,
-        read back dot by dot in any of the display's colour schemes; None where no such five cells are."""
+        read back dot by dot in any of the given colour schemes; None where no such five cells are."""
         if not path:
             return None
         width, height = self.window[2:]
@@ -306,7 +310,7 @@ class Run(Driver):
                 rows.append(line)
             return GLYPHS.get(tuple(rows), "?" if "X" in "".join(rows) else " ")
 
-        for lit, dark in SCHEMES:
+        for lit, dark in schemes:
             # The first cell shows a "0", whose top row is four lit dots of three pixels after a dark one.
             at = raw.find(dark * 3 + lit * 12)
             while at >= 0:

@@ -6,6 +6,7 @@
 #include "core/IServiceCall.h"
 #include "core/IServiceCaller.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
@@ -271,16 +272,29 @@ TEST_F(TagEditorPage, PublishesFourServicesAndAnswersThem)
     EXPECT_EQ(field("txtTitle")->text(), "Alpha");
 }
 
-TEST_F(TagEditorPage, CurrentAudioFileFillsAnEmptyListOnly)
+TEST_F(TagEditorPage, CurrentAudioFileFillsAnEmptyListOnlyAndIsAnnouncedOnlyWhenItPlays)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));
     const QString b = mp3("b.mp3", tagged("Beta"));
+    const QString c = mp3("c.mp3", tagged("Gamma"));
+    // The player, told of the file before this page as in the program, says "Play File" when it plays it.
+    struct Player : IObserver {
+        bool plays = true;
+        void Update(const std::shared_ptr<ISubject>& subject) override
+        {
+            const auto file = std::dynamic_pointer_cast<AudioFile>(subject);
+            if (plays && file && !file->Name().isEmpty())
+                g_pServiceManager->CallService(QStringLiteral("2_ucTagEditor"), file->Name());
+        }
+        QString Key() const override { return QStringLiteral("ucPlayer"); }
+    } player;
+    auto current = std::make_shared<AudioFile>();
+    current->Attach(&player);
     open();
-    // The page registered the current file itself and was told of it, still without a name: nothing to show.
+    // Told of the current file while it has no name yet: nothing to show.
     EXPECT_EQ(list().count(), 0);
     EXPECT_TRUE(prompt.requests.empty());
-    std::shared_ptr<AudioFile> current = page->audioFile();
-    ASSERT_TRUE(current);
+    ASSERT_EQ(page->audioFile(), current);
     current->setName(a);
     messages.clear();
     current->Notify();
@@ -293,6 +307,15 @@ TEST_F(TagEditorPage, CurrentAudioFileFillsAnEmptyListOnly)
     current->Notify();
     EXPECT_EQ(messages, (QList<QPair<QString, int>>{{QStringLiteral("Playing file..."), 0}}));
     EXPECT_EQ(list().count(), 1);
+
+    // A file the player could not play is not announced: the player's own message about it stays shown.
+    player.plays = false;
+    current->setName(c);
+    messages.clear();
+    current->Notify();
+    EXPECT_TRUE(messages.isEmpty());
+    closePage();
+    current->Detach(&player);
 }
 
 TEST_F(TagEditorPage, SharesRegisteredSubjectsAndFollowsTheFormatList)

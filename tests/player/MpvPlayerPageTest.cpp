@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cordwell/MpvLink.h>
 #include <functional>
@@ -107,6 +108,43 @@ TEST_F(MpvPlayerPage, PlaysTheFileRestoredFromTheSettingsWhenPlayIsPressed)
     page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->click();
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MpvPlayerPage, APlayWhoseAudioOutputCannotOpenIsShownAsFailed)
+{
+    cordwell::MpvLink::Options options = silentMpv(folder());
+    options.extraArguments = unopenableAudioOutput(folder()) + QStringList{QStringLiteral("--no-config")};
+    mpvLink = std::make_shared<cordwell::MpvLink>(options);
+    api = std::make_unique<cordwell::API>(mpvLink);
+    makePage();
+    page->show();
+    setUpPage();
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    const QString file = song("silence.mp3", nullptr, 400);
+
+    // Made current by a drop, the file plays through Play: the drop ends in the failure's message.
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    drop({file});
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("audio output initialization failed")))
+        << prompt.requests[0].text.toStdString();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_FALSE(timer->isActive());
+
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_TRUE(prompt.requests[1].text.contains(
+        QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: audio output "
+                       "initialization failed.")))
+        << prompt.requests[1].text.toStdString();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(publisher.calls.contains(QStringLiteral("2 ") + file)) << publisher.calls.join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Mp3Fixture.h"
+#include "MpvTestPlayer.h"
 #include "OrdinaryUser.h"
 #include "ScriptedLink.h"
 #include "ScriptedPrompt.h"
@@ -7,6 +8,8 @@
 #include "batch/ucFormatEditor.h"
 #include "browse/ListView.h"
 #include "core/ChangeManager.h"
+#include "core/ExitSignals.h"
+#include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
 #include "editor/ucTagEditor.h"
@@ -18,6 +21,7 @@
 #include "shell/IFrame.h"
 #include "shell/ModuleHost.h"
 #include "shell/frmFrame.h"
+#include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
 
 #include <QAction>
@@ -28,6 +32,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cordwell/API.h>
@@ -35,6 +40,8 @@
 #include <memory>
 #include <platform/MemoryMixer.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 
@@ -99,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        setUnattended(false);
         delete window;
         g_pServiceManager.reset();
         g_pChangeManager.reset();
@@ -316,4 +324,64 @@ TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadNeverDisablesAPage)
             QFile::remove(folder.file(name));
         }
     }
+}
+
+TEST_F(StartPage, PlayOnTheTagEditorSaysPlayingOnlyWhenThePlayerPlays)
+{
+    const struct {
+        const char* player;
+        const char* status;
+    } cases[] = {
+        {"player", "Playing file..."},
+        // The player page's own message is not covered by the tag editor's.
+        {"no-such-player", "Unable to play song: Cordwell not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.player);
+        link->program = QString::fromStdString(music.file(c.player));
+        start(QStringLiteral("ucTagEditor"));
+        ASSERT_FALSE(HasFatalFailure());
+        auto* list = page(QStringLiteral("ucTagEditor"))->findChild<QTreeWidget*>(QStringLiteral("lvwData"));
+        QTest::keyClick(list, Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->topLevelItemCount() == 3; }, 10000));
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        QTest::keyClick(list, Qt::Key_L, Qt::AltModifier);
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("MSGText"))->text(), QLatin1String(c.status));
+        EXPECT_TRUE(prompt.requests.empty());
+        window->unload();
+        delete window;
+        g_pServiceManager.reset();
+    }
+}
+
+TEST_F(StartPage, ASignalToEndClosesThePlayerAndKeepsTheLastChange)
+{
+    // The player page over a real mpv with its audio output off, the first file restored from its settings.
+    auto mpv = std::make_shared<cordwell::MpvLink>(silentMpv(folder.path()));
+    api = std::make_unique<cordwell::API>(mpv);
+    const QString song = QString::fromStdString(music.file("a.mp3"));
+    folder.write(QStringLiteral("Settings_ucPlayer.xml"),
+                 settingsDocument(QStringLiteral("<Section name=\"General\"><FileName><![CDATA[") + song +
+                                  QStringLiteral("]]></FileName></Section>")));
+    start(QStringLiteral("ucPlayer"));
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* player = page(QStringLiteral("ucPlayer"));
+    QTest::mouseClick(player->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+    ASSERT_EQ(player->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Playing"));
+    const qint64 pid = mpv->processId();
+    ASSERT_TRUE(processRunning(pid));
+    // The last change before the signal: the red display.
+    QTest::mouseClick(player->findChild<QWidget*>(QStringLiteral("picLedColor2")), Qt::LeftButton);
+
+    const auto catcher = modMain::leaveOnExitSignals(window);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 20000));
+    EXPECT_FALSE(processRunning(pid)) << "the page closes the player it started";
+    XMLIniFile settings;
+    settings.Initialize(folder.file(QStringLiteral("Settings_ucPlayer.xml")));
+    EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("FileName"), QString()), song);
+    EXPECT_TRUE(prompt.requests.empty());
 }

@@ -5,6 +5,8 @@
 #include "ShellTestSupport.h"
 #include "TestPages.h"
 #include "browse/FolderExplorer.h"
+#include "core/ExitSignals.h"
+#include "core/Prompt.h"
 #include "core/XMLIniFile.h"
 #include "shell/ModuleHost.h"
 #include "shell/clsVSplitter.h"
@@ -16,7 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -27,10 +31,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 const QString kFrameSettings = QStringLiteral("Settings_frmFrame.xml");
@@ -66,6 +74,7 @@ protected:
     {
         delete frame;
         modMain::setEndProgramNow({});
+        setUnattended(false);
     }
 
     frmFrame& open()
@@ -600,6 +609,67 @@ TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
     frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(editorCancels, 1);
+    EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+}
+
+TEST_F(frmFrameTest, ASignalToEndLeavesAsFileExitDoes)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(number));
+        QFile::remove(folder.file(kFrameSettings));
+        editorCancels = 0;
+        open();
+        const auto catcher = modMain::leaveOnExitSignals(frame);
+        ASSERT_EQ(::raise(number), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return frame.isNull(); }, 10000));
+        EXPECT_EQ(editorCancels, 1);
+        EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+        EXPECT_TRUE(prompt.requests.empty());
+        setUnattended(false);
+    }
+}
+
+TEST_F(frmFrameTest, APageBusyAtASignalIsWaitedForAndNobodyIsAsked)
+{
+    open();
+    tagEditor->busy = true;
+    const auto catcher = modMain::leaveOnExitSignals(frame);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    // Each try tells the page to cancel again.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editorCancels >= 2; }, 10000));
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(folder.read(kFrameSettings).isEmpty());
+    tagEditor->busy = false;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame.isNull(); }, 10000));
+    EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(frmFrameTest, ASignalWhileADialogWaitsClosesTheDialogThenTheWindow)
+{
+    open();
+    const auto catcher = modMain::leaveOnExitSignals(frame);
+    // The program's own loop, and in it a dialog's loop that waits for a user.
+    QEventLoop programLoop;
+    QObject::connect(frame, &QObject::destroyed, &programLoop, &QEventLoop::quit);
+    int result = -1;
+    bool openAfterTheDialog = false;
+    QTimer::singleShot(0, &programLoop, [&] {
+        QDialog dialog;
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        // Only guards: the signal ends both loops long before.
+        QTimer::singleShot(60000, &dialog, [&dialog] { dialog.done(2); });
+        result = dialog.exec();
+        // The caller of the dialog still finds its window: the close waits until the dialog's loop is gone.
+        openAfterTheDialog = !frame.isNull();
+    });
+    QTimer::singleShot(60000, &programLoop, &QEventLoop::quit);
+    programLoop.exec();
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(openAfterTheDialog);
+    EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
 }
 

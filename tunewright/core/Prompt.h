@@ -41,6 +41,12 @@ void setPrompt(Prompt* replacement);
 // Installs the screens' prompt (not owned); called once at start-up.
 void setScreenPrompt(Prompt* screens);
 
+// While the program leaves with nobody there to answer (a signal asked it to end), no window waits for
+// a user: every question takes its default answer, the one that changes nothing, its text goes to the
+// error log, and no file is chosen. It overrides any prompt installed.
+void setUnattended(bool unattended);
+bool unattended();
+
 // A plain message box with the application's name as caption unless one is given.
 PromptTypes::Answer messageBox(const QString& text, PromptTypes::Icon icon,
                                PromptTypes::Buttons buttons = PromptTypes::Buttons::Ok,

@@ -404,7 +404,10 @@ void ucTagEditor::Update(const std::shared_ptr<ISubject>& theChangedSubject)
             // A shared file without a name (its first notice) is no file to show.
             if (audio->Name().isEmpty())
                 return;
-            ShowStatus(QStringLiteral("Playing file..."), 1, 0);
+            // The player has had the file first: a file it could not play is not announced, so its own
+            // message about the failure stays in the status bar.
+            if (audio->Name() == m_playerPlays)
+                ShowStatus(QStringLiteral("Playing file..."), 1, 0);
             if (m_mp3List && m_mp3List->Count() == 0) {
                 m_mp3List->addItem(audio->Name(), kMP3File, kMP3FileWithoutTag);
                 clickAndSelect(m_ui.lvwData->item(1));
@@ -453,10 +456,13 @@ void ucTagEditor::CallService(const std::shared_ptr<IService>& theService)
         }
         break;
     case 2:
+        m_playerPlays = path;
         if (row)
             m_ui.lvwData->setSmallIcon(row, QStringLiteral("Play"));
         break;
     case 3:
+        if (path == m_playerPlays)
+            m_playerPlays.clear();
         if (row)
             ResetItemIcon(row);
         break;

@@ -295,6 +295,8 @@ private:
     std::unique_ptr<Formstate> m_formstate;
     std::shared_ptr<TagFormats> m_tagFormats;
     std::shared_ptr<AudioFile> m_audioFile;
+    // The file the player said plays ("Play File"), until it says it stopped: what the page may announce.
+    QString m_playerPlays;
     bool m_formatsAttached = false;
     bool m_audioAttached = false;
 

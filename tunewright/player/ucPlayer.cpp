@@ -603,7 +603,16 @@ void ucPlayer::play()
         loadForPlay(path, played);
         m_loadedByPlay = path;
     }
-    if (!call([this] { return m_player->StartCordwellPlay(); })) {
+    bool started = false;
+    try {
+        started = call([this] { return m_player->StartCordwellPlay(); });
+    } catch (...) {
+        // The player gave the file up and says why: the page stops showing a playing file before the
+        // failure goes on to be shown.
+        showNotPlaying(played);
+        throw;
+    }
+    if (!started) {
         // A file the player would not play is not playing: nothing polls, and the tag editor is not told it
         // plays.
         showNotPlaying(played);

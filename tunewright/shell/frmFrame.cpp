@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,6 +67,8 @@ int toTwips(int pixels)
 
 const QString kDefaultHomePage = QStringLiteral("https://tunewright.example.org");
 const QString kDefaultHomePageText = QStringLiteral("Tunewright on the web");
+// How often a signal's close is tried again while a dialog closes or a page finishes its cancel.
+constexpr int kLeaveRetryMs = 100;
 const QString kBusyQuestion =
     QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings will be saved.\r\n"
                    "It's not recommended to exit the application now.\r\n\r\nExit now?");
@@ -861,6 +864,9 @@ bool frmFrame::QueryUnload()
         }
         if (!busy)
             continue;
+        // Nobody to ask: neither answer loses nothing, so the close waits for the cancel to go through.
+        if (m_leavingUnattended)
+            return false;
         PromptRequest question;
         question.text = kBusyQuestion;
         question.title = QCoreApplication::applicationName();
@@ -877,6 +883,28 @@ bool frmFrame::QueryUnload()
         basUtilities::LogUnhandled(QStringLiteral("frmFrame::QueryUnload"));
     }
     return true;
+}
+
+void frmFrame::leaveUnattended()
+{
+    // A second signal finds the tries of the first one under way.
+    if (m_leavingUnattended)
+        return;
+    m_leavingUnattended = true;
+    setUnattended(true);
+    tryToLeave();
+}
+
+void frmFrame::tryToLeave()
+{
+    // A dialog or menu runs a loop of its own; closed, it gives its cancel answer, and the window closes
+    // once that loop has returned to the program's own.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    if (QThread::currentThread()->loopLevel() > 1 || !close())
+        QTimer::singleShot(kLeaveRetryMs, this, &frmFrame::tryToLeave);
 }
 
 void frmFrame::unload()

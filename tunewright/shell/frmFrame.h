@@ -46,6 +46,10 @@ public:
     void load();
     // The close path's end: writes the settings and ends every page.
     void unload();
+    // The close path with nobody there to answer (a signal asked the program to end): questions take the
+    // answer that changes nothing and messages go to the error log; an open dialog or menu is closed
+    // first, and a page still busy after its cancel is waited for, not asked about.
+    void leaveUnattended();
 
     // Writes the settings document; skipPosition leaves out position, size and splitter.
     void SaveSettings(bool skipPosition);
@@ -111,6 +115,8 @@ private:
     void showStatus(const QString& text);
     bool QueryUnload();
     void Form_QueryUnloadSteps();
+    // One try of leaveUnattended's close; tried again while a dialog's loop runs or a page is busy.
+    void tryToLeave();
     void setPaneFocus(int pane);
 
     cError m_error;
@@ -127,6 +133,7 @@ private:
     bool m_togglingFolder = false;
     bool m_togglingModule = false;
     bool m_closeAccepted = false;
+    bool m_leavingUnattended = false;
     int m_focusPane = 0;      // 0 none, 1 module tree, 2 folder tree
     int m_rememberedPane = 2; // where Ctrl+Tab goes back to
 

@@ -1,6 +1,7 @@
 #include "shell/modMain.h"
 
 #include "core/ErrorBranches.h"
+#include "core/ExitSignals.h"
 #include "core/cError.h"
 #include "shell/CMain.h"
 #include "shell/SingleInstance.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <pugixml.hpp>
@@ -39,6 +41,14 @@ void endProgramNow()
 void setEndProgramNow(std::function<void()> hook)
 {
     endHook() = std::move(hook);
+}
+
+std::unique_ptr<ExitSignals> leaveOnExitSignals(frmFrame* window)
+{
+    auto catcher = std::make_unique<ExitSignals>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP});
+    // The window as context: once it is gone, nothing is called.
+    QObject::connect(catcher.get(), &ExitSignals::received, window, [window] { window->leaveUnattended(); });
+    return catcher;
 }
 
 bool probeXmlParser()
@@ -99,6 +109,8 @@ int Main(std::function<QList<QWidget*>()> pages)
         if (window)
             window->close();
     });
+    // So does a signal to end (a logout, kill, Ctrl+C, a closed terminal).
+    const auto endRequests = leaveOnExitSignals(window);
     return QApplication::exec();
 }
 

@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
+class ExitSignals;
 class QWidget;
+class frmFrame;
 
 // The program's way in and its way out at once.
 namespace modMain {
@@ -11,6 +14,10 @@ namespace modMain {
 // The start procedure: single instance, XML parser probe, start-up. Returns the exit code. `pages` makes
 // the main window's module pages in control order; empty for the window's own.
 int Main(std::function<QList<QWidget*>()> pages = {});
+
+// While the returned object lives, a signal to end (SIGTERM, SIGINT, SIGHUP) closes the window as File > Exit
+// does, with nobody there to answer.
+std::unique_ptr<ExitSignals> leaveOnExitSignals(frmFrame* window);
 
 // Ends the program at once, without writing anything; does not return.
 [[noreturn]] void endProgramNow();

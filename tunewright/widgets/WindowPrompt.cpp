@@ -1,17 +1,31 @@
 #include "widgets/WindowPrompt.h"
 
+#include "core/Prompt.h"
 #include "widgets/QtPrompt.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 
 namespace {
+
+// While the program leaves with nobody there: every dialog is cancelled and no menu entry chosen, unseen.
+class UnattendedWindows : public WindowPrompt {
+public:
+    int runDialog(QDialog&) override { return QDialog::Rejected; }
+    QAction* popupMenu(QMenu&, const QPoint&) override { return nullptr; }
+};
+
 WindowPrompt* g_replacement = nullptr;
-}
+
+} // namespace
 
 WindowPrompt& windowPrompt()
 {
     static QtPrompt real;
+    static UnattendedWindows leaving;
+    if (unattended())
+        return leaving;
     return g_replacement ? *g_replacement : real;
 }
 

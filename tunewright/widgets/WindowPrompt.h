@@ -16,7 +16,8 @@ public:
     virtual QAction* popupMenu(QMenu& menu, const QPoint& globalPos) = 0;
 };
 
-// The program-wide window prompt; the Qt one unless a test installed another.
+// The program-wide window prompt; the Qt one unless a test installed another, and one that cancels every
+// dialog unseen while the program leaves unattended (core/Prompt).
 WindowPrompt& windowPrompt();
 // Installs a window prompt (not owned); null restores the Qt one.
 void setWindowPrompt(WindowPrompt* replacement);

@@ -29,7 +29,8 @@ public:
     QString GetSongName(const QString& MP3Datei) const;
 
     // Members marked "ensures" start the player first when none answers (StartCordwell), but not again soon
-    // after a start that failed; loading and playing start it all the same.
+    // after a start that failed; loading and playing start it all the same. Play counts once the file plays
+    // with its audio output open: a file that cannot be read, or an output that cannot open, is an error.
     bool AboutCordwellDLG();            // ensures; the about dialog
     std::int32_t CurPos();              // ensures; position in ms
     std::int32_t CLSPlayList();         // ensures; empties the playlist; the player's reply
@@ -59,7 +60,7 @@ public:
     bool JupToFileDLG();                // ensures; the jump-to-file dialog
     bool StartCordwell();               // starts the player when none answers (also after a failure); true
     bool StopCordwellPlay();            // ensures; stop
-    bool StartCordwellPlay();           // ensures; play
+    bool StartCordwellPlay();           // ensures; play; throws when the player gives the file up with an error
     QString CordwellPfad();             // the player program's path, "0" when there is none
 
 private:

@@ -16,6 +16,8 @@ public:
     // The numbers the library raises.
     static constexpr std::int32_t FileNotFound = 53;
     static constexpr std::int32_t FileAccess = 75;
+    // The player would not do what was asked: take a file, or play it.
+    static constexpr std::int32_t PlayerRefused = static_cast<std::int32_t>(0x80040000u);
 
     Error(std::int32_t number, QString source, QString description);
     ~Error() override;

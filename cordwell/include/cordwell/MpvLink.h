@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QLocalSocket;
+class QProcess;
 
 namespace cordwell {
 
@@ -22,7 +25,9 @@ namespace cordwell {
 // counts as not answering and every query fails at once until it answers a probe in time, while commands
 // are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
 // depend on a query, which then reads 0). Every read is bounded too. The player reads the user's
-// configuration, but the options that playback relies on are passed.
+// configuration, but the options that playback relies on are passed, and the user's scripts are not run.
+// A player this link started ends with the process that started it, however that ends; one it found
+// running is left to run.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
     struct Options {
@@ -32,6 +37,7 @@ public:
         int startTimeoutMs = 3000;             // for the socket of a just-started player
         int queryTimeoutMs = 1000;             // for each answer
         int loadTimeoutMs = 2000;              // for a file to open after play
+        int quitTimeoutMs = 2000;              // for a player this link started to end after Quit
         int startRetryMs = 10000;              // no new start for this long after one that failed, unless retried
         int probeIntervalMs = 1000;            // at most one question this often to a player that is not answering
         qint64 maxLineBytes = 4 * 1024 * 1024; // a longer line from the player drops the connection
@@ -56,7 +62,7 @@ public:
 
     // The socket's path.
     QString socketPath() const;
-    // The process id of the player this link started, 0 when it started none.
+    // The process id of the player this link started last, 0 when it started none.
     qint64 processId() const { return m_pid; }
 
 private:
@@ -71,6 +77,11 @@ private:
     bool peerIsThisUser() const;
     bool waitForSocket(int timeoutMs);
     void awaitStart();
+    void startProcess(const QString& program, const QStringList& arguments);
+    // The player this link started has not ended; its id is still this process's child.
+    bool childRunning();
+    // Ends that player by its id and waits a bounded time for it.
+    void endChild();
     void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
@@ -85,10 +96,15 @@ private:
     void readPending();
     void handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply);
     bool play();
+    // Watches the file that play() started until it plays, ends or the load time is over. Throws when the
+    // player ends it with an error.
+    std::optional<bool> awaitPlayback();
+    bool audioOutputOpen();
 
     Options m_options;
     QString m_folder;
     std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<QProcess> m_process; // the player this link started
     qint64 m_nextRequest = 0;
     qint64 m_pid = 0;
     bool m_watchEvents = false;
@@ -97,7 +113,7 @@ private:
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
     QElapsedTimer m_started;     // since the last start of a player
-    QStringList m_events;        // events seen while watching; "end-file" carries its reason after a colon
+    QList<QJsonObject> m_events; // events seen while watching
 };
 
 } // namespace cordwell

@@ -22,7 +22,8 @@ public:
     virtual void launch(const QString& program, bool retry) = 0;
     // A query (lParam = code); the player's reply, 0 when no player answers in time.
     virtual std::int32_t send(std::int32_t wParam, std::int32_t code) = 0;
-    // A command; true when the player took it.
+    // A command; true when the player took it. Throws Error when the player says why it could not act (a
+    // file it gave up on when asked to play).
     virtual bool post(std::int32_t commandId) = 0;
     // The close message; true when the player took it.
     virtual bool close() = 0;
