@@ -47,6 +47,8 @@ void pressChords()
     for (const Qt::Key code : {Qt::Key_X, Qt::Key_Q, Qt::Key_1})
         QTest::keyClick(QApplication::focusWidget(), code, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier);
+    // Alt+Shift+1 on a US keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier);
 }
 
 class AltChords : public ::testing::Test {

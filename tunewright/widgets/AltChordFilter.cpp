@@ -12,7 +12,7 @@ bool isAltChord(const QKeyEvent& key)
     const Qt::KeyboardModifiers held =
         key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
     const QString text = key.text();
-    return held == Qt::AltModifier && text.size() == 1 && text.front().isLetterOrNumber();
+    return held == Qt::AltModifier && !text.isEmpty() && text.front().isPrint();
 }
 
 } // namespace
