@@ -155,8 +155,9 @@ TEST_F(TagEditorList, TheListKeepsItsHorizontalPlaceAndRowHeightThroughClicksKey
     unmoved("play");
 
     // Scrolled by the user, the list stays where the user put it, also through a sort by a header click.
-    sideways.setValue(sideways.maximum() / 2);
+    QTest::keyClick(&sideways, Qt::Key_PageDown);
     const int chosen = sideways.value();
+    ASSERT_GT(chosen, 0);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(row(other)).center());
     QTest::keyClick(&list(), Qt::Key_Up);
     QHeaderView& header = *list().header();

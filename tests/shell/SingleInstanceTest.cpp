@@ -241,3 +241,20 @@ TEST(SingleInstance, TheUsersFolderIsFoundByTheUserIdAndMustBeTheUsersOwn)
     ASSERT_TRUE(giveAway(fallback));
     EXPECT_EQ(found(), QString()) << "another user's fallback: the program runs unguarded";
 }
+
+TEST(SingleInstance, InstalledCopiesShareOneLockAndEachCopyOfTheUsersOwnHasItsOwn)
+{
+    // Installed copies all write the user's settings folder: a second one must hand over, not run beside.
+    const QString installed = SingleInstance::lockName(QStringLiteral("/usr/bin"));
+    EXPECT_EQ(SingleInstance::lockName(QStringLiteral("/opt/tunewright/bin")), installed);
+    // A copy unpacked into a folder of the user's own keeps its settings there.
+    TempDir one;
+    TempDir two;
+    EXPECT_NE(SingleInstance::lockName(folderOf(one)), installed);
+    EXPECT_NE(SingleInstance::lockName(folderOf(one)), SingleInstance::lockName(folderOf(two)));
+    EXPECT_EQ(SingleInstance::lockName(folderOf(one)), SingleInstance::lockName(folderOf(one)));
+
+    if (!giveAway(folderOf(two)))
+        GTEST_SKIP() << "only root can give a folder to another user";
+    EXPECT_EQ(SingleInstance::lockName(folderOf(two)), installed) << "a folder of another user's";
+}

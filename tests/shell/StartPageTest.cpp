@@ -40,6 +40,7 @@
 #include <memory>
 #include <platform/MemoryMixer.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -209,6 +210,8 @@ TEST_F(StartPage, EveryPageCanBeTheStartPage)
 
 TEST_F(StartPage, ASettingsFolderTheUserCannotWriteIsReportedOnceAtExitWithEachDocument)
 {
+    if (::geteuid() == 0 && !OrdinaryUser().acting())
+        GTEST_SKIP() << "root writes into any folder and cannot act as an ordinary user here";
     start(QStringLiteral("ucAppInfo"));
     ASSERT_FALSE(HasFatalFailure());
     const QString before = folder.read(QStringLiteral("Settings_frmFrame.xml"));

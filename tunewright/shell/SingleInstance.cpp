@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "core/AppPaths.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,11 +20,9 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder)
+    : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder),
+      m_name(lockName(QCoreApplication::applicationDirPath()))
 {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath());
-    m_name = QStringLiteral("Tunewright-") +
-             QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -57,6 +57,17 @@ QString SingleInstance::privateFolder(const QString& path)
         (st.st_mode & 07777) != 0700)
         return QString();
     return path;
+}
+
+QString SingleInstance::lockName(const QString& programFolder)
+{
+    // What the lock guards is the settings folder: an installed copy writes the user's, so every installed
+    // copy shares one lock; a copy of the user's own writes beside itself and runs on its own.
+    if (!AppPaths::isUsersOwnCopy(programFolder))
+        return QStringLiteral("Tunewright");
+    const QByteArray program = QFile::encodeName(programFolder);
+    return QStringLiteral("Tunewright-") +
+           QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString SingleInstance::lockPath() const

@@ -7,9 +7,10 @@
 
 class QLocalServer;
 
-// One running program per user and program folder: the first start holds a lock file and listens on a
-// local socket beside it; a later start asks it to come to the front and ends. Both live in a folder
-// found by the user id alone, so every start finds them whatever its environment says.
+// One running program per user, and one per copy the user keeps with its settings beside it: the first
+// start holds a lock file and listens on a local socket beside it; a later start asks it to come to the
+// front and ends. Both live in a folder found by the user id alone, so every start finds them whatever its
+// environment says.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ public:
     static QString userFolder(const QString& runtimeRoot, const QString& tmp);
     // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700; else "".
     static QString privateFolder(const QString& path);
+    // The name of lock and socket for the program in programFolder: one name for every installed copy, its
+    // own for a copy that keeps its settings beside itself.
+    static QString lockName(const QString& programFolder);
 
 signals:
     // Another start asked this one to come to the front. A request that came before anything was
@@ -53,8 +57,7 @@ private:
     void requestActivation();
 
     QString m_folder;
-    // The program folder's mark in the names of lock and socket: each copy of the program is its own.
-    QString m_name;
+    QString m_name; // lockName of this program's folder
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_pendingActivation = false;
