@@ -67,8 +67,11 @@ TEST_F(TagEditorFileActions, RenameFromTagReportsANameThatCannotBeBuiltOrTaken)
     chooseFormat(1);
     click({a});
     action("tbrRename")->trigger();
-    EXPECT_EQ(lastMessage(),
-              qMakePair(QStringLiteral("Unable to rename: -2147221504, Tag check, The tag 'Artist' is missing"), 2));
+    const QString refusal = "-2147221504, Tag check, '" + a + "': The tag 'Artist' is missing";
+    EXPECT_EQ(lastMessage(), qMakePair("Unable to rename: " + refusal, 2));
+    QFile log(basUtilities::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll()).contains(a + "': The tag 'Artist' is missing"));
 
     click({b});
     prompt.answers.push_back(Answer::Ok); // the question

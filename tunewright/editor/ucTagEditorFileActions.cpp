@@ -91,7 +91,9 @@ void ucTagEditor::RenameFileFromTag()
         renamer.Initialize(handler.ID3v1xTag(), m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1));
         const QString name = renamer.FileName();
         if (name.isEmpty()) {
-            ShowStatus(QStringLiteral("Unable to rename: ") + renamer.LastError().Stream(), 1, 2);
+            const cError failure = FileFailure::named(path, renamer.LastError());
+            basUtilities::LogError(failure);
+            ShowStatus(QStringLiteral("Unable to rename: ") + failure.Stream(), 1, 2);
             return;
         }
         const QString question = QStringLiteral("Do you really want to rename the MP3-File?\r\nOld Name: ") +
