@@ -369,6 +369,10 @@ TEST_F(TagEditorList, ListEntriesOfTheContextMenuRemoveRowsAndLeaveTheFiles)
     rightPress(b, QStringLiteral("mnuRemoveAll"));
     EXPECT_EQ(list().count(), 0);
     EXPECT_EQ(filesIn(folder()).size(), 2);
+    // Nothing is left to edit, rename or delete.
+    EXPECT_EQ(page->tagPanel()->Title(), QString());
+    for (const char* command : {"tbrEdit", "tbrRemove", "tbrRename", "tbrDelete"})
+        EXPECT_FALSE(action(command)->isEnabled()) << command;
 }
 
 TEST_F(TagEditorList, ParseIsOnForSeveralRowsOnlyAndADisabledButtonDoesNothing)

@@ -541,9 +541,10 @@ void ucTagEditor::RemoveListItems(bool selectedOnly)
             }
         }
     } else {
-        clearMPEGInfo();
-        m_ui.tagPanel->Clear();
+        // As after a listing without files: nothing is left to edit, rename or delete.
         forgetShownFile();
+        showNoFile();
+        setNameBox(QString());
         m_mp3List->Clear();
     }
     showListCounter();
