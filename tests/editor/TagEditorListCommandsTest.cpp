@@ -225,9 +225,9 @@ TEST_F(TagEditorList, FocusLeavingTheBoxCommitsTheRename)
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page));
     renameInPlace(a, QStringLiteral("Moved"));
-    QTRY_VERIFY_WITH_TIMEOUT(box().hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box().hasFocus(); }, 2000));
     page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->itemEditRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->itemEditRunning(); }, 2000));
     EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("Moved.mp3")});
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File sucessfully renamed."), 1));
 }
