@@ -52,6 +52,8 @@ protected:
         const QRect rect = list().visualItemRect(row(path));
         QTest::mousePress(list().viewport(), Qt::RightButton, {}, rect.center());
         EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+        // The button comes up again, as the user's does: a button left down would reach the tests after this one.
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, rect.center());
     }
     // Selects the rows, the current one last, as a Ctrl-click run ends.
     void selectWithCurrent(const QStringList& paths, const QString& current)
