@@ -80,7 +80,6 @@ TEST_F(TagEditorKeyboard, EveryKeyThatMovesTheRowShowsTheRowsFile)
     while (comment < list().columnCount() && list().columnHeaderText(comment + 1) != QStringLiteral("Comment"))
         ++comment;
     const QModelIndex noteOfA = list().indexFromItem(row(a), comment);
-    list().scrollTo(noteOfA);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualRect(noteOfA).center());
     ASSERT_EQ(list().currentIndex(), noteOfA);
     key(Qt::Key_N);
