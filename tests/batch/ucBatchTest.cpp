@@ -461,7 +461,14 @@ TEST_F(BatchPage, EveryResultRowShowsTheOnePictureOfItsKind)
         EXPECT_EQ(okRoot->child(i)->icon(0).cacheKey(), ok);
         EXPECT_EQ(okRoot->child(i)->child(0)->icon(0).cacheKey(), info);
     }
-    const QImage expected = p.page.style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16).toImage();
-    EXPECT_EQ(p.ok->topLevelItem(0)->icon(0).pixmap(16, 16).toImage(), expected);
+    // Compared at the style's largest size for it: once a view has shown an icon, Qt knows the true sizes of its
+    // smaller pictures and scales a larger one for a 16 by 16 request, so that size depends on earlier tests.
+    const QIcon style = p.page.style()->standardIcon(QStyle::SP_DialogApplyButton);
+    QSize largest;
+    for (const QSize& size : style.availableSizes())
+        if (size.width() * size.height() > largest.width() * largest.height())
+            largest = size;
+    ASSERT_TRUE(largest.isValid());
+    EXPECT_EQ(p.ok->topLevelItem(0)->icon(0).pixmap(largest).toImage(), style.pixmap(largest).toImage());
     expectRunEnded(p);
 }

@@ -337,6 +337,46 @@ TEST(ListView, AFitWithKeptSizesMeasuresACellsNewText)
     EXPECT_GT(list.columnWidth(0), before);
 }
 
+// A list whose columns grow: a cell's new text widens its column at the next turn of the event loop, as far as
+// a fit measures that text; a shorter text narrows nothing, and a row gone before then counts for nothing.
+TEST(ListView, ChangedCellsWidenTheirColumnsAndNothingNarrows)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Title");
+    ListViewItem* grown = list.addItem("/a", QStringList{"a", "a title that sets the width"}, QString());
+    ListViewItem* refilled = list.addItem("/b", QStringList{"b", "b"}, QString());
+    ListViewItem* gone = list.addItem("/c", QStringList{"c", "c"}, QString());
+    list.show();
+    list.fitColumn(0, true);
+    list.fitColumn(1, true);
+    const int titleWidth = list.columnWidth(1);
+    const auto measured = [&](QTreeWidgetItem* row, int column) {
+        return list.sizeHintForIndex(list.indexFromItem(row, column)).width();
+    };
+
+    list.setColumnsGrow(true);
+    grown->setText(0, "a name long enough to need a wider column");
+    grown->setText(1, "short");
+    refilled->updateCells({"b, refilled with a name that is longer still"});
+    const QString longest = "c, a name that would be the longest of them all, but its row goes";
+    gone->setText(0, longest);
+    list.removeItem(3);
+    const int wanted = qMax(measured(grown, 0), measured(refilled, 0));
+    // One widening for all the changes: once it came, no other follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(0) >= wanted; }, 5000));
+    EXPECT_EQ(list.columnWidth(0), wanted);
+    EXPECT_LT(list.columnWidth(0), list.fontMetrics().horizontalAdvance(longest));
+    EXPECT_EQ(list.columnWidth(1), titleWidth);
+
+    // Switched off, a new text leaves the columns as they are.
+    list.setColumnsGrow(false);
+    const int nameWidth = list.columnWidth(0);
+    grown->setText(0, "a name far longer than any other the list has held, far longer indeed");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(0), nameWidth);
+}
+
 // Fitting measures each distinct cell once; the widths must be what measuring every cell gives.
 class MeasuredList : public ListView {
 public:

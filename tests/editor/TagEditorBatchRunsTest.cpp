@@ -5,7 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QTest>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -472,4 +476,66 @@ TEST_F(TagEditorRuns, TheCaptionFollowsItsFileThroughARenameOfSeveralRows)
     ASSERT_EQ(shown.size(), 2u);
     ASSERT_TRUE(QFile::exists(folder() + "/Band - First.mp3"));
     EXPECT_EQ(caption(), "Band - First");
+}
+
+// The windows of a run open as wide as their longest line, or as the screen where that is wider, and a
+// drag on the grip resizes them.
+TEST_F(TagEditorRuns, TheWindowsOpenWideEnoughForTheirLinesWithinTheScreenAndResize)
+{
+    const auto named = [this](const QString& title) {
+        return mp3("Band - " + title.toStdString() + ".mp3", tagged(title.left(30).toStdString()));
+    };
+    const QString renameA = named("A title long enough to widen");
+    const QString renameB = named("Another title that is long");
+    const QString removeA = named("A tag to remove from the file");
+    const QString removeB = named("One more tag to remove, too");
+    const QString generateA = named("Tags made from a long file name");
+    const QString generateB = named("More tags from a long file name");
+    const QString wideA = named(QString(200, QLatin1Char('w')));
+    const QString wideB = named("Short");
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+    const struct {
+        const char* what;
+        const char* button;
+        QStringList files;
+        bool spansScreen; // the longest line is wider than the screen
+    } cases[] = {
+        {"rename", "tbrRename", {renameA, renameB}, false},
+        {"remove", "tbrRemove", {removeA, removeB}, false},
+        {"generate", "tbrParse", {generateA, generateB}, true},
+        {"rename, a name wider than the screen", "tbrRename", {wideA, wideB}, true},
+    };
+    for (const auto& run : cases) {
+        const char* what = run.what;
+        const auto look = [&](frmBatchView& view, bool drag) {
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view)) << what;
+            ListView& lines = *view.List();
+            const QRect screen = view.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(view.frameGeometry())) << what;
+            if (run.spansScreen)
+                EXPECT_EQ(view.frameGeometry().width(), screen.width()) << what;
+            else
+                EXPECT_GE(lines.viewport()->width(), lines.header()->length()) << what;
+            if (!drag)
+                return;
+            auto* grip = view.findChild<QSizeGrip*>();
+            ASSERT_NE(grip, nullptr) << what;
+            const QSize before = view.size();
+            const QPoint from = grip->rect().center();
+            QTest::mousePress(grip, Qt::LeftButton, {}, from);
+            QTest::mouseMove(grip, from - QPoint(100, 20));
+            QTest::mouseRelease(grip, Qt::LeftButton, {}, from - QPoint(100, 20));
+            EXPECT_EQ(view.size(), before - QSize(100, 20)) << what;
+        };
+        clickRow(run.files.at(0));
+        clickRow(run.files.at(1), Qt::ControlModifier);
+        expectView(true, [&](frmBatchView& view) { look(view, false); });
+        expectView(true, [&](frmBatchView& view) { look(view, true); });
+        press(run.button);
+        EXPECT_EQ(shown.size(), 2u) << what;
+        shown.clear();
+    }
 }

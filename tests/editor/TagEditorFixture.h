@@ -126,12 +126,15 @@ protected:
             list().setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
         page->lvwData_ItemClick(last);
     }
-    // The user's click on the row, on the list's viewport; with Ctrl held it adds the row to the selection.
+    // The user's click on the row where it shows, on the list's viewport; with Ctrl held it adds the row to the
+    // selection.
     void clickRow(const QString& path, Qt::KeyboardModifiers modifiers = {})
     {
         QTreeWidgetItem* item = row(path);
         ASSERT_NE(item, nullptr) << path.toStdString();
-        QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, list().visualItemRect(item).center());
+        const QRect shown = list().visualItemRect(item) & list().viewport()->rect();
+        ASSERT_FALSE(shown.isEmpty()) << path.toStdString() << " is out of view";
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, shown.center());
     }
     // The user's click on the main toolbar's button of that key.
     void press(const char* key)

@@ -39,12 +39,6 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::keyClicks(target, text);
     }
-    void clickRow(const QString& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTreeWidgetItem* item = row(path);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, list().visualItemRect(item).center());
-    }
     QString shownTitle() const { return field("txtTitle")->text(); }
     bool severalShown() const { return page->findChild<QWidget*>("picWarning")->isVisible(); }
     QString caption() const { return page->findChild<ucPanel*>("ucEditPanel")->Caption(); }
@@ -82,6 +76,12 @@ TEST_F(TagEditorKeyboard, EveryKeyThatMovesTheRowShowsTheRowsFile)
         EXPECT_FALSE(severalShown()) << what;
     }
     // A typed letter finds a row by the text of the focused column: a's and b's comment "Note".
+    int comment = 0;
+    while (comment < list().columnCount() && list().columnHeaderText(comment + 1) != QStringLiteral("Comment"))
+        ++comment;
+    const QModelIndex noteOfA = list().indexFromItem(row(a), comment);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualRect(noteOfA).center());
+    ASSERT_EQ(list().currentIndex(), noteOfA);
     key(Qt::Key_N);
     QTreeWidgetItem* found = list().currentItem();
     ASSERT_NE(found, row(a));

@@ -52,6 +52,8 @@ protected:
         const QRect rect = list().visualItemRect(row(path));
         QTest::mousePress(list().viewport(), Qt::RightButton, {}, rect.center());
         EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+        // The button comes up again, as the user's does: a button left down would reach the tests after this one.
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, rect.center());
     }
     // Selects the rows, the current one last, as a Ctrl-click run ends.
     void selectWithCurrent(const QStringList& paths, const QString& current)
@@ -226,9 +228,9 @@ TEST_F(TagEditorList, FocusLeavingTheBoxCommitsTheRename)
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page));
     renameInPlace(a, QStringLiteral("Moved"));
-    QTRY_VERIFY_WITH_TIMEOUT(box().hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box().hasFocus(); }, 2000));
     page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->itemEditRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->itemEditRunning(); }, 2000));
     EXPECT_EQ(filesIn(folder()), QStringList{QStringLiteral("Moved.mp3")});
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("File sucessfully renamed."), 1));
 }

@@ -265,7 +265,7 @@ TEST_F(TagEditorWindow, TheKeyboardMovesTheShownFileAndAltKeysTypeNothing)
     // Remove type nothing, and Alt+O saves what was typed into the file shown.
     QTest::keyClick(list, Qt::Key_E, Qt::AltModifier);
     auto* title = find<ucID3v1xTag>("ucID3v1xTag")->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
-    QTRY_VERIFY(title->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->isEnabled(); }));
     title->setFocus();
     title->selectAll();
     QTest::keyClicks(title, "Alt");
@@ -273,7 +273,8 @@ TEST_F(TagEditorWindow, TheKeyboardMovesTheShownFileAndAltKeysTypeNothing)
     QTest::keyClick(title, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(title->text(), "Alt");
     QTest::keyClick(title, Qt::Key_O, Qt::AltModifier);
-    QTRY_COMPARE(panel("MSG"), QStringLiteral("Tag saved."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel("MSG") == QStringLiteral("Tag saved."); }))
+        << panel("MSG").toStdString();
     fennick::FileHandler handler;
     handler.setFileName(b.toStdString());
     handler.ReadTag();

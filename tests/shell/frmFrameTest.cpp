@@ -245,8 +245,9 @@ TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
         prompt.requests.clear();
         open();
         ASSERT_EQ(prompt.requests.size(), reported ? 1u : 0u);
-        if (reported)
+        if (reported) {
             EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("frmFrame::Form_Load")));
+        }
         EXPECT_TRUE(errorLogText().contains(logged));
         EXPECT_EQ(frame->host()->frames().Count(), 2);
         EXPECT_TRUE(info->isVisible());

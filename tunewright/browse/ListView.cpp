@@ -51,12 +51,18 @@ ListView::ListView(QWidget* parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit ColumnClick(section + 1); });
+    // Once for all the changes up to the next turn of the event loop: a run changes thousands of rows, and
+    // equal texts are measured once.
+    m_growTimer.setSingleShot(true);
+    m_growTimer.setInterval(0);
+    connect(&m_growTimer, &QTimer::timeout, this, &ListView::growColumns);
 }
 
 ListView::~ListView()
 {
     // Rows tell the view when they go; let them go while the view is still whole.
     m_keys.clear();
+    m_changedCells.clear();
     qDeleteAll(std::exchange(m_pending, {}));
     clear();
 }
@@ -153,6 +159,7 @@ void ListView::removeItem(int index)
 void ListView::clearItems()
 {
     m_keys.clear();
+    m_changedCells.clear();
     qDeleteAll(std::exchange(m_pending, {}));
     clear();
 }
@@ -231,6 +238,15 @@ void ListView::fitColumn(int column, bool withHeader)
         setColumnWidth(column, qMax(header()->minimumSectionSize(), sizeHintForColumn(column)));
 }
 
+void ListView::setColumnsGrow(bool grow)
+{
+    m_columnsGrow = grow;
+    if (!grow) {
+        m_changedCells.clear();
+        m_growTimer.stop();
+    }
+}
+
 void ListView::keepMeasuredSizes(bool keep)
 {
     m_delegate->keepSizes(keep);
@@ -249,6 +265,8 @@ void ListView::setSmallImage(const QString& key, const QIcon& icon)
 void ListView::setHeaderImage(int index, const QIcon& icon)
 {
     m_headerImages.insert(index, icon);
+    // Images in the header list are there to be shown in a caption: every caption fits with one.
+    m_header->setImageRoom(true);
     for (auto it = m_columnImages.cbegin(); it != m_columnImages.cend(); ++it) {
         if (it->Shown && it->Image == index)
             setColumnImage(it.key(), it->Image, true, it->OnRight);
@@ -441,6 +459,50 @@ void ListView::forgetKey(ListViewItem* row)
     auto it = m_keys.find(row->m_key);
     if (it != m_keys.end() && it.value() == row)
         m_keys.erase(it);
+}
+
+void ListView::textChanged(ListViewItem* row, int column)
+{
+    // A row not in the view yet is measured by the fit of whoever adds it.
+    if (!m_columnsGrow || row->treeWidget() != this)
+        return;
+    QBitArray& columns = m_changedCells[row];
+    if (columns.size() <= column)
+        columns.resize(column + 1);
+    columns.setBit(column);
+    if (!m_growTimer.isActive())
+        m_growTimer.start();
+}
+
+void ListView::forgetChanges(ListViewItem* row)
+{
+    if (!m_changedCells.isEmpty())
+        m_changedCells.remove(row);
+}
+
+void ListView::growColumns()
+{
+    const QHash<ListViewItem*, QBitArray> changed = std::exchange(m_changedCells, {});
+    if (changed.isEmpty())
+        return;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QList<int> widths(columnCount(), 0);
+    m_delegate->beginMeasure();
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        for (int column = 0; column < it->size() && column < widths.size(); ++column) {
+            if (it->testBit(column)) {
+                const int width = m_delegate->sizeHint(option, indexFromItem(it.key(), column)).width();
+                widths[column] = qMax(widths.at(column), width);
+            }
+        }
+    }
+    m_delegate->endMeasure();
+    for (int column = 0; column < widths.size(); ++column) {
+        if (widths.at(column) > columnWidth(column))
+            setColumnWidth(column, widths.at(column));
+    }
 }
 
 void ListView::applySort()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBitArray>
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVariant>
 #include <functional>
@@ -90,6 +92,10 @@ public:
     // While kept (and the list's font and style stay), later fits reuse what earlier ones measured of cells that
     // did not change.
     void keepMeasuredSizes(bool keep);
+    // While on, a column widens to fit the new text of a changed cell of a row in the list, measured as a fit to
+    // contents measures it, at the next turn of the event loop; no column narrows. For a list whose rows are
+    // refilled under the user's eyes (a save, a rename, a run): a cut text would hide what changed.
+    void setColumnsGrow(bool grow);
     // The view lays its rows out anew, and repaints them, at the next turn of the event loop; until then a
     // change to a row costs the view no work. For a loop that changes many rows without letting events run.
     void deferLayout() { scheduleDelayedItemsLayout(); }
@@ -161,6 +167,10 @@ protected:
 private:
     friend class ListViewItem;
     void forgetKey(ListViewItem* row);
+    // A row in the list has a new text in `column`; a row that goes forgets its changes.
+    void textChanged(ListViewItem* row, int column);
+    void forgetChanges(ListViewItem* row);
+    void growColumns();
     void applySort();
     int sortedPosition(const QTreeWidgetItem* row) const;
     void applyIcon(QTreeWidgetItem* row);
@@ -179,6 +189,9 @@ private:
     int m_fillDepth = 0;
     bool m_hiddenByFill = false;
     DragTextHook m_dragText;
+    bool m_columnsGrow = false;
+    QHash<ListViewItem*, QBitArray> m_changedCells; // the columns of each row whose text changed
+    QTimer m_growTimer;
     // One insert per batch: a view told of each row pays for every notice.
     mutable QList<QTreeWidgetItem*> m_pending;
 };

@@ -14,10 +14,15 @@ public:
     // The icon painted at the right edge of a section; a null icon paints none.
     void setRightIcon(int logicalIndex, const QIcon& icon);
     QIcon rightIcon(int logicalIndex) const { return m_rightIcons.value(logicalIndex); }
+    // While on, a section's size from its contents keeps room for one image beside its text, so a sort image
+    // shown later covers none of the caption.
+    void setImageRoom(bool room) { m_imageRoom = room; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     QHash<int, QIcon> m_rightIcons;
+    bool m_imageRoom = false;
 };

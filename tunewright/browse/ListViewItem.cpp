@@ -13,8 +13,11 @@ ListViewItem::ListViewItem(ListView* owner) : QTreeWidgetItem(Type), m_owner(own
 
 ListViewItem::~ListViewItem()
 {
-    if (m_owner && !m_key.isEmpty())
+    if (!m_owner)
+        return;
+    if (!m_key.isEmpty())
         m_owner->forgetKey(this);
+    m_owner->forgetChanges(this);
 }
 
 bool ListViewItem::operator<(const QTreeWidgetItem& other) const
@@ -54,6 +57,8 @@ void ListViewItem::setData(int column, int role, const QVariant& value)
         for (int i = column; i < m_ends.size(); ++i)
             m_ends[i] += delta;
         countColumns();
+        if (m_owner)
+            m_owner->textChanged(this, column);
     } else {
         QTreeWidgetItem::setData(column, role, value);
         return;
@@ -85,12 +90,16 @@ void ListViewItem::updateCells(const QStringList& cells)
     QStringList all = cells;
     for (int column = int(cells.size()); column < m_ends.size(); ++column)
         all << cell(column).toString();
-    bool changed = all.size() != m_ends.size();
-    for (int column = 0; !changed && column < all.size(); ++column)
-        changed = cell(column) != all.at(column);
-    if (!changed)
+    QList<int> changed;
+    for (int column = 0; column < all.size(); ++column)
+        if (column >= m_ends.size() || cell(column) != all.at(column))
+            changed << column;
+    if (changed.isEmpty() && all.size() == m_ends.size())
         return;
     setCells(all);
+    if (m_owner)
+        for (const int column : changed)
+            m_owner->textChanged(this, column);
     emitDataChanged();
 }
 

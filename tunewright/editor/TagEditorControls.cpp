@@ -170,6 +170,8 @@ void TagEditorControls::buildControls()
     lvwData->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
     lvwData->setMinimumHeight(Twips::toPixels(1500));
     lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A save, a rename or a run refills rows; a new text that no longer fits widens its column.
+    lvwData->setColumnsGrow(true);
     lvwData->setAcceptDrops(true);
     lvwData->viewport()->setAcceptDrops(true);
     for (auto it = explorerIcons.constBegin(); it != explorerIcons.constEnd(); ++it)

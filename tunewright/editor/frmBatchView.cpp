@@ -8,17 +8,22 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
+#include <QWindow>
 
 frmBatchView::frmBatchView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBatchView"));
     setWindowTitle(QStringLiteral("Batch"));
     resize(Twips::toPixels(6435), Twips::toPixels(3930));
+    // A grip as well as the frame: without a window manager's frame it is the one way to resize.
+    setSizeGripEnabled(true);
 
     const int margin = Twips::toPixels(20) + 4;
     auto* main = new QVBoxLayout(this);
@@ -135,9 +140,43 @@ void frmBatchView::showOkButtonOnly(bool okOnly)
     m_cmdCancel->setDefault(!okOnly);
 }
 
+void frmBatchView::setVisible(bool visible)
+{
+    // Before the dialog centres itself on its owner, which it does by its size then.
+    if (visible && !isVisible())
+        widenToLines();
+    QDialog::setVisible(visible);
+}
+
+void frmBatchView::widenToLines()
+{
+    ensurePolished();
+    // The list as wide as its columns, with its frame and room for a vertical scroll bar.
+    const int list = m_lvwList->header()->length() + 2 * m_lvwList->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lvwList);
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = list + margins.left() + margins.right();
+    if (const QScreen* shown = screen()) {
+        // The frame as the platform tells it once the window exists; a window manager may tell it only later.
+        winId();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        wanted = qMin(wanted, shown->availableGeometry().width() - frame.left() - frame.right());
+    }
+    if (wanted > width())
+        resize(wanted, height());
+}
+
 void frmBatchView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The dialog keeps itself on the screen by a guess at its frame: a window as wide as the screen may stand
+    // out of it by a border.
+    if (const QScreen* shown = screen()) {
+        const QRect frame = frameGeometry();
+        const QRect screenArea = shown->availableGeometry();
+        if (frame.right() > screenArea.right())
+            move(qMax(screenArea.left(), x() - (frame.right() - screenArea.right())), y());
+    }
     (m_cmdCancel->isHidden() ? m_cmdOk : m_cmdCancel)->setFocus();
 }
 

@@ -41,10 +41,14 @@ public:
     // Drops the rows the ticked boxes name, refits the columns and recounts.
     void cmdRemoveErrors_Click();
 
+    // Each showing first widens the window to the list's longest line, within the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void widenToLines();
     void RemoveParsingErrors();
     void RemoveWarningsAndErrors();
     void cmdOk_Click();

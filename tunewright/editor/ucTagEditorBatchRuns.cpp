@@ -225,10 +225,8 @@ QList<QTreeWidgetItem*> ucTagEditor::selectedRowsInOrder() const
 void ucTagEditor::GenerateTags()
 {
     auto view = std::make_unique<frmBatchView>(this);
-    const ScopeExit kept([this, &view] {
-        storeBatchSize(*view);
-        fitColumns();
-    });
+    // The page's columns follow the rows the run changes, and only ever widen.
+    const ScopeExit sizeKept([this, &view] { storeBatchSize(*view); });
     // The result fits the question's rows again: of most cells the size is known by then.
     view->List()->keepMeasuredSizes(true);
     view->setWindowTitle(QStringLiteral("Generate Tags"));
