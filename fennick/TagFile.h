@@ -9,8 +9,8 @@ namespace fennick::detail {
 
 // The file one tag operation works on: its name looked up and opened once, every later step on the
 // descriptor, so a name changed meanwhile never redirects a write. Every symbolic link on the way keeps the
-// link-owner rule (platform/LinkOwnerRule.h): a link to a folder is followed when it is the user's own or its
-// folder's owner's, a link to the file (each link of a chain) only when it and the file have one owner, so a
+// link-owner rule (platform/LinkOwnerRule.h): a link to a folder is followed when it is the user's own, root's or
+// its folder's owner's, a link to the file (each link of a chain) only when it and the file have one owner, so a
 // link someone else planted never reaches another user's file.
 class TagFile {
 public:

@@ -13,7 +13,6 @@ namespace {
 // name up among all namespaces in scope, so its time grows with the square of those numbers (80,000
 // attributes on one element: 21 s). What it is given is bounded first: far beyond any real settings or
 // tag-format document, and small enough that the check ends in a fraction of a second.
-constexpr std::size_t MaxBytes = std::size_t{1} << 20;
 constexpr std::uint64_t MaxAttributes = 1024;             // on one element
 constexpr std::uint64_t MaxWork = std::uint64_t{1} << 24; // attribute pairs and namespace look-ups, summed
 

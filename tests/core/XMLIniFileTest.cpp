@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
+#include "platform/XmlCheck.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,8 +16,10 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -452,6 +455,43 @@ TEST_F(XMLIniFileTest, OnlyARegularFileIsReadAndNothingElseBlocksTheLoad)
     XMLIniFile ini;
     EXPECT_EQ(raisedBy([&] { ini.Initialize(path); }).Description, QStringLiteral("-2147221504 - loadXML - Failed"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+namespace {
+
+// Bytes this process has read so far, from files and pipes alike.
+std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t count = 0;
+    while (io >> key >> count) {
+        if (key == "rchar:")
+            return count;
+    }
+    ADD_FAILURE() << "/proc/self/io tells no count of bytes read";
+    return 0;
+}
+
+} // namespace
+
+TEST_F(XMLIniFileTest, AFileFarLargerThanAnyDocumentIsRefusedWithoutBeingReadWhole)
+{
+    // A document just within the check's bound is read whole and loads.
+    const QByteArray head = "<Sections><Section name=\"Size\"><Width>640</Width><Note>";
+    const QByteArray tail = "</Note></Section></Sections>";
+    writeFile(path, head + QByteArray(qsizetype(XmlCheck::MaxBytes) - head.size() - tail.size(), 'n') + tail);
+    EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Width")), QStringLiteral("640"));
+
+    // A sparse file costs no disk: one of a gigabyte was read whole before the check refused it, and the start
+    // waited 17 s.
+    constexpr off_t kLarge = off_t{64} << 20;
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kLarge), 0);
+    const std::uint64_t before = bytesRead();
+    XMLIniFile ini;
+    EXPECT_EQ(raisedBy([&] { ini.Initialize(path); }).Description, QStringLiteral("-2147221504 - loadXML - Failed"));
+    EXPECT_LT(bytesRead() - before, 2 * XmlCheck::MaxBytes);
+    EXPECT_EQ(QFileInfo(path).size(), kLarge);
 }
 
 TEST(XMLIniFileTextTest, OnlyCharactersOfXmlOneCanBeHeld)

@@ -1,6 +1,7 @@
 #include "FaultyFileSystem.h"
 #include "FolderListing.h"
 #include "Mp3Fixture.h"
+#include "OrdinaryUser.h"
 #include "PosixFileSystem.h"
 #include "TaggedFile.h"
 #include "TempDir.h"
@@ -330,6 +331,33 @@ TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenLinkTable, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A link root made to a user's folder (a home moved to another disk) is the system's own: once refused to that
+// user, who then could not read, tag or untag a file through it. Another user's link to the same folder stays
+// refused.
+TEST(FileHandlerLinks, RootsLinkToAUsersFolderIsFollowedForThatUser)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "acting as a second user and giving it a folder needs root";
+    Scene scene;
+    giveOutsideAway(scene, kOtherUser);
+    ASSERT_EQ(::chmod(scene.music.path().c_str(), 0755), 0);
+    plantLink(scene.outside.path().string(), scene.music.file("home"));
+    plantLink(scene.outside.path().string(), scene.music.file("planted"), kThirdUser);
+    const OrdinaryUser user;
+    ASSERT_TRUE(user.acting());
+    for (const Op op : {Op::Read, Op::Write, Op::Remove}) {
+        SCOPED_TRACE(opName(op));
+        FileHandler handler;
+        handler.setFileName(scene.music.file("planted/private.mp3"));
+        EXPECT_FALSE(run(handler, op));
+        EXPECT_EQ(handler.LastError()->Number(), EACCES);
+        handler.setFileName(scene.music.file("home/private.mp3"));
+        EXPECT_TRUE(run(handler, op)) << handler.LastError()->Stream();
+    }
+    const auto after = Mp3Fixture::read(scene.target);
+    EXPECT_EQ(after.size(), scene.bytes.size() - 128) << "written, then cut, through root's link";
+}
 
 // The name is changed between any two steps of an operation, as a process racing it would: probing one file
 // and then cutting another through a second lookup once took 128 bytes off an unrelated file.

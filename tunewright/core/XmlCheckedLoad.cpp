@@ -3,6 +3,7 @@
 #include "platform/XmlCheck.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -22,8 +23,10 @@ std::optional<std::string> readRegularFile(const QString& path)
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         bytes.emplace();
         char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        // One byte past the largest document the check takes is enough to refuse it: a file of gigabytes
+        // would otherwise be read whole first, and hold the start for as long.
+        while (bytes->size() <= XmlCheck::MaxBytes) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, XmlCheck::MaxBytes + 1 - bytes->size()));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {

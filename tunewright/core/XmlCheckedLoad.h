@@ -13,7 +13,7 @@ bool load(pugi::xml_document& document, const char* data, std::size_t size, unsi
           pugi::xml_encoding encoding = pugi::encoding_auto);
 
 // The same for a file, read only when it is a regular file: a pipe or a device in its place must not block,
-// and is refused as a file that does not load.
+// and is refused as a file that does not load. No more is read than the check takes.
 bool loadFile(pugi::xml_document& document, const QString& path, unsigned options = pugi::parse_default);
 
 } // namespace XmlCheck

@@ -22,7 +22,7 @@ class TagFile;
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
 // Each call looks the name up and opens it once. A symbolic link on the way to a folder is followed when it
-// belongs to the user or to the folder's owner, a link to the file itself only when it and the file have the
+// belongs to the user, to root or to the folder's owner, a link to the file itself only when it and the file have the
 // same owner. Holds no open file between calls. Not thread-safe: use each object from one thread.
 class FENNICK_EXPORT FileHandler {
 public:

@@ -3,7 +3,8 @@
 // The one rule for symbolic links that every tag operation and every whole-file save keeps, for every link met
 // on the way to the file, folders included:
 // - a link to a folder is followed when it belongs to the user running the program (the user's own links to
-//   drives and shared folders) or to the owner of the folder it leads to;
+//   drives and shared folders), to root (the system's own, such as a home folder moved to another disk) or to
+//   the owner of the folder it leads to;
 // - a link to the file itself (each link of a chain) is followed only when it and the file belong to one user,
 //   the rule the kernel applies in shared sticky folders.
 // So a link someone else planted never leads to what a third user owns. Header-only on the C++ standard
@@ -125,7 +126,7 @@ template <class Steps> struct Walker {
             target.reset(openFolder(current.fd, steps.readLink(node.fd)));
             if (target.fd < 0)
                 return -1;
-            if (status.uid != user && steps.statFile(target.fd).uid != status.uid)
+            if (status.uid != user && status.uid != 0 && steps.statFile(target.fd).uid != status.uid)
                 return fail(Outcome::Refused);
             current.reset(target.release());
         }

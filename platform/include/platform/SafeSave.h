@@ -18,7 +18,7 @@ public:
 
     // A link to the file is followed to its target, which is replaced, only when the link (each link of a
     // chain) and the target belong to one user; a link to a folder on the way, only when it belongs to the
-    // user or to the folder's owner; otherwise the save fails with EACCES and writes nothing. An existing
+    // user, to root or to the folder's owner; otherwise the save fails with EACCES and writes nothing. An existing
     // file keeps its permissions. Temporaries that an earlier save of the same document left behind when it
     // was killed are removed first.
     static Result write(const QString& path, const QByteArray& bytes);

@@ -6,6 +6,9 @@
 // root, a bare "&", a duplicate attribute, an undeclared entity); every document reader asks here first.
 namespace XmlCheck {
 
+// The largest document taken, far beyond any real settings or tag-format document: a reader need read no more.
+constexpr std::size_t MaxBytes = std::size_t{1} << 20;
+
 // Whether the bytes are one well-formed XML 1.0 document, checked by libxml2 with network access and entity
 // expansion off and its depth limit kept. `utf8`: read them as UTF-8 whatever their declaration says (text
 // that was a string in memory before).
