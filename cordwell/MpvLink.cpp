@@ -565,11 +565,15 @@ std::optional<bool> MpvLink::awaitPlayback()
             // Played to its end already, or stopped by another client; before its load it never played.
             return loaded;
         }
+        const qsizetype seen = m_events.size();
         if (begun && audioOutputOpen())
             return true;
         if (!m_socket || deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState)
             break;
-        m_socket->waitForReadyRead(remaining(deadline));
+        // Lines the question above read along with its answer, the file's end among them, are looked at
+        // before any wait: nothing more may come.
+        if (m_events.size() == seen && !m_socket->canReadLine())
+            m_socket->waitForReadyRead(remaining(deadline));
     }
     return std::nullopt;
 }

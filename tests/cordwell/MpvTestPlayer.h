@@ -14,6 +14,10 @@ inline cordwell::MpvLink::Options silentMpv(const QString& runtimeFolder)
     options.program = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--no-config")};
     options.runtimeFolder = runtimeFolder;
+    // A machine under load may take seconds to start the player or to open a file; both waits end on the
+    // player's own event, so a generous bound costs nothing when the player is quick.
+    options.startTimeoutMs = 30000;
+    options.loadTimeoutMs = 30000;
     return options;
 }
 

@@ -620,6 +620,8 @@ TEST_F(frmFrameTest, ASignalToEndLeavesAsFileExitDoes)
         QFile::remove(folder.file(kFrameSettings));
         editorCancels = 0;
         open();
+        // As a desktop starts the program: a test run under nohup or in the background ignores some of them.
+        std::signal(number, SIG_DFL);
         const auto catcher = modMain::leaveOnExitSignals(frame);
         ASSERT_EQ(::raise(number), 0);
         EXPECT_TRUE(QTest::qWaitFor([this] { return frame.isNull(); }, 10000));

@@ -22,12 +22,15 @@ ExitSignals::ExitSignals(std::initializer_list<int> signalNumbers, QObject* pare
     m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &ExitSignals::readPipe);
     for (const int number : signalNumbers) {
+        struct sigaction previous {};
+        // Ignored when the program started (nohup, a background job): whoever started it asked for that.
+        if (::sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
         struct sigaction action {};
         action.sa_handler = &ExitSignals::handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        struct sigaction previous {};
-        if (::sigaction(number, &action, &previous) == 0)
+        if (::sigaction(number, &action, nullptr) == 0)
             m_previous.emplace_back(number, previous);
     }
 }

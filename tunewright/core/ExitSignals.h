@@ -11,8 +11,9 @@
 class QSocketNotifier;
 
 // Turns the signals that ask a program to end (a logout's SIGTERM, Ctrl+C's SIGINT, a closed terminal's
-// SIGHUP) into a Qt signal of the event loop: the handler only writes the number to a pipe. One instance
-// at a time; the previous handlers come back when it ends.
+// SIGHUP) into a Qt signal of the event loop: the handler only writes the number to a pipe. A signal that
+// is ignored when it is created stays ignored. One instance at a time; the previous handlers come back when
+// it ends.
 class ExitSignals : public QObject {
     Q_OBJECT
 public:
