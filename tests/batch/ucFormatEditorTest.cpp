@@ -42,6 +42,16 @@ QByteArray olderLayout()
     return document.XML().toUtf8();
 }
 
+// A settings file of today's layout whose "ParsingFormats" text is `bytes`.
+bool storeParsingFormats(const QString& file, const QByteArray& bytes)
+{
+    QFile::remove(file);
+    XMLIniFile settings;
+    settings.Initialize(file);
+    return settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
+                                      QString::fromUtf8(bytes));
+}
+
 // Runs the options dialog with the given steps on it.
 std::function<int(QDialog&)> onOptions(std::function<void(QDialog&)> steps)
 {
@@ -148,13 +158,7 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreRep
     } places[] = {
         {"the settings file", [this](const QByteArray& bytes) { write(settingsFile(), bytes); }, settingsFile()},
         {"the ParsingFormats text",
-         [this](const QByteArray& bytes) {
-             QFile::remove(settingsFile());
-             XMLIniFile settings;
-             settings.Initialize(settingsFile());
-             ASSERT_TRUE(settings.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"),
-                                                    QString::fromUtf8(bytes)));
-         },
+         [this](const QByteArray& bytes) { ASSERT_TRUE(storeParsingFormats(settingsFile(), bytes)); },
          QStringLiteral("Load Parsing-Formats - LoadFromXML failed")},
     };
     for (const auto& place : places) {
@@ -179,6 +183,49 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreRep
             EXPECT_EQ(again.tagFormats()->Count(), 3);
             close();
         }
+    }
+}
+
+// Stored formats that are well-formed but do not load as formats: none of them stays, not even those read
+// before the failure.
+TEST_F(FormatEditorFixture, StoredFormatsThatDoNotLoadLeaveTheBuiltInFormatsAndAreReplacedAtTheEnd)
+{
+    const QByteArray good = olderLayout();
+    QByteArray noState = good, notBase64 = good, lastBroken = good;
+    noState.replace("<tag_format Description=\"Ar - Ti\" Value=", "<tag_format Value=");
+    notBase64.replace("<tag_format Description=\"Ar - Ti\" Value=\"", "<tag_format Description=\"Ar - Ti\" Value=\"!");
+    lastBroken.replace("</tag_formats>", "<tag_format Description=\"x\"/></tag_formats>");
+    const struct {
+        const char* fault;
+        QByteArray bytes;
+        const char* logged;
+    } cases[] = {
+        {"a format without its state", noState, "XMLSettings::ReadTagFormats - Object variable"},
+        {"a state that is no base64", notBase64, "XMLSettings::ReadTagFormats - The saved state"},
+        {"a broken format after good ones", lastBroken, "XMLSettings::ReadTagFormats - Object variable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_NE(c.bytes, good);
+        ASSERT_TRUE(storeParsingFormats(settingsFile(), c.bytes));
+        QFile::remove(basUtilities::ErrorLogFile());
+        prompt.requests.clear();
+        ucFormatEditor& editor = open();
+        ASSERT_TRUE(editor.tagFormats());
+        EXPECT_EQ(rows(), BuiltIn);
+        EXPECT_TRUE(prompt.requests.empty());
+        const QStringList log =
+            QString::fromUtf8(read(basUtilities::ErrorLogFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log[0].contains(QStringLiteral("ucFormatEditor::ISettings_Load(), Load Parsing-Formats - ") +
+                                    QString::fromLatin1(c.logged)))
+            << log[0].toStdString();
+        click("tbrNew");
+        EXPECT_TRUE(prompt.requests.empty());
+        close();
+        FEDSettings written;
+        ASSERT_TRUE(written.LoadFromXML(stored(settingsFile(), "Options", "ParsingFormats")));
+        EXPECT_EQ(written.tagFormats()->Count(), 3);
     }
 }
 

@@ -338,6 +338,37 @@ TEST_F(TagEditorKeyboard, EditWithTheEditPanelClosedShowsThePanelFirst)
     EXPECT_TRUE(page->IsEditPanelVisible());
 }
 
+// Closed during an edit, the panel would keep the keys in a field nobody sees (or send them out of the page, where
+// Alt+O and Alt+C no longer reach it): it stays until the edit ends.
+TEST_F(TagEditorKeyboard, AnOpenEditKeepsTheEditPanelOnTheScreen)
+{
+    openThree();
+    auto* caption = page->findChild<ucPanel*>("ucEditPanel");
+    QWidget* panel = page->findChild<QWidget*>("picEditPanel");
+    QWidget* close = caption->findChild<QWidget*>("tbrClose");
+    clickRow(a);
+    key(Qt::Key_E, Qt::AltModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Kept");
+    // The Options menu's entry, and the caption's close button.
+    prompt.menuChoices.push_back(QStringLiteral("mnuVisibilityEditPanel"));
+    press("tbrOptions");
+    ASSERT_TRUE(prompt.menuChoices.empty()) << "the Options menu did not open";
+    EXPECT_TRUE(panel->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(page->IsEditPanelVisible());
+    ASSERT_EQ(focus(), field("txtTitle"));
+    type(" too");
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(readBack(a)->Title(), "Kept too");
+
+    // Once the edit has ended, the panel closes again.
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(page->IsEditPanelVisible());
+}
+
 TEST_F(TagEditorKeyboard, AClickOnTheEmptyAreaEndsTheSeveralFilesDisplay)
 {
     openThree();

@@ -900,12 +900,22 @@ void ucFormatEditor::loadSettings()
     }
 
     if (!parsingFormats.isEmpty()) {
-        if (!m_document->LoadFromXML(parsingFormats)) {
+        QString failed;
+        try {
+            if (!m_document->LoadFromXML(parsingFormats))
+                failed = QStringLiteral("LoadFromXML failed");
+        } catch (const AppError& error) {
+            failed = error.Source + QStringLiteral(" - ") + error.Description;
+        }
+        if (!failed.isEmpty()) {
+            // The formats read before the failure go too: the list is the built-in one, not a part of the user's.
+            m_document = std::make_unique<FEDSettings>();
             cError failure;
             failure.Number = ErrorNumbers::CustomBase;
             failure.Source = QStringLiteral("ucFormatEditor::ISettings_Load()");
-            failure.Description = QStringLiteral("Load Parsing-Formats - LoadFromXML failed: the built-in formats "
-                                                 "are used and replace the stored ones at the end");
+            failure.Description = QStringLiteral("Load Parsing-Formats - ") + failed +
+                                  QStringLiteral(": the built-in formats are used and replace the stored ones at "
+                                                 "the end");
             basUtilities::LogError(failure);
         }
     } else if (loaded) {

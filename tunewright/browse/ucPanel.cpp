@@ -64,6 +64,11 @@ QString ucPanel::Caption() const
     return m_caption->text();
 }
 
+void ucPanel::setCloseEnabled(bool enabled)
+{
+    m_closeButton->setEnabled(enabled);
+}
+
 int32_t ucPanel::PanelTop() const
 {
     return Twips::fromPixels(m_barFace->y());

@@ -17,6 +17,8 @@ public:
 
     void setCaption(const QString& caption);
     QString Caption() const;
+    // A disabled close button takes no click.
+    void setCloseEnabled(bool enabled);
     // The bar face's top and height in twips; hosts place their content below the bar with them.
     int32_t PanelTop() const;
     int32_t PanelHeight() const;

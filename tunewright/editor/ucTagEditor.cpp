@@ -899,6 +899,9 @@ void ucTagEditor::setEditing(bool editing)
     m_ui.setRenameMenu(!editing);
     m_ui.setDelete(!editing);
     m_ui.tagPanel->Enabled(editing);
+    // Hidden during an edit, the panel would keep the keys in a field nobody sees.
+    m_ui.ucEditPanel->setCloseEnabled(!editing);
+    m_ui.mnuVisibilityEditPanel->setEnabled(!editing);
     m_hidden.ok = m_hidden.cancel = m_hidden.parse = editing;
     m_hidden.remove = !editing;
     m_ui.lvwData->setEnabled(!editing);
