@@ -115,18 +115,47 @@ TEST_F(FormatEditorFixture, OlderLayoutIsTakenMovedAsideAndWrittenAnew)
     EXPECT_TRUE(prompt.requests.empty());
 }
 
-TEST_F(FormatEditorFixture, OlderLayoutWithABackupPresentFailsAndLeavesTheFile)
+// An older layout that cannot be moved aside, or that holds a format that does not load, never disables the
+// page: the failure goes to the error log alone, and a backup already there is left as it was.
+TEST_F(FormatEditorFixture, AnOlderLayoutThatCannotBeTakenOverLeavesThePageWorking)
 {
-    write(settingsFile(), olderLayout());
-    write(settingsFile() + QStringLiteral(".old"), "backup");
-    open();
-    close();
-    const QStringList boxes = errorBoxes();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.front(), QStringLiteral("-2147221504\r\nucFormatEditor::ISettings_Load()\r\n"
-                                            "Backup old settings - renameFromTo: Unable to rename the old file"));
-    EXPECT_EQ(read(settingsFile()), olderLayout());
-    EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
+    QByteArray broken = olderLayout();
+    broken.replace("</tag_formats>", "<tag_format Description=\"x\"/></tag_formats>");
+    const struct {
+        const char* fault;
+        QByteArray bytes;
+        QStringList rows;
+        QString logged;
+    } cases[] = {
+        {"a backup already there",
+         olderLayout(),
+         {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")},
+         QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file")},
+        {"a format that does not load", broken, BuiltIn,
+         QStringLiteral("Settings - Unable to load the old settings: XMLSettings::ReadTagFormats")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        write(settingsFile(), c.bytes);
+        write(settingsFile() + QStringLiteral(".old"), "backup");
+        QFile::remove(basUtilities::ErrorLogFile());
+        prompt.requests.clear();
+        ucFormatEditor& editor = open();
+        ASSERT_TRUE(editor.tagFormats());
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_TRUE(prompt.requests.empty());
+        EXPECT_TRUE(QString::fromUtf8(read(basUtilities::ErrorLogFile())).contains(c.logged))
+            << read(basUtilities::ErrorLogFile()).toStdString();
+        click("tbrNew");
+        EXPECT_TRUE(prompt.requests.empty());
+        close();
+        EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
+        // The end wrote today's layout, which the next start reads.
+        open();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_TRUE(prompt.requests.empty());
+        close();
+    }
 }
 
 // What the page stored cannot be read: the built-in formats stand, the failure goes to the error log alone, the

@@ -899,6 +899,15 @@ void ucFormatEditor::loadSettings()
             settings.getSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), QString());
     }
 
+    // What cannot be taken over goes to the error log alone and leaves the page working: with the built-in
+    // formats where the stored ones did not load, and the save at the end writes a good document.
+    const auto logFailure = [](const QString& description) {
+        cError failure;
+        failure.Number = ErrorNumbers::CustomBase;
+        failure.Source = QStringLiteral("ucFormatEditor::ISettings_Load()");
+        failure.Description = description;
+        basUtilities::LogError(failure);
+    };
     if (!parsingFormats.isEmpty()) {
         QString failed;
         try {
@@ -910,25 +919,28 @@ void ucFormatEditor::loadSettings()
         if (!failed.isEmpty()) {
             // The formats read before the failure go too: the list is the built-in one, not a part of the user's.
             m_document = std::make_unique<FEDSettings>();
-            cError failure;
-            failure.Number = ErrorNumbers::CustomBase;
-            failure.Source = QStringLiteral("ucFormatEditor::ISettings_Load()");
-            failure.Description = QStringLiteral("Load Parsing-Formats - ") + failed +
-                                  QStringLiteral(": the built-in formats are used and replace the stored ones at "
-                                                 "the end");
-            basUtilities::LogError(failure);
+            logFailure(QStringLiteral("Load Parsing-Formats - ") + failed +
+                       QStringLiteral(": the built-in formats are used and replace the stored ones at the end"));
         }
     } else if (loaded) {
         m_document->setFileName(file);
         m_document->setName(Key());
-        if (m_document->Load()) {
+        QString failed = QStringLiteral("Settings - Unable to load the old settings");
+        bool taken = false;
+        try {
+            taken = m_document->Load();
+        } catch (const AppError& error) {
+            failed += QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description;
+        }
+        if (taken) {
             QString refused;
+            // The formats taken stay: the save at the end keeps them in today's layout.
             if (modFileFunction::renameFromTo(file, file + QStringLiteral(".old"), refused))
-                raiseError(ErrorNumbers::CustomBase, QStringLiteral("Backup old settings"),
-                           QStringLiteral("renameFromTo: Unable to rename the old file"));
-        } else if (QFileInfo::exists(file)) {
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Settings"),
-                       QStringLiteral("Unable to load the old settings"));
+                logFailure(QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file"));
+        } else {
+            m_document = std::make_unique<FEDSettings>();
+            if (QFileInfo::exists(file))
+                logFailure(failed);
         }
     }
 
