@@ -201,7 +201,7 @@ TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
     key(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("Typed"));
     clickFolder(folder() + QStringLiteral("/Other"));
-    QTRY_COMPARE(statusText(), waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText() == waiting; })) << statusText().toStdString();
     editStaysOn(a, QStringLiteral("Typed"));
     key(Qt::Key_F5);
     editStaysOn(a, QStringLiteral("Typed"));
@@ -222,7 +222,7 @@ TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
     key(Qt::Key_E, Qt::AltModifier);
     type(QStringLiteral(" dropped"));
     clickFolder(folder());
-    QTRY_COMPARE(statusText(), waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText() == waiting; })) << statusText().toStdString();
     editStaysOn(y, QStringLiteral("Why dropped"));
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_NE(row(a), nullptr);
