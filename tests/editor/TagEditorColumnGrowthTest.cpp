@@ -37,16 +37,6 @@ protected:
     {
         return list().fontMetrics().horizontalAdvance(text) > list().columnWidth(column);
     }
-    void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), code, modifiers);
-    }
-    void type(const QString& text)
-    {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), text);
-    }
     void pressOk()
     {
         prompt.dialogs.push_back([](QDialog& dialog) {

@@ -136,6 +136,20 @@ protected:
         ASSERT_FALSE(shown.isEmpty()) << path.toStdString() << " is out of view";
         QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, shown.center());
     }
+    // A key pressed and released where the focus is.
+    static void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, code, modifiers);
+    }
+    // Text typed where the focus is.
+    static void type(const QString& text)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, text);
+    }
     // The user's click on the main toolbar's button of that key.
     void press(const char* key)
     {

@@ -63,13 +63,6 @@ protected:
         ASSERT_GT(list().count(), 0);
     }
     QString statusText() const { return frame->findChild<QLabel*>(QStringLiteral("MSGText"))->text(); }
-    // A key pressed and released where the focus is, the window active.
-    static void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, code, modifiers);
-    }
     // The user's click on the folder's node in the main window's folder tree; the tree tells its choice once
     // the double-click time has passed.
     void clickFolder(const QString& path)
@@ -206,9 +199,9 @@ TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
     clickRow(a);
     key(Qt::Key_E, Qt::AltModifier);
     key(Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed"));
+    type(QStringLiteral("Typed"));
     clickFolder(folder() + QStringLiteral("/Other"));
-    QTRY_COMPARE(statusText(), waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText() == waiting; })) << statusText().toStdString();
     editStaysOn(a, QStringLiteral("Typed"));
     key(Qt::Key_F5);
     editStaysOn(a, QStringLiteral("Typed"));
@@ -227,9 +220,9 @@ TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
     // Cancel ends the edit as well: nothing is written, and the folder chosen meanwhile is listed.
     clickRow(y);
     key(Qt::Key_E, Qt::AltModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" dropped"));
+    type(QStringLiteral(" dropped"));
     clickFolder(folder());
-    QTRY_COMPARE(statusText(), waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText() == waiting; })) << statusText().toStdString();
     editStaysOn(y, QStringLiteral("Why dropped"));
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_NE(row(a), nullptr);

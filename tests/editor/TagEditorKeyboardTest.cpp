@@ -26,19 +26,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(page));
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    // A key pressed and released where the focus is.
-    void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = focus();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, code, modifiers);
-    }
-    void type(const QString& text)
-    {
-        QWidget* target = focus();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClicks(target, text);
-    }
     QString shownTitle() const { return field("txtTitle")->text(); }
     bool severalShown() const { return page->findChild<QWidget*>("picWarning")->isVisible(); }
     QString caption() const { return page->findChild<ucPanel*>("ucEditPanel")->Caption(); }

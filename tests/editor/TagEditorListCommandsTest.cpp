@@ -774,7 +774,7 @@ TEST_F(TagEditorList, F5DuringAnInlineRenameWaitsForItsEnd)
     EXPECT_EQ(filesIn(folder()),
               (QStringList{QStringLiteral("New.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
     // The refresh asked for meanwhile follows the rename.
-    QTRY_VERIFY(row(arrived) != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(arrived) != nullptr; }));
     EXPECT_NE(row(folder() + QStringLiteral("/New.mp3")), nullptr);
     EXPECT_TRUE(list().isEnabled());
 }

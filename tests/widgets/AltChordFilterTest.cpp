@@ -95,7 +95,7 @@ TEST_F(AltChords, NoKindOfTextFieldTypesAnAltChordWhileAltGrAndTheWindowsOwnAltK
         // The button's own Alt key still presses it, and types nothing either.
         const qsizetype before = clicked.count();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
-        QTRY_COMPARE(clicked.count(), before + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.count() == before + 1; })) << clicked.count();
         EXPECT_EQ(textOf(field), QStringLiteral("@@"));
     }
 }
