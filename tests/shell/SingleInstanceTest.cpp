@@ -3,9 +3,9 @@
 #include "TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -121,12 +121,20 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
 
 TEST(SingleInstance, ASecondStartWithAnotherEnvironmentHandsOverToTheFirstAndEnds)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tunewright");
-    if (!QFileInfo::exists(program))
+    const QDir built(QCoreApplication::applicationDirPath());
+    if (!built.exists(QStringLiteral("tunewright")))
         GTEST_SKIP() << "the program is not built";
-    // The program's lock and socket, found as the program finds them: the test runs from its folder.
-    const QString socket = SingleInstance().socketPath();
-    ASSERT_FALSE(socket.isEmpty());
+    // A copy of the program with its libraries, so its lock is its own: this test may run beside itself (its
+    // own case and the whole test executable), and a build's program shares its lock with every run of it.
+    TempDir copy;
+    const QString folder = folderOf(copy);
+    for (const QString& name : built.entryList({QStringLiteral("tunewright"), QStringLiteral("lib*.so*")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(built.filePath(name), folder + QLatin1Char('/') + name)) << name.toStdString();
+    const QString program = folder + QStringLiteral("/tunewright");
+    // The copy's lock and socket, found as the program finds them.
+    const QString socket =
+        SingleInstance::defaultFolder() + QLatin1Char('/') + SingleInstance::lockName(folder) + QStringLiteral(".sock");
+    ASSERT_FALSE(SingleInstance::defaultFolder().isEmpty());
     TempDir home;
     TempDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
