@@ -4,10 +4,12 @@
 #include "shell/ModuleHost.h"
 #include "shell/frmFrame.h"
 #include "shell/ucAppInfo.h"
+#include "widgets/AltChordFilter.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -236,6 +238,36 @@ TEST_F(TagEditorInMainWindow, AFolderChosenDuringAnEditIsListedOnceTheEditEnds)
     const auto saved = bytes(a);
     ASSERT_EQ(saved.size(), before[a].size());
     EXPECT_TRUE(std::equal(saved.begin(), saved.end() - 128, before[a].begin()));
+}
+
+TEST_F(TagEditorInMainWindow, AltKeysNeitherTheWindowNorThePageUsesLeaveTheTypingInTheField)
+{
+    // As the program installs it.
+    AltChordFilter chords;
+    qApp->installEventFilter(&chords);
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    openWindow();
+    showPageAndChooseFolder();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    clickRow(a);
+    key(Qt::Key_E, Qt::AltModifier);
+    QLineEdit* title = field("txtTitle");
+    ASSERT_EQ(QApplication::focusWidget(), title);
+    key(Qt::Key_A, Qt::ControlModifier);
+    // The menus File, Window and Help, and the page's toolbar.
+    const QString used = QStringLiteral("FWHLRPNEDMCTO");
+    for (const QChar letter : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+        if (used.contains(letter))
+            continue;
+        key(static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), title) << "Alt+" << QString(letter).toStdString();
+    }
+    EXPECT_EQ(title->text(), "Alpha");
+    QTest::keyClicks(title, QStringLiteral("Kept"));
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(statusText(), "Tag saved.");
+    EXPECT_EQ(readBack(a)->Title(), "Kept");
 }
 
 TEST_F(TagEditorInMainWindow, AnEditServiceAskedDuringAnEditShowsItsFileOnceTheEditEnds)

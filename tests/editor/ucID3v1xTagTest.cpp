@@ -295,19 +295,41 @@ TEST_F(TagPanel, EnterAndEscapeReleasedWithoutModifiersTellTheHost)
     QSignalSpy apply(&panel, &ucID3v1xTag::applyValues);
     QSignalSpy cancel(&panel, &ucID3v1xTag::cancelValues);
     QLineEdit* year = field("txtYear");
-    QTest::keyRelease(year, Qt::Key_Return);
-    QTest::keyRelease(year, Qt::Key_Enter);
-    QTest::keyRelease(year, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyRelease(year, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyRelease(year, Qt::Key_Escape, Qt::AltModifier);
-    QTest::keyRelease(year, Qt::Key_A);
+    QTest::keyClick(year, Qt::Key_Return);
+    QTest::keyClick(year, Qt::Key_Enter);
+    QTest::keyClick(year, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(year, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(year, Qt::Key_Escape, Qt::AltModifier);
+    QTest::keyClick(year, Qt::Key_A);
     EXPECT_EQ(apply.count(), 2);
     EXPECT_EQ(cancel.count(), 0);
-    QTest::keyRelease(field("txtComment"), Qt::Key_Escape);
+    QTest::keyClick(field("txtComment"), Qt::Key_Escape);
     EXPECT_EQ(cancel.count(), 1);
+    // Enter goes down while another key is still held.
+    QTest::keyPress(year, Qt::Key_A);
+    QTest::keyPress(year, Qt::Key_Return);
+    QTest::keyRelease(year, Qt::Key_A);
+    QTest::keyRelease(year, Qt::Key_Return);
+    EXPECT_EQ(apply.count(), 3);
     // The genre list raises neither.
-    QTest::keyRelease(genres(), Qt::Key_Return);
-    EXPECT_EQ(apply.count(), 2);
+    QTest::keyClick(genres(), Qt::Key_Return);
+    EXPECT_EQ(apply.count(), 3);
+}
+
+TEST_F(TagPanel, AKeyPressedInAMessageBoxDoesNothingWhenItComesUpInAField)
+{
+    panel.Enabled(true);
+    QSignalSpy apply(&panel, &ucID3v1xTag::applyValues);
+    QSignalSpy cancel(&panel, &ucID3v1xTag::cancelValues);
+    // Enter or Escape closes the box as it goes down; it comes up in the field that has the focus again.
+    for (const Qt::Key code : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyRelease(field("txtTitle"), code);
+        // Pressed in one field, released in another.
+        QTest::keyPress(field("txtArtist"), code);
+        QTest::keyRelease(field("txtTitle"), code);
+    }
+    EXPECT_EQ(apply.count(), 0);
+    EXPECT_EQ(cancel.count(), 0);
 }
 
 TEST_F(TagPanel, FieldMenuConvertsCaseAndKeepsTheModeForTheNextField)

@@ -334,14 +334,23 @@ TEST_F(StartPage, PlayOnTheTagEditorSaysPlayingOnlyWhenThePlayerPlays)
     const struct {
         const char* player;
         const char* status;
+        const char* failure;
     } cases[] = {
-        {"player", "Playing file..."},
+        {"player", "Playing file...", ""},
         // The player page's own message is not covered by the tag editor's.
-        {"no-such-player", "Unable to play song: Cordwell not found."},
+        {"no-such-player", "Unable to play song: Cordwell not found.", ""},
+        // A real player whose audio output cannot open: the failure is shown, and nothing says the file plays.
+        {"mpv", "", "The player could not play the file: audio output initialization failed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.player);
-        link->program = QString::fromStdString(music.file(c.player));
+        if (QLatin1String(c.player) == QLatin1String("mpv")) {
+            cordwell::MpvLink::Options options = silentMpv(folder.path());
+            options.extraArguments = unopenableAudioOutput(folder.path()) + QStringList{QStringLiteral("--no-config")};
+            api = std::make_unique<cordwell::API>(std::make_shared<cordwell::MpvLink>(options));
+        } else {
+            link->program = QString::fromStdString(music.file(c.player));
+        }
         start(QStringLiteral("ucTagEditor"));
         ASSERT_FALSE(HasFatalFailure());
         auto* list = page(QStringLiteral("ucTagEditor"))->findChild<QTreeWidget*>(QStringLiteral("lvwData"));
@@ -351,7 +360,14 @@ TEST_F(StartPage, PlayOnTheTagEditorSaysPlayingOnlyWhenThePlayerPlays)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
         QTest::keyClick(list, Qt::Key_L, Qt::AltModifier);
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("MSGText"))->text(), QLatin1String(c.status));
-        EXPECT_TRUE(prompt.requests.empty());
+        if (*c.failure) {
+            ASSERT_EQ(prompt.requests.size(), 1u);
+            EXPECT_TRUE(prompt.requests.front().text.contains(QLatin1String(c.failure)))
+                << prompt.requests.front().text.toStdString();
+            prompt.requests.clear();
+        } else {
+            EXPECT_TRUE(prompt.requests.empty());
+        }
         window->unload();
         delete window;
         g_pServiceManager.reset();

@@ -471,12 +471,25 @@ bool ucID3v1xTag::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        const int code = key->key();
+        if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+            return QWidget::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
+            m_pressedIn = box;
+            m_pressedKey = code;
+            return QWidget::eventFilter(watched, event);
+        }
+        // The press of a key that closed a message box went to the box; its release alone, which comes here,
+        // must not save or cancel once more.
+        const bool ownPress = m_pressedIn == box && m_pressedKey == code;
+        if (m_pressedKey == code)
+            m_pressedIn = nullptr;
+        if (ownPress && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            if (code == Qt::Key_Return || code == Qt::Key_Enter)
                 emit applyValues();
-            else if (key->key() == Qt::Key_Escape)
+            else
                 emit cancelValues();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {

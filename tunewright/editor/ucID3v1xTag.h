@@ -136,4 +136,8 @@ private:
     BatchString m_caseConverter;
     cTextBox* m_textBox = nullptr;
     cError m_error;
+    // The field and key of the last Enter or Escape pressed in the fields: a release acts only after its own
+    // press.
+    const QObject* m_pressedIn = nullptr;
+    int m_pressedKey = 0;
 };

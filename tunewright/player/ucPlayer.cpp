@@ -578,6 +578,8 @@ void ucPlayer::showNotPlaying(const QString& told)
     tmrRefresh->stop();
     m_playing = false;
     m_paused = false;
+    // Pages told of the file before this one may have said "Playing file..."; it does not play.
+    emit ShowMessage(QString(), 0);
 }
 
 void ucPlayer::loadForPlay(const QString& path, QString played)

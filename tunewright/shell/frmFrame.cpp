@@ -300,7 +300,9 @@ void frmFrame::buildMenus()
     exitItem->setObjectName(QStringLiteral("mnuExit"));
     connect(exitItem, &QAction::triggered, this, &QWidget::close);
 
-    mnuServices = menuBar()->addMenu(QStringLiteral("&Services"));
+    // Never shown, so kept out of the menu bar: a hidden menu there still takes its Alt key and moves the
+    // keyboard into the bar, away from the field the user types in.
+    mnuServices = new QMenu(QStringLiteral("&Services"), this);
     mnuServices->setObjectName(QStringLiteral("mnuServices"));
     mnuServiceItem0 = mnuServices->addAction(QStringLiteral("No service available"));
     mnuServiceItem0->setObjectName(QStringLiteral("mnuService0"));
