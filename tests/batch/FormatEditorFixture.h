@@ -68,6 +68,24 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         g_pChangeManager = std::make_unique<ChangeManager>();
     }
+    // Opens the page on what is stored, with the error log emptied first: it shows `expected` and asks nothing.
+    // Returns what the opening logged.
+    QString openQuietly(const QStringList& expected)
+    {
+        QFile::remove(basUtilities::ErrorLogFile());
+        prompt.requests.clear();
+        EXPECT_TRUE(open().tagFormats());
+        EXPECT_EQ(rows(), expected);
+        EXPECT_TRUE(prompt.requests.empty());
+        return QString::fromUtf8(read(basUtilities::ErrorLogFile()));
+    }
+    // The page works: a new format joins the list without a question. Then the page ends and writes.
+    void addFormatAndClose()
+    {
+        click("tbrNew");
+        EXPECT_TRUE(prompt.requests.empty());
+        close();
+    }
 
     template <class T> T* child(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
     QAction* button(const char* key) const

@@ -138,17 +138,9 @@ TEST_F(FormatEditorFixture, AnOlderLayoutThatCannotBeTakenOverLeavesThePageWorki
         SCOPED_TRACE(c.fault);
         write(settingsFile(), c.bytes);
         write(settingsFile() + QStringLiteral(".old"), "backup");
-        QFile::remove(basUtilities::ErrorLogFile());
-        prompt.requests.clear();
-        ucFormatEditor& editor = open();
-        ASSERT_TRUE(editor.tagFormats());
-        EXPECT_EQ(rows(), c.rows);
-        EXPECT_TRUE(prompt.requests.empty());
-        EXPECT_TRUE(QString::fromUtf8(read(basUtilities::ErrorLogFile())).contains(c.logged))
-            << read(basUtilities::ErrorLogFile()).toStdString();
-        click("tbrNew");
-        EXPECT_TRUE(prompt.requests.empty());
-        close();
+        const QString log = openQuietly(c.rows);
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        addFormatAndClose();
         EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
         // The end wrote today's layout, which the next start reads.
         open();
@@ -195,17 +187,8 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreRep
             SCOPED_TRACE(std::string(c.fault) + " as " + place.where);
             ASSERT_NE(c.bytes, good);
             place.store(c.bytes);
-            QFile::remove(basUtilities::ErrorLogFile());
-            prompt.requests.clear();
-            ucFormatEditor& editor = open();
-            ASSERT_TRUE(editor.tagFormats());
-            EXPECT_EQ(rows(), BuiltIn);
-            EXPECT_TRUE(prompt.requests.empty());
-            EXPECT_TRUE(QString::fromUtf8(read(basUtilities::ErrorLogFile())).contains(place.logged));
-            // The page works: a new format is added to the list.
-            click("tbrNew");
-            EXPECT_TRUE(prompt.requests.empty());
-            close();
+            EXPECT_TRUE(openQuietly(BuiltIn).contains(place.logged));
+            addFormatAndClose();
             EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
             ucFormatEditor& again = open();
             EXPECT_TRUE(prompt.requests.empty());
@@ -237,21 +220,12 @@ TEST_F(FormatEditorFixture, StoredFormatsThatDoNotLoadLeaveTheBuiltInFormatsAndA
         SCOPED_TRACE(c.fault);
         ASSERT_NE(c.bytes, good);
         ASSERT_TRUE(storeParsingFormats(settingsFile(), c.bytes));
-        QFile::remove(basUtilities::ErrorLogFile());
-        prompt.requests.clear();
-        ucFormatEditor& editor = open();
-        ASSERT_TRUE(editor.tagFormats());
-        EXPECT_EQ(rows(), BuiltIn);
-        EXPECT_TRUE(prompt.requests.empty());
-        const QStringList log =
-            QString::fromUtf8(read(basUtilities::ErrorLogFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList log = openQuietly(BuiltIn).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(log[0].contains(QStringLiteral("ucFormatEditor::ISettings_Load(), Load Parsing-Formats - ") +
                                     QString::fromLatin1(c.logged)))
             << log[0].toStdString();
-        click("tbrNew");
-        EXPECT_TRUE(prompt.requests.empty());
-        close();
+        addFormatAndClose();
         FEDSettings written;
         ASSERT_TRUE(written.LoadFromXML(stored(settingsFile(), "Options", "ParsingFormats")));
         EXPECT_EQ(written.tagFormats()->Count(), 3);
