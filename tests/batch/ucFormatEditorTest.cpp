@@ -476,6 +476,32 @@ TEST_F(FormatEditorFixture, TheFormatBoxShowsWhatTheRowShowsWithTheNamesInForce)
     EXPECT_EQ(formatString(), rows().last());
 }
 
+TEST_F(FormatEditorFixture, NamesChangedInOptionsReachTheShownRowAtOnce)
+{
+    // A row is shown, then the Title's name is typed in Options and Ok clicked: the row stays selected and
+    // the format box and the test string read the row with the new name, as the list does.
+    open();
+    page->resize(600, 500);
+    page->show();
+    clickRow(1);
+    prompt.dialogs.push_back(onOptions([](QDialog& dialog) {
+        dialog.show();
+        auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Tx"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        return dialog.result();
+    }));
+    pressToolbar("tbrOptions");
+    ASSERT_EQ(rows(), QStringList({QStringLiteral("Ar - Al - Tr.Tx"), QStringLiteral("Ar - Tx"),
+                                   QStringLiteral("Ar - Tr.Tx")}));
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(formatString(), QStringLiteral("Ar - Tx"));
+    EXPECT_EQ(child<QComboBox>("cmbFormatTest")->currentText(), QStringLiteral("Ar - Tx"));
+    EXPECT_EQ(page->state(), 0);
+}
+
 TEST_F(FormatEditorFixture, ParseShowsEachFieldOrThatItIsMissing)
 {
     open();

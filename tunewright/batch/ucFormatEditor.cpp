@@ -750,9 +750,15 @@ void ucFormatEditor::saveFormat()
 void ucFormatEditor::showOptions()
 {
     formats();
+    const int32_t shown = selectedPosition();
     frmFormatEditorOptions dialog(this);
     dialog.setFormats(m_formats);
     windowPrompt().runDialog(dialog);
+    // New names refill the list: the row being looked at stays selected and its box reads the new names.
+    if (shown > 0 && m_formState.state() == BrowseState && shown <= lstTagFormats->count()) {
+        lstTagFormats->setCurrentRow(shown - 1);
+        lstTagFormats_Click();
+    }
 }
 
 void ucFormatEditor::showHelp()
