@@ -500,6 +500,20 @@ TEST_F(FormatEditorFixture, NamesChangedInOptionsReachTheShownRowAtOnce)
     EXPECT_EQ(formatString(), QStringLiteral("Ar - Tx"));
     EXPECT_EQ(child<QComboBox>("cmbFormatTest")->currentText(), QStringLiteral("Ar - Tx"));
     EXPECT_EQ(page->state(), 0);
+
+    // A dialog cancelled without a change leaves a test string the user typed.
+    QLineEdit* test = child<QComboBox>("cmbFormatTest")->lineEdit();
+    test->setFocus();
+    test->selectAll();
+    QTest::keyClicks(test, QStringLiteral("My Song - This Artist"));
+    prompt.dialogs.push_back(onOptions([](QDialog& dialog) {
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        return dialog.result();
+    }));
+    pressToolbar("tbrOptions");
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(test->text(), QStringLiteral("My Song - This Artist"));
 }
 
 TEST_F(FormatEditorFixture, ParseShowsEachFieldOrThatItIsMissing)

@@ -754,8 +754,9 @@ void ucFormatEditor::showOptions()
     frmFormatEditorOptions dialog(this);
     dialog.setFormats(m_formats);
     windowPrompt().runDialog(dialog);
-    // New names refill the list: the row being looked at stays selected and its box reads the new names.
-    if (shown > 0 && m_formState.state() == BrowseState && shown <= lstTagFormats->count()) {
+    // New names refill the list, which drops its selection: the row being looked at is selected again and its
+    // box reads the new names. A dialog that changed nothing leaves the page, and a typed test string, alone.
+    if (shown > 0 && selectedPosition() == 0 && m_formState.state() == BrowseState && shown <= lstTagFormats->count()) {
         lstTagFormats->setCurrentRow(shown - 1);
         lstTagFormats_Click();
     }
