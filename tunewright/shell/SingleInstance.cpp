@@ -17,6 +17,14 @@ constexpr int kMaxRequest = 64;
 constexpr int kWaitMs = 1000;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+
+// A folder itself (not a link to one), the user's own, that only the user may enter.
+bool isOwnPrivateFolder(const QByteArray& name)
+{
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
@@ -37,9 +45,7 @@ QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tm
 {
     const uid_t uid = ::geteuid();
     const QString runtime = runtimeRoot + QLatin1Char('/') + QString::number(uid);
-    struct stat st {};
-    if (::lstat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-        (st.st_mode & 07777) == 0700)
+    if (isOwnPrivateFolder(QFile::encodeName(runtime)))
         return runtime;
     return privateFolder(tmp + QStringLiteral("/tunewright-") + QString::number(uid));
 }
@@ -52,11 +58,7 @@ QString SingleInstance::privateFolder(const QString& path)
         return QString();
     // Someone else may have made it first in the shared temporary folder: their lock and socket would
     // decide whether this program runs.
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 07777) != 0700)
-        return QString();
-    return path;
+    return isOwnPrivateFolder(name) ? path : QString();
 }
 
 QString SingleInstance::lockName(const QString& programFolder)

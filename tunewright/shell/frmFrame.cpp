@@ -306,7 +306,6 @@ void frmFrame::buildMenus()
     mnuServices->setObjectName(QStringLiteral("mnuServices"));
     mnuServiceItem0 = mnuServices->addAction(QStringLiteral("No service available"));
     mnuServiceItem0->setObjectName(QStringLiteral("mnuService0"));
-    mnuServices->menuAction()->setVisible(false);
 
     mnuWindowTop = menuBar()->addMenu(QStringLiteral("&Window"));
     mnuWindowTop->setObjectName(QStringLiteral("mnuWindowTop"));
