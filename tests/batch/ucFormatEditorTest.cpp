@@ -1,4 +1,5 @@
 #include "FormatEditorFixture.h"
+#include "OrdinaryUser.h"
 #include "RaisedError.h"
 
 #include "core/XMLIniFile.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <sys/stat.h>
 
 using PromptTypes::Answer;
 
@@ -112,6 +114,35 @@ TEST_F(FormatEditorFixture, OlderLayoutIsTakenMovedAsideAndWrittenAnew)
     open();
     EXPECT_EQ(rows(), QStringList({QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")}));
     EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), olderLayout());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+// The move aside itself fails: the formats taken stay, nothing is asked, and the page works.
+TEST_F(FormatEditorFixture, AnOlderLayoutInAFolderThatRefusesTheMoveKeepsItsFormats)
+{
+    write(settingsFile(), olderLayout());
+    const QStringList taken = {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")};
+    const QByteArray place = QFile::encodeName(folder());
+    ASSERT_EQ(::chmod(place.constData(), 0555), 0);
+    {
+        // Root moves files in any folder; an ordinary user is refused, as without root the mode alone refuses.
+        const OrdinaryUser user;
+        if (::geteuid() == 0) {
+            ::chmod(place.constData(), 0700);
+            GTEST_SKIP() << "no ordinary user to act as";
+        }
+        prompt.requests.clear();
+        EXPECT_TRUE(open().tagFormats());
+        EXPECT_EQ(rows(), taken);
+        EXPECT_TRUE(prompt.requests.empty());
+        click("tbrNew");
+        EXPECT_TRUE(prompt.requests.empty());
+    }
+    ASSERT_EQ(::chmod(place.constData(), 0700), 0);
+    close();
+    EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
+    open();
+    EXPECT_EQ(rows(), taken);
     EXPECT_TRUE(prompt.requests.empty());
 }
 

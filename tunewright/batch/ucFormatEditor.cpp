@@ -940,10 +940,17 @@ void ucFormatEditor::loadSettings()
             failed += QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description;
         }
         if (taken) {
-            QString refused;
-            // The formats taken stay: the save at the end keeps them in today's layout.
-            if (modFileFunction::renameFromTo(file, file + QStringLiteral(".old"), refused))
-                logFailure(QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file"));
+            // The formats taken stay, whether or not the file can be moved aside: the save at the end keeps them
+            // in today's layout.
+            const QString notMoved =
+                QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file");
+            try {
+                QString refused;
+                if (modFileFunction::renameFromTo(file, file + QStringLiteral(".old"), refused))
+                    logFailure(notMoved);
+            } catch (const AppError& error) {
+                logFailure(notMoved + QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description);
+            }
         } else {
             m_document = std::make_unique<FEDSettings>();
             if (QFileInfo::exists(file))
