@@ -109,7 +109,11 @@ template <class Steps> struct Walker {
             if (name.empty() || name == ".")
                 continue;
             Descriptor<Steps> node{steps};
-            node.reset(steps.openAt(current.fd, name, O_PATH | O_NOFOLLOW));
+            // Asked for as a folder first: only a lookup of a folder mounts an automount point that waits
+            // unmounted. A link, or a name that is no folder, answers "not a folder" and is opened as itself.
+            node.reset(steps.openAt(current.fd, name, O_PATH | O_NOFOLLOW | O_DIRECTORY));
+            if (node.fd < 0)
+                node.reset(steps.openAt(current.fd, name, O_PATH | O_NOFOLLOW));
             if (node.fd < 0)
                 return fail(Outcome::Absent);
             const auto status = steps.statFile(node.fd);
