@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -189,13 +190,6 @@ void MpvLink::endChild()
     m_process->waitForFinished(m_options.queryTimeoutMs);
 }
 
-void MpvLink::endHungPlayer()
-{
-    // It never opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
-    if (childRunning())
-        endChild();
-}
-
 void MpvLink::startProcess(const QString& program, const QStringList& arguments)
 {
     auto process = std::make_unique<QProcess>();
@@ -245,8 +239,9 @@ void MpvLink::launch(const QString& program, bool retry)
         if (!retry && m_startFailed.isValid())
             return;
         if (m_startFailed.isValid()) {
-            // It had its whole start time and a user asks again: it hangs, and a fresh one is started.
-            endHungPlayer();
+            // It had its whole start time and a user asks again: it hangs, and a fresh one is started. It never
+            // opened its socket, so it holds nothing to lose; a hung one would not act on SIGTERM.
+            endChild();
         } else {
             awaitStart();
             if (m_socket || childRunning())
@@ -508,18 +503,15 @@ bool MpvLink::play()
     readPending();
     m_events.clear();
     m_watchEvents = true;
-    const bool started = succeeded({QStringLiteral("playlist-play-index"), 0});
     std::optional<bool> playing = false;
-    try {
-        if (started)
+    {
+        const auto stopWatching = qScopeGuard([this] {
+            m_watchEvents = false;
+            m_events.clear();
+        });
+        if (succeeded({QStringLiteral("playlist-play-index"), 0}))
             playing = awaitPlayback();
-    } catch (...) {
-        m_watchEvents = false;
-        m_events.clear();
-        throw;
     }
-    m_watchEvents = false;
-    m_events.clear();
     if (playing)
         return *playing;
     const auto stillIdle = property(QStringLiteral("idle-active"));

@@ -82,7 +82,6 @@ private:
     bool childRunning();
     // Ends that player by its id and waits a bounded time for it.
     void endChild();
-    void endHungPlayer();
     bool stillSilent();
     bool lineTooLong();
     // From now on queries fail at once and a probe is put now and then.
