@@ -1,11 +1,16 @@
 #include "shell/SingleInstance.h"
 
+#include "OrdinaryUser.h"
+#include "ProgramCopy.h"
+#include "ShellTestSupport.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -13,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -62,13 +69,104 @@ TEST(SingleInstance, AStartWhileTheFirstStillLoadsIsDeliveredToTheWindowWhenItCo
     EXPECT_EQ(activations, 1);
 }
 
-TEST(SingleInstance, LockHeldWithoutServerRunsSideBySide)
+TEST(SingleInstance, AStartAtTheSameInstantWaitsForTheHolderToListen)
 {
     TempDir dir;
     SingleInstance probe(folderOf(dir));
     QLockFile holder(probe.lockPath());
     ASSERT_TRUE(holder.tryLock(0));
+    std::atomic<int> claimed{-1};
+    std::thread other([&] { claimed = int(SingleInstance(folderOf(dir)).claim()); });
+    // The holder listens a moment after it took the lock, as a start does.
+    QLocalServer server;
+    QByteArray request;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [&request, socket] {
+            request += socket->readAll();
+            if (request.endsWith('\n'))
+                socket->write("ok\n");
+        });
+    });
+    QTimer::singleShot(500, &server, [&] { server.listen(probe.socketPath()); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return claimed != -1; }, 10000));
+    other.join();
+    EXPECT_EQ(claimed, int(SingleInstance::Claim::ActivatedOther));
+    EXPECT_EQ(request, QByteArray("activate\n"));
+}
+
+TEST(SingleInstance, AHolderThatListensButDoesNotAnswerGetsTheRequestAndTheStartEnds)
+{
+    TempDir dir;
+    SingleInstance probe(folderOf(dir));
+    QLockFile holder(probe.lockPath());
+    ASSERT_TRUE(holder.tryLock(0));
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(probe.socketPath()));
+    // The holder is this thread, busy in the claim below: the connection waits unanswered.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(SingleInstance(folderOf(dir)).claim(), SingleInstance::Claim::ActivatedOther);
+    EXPECT_LT(waited.elapsed(), SingleInstance::kClaimWaitMs);
+    // When the holder gets to it, the request is there.
+    ASSERT_TRUE(hung.waitForNewConnection(5000));
+    QLocalSocket* socket = hung.nextPendingConnection();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_TRUE(socket->bytesAvailable() > 0 || socket->waitForReadyRead(5000));
+    EXPECT_EQ(socket->readAll(), QByteArray("activate\n"));
+}
+
+TEST(SingleInstance, AHolderThatNeverListensIsWaitedForAFewSecondsThenTheStartGoesOnAndSaysSo)
+{
+    ProgramFolder program;
+    TempDir dir;
+    SingleInstance probe(folderOf(dir));
+    QLockFile holder(probe.lockPath());
+    ASSERT_TRUE(holder.tryLock(0));
+    QElapsedTimer waited;
+    waited.start();
     EXPECT_EQ(SingleInstance(folderOf(dir)).claim(), SingleInstance::Claim::OtherNotReachable);
+    EXPECT_GE(waited.elapsed(), SingleInstance::kClaimWaitMs);
+    EXPECT_LT(waited.elapsed(), SingleInstance::kClaimWaitMs + 3000);
+    const QString log = errorLogText();
+    EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(probe.lockPath() + QStringLiteral(" is held by a program that does not listen")))
+        << log.toStdString();
+}
+
+TEST(SingleInstance, TheLockOfAProgramThatDiedIsTakenOver)
+{
+    TempDir dir;
+    SingleInstance instance(folderOf(dir));
+    // A lock file as a killed program leaves it behind: its process id names no running process.
+    QProcess killed;
+    killed.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(killed.waitForStarted(5000));
+    const qint64 deadProcess = killed.processId();
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(5000));
+    const QString sample = folderOf(dir) + QStringLiteral("/sample.lock");
+    QByteArray contents;
+    {
+        QLockFile lock(sample);
+        ASSERT_TRUE(lock.tryLock(0));
+        QFile file(sample);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    contents = QByteArray::number(deadProcess) + contents.mid(contents.indexOf('\n'));
+    QFile stale(instance.lockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(contents);
+    stale.close();
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::Primary);
+    EXPECT_LT(waited.elapsed(), 1000);
+    QFile taken(instance.lockPath());
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
 }
 
 TEST(SingleInstance, StaleSocketOfACrashedOwnerIsReclaimed)
@@ -121,53 +219,79 @@ TEST(SingleInstance, AnyOtherRequestIsIgnored)
 
 TEST(SingleInstance, ASecondStartWithAnotherEnvironmentHandsOverToTheFirstAndEnds)
 {
-    const QDir built(QCoreApplication::applicationDirPath());
-    if (!built.exists(QStringLiteral("tunewright")))
+    ProgramCopy copy;
+    if (!copy.make())
         GTEST_SKIP() << "the program is not built";
-    // A copy of the program with its libraries, so its lock is its own: this test may run beside itself (its
-    // own case and the whole test executable), and a build's program shares its lock with every run of it.
-    TempDir copy;
-    const QString folder = folderOf(copy);
-    for (const QString& name : built.entryList({QStringLiteral("tunewright"), QStringLiteral("lib*.so*")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(built.filePath(name), folder + QLatin1Char('/') + name)) << name.toStdString();
-    const QString program = folder + QStringLiteral("/tunewright");
-    // The copy's lock and socket, found as the program finds them.
-    const QString socket =
-        SingleInstance::defaultFolder() + QLatin1Char('/') + SingleInstance::lockName(folder) + QStringLiteral(".sock");
     ASSERT_FALSE(SingleInstance::defaultFolder().isEmpty());
-    TempDir home;
     TempDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folderOf(home));
-    // No outside player on the path: one started by the player page would outlive the killed program.
-    environment.insert(QStringLiteral("PATH"), folderOf(home));
+    QProcessEnvironment environment = copy.environment();
     // A launcher without a runtime folder, then a terminal with one and another temporary folder.
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess first;
     first.setProcessEnvironment(environment);
-    first.start(program, {});
+    first.start(copy.program(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
     // The first one listens once it holds the lock; a socket file a killed run left behind answers nobody.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            return probe.waitForConnected(100);
-        },
-        10000));
+    ASSERT_TRUE(copy.waitUntilListening());
 
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
     environment.insert(QStringLiteral("TMPDIR"), folderOf(runtime));
     QProcess second;
     second.setProcessEnvironment(environment);
-    second.start(program, {});
+    second.start(copy.program(), {});
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
+}
+
+TEST(SingleInstance, TwoStartsAtTheSameInstantGiveOneProgram)
+{
+    ProgramCopy copy;
+    if (!copy.make())
+        GTEST_SKIP() << "the program is not built";
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        QProcess one;
+        QProcess two;
+        for (QProcess* start : {&one, &two})
+            start->setProcessEnvironment(copy.environment());
+        one.start(copy.program(), {});
+        two.start(copy.program(), {});
+        ASSERT_TRUE(one.waitForStarted(5000) && two.waitForStarted(5000));
+        // The later one hands over and ends; the other one runs and listens.
+        const auto ended = [&] { return one.state() == QProcess::NotRunning || two.state() == QProcess::NotRunning; };
+        const bool oneEnded = QTest::qWaitFor(ended, 20000);
+        QProcess& later = one.state() == QProcess::NotRunning ? one : two;
+        QProcess& running = &later == &one ? two : one;
+        EXPECT_TRUE(oneEnded) << "both run";
+        if (oneEnded) {
+            EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(later.exitCode(), 0);
+            EXPECT_TRUE(copy.waitUntilListening());
+            EXPECT_EQ(running.state(), QProcess::Running) << "none runs";
+        }
+        // A signal ends the one left as File > Exit does, once its window is up.
+        for (QProcess* start : {&one, &two}) {
+            if (start->state() != QProcess::NotRunning) {
+                EXPECT_TRUE(ProgramCopy::waitUntilCatching(*start, SIGTERM));
+                start->terminate();
+            }
+        }
+        for (QProcess* start : {&one, &two}) {
+            if (start->state() != QProcess::NotRunning && !start->waitForFinished(10000)) {
+                ADD_FAILURE() << "does not end on SIGTERM";
+                start->kill();
+                start->waitForFinished(5000);
+            }
+            EXPECT_EQ(start->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(start->exitCode(), 0);
+        }
+        if (HasFailure())
+            return;
+    }
 }
 
 namespace {
@@ -195,11 +319,6 @@ TEST(SingleInstance, TheFallbackFolderMustBeOurOwnPrivateFolder)
     EXPECT_EQ(modeOf(fresh), 0700u);
     EXPECT_EQ(SingleInstance::privateFolder(fresh), fresh) << "found again at the next start";
 
-    const QString open = base + QStringLiteral("/open");
-    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0700), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    EXPECT_EQ(SingleInstance::privateFolder(open), QString());
-
     const QString link = base + QStringLiteral("/link");
     ASSERT_EQ(::symlink("fresh", QFile::encodeName(link).constData()), 0);
     EXPECT_EQ(SingleInstance::privateFolder(link), QString());
@@ -217,12 +336,14 @@ TEST(SingleInstance, TheFallbackFolderMustBeOurOwnPrivateFolder)
 
 TEST(SingleInstance, TheUsersFolderIsFoundByTheUserIdAndMustBeTheUsersOwn)
 {
+    ProgramFolder program; // the error log
     TempDir runRoot;
     TempDir tmpRoot;
     const QString uid = QString::number(::geteuid());
     const QString runtime = folderOf(runRoot) + QLatin1Char('/') + uid;
     const QString fallback = folderOf(tmpRoot) + QStringLiteral("/tunewright-") + uid;
-    const auto found = [&] { return SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot)); };
+    TempDir home;
+    const auto found = [&] { return SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot), folderOf(home)); };
 
     // No runtime folder: the private folder below the temporary root, made for the user.
     EXPECT_EQ(found(), fallback);
@@ -247,7 +368,105 @@ TEST(SingleInstance, TheUsersFolderIsFoundByTheUserIdAndMustBeTheUsersOwn)
         GTEST_SKIP() << "only root can give the folders to another user";
     EXPECT_EQ(found(), fallback) << "another user's runtime folder";
     ASSERT_TRUE(giveAway(fallback));
-    EXPECT_EQ(found(), QString()) << "another user's fallback: the program runs unguarded";
+    EXPECT_EQ(found(), folderOf(home) + QStringLiteral("/.local/state/tunewright")) << "another user's fallback";
+}
+
+namespace {
+// A folder anyone may make things in, as the system's temporary folder.
+void openToAll(const TempDir& dir)
+{
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+}
+
+uid_t ownerOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+} // namespace
+
+TEST(SingleInstance, TheUsersOwnFolderWithAnotherModeIsMadePrivateAndWhatOthersPutInItGoes)
+{
+    TempDir runRoot;
+    TempDir tmpRoot;
+    TempDir home;
+    openToAll(tmpRoot);
+    const QString folder = folderOf(tmpRoot) + QStringLiteral("/tunewright-") + QString::number(::geteuid());
+    const auto found = [&] { return SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot), folderOf(home)); };
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+
+    // Readable by others only: nobody else could have put anything in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(found(), folder);
+    EXPECT_EQ(modeOf(folder), 0700u);
+
+    // Open to everyone, with the user's lock and what another user put beside it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString mine = folder + QStringLiteral("/Tunewright.lock");
+    ASSERT_TRUE(QFile(mine).open(QIODevice::WriteOnly));
+    const QString theirs = folder + QStringLiteral("/Tunewright-0123456789abcdef.sock");
+    {
+        const OrdinaryUser other;
+        if (other.acting()) {
+            EXPECT_TRUE(QFile(theirs).open(QIODevice::WriteOnly));
+        }
+    }
+    EXPECT_EQ(found(), folder);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_TRUE(QFile::exists(mine));
+    EXPECT_FALSE(QFile::exists(theirs));
+    EXPECT_FALSE(QDir(folderOf(home) + QStringLiteral("/.local")).exists()) << "the home is not needed";
+}
+
+TEST(SingleInstance, AnotherUsersObjectWhereTheLockWouldLiveIsLeftAloneAndTheLockGoesUnderTheHome)
+{
+    ProgramFolder program;
+    TempDir runRoot;
+    TempDir tmpRoot;
+    TempDir home;
+    openToAll(tmpRoot);
+    const QString planted = folderOf(tmpRoot) + QStringLiteral("/tunewright-") + QString::number(::geteuid());
+    const QString underHome = folderOf(home) + QStringLiteral("/.local/state/tunewright");
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a folder", [&] { return ::mkdir(QFile::encodeName(planted).constData(), 0777) == 0; }},
+        {"a file", [&] { return QFile(planted).open(QIODevice::WriteOnly); }},
+        {"a link to a folder of the user's",
+         [&] { return ::symlink(folderOf(home).toUtf8().constData(), QFile::encodeName(planted).constData()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const OrdinaryUser other;
+            if (!other.acting())
+                GTEST_SKIP() << "only root can act as another user";
+            ASSERT_TRUE(c.plant());
+        }
+        const uid_t theirs = ownerOf(planted);
+        ASSERT_NE(theirs, ::geteuid());
+        QFile::remove(basUtilities::ErrorLogFile());
+
+        EXPECT_EQ(SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot), folderOf(home)), underHome);
+        EXPECT_EQ(modeOf(underHome), 0700u);
+        EXPECT_EQ(ownerOf(planted), theirs) << "left alone";
+        const QString log = errorLogText();
+        EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(planted) && log.contains(underHome)) << log.toStdString();
+
+        // Without a home to turn to, the program runs unguarded, and says so.
+        QFile::remove(basUtilities::ErrorLogFile());
+        EXPECT_EQ(SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot), folderOf(home) + "/gone"),
+                  QString());
+        EXPECT_FALSE(QDir(folderOf(home) + "/gone").exists());
+        EXPECT_TRUE(errorLogText().contains(QStringLiteral("nothing keeps a second start of the program from running")))
+            << errorLogText().toStdString();
+
+        ASSERT_EQ(::unlink(QFile::encodeName(planted).constData()) == 0 ||
+                      ::rmdir(QFile::encodeName(planted).constData()) == 0,
+                  true);
+    }
 }
 
 TEST(SingleInstance, InstalledCopiesShareOneLockAndEachCopyOfTheUsersOwnHasItsOwn)

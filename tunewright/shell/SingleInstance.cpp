@@ -1,20 +1,32 @@
 #include "shell/SingleInstance.h"
 
 #include "core/AppPaths.h"
+#include "core/ScopeExit.h"
+#include "core/basUtilities.h"
+#include "core/cError.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaMethod>
+#include <QThread>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kMaxRequest = 64;
 constexpr int kWaitMs = 1000;
+// Between two looks for a holder that has the lock but does not listen yet.
+constexpr int kRetryMs = 50;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 
@@ -24,6 +36,70 @@ bool isOwnPrivateFolder(const QByteArray& name)
     struct stat st {};
     return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & 07777) == 0700;
+}
+
+QString systemError(const QString& path)
+{
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// What other users put into a folder of ours while it was open to them: a lock or socket of theirs there
+// would decide whether this program runs.
+void removeForeignEntries(int folder)
+{
+    const int listing = ::dup(folder);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid())
+            ::unlinkat(folder, entry->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+    }
+    ::closedir(entries);
+}
+
+QString homeOfUser()
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return QString();
+}
+
+// home/.local/state/tunewright as privateFolder makes it; a home that is not there is not made.
+QString homeFolder(const QString& home, QString& reason)
+{
+    if (home.isEmpty() || !QFileInfo(home).isDir()) {
+        reason =
+            home.isEmpty() ? QStringLiteral("the user has no home folder") : home + QStringLiteral(" is not there");
+        return QString();
+    }
+    QString folder = home;
+    for (const QString& name : {QStringLiteral(".local"), QStringLiteral("state")}) {
+        folder += QLatin1Char('/') + name;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            reason = systemError(folder);
+            return QString();
+        }
+    }
+    return SingleInstance::privateFolder(folder + QStringLiteral("/tunewright"), &reason);
+}
+
+void logLine(const QString& source, const QString& description)
+{
+    cError record;
+    record.Clear();
+    record.Source = source;
+    record.Description = description;
+    basUtilities::LogError(record);
 }
 } // namespace
 
@@ -37,28 +113,64 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultFolder()
 {
-    // Fixed roots: a start without XDG_RUNTIME_DIR or with another TMPDIR must find the same lock.
-    return userFolder(QStringLiteral("/run/user"), QStringLiteral("/tmp"));
+    // Fixed roots and the home the user database names: a start without XDG_RUNTIME_DIR, with another
+    // TMPDIR or HOME must find the same lock.
+    return userFolder(QStringLiteral("/run/user"), QStringLiteral("/tmp"), homeOfUser());
 }
 
-QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tmp)
+QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tmp, const QString& home)
 {
-    const uid_t uid = ::geteuid();
-    const QString runtime = runtimeRoot + QLatin1Char('/') + QString::number(uid);
+    const QString uid = QString::number(::geteuid());
+    const QString runtime = runtimeRoot + QLatin1Char('/') + uid;
     if (isOwnPrivateFolder(QFile::encodeName(runtime)))
         return runtime;
-    return privateFolder(tmp + QStringLiteral("/tunewright-") + QString::number(uid));
+    QString why;
+    const QString shared = privateFolder(tmp + QStringLiteral("/tunewright-") + uid, &why);
+    if (!shared.isEmpty())
+        return shared;
+    // What stands there is left alone; the lock goes where only the user writes.
+    QString homeWhy;
+    const QString own = homeFolder(home, homeWhy);
+    logLine(QStringLiteral("SingleInstance::userFolder"),
+            own.isEmpty() ? why + QStringLiteral("; ") + homeWhy +
+                                QStringLiteral(": nothing keeps a second start of the program from running")
+                          : why + QStringLiteral(": the lock against a second start is kept in ") + own);
+    return own;
 }
 
-QString SingleInstance::privateFolder(const QString& path)
+QString SingleInstance::privateFolder(const QString& path, QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
     const QByteArray name = QFile::encodeName(path);
     // Made only by us, and only the user may reach the lock and the socket.
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
+        return refuse(systemError(path));
+    // Opened without following a link: what is checked and changed is what stands there.
+    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return refuse(path + QStringLiteral(" is not a folder"));
+        return refuse(systemError(path));
+    }
+    const ScopeExit closeFolder([folder] { ::close(folder); });
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return refuse(systemError(path));
     // Someone else may have made it first in the shared temporary folder: their lock and socket would
     // decide whether this program runs.
-    return isOwnPrivateFolder(name) ? path : QString();
+    if (st.st_uid != ::geteuid())
+        return refuse(path + QStringLiteral(" belongs to another user"));
+    if ((st.st_mode & 07777) != 0700) {
+        if (::fchmod(folder, 0700) != 0)
+            return refuse(systemError(path));
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            removeForeignEntries(folder);
+    }
+    return path;
 }
 
 QString SingleInstance::lockName(const QString& programFolder)
@@ -84,18 +196,33 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    // Without a private folder the program runs unguarded rather than trust someone else's lock.
+    // Without a private folder the program runs unguarded rather than trust someone else's lock; the
+    // folder's search has said so in the error log.
     if (m_folder.isEmpty())
         return Claim::Primary;
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a dead owner's process id makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        listen();
-        return Claim::Primary;
+    const QDeadlineTimer deadline(kClaimWaitMs);
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            listen();
+            return Claim::Primary;
+        }
+        // The holder listens right after it took the lock; a start at the same instant may look before that.
+        if (askOtherToActivate()) {
+            m_lock.reset();
+            return Claim::ActivatedOther;
+        }
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(kRetryMs);
     }
     m_lock.reset();
-    return askOtherToActivate() ? Claim::ActivatedOther : Claim::OtherNotReachable;
+    logLine(QStringLiteral("SingleInstance::claim"),
+            lockPath() + QStringLiteral(" is held by a program that does not listen at ") + socketPath() +
+                QStringLiteral(": this one runs beside it"));
+    return Claim::OtherNotReachable;
 }
 
 void SingleInstance::listen()
@@ -157,11 +284,14 @@ bool SingleInstance::askOtherToActivate() const
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kWaitMs))
         return false;
-    // The other one answers; its answer is only awaited, so it has read the request before this ends.
     socket.write(kActivate);
-    if (socket.waitForBytesWritten(kWaitMs)) {
-        while (!socket.canReadLine() && socket.waitForReadyRead(kWaitMs)) {
-        }
+    if (!socket.waitForBytesWritten(kWaitMs))
+        return false;
+    // The answer shows the request was read. A holder still loading reads it once its loop runs, so one that
+    // keeps the connection without answering has it too; one that goes away without answering does not.
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kWaitMs))
+            return socket.state() == QLocalSocket::ConnectedState;
     }
     return true;
 }

@@ -17,8 +17,11 @@ public:
     enum class Claim {
         Primary,          // this process runs the program
         ActivatedOther,   // the running one was asked to come to the front; end now
-        OtherNotReachable // another one holds the lock but does not answer; run side by side
+        OtherNotReachable // another one holds the lock but never listened; run side by side
     };
+
+    // How long a start that finds the lock taken waits for its holder to listen.
+    static constexpr int kClaimWaitMs = 5000;
 
     // folder: where lock and socket live; empty for the user's own folder (defaultFolder). Without a
     // folder of our own the program runs unguarded: claim() answers Primary.
@@ -30,14 +33,17 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The user's own folder below /run/user, or a private one below /tmp when that is not the user's;
-    // empty when neither can be had.
+    // The user's own folder below /run/user, else a private one below /tmp, else one below the user's home
+    // (from the user database); empty when none can be had.
     static QString defaultFolder();
     // The same below the given roots: runtimeRoot/<uid> when it is the user's, not a link and mode 0700;
-    // else tmp/tunewright-<uid> as privateFolder makes it.
-    static QString userFolder(const QString& runtimeRoot, const QString& tmp);
-    // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700; else "".
-    static QString privateFolder(const QString& path);
+    // else tmp/tunewright-<uid> as privateFolder makes it; else home/.local/state/tunewright, with a line in
+    // the error log saying why the temporary one was not taken.
+    static QString userFolder(const QString& runtimeRoot, const QString& tmp, const QString& home);
+    // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700 (a folder of
+    // ours with another mode is set to it, and what others could put in it is removed); else "" with
+    // `reason` saying why.
+    static QString privateFolder(const QString& path, QString* reason = nullptr);
     // The name of lock and socket for the program in programFolder: one name for every installed copy, its
     // own for a copy that keeps its settings beside itself.
     static QString lockName(const QString& programFolder);
