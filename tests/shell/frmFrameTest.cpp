@@ -290,27 +290,42 @@ TEST(clsVSplitter, KeepsTheBarBetweenTenCharactersFromEitherSide)
     EXPECT_FALSE(clsVSplitter().CheckSpiltPosition());
 }
 
-TEST_F(frmFrameTest, DragHittingTheLimitEndsTheDrag)
+TEST_F(frmFrameTest, TheSplitterBarStopsAtEitherLimitHoweverFarOneMoveOfTheDragGoes)
 {
     open();
-    clsVSplitter* splitter = frame->splitter();
+    QWidget* client = child("client");
     QWidget* bar = child("picSplit");
-    splitter->MouseDown(Qt::LeftButton, 3);
-    splitter->MouseMove(Qt::LeftButton, 43);
-    EXPECT_EQ(bar->x(), 190);
-    EXPECT_TRUE(splitter->dragging());
-
-    // Far to the right: the move goes past the limit, the next one puts the bar at it and ends the drag.
-    splitter->MouseMove(Qt::LeftButton, 5000);
-    EXPECT_TRUE(splitter->dragging());
-    splitter->MouseMove(Qt::LeftButton, 5010);
-    EXPECT_FALSE(splitter->dragging());
-    const int charWidth = QFontMetrics(child("client")->font()).horizontalAdvance(QLatin1Char('A'));
-    const int limit = child("client")->width() - child("picLeftPanel")->x() - 10 * charWidth - bar->width();
-    EXPECT_EQ(bar->x(), limit);
-    EXPECT_EQ(child("picLeftPanel")->width(), limit);
-    splitter->MouseMove(Qt::LeftButton, 100); // the ended drag takes no further moves
-    EXPECT_EQ(bar->x(), limit);
+    QWidget* panel = child("picLeftPanel");
+    QWidget* pages = child("scrPanel");
+    const int charWidth = QFontMetrics(client->font()).horizontalAdvance(QLatin1Char('A'));
+    const int rightLimit = client->width() - panel->x() - 10 * charWidth - bar->width();
+    const int leftLimit = panel->x() + 10 * charWidth;
+    const struct {
+        const char* what;
+        int step;
+        int limit;
+    } drags[] = {{"to the right", 300, rightLimit}, {"to the left", -300, leftLimit}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        // Pressed on the bar above its picture (a click on that hides the panel), then moved in large steps
+        // past the limit; the moves beyond it belong to a drag that has ended.
+        QPoint at = bar->pos() + QPoint(bar->width() / 2, 5);
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 5));
+        ASSERT_TRUE(frame->splitter()->dragging());
+        // The bar holds the mouse while the button is down; each point is where the mouse is on it.
+        for (int move = 0; move < 4; ++move) {
+            at += QPoint(drag.step, 0);
+            QTest::mouseMove(bar, bar->mapFrom(client, at));
+            EXPECT_GE(bar->x(), leftLimit);
+            EXPECT_LE(bar->x(), rightLimit);
+        }
+        EXPECT_FALSE(frame->splitter()->dragging());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(client, at));
+        EXPECT_EQ(bar->x(), drag.limit);
+        EXPECT_EQ(panel->width(), drag.limit - panel->x());
+        EXPECT_EQ(pages->x(), drag.limit + bar->width());
+        EXPECT_EQ(pages->width(), client->width() - pages->x());
+    }
 }
 
 TEST_F(frmFrameTest, LeftPanelHidesAndShows)

@@ -74,10 +74,14 @@ void clsVSplitter::MouseMove(Qt::MouseButtons buttons, int x)
 {
     if (!m_moving || !m_leftButton || !(buttons & Qt::LeftButton) || !m_split)
         return;
-    if (CheckSpiltPosition())
+    if (CheckSpiltPosition()) {
         m_split->move(m_split->x() + (x - m_startX), m_split->y());
-    else
+        // However far one move goes, the bar stops at the limit it passed, and the drag ends there.
+        if (!CheckSpiltPosition())
+            MouseUp(Qt::LeftButton);
+    } else {
         MouseUp(Qt::LeftButton);
+    }
     m_chosenLeft = m_split->x();
     emit Resize();
 }
