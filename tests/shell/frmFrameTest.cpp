@@ -39,6 +39,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 const QString kFrameSettings = QStringLiteral("Settings_frmFrame.xml");
@@ -617,6 +619,42 @@ TEST_F(frmFrameTest, InformationPageExitWithABusyPageAndNoKeepsRunningButStoresT
     document.Initialize(folder.file(QStringLiteral("Settings_ucAppInfo.xml")));
     EXPECT_EQ(document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QString()),
               QStringLiteral("1"));
+}
+
+TEST_F(frmFrameTest, TheInformationPagesExitGivesTheOneMessageFileExitGives)
+{
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"the Exit button",
+         [this] { QTest::mouseClick(info->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton); }},
+        {"File > Exit", [this] { frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }},
+    };
+    QStringList messages;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        // Documents the user may not write: root writes through any mode, so their owner's write bit tells.
+        const QStringList documents{kFrameSettings, QStringLiteral("Settings_ucAppInfo.xml")};
+        for (const QString& name : documents) {
+            folder.write(name, settingsDocument(QString()));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.file(name)).constData(), 0444), 0);
+        }
+        open();
+        ASSERT_TRUE(prompt.requests.empty());
+        way.leave();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return frame.isNull(); }, 5000));
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        for (const QString& name : documents)
+            EXPECT_TRUE(prompt.requests[0].text.contains(name)) << prompt.requests[0].text.toStdString();
+        messages << prompt.requests[0].text;
+        prompt.requests.clear();
+        for (const QString& name : documents) {
+            ::chmod(QFile::encodeName(folder.file(name)).constData(), 0644);
+            QFile::remove(folder.file(name));
+        }
+    }
+    EXPECT_EQ(messages.value(0), messages.value(1));
 }
 
 TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)

@@ -130,8 +130,10 @@ void ucAppInfo::buildControls()
     cmdExit->setToolTip(QStringLiteral("Quit the application."));
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         emit ExitApplication();
-        // Written whether or not the user let the program close.
-        logAndReportBranch(QStringLiteral("ucAppInfo::cmdExit_Click"), m_error, [this] { writeSettings(); });
+        // Written whether or not the user let the program close; a program that closed has written them
+        // with every other page's, and said in its one message what it could not write.
+        if (!m_ended)
+            logAndReportBranch(QStringLiteral("ucAppInfo::cmdExit_Click"), m_error, [this] { writeSettings(); });
     });
 }
 
@@ -274,5 +276,6 @@ bool ucAppInfo::Save(pugi::xml_document* document)
 
 void ucAppInfo::Terminate()
 {
+    m_ended = true;
     logAndReportBranch(QStringLiteral("ucAppInfo::UserControl_Terminate"), m_error, [this] { writeSettings(); });
 }

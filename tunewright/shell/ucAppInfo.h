@@ -73,6 +73,7 @@ private:
 
     cError m_error;
     bool m_saveWindowPos = false;
+    bool m_ended = false; // the main window has ended the page (Terminate)
     int m_exitTop = 0;
     QString m_homePageURL;
     QString m_homePageDescription;
