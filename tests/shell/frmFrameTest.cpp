@@ -13,6 +13,8 @@
 #include "shell/frmInternetCheck.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h"
+#include "widgets/QtPrompt.h"
+#include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,13 +22,16 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -727,6 +732,119 @@ TEST_F(frmFrameTest, ASignalWhileADialogWaitsClosesTheDialogThenTheWindow)
     EXPECT_TRUE(openAfterTheDialog);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+}
+
+namespace {
+// The shown top-level window of the kind, or null.
+template <typename Kind> Kind* shownWindow(const char* name = nullptr)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* kind = qobject_cast<Kind*>(window);
+        if (kind && window->isVisible() && (!name || window->objectName() == QLatin1String(name)))
+            return kind;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(frmFrameTest, ASignalEndsTheProgramWithinTwoSecondsWhateverWindowWaitsForTheUser)
+{
+    LocalServer answering(httpResponse("200 OK", kGoodPage));
+    LocalServer silent;
+    silent.answer = false;
+    const auto menuItem = [this](const char* name) {
+        return [this, name] { frame->findChild<QAction*>(QLatin1String(name))->trigger(); };
+    };
+    const struct {
+        const char* what;
+        QString homePage;
+        std::function<void()> open;
+        std::function<bool()> waiting; // the window is there, waiting for the user
+    } cases[] = {
+        {"the version check's answer", answering.home(), menuItem("mnuCheckVersion"),
+         [] {
+             // Modal: the main window waits for Ok like the user does.
+             auto* check = shownWindow<frmInternetCheck>();
+             return check && !check->checking() && QApplication::activeModalWidget() == check &&
+                    check->findChild<QPushButton*>(QStringLiteral("cmdOk"))->isVisible();
+         }},
+        {"the version check's wait", silent.home(), menuItem("mnuCheckVersion"),
+         [&silent] { return silent.requests == 1 && shownWindow<frmInternetCheck>(); }},
+        {"the About box", answering.home(), menuItem("mnuAbout"), [] { return shownWindow<QDialog>("frmAbout"); }},
+        {"the information window", answering.home(), menuItem("mnuInfo"),
+         [] { return shownWindow<QDialog>("frmInfo"); }},
+        {"a question", answering.home(),
+         [] { messageBox(QStringLiteral("Go on?"), PromptTypes::Icon::Question, PromptTypes::Buttons::YesNo); },
+         [] { return shownWindow<QMessageBox>(); }},
+        {"a file dialog", answering.home(),
+         [this] { ::prompt().chooseOpenFile(frame, QStringLiteral("Open"), folder.path(), QStringLiteral("*.m3u")); },
+         [] { return shownWindow<QFileDialog>(); }},
+        {"a message over the About box", answering.home(),
+         [this] {
+             QTimer::singleShot(0, frame,
+                                [] { messageBox(QStringLiteral("Over it"), PromptTypes::Icon::Information); });
+             frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+         },
+         [] { return shownWindow<QDialog>("frmAbout") && shownWindow<QMessageBox>(); }},
+        {"a pop-up menu", answering.home(),
+         [this] {
+             QMenu menu(frame);
+             menu.addAction(QStringLiteral("Refresh"));
+             windowPrompt().popupMenu(menu, frame->mapToGlobal(QPoint(40, 40)));
+         },
+         [] { return QApplication::activePopupWidget() != nullptr; }},
+    };
+    QtPrompt screens;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(kFrameSettings, settingsDocument(QStringLiteral("<Section name=\"Web\"><HomePageURL><![CDATA[") +
+                                                      c.homePage + QStringLiteral("]]></HomePageURL></Section>")));
+        open();
+        // The windows the user sees, not scripted ones.
+        setPrompt(&screens);
+        setWindowPrompt(&screens);
+        std::signal(SIGTERM, SIG_DFL);
+        const auto catcher = modMain::leaveOnExitSignals(frame);
+        QEventLoop programLoop;
+        QObject::connect(frame, &QObject::destroyed, &programLoop, &QEventLoop::quit);
+        QElapsedTimer sinceSignal;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!c.waiting())
+                return;
+            watch.stop();
+            sinceSignal.start();
+            ::raise(SIGTERM);
+        });
+        watch.start(10);
+        QTimer::singleShot(0, frame, c.open);
+        // Only guards: the signal ends the loops long before.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            frmInternetCheck::CancelRunning();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                    dialog->done(QDialog::Rejected);
+            }
+            programLoop.quit();
+        });
+        guard.start(20000);
+        programLoop.exec();
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(sinceSignal.isValid());
+        EXPECT_LT(sinceSignal.elapsed(), 2000);
+        EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || shownWindow<QWidget>() == nullptr);
+        setUnattended(false);
+        setPrompt(&prompt);
+        setWindowPrompt(&prompt);
+        QFile::remove(folder.file(kFrameSettings));
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(silent.requests, 1) << "the check's wait was cancelled, not the answer awaited";
 }
 
 TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)

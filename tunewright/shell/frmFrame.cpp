@@ -898,12 +898,17 @@ void frmFrame::leaveUnattended()
 
 void frmFrame::tryToLeave()
 {
+    // A version check waiting for its page ends at once, as when the window closes, and shows no answer.
+    frmInternetCheck::CancelRunning();
     // A dialog or menu runs a loop of its own; closed, it gives its cancel answer, and the window closes
     // once that loop has returned to the program's own.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    if (QWidget* modal = QApplication::activeModalWidget())
-        modal->close();
+    // Every window that waits for a user at once, the ones under the top one too.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->isModal())
+            window->close();
+    }
     if (QThread::currentThread()->loopLevel() > 1 || !close())
         QTimer::singleShot(kLeaveRetryMs, this, &frmFrame::tryToLeave);
 }

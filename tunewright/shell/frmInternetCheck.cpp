@@ -232,8 +232,12 @@ void frmInternetCheck::CheckForNewerVersion(QWidget* owner, const QString& homeP
     }
     if (menuItem)
         menuItem->setEnabled(true);
-    if (window.isVisible() && !window.m_ownerClosing)
+    if (window.isVisible() && !window.m_ownerClosing) {
+        // Shown while it waited, the window would not become modal by being shown again: the main window
+        // would stay usable, and could close under it.
+        window.hide();
         windowPrompt().runDialog(window);
+    }
     g_running = nullptr;
 }
 
