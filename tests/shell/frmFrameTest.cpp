@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -845,6 +846,38 @@ TEST_F(frmFrameTest, ASignalEndsTheProgramWithinTwoSecondsWhateverWindowWaitsFor
             return;
     }
     EXPECT_EQ(silent.requests, 1) << "the check's wait was cancelled, not the answer awaited";
+}
+
+TEST_F(frmFrameTest, AWindowSavedOnALargerScreenComesBackWholeOnThisOne)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto twips = [](int pixels) { return QString::number(pixels * 15); };
+    const struct {
+        const char* what;
+        QRect saved;
+    } cases[] = {
+        {"larger than the screen, beyond its corner", QRect(room.topLeft() + QPoint(1000, 600), QSize(1920, 1080))},
+        {"where no screen is", QRect(room.topLeft() - QPoint(5000, 5000), QSize(700, 450))},
+        {"beyond the bottom right", QRect(room.bottomRight() + QPoint(200, 200), QSize(700, 450))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(kFrameSettings,
+                     settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>") + twips(c.saved.width()) +
+                                      QStringLiteral("</Width><Height>") + twips(c.saved.height()) +
+                                      QStringLiteral("</Height></Section><Section name=\"Pos\"><Left>") +
+                                      twips(c.saved.x()) + QStringLiteral("</Left><Top>") + twips(c.saved.y()) +
+                                      QStringLiteral("</Top></Section>")));
+        open();
+        EXPECT_TRUE(room.contains(frame->frameGeometry()))
+            << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
+            << "x" << frame->frameGeometry().height();
+        // As large as the saved place where the screen has room for it.
+        EXPECT_EQ(frame->size(), c.saved.size()
+                                     .boundedTo(room.size() - (frame->frameGeometry().size() - frame->size()))
+                                     .expandedTo(frame->minimumSize()));
+        delete frame;
+    }
 }
 
 TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)

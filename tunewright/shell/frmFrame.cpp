@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -503,6 +504,7 @@ void frmFrame::applySettings(const StoredSettings& stored)
         resize(stored.width ? toPixels(*stored.width) : width(), stored.height ? toPixels(*stored.height) : height());
     if (stored.left || stored.top)
         move(stored.left ? toPixels(*stored.left) : x(), stored.top ? toPixels(*stored.top) : y());
+    keepOnScreen();
     m_explorer->setFolderFilter(stored.filter);
     m_explorer->setSearchSubfolders(stored.searchSubfolders);
     m_explorer->setCountFiles(stored.countFiles);
@@ -615,6 +617,31 @@ void frmFrame::Form_Resize()
     picOpenHorizontalPanel->setGeometry(0, picSplit->y(), picSplit->width(),
                                         picSplit->isHidden() ? innerHeight : picSplit->height());
     imgOpenHorizontalPanel->move(0, (picOpenHorizontalPanel->height() - imgOpenHorizontalPanel->height()) / 2);
+}
+
+void frmFrame::keepOnScreen()
+{
+    // A place kept from a larger screen comes back whole on this one: on the screen under the window, or
+    // under its corner, or the primary one when no screen is there.
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The window system's frame, once there is one, stands around the size.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fit = size().boundedTo(room.size() - frame).expandedTo(minimumSize());
+    if (fit != size())
+        resize(fit);
+    const QRect outer = frameGeometry();
+    // A window larger than the screen even at its smallest keeps its top-left corner on it.
+    const int left = qMax(room.left(), qMin(outer.left(), room.right() + 1 - outer.width()));
+    const int top = qMax(room.top(), qMin(outer.top(), room.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        move(left, top);
 }
 
 void frmFrame::fitMinimumSize()
@@ -822,6 +849,11 @@ void frmFrame::showEvent(QShowEvent* event)
     Form_Resize();
     if (m_loaded)
         fitMinimumSize();
+    // The smallest size the pages need may have grown the window past the screen.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        keepOnScreen();
+    }
 }
 
 void frmFrame::closeEvent(QCloseEvent* event)

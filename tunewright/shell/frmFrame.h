@@ -108,6 +108,8 @@ private:
     void layoutLeftPanel();
     // The smallest window in which the pages' controls fit.
     void fitMinimumSize();
+    // Size and place brought within the available area of the screen the window opens on.
+    void keepOnScreen();
     void toggleTree(QWidget* tree, QWidget* other, bool& running);
     void mnuHidePanel_Click();
     void showFolderProperties();
@@ -134,6 +136,7 @@ private:
     bool m_togglingModule = false;
     bool m_closeAccepted = false;
     bool m_leavingUnattended = false;
+    bool m_shownOnce = false;
     int m_focusPane = 0;      // 0 none, 1 module tree, 2 folder tree
     int m_rememberedPane = 2; // where Ctrl+Tab goes back to
 
