@@ -148,6 +148,17 @@ void compose(std::vector<char32_t>& text)
     text.resize(kept);
 }
 
+// The characters of the text as the code page takes them: accents typed apart composed where they can be.
+std::vector<char32_t> composedCodePoints(std::string_view text)
+{
+    std::vector<char32_t> codePoints;
+    codePoints.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();)
+        codePoints.push_back(nextCodePoint(text, pos));
+    compose(codePoints);
+    return codePoints;
+}
+
 std::uint8_t toByte(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
@@ -173,14 +184,21 @@ std::string toUtf8(const std::uint8_t* bytes, std::size_t count)
 
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width)
 {
-    std::vector<char32_t> codePoints;
-    codePoints.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();)
-        codePoints.push_back(nextCodePoint(text, pos));
-    compose(codePoints);
+    const std::vector<char32_t> codePoints = composedCodePoints(text);
     const std::size_t count = std::min(width, codePoints.size());
     std::transform(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(count), out, toByte);
     std::fill(out + count, out + width, std::uint8_t(0));
+}
+
+Fit fit(std::string_view text, std::size_t width)
+{
+    const std::vector<char32_t> codePoints = composedCodePoints(text);
+    const std::size_t count = std::min(width, codePoints.size());
+    Fit result;
+    result.cut = codePoints.size() > width;
+    result.replaced = std::any_of(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(count),
+                                  [](char32_t cp) { return cp != U'?' && toByte(cp) == '?'; });
+    return result;
 }
 
 } // namespace fennick::detail::Cp1252

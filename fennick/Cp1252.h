@@ -16,4 +16,11 @@ std::string toUtf8(const std::uint8_t* bytes, std::size_t count);
 // character 1252 cannot hold, and each byte of malformed UTF-8, becomes '?'.
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width);
 
+// What fromUtf8 does to `text` in `width` bytes.
+struct Fit {
+    bool cut = false;      // more characters than `width`
+    bool replaced = false; // a character kept within `width` becomes '?'
+};
+Fit fit(std::string_view text, std::size_t width);
+
 } // namespace fennick::detail::Cp1252

@@ -33,6 +33,16 @@ void PutField(const std::string& text, Bytes& block, std::size_t first, std::siz
     Cp1252::fromUtf8(text, block.data() + first, last - first + 1);
 }
 
+void PutField(const std::string& text, Bytes& block, Field field)
+{
+    PutField(text, block, field.first, field.last);
+}
+
+Field commentField(const Tag& tag)
+{
+    return tag.TagType() == ID3V1 ? Comment10 : Comment11;
+}
+
 std::string trimSpaces(const std::string& text)
 {
     const auto begin = text.find_first_not_of(' ');
@@ -45,16 +55,14 @@ Bytes build(const Tag& tag)
 {
     Bytes block{};
     std::memcpy(block.data(), "TAG", 3);
-    PutField(tag.Title(), block, 3, 32);
-    PutField(tag.Artist(), block, 33, 62);
-    PutField(tag.Album(), block, 63, 92);
-    PutField(tag.Year(), block, 93, 96);
-    if (tag.TagType() == ID3V1) {
-        PutField(tag.Comment(), block, 97, 126);
-    } else {
+    PutField(tag.Title(), block, Title);
+    PutField(tag.Artist(), block, Artist);
+    PutField(tag.Album(), block, Album);
+    PutField(tag.Year(), block, Year);
+    PutField(tag.Comment(), block, commentField(tag));
+    if (tag.TagType() != ID3V1) {
         if (tag.Track() < 0 || tag.Track() > 255)
             throw Error(kOverflow, "Write Tag", "Overflow");
-        PutField(tag.Comment(), block, 97, 124);
         block[125] = 0;
         block[126] = static_cast<std::uint8_t>(tag.Track());
     }
@@ -65,17 +73,13 @@ Bytes build(const Tag& tag)
 EID3TagConstants fill(const Bytes& block, Tag& tag)
 {
     const bool v11 = block[125] == 0 && block[126] != 0;
-    tag.setTitle(trimSpaces(GetField(block, 3, 32)));
-    tag.setArtist(trimSpaces(GetField(block, 33, 62)));
-    tag.setAlbum(trimSpaces(GetField(block, 63, 92)));
-    tag.setYear(trimSpaces(GetField(block, 93, 96)));
-    if (v11) {
-        tag.setComment(trimSpaces(GetField(block, 97, 124)));
-        tag.setTrack(block[126]);
-    } else {
-        tag.setComment(trimSpaces(GetField(block, 97, 126)));
-        tag.setTrack(0);
-    }
+    tag.setTitle(trimSpaces(GetField(block, Title.first, Title.last)));
+    tag.setArtist(trimSpaces(GetField(block, Artist.first, Artist.last)));
+    tag.setAlbum(trimSpaces(GetField(block, Album.first, Album.last)));
+    tag.setYear(trimSpaces(GetField(block, Year.first, Year.last)));
+    const Field comment = v11 ? Comment11 : Comment10;
+    tag.setComment(trimSpaces(GetField(block, comment.first, comment.last)));
+    tag.setTrack(v11 ? block[126] : 0);
     const EID3TagConstants kind = v11 ? ID3V11 : ID3V1;
     tag.setTagType(kind);
     tag.setGenre(block[127]);

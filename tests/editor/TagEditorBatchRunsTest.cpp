@@ -539,3 +539,88 @@ TEST_F(TagEditorRuns, TheWindowsOpenWideEnoughForTheirLinesWithinTheScreenAndRes
         shown.clear();
     }
 }
+
+TEST_F(TagEditorRuns, AZipArchiveAmongSeveralFilesIsNamedInEachRunAndKeepsItsBytes)
+{
+    // An archive named like an MP3 file whose last bytes read as a tag: every run finds something to do to it.
+    Mp3Fixture::Id3v1 tail;
+    tail.title = "Zip";
+    tail.artist = "Band";
+    tail.track = 4;
+    const QString zip = folder() + "/Band - Zip.mp3";
+    Mp3Fixture::write(zip.toStdString(),
+                      Mp3Fixture::cat({{'P', 'K', 3, 4, 20, 0, 0, 0, 0, 0}, Mp3Fixture::id3v1Block(tail)}));
+    const auto archive = bytes(zip);
+    Mp3Fixture::Recipe song = tagged("Song", 1);
+    const QString a = mp3("Band - Song.mp3", song);
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    clickRow(zip);
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("This is a ZIP-Archive"), 2));
+    const auto selectBoth = [&] {
+        clickRow(a);
+        clickRow(zip, Qt::ControlModifier);
+        EXPECT_EQ(list().selectedItems().size(), 2);
+    };
+    // The archive's row of a run's result view.
+    const auto archiveRow = [&](const Shown& view, int nameColumn) {
+        for (int index = 0; index < view.rows.size(); ++index)
+            if (view.rows[index].value(nameColumn).startsWith(QStringLiteral("Band - Zip")))
+                return qMakePair(view.rows[index][0], view.icons[index]);
+        return qMakePair(QStringLiteral("<no row>"), QString());
+    };
+    const auto zipResult = qMakePair(QStringLiteral("This is a ZIP-Archive"), QStringLiteral("Exclamation"));
+    // The run of that toolbar button over both rows, Ok in its question and its result; the views shown.
+    const auto run = [&](const char* button) {
+        selectBoth();
+        shown.clear();
+        expectView(true);
+        expectView(true);
+        press(button);
+        return shown.size();
+    };
+
+    // Save of several files.
+    selectBoth();
+    press("tbrEdit");
+    QTest::mouseClick(field("txtYear"), Qt::LeftButton);
+    QTest::keyClicks(field("txtYear"), QStringLiteral("2001"));
+    press("tbrSave");
+    EXPECT_EQ(readBack(a)->Year(), "2001");
+    EXPECT_EQ(bytes(zip), archive);
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Not written, a ZIP-Archive: Band - Zip.mp3."), 2));
+
+    // Generate Tags.
+    ASSERT_EQ(run("tbrParse"), 2u);
+    EXPECT_EQ(archiveRow(shown[0], 9), zipResult);
+    EXPECT_EQ(archiveRow(shown[1], 9), zipResult);
+    EXPECT_EQ(bytes(zip), archive);
+
+    // Rename Files.
+    ASSERT_EQ(run("tbrRename"), 2u);
+    EXPECT_EQ(archiveRow(shown[0], 1), zipResult);
+    EXPECT_EQ(archiveRow(shown[1], 1), zipResult);
+    EXPECT_EQ(bytes(zip), archive);
+
+    // Track numbering.
+    selectBoth();
+    prompt.menuChoices.push_back(QStringLiteral("mnuTrackNumberingAutomatically"));
+    const QRect onRow = list().visualItemRect(row(a));
+    QTest::mousePress(list().viewport(), Qt::RightButton, {}, onRow.center());
+    QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, onRow.center());
+    ASSERT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+    EXPECT_TRUE(messages.contains(
+        qMakePair(QStringLiteral("1 Track number(s) successful, 1 Track number(s) failed: Band - Zip.mp3"), 2)));
+    EXPECT_EQ(bytes(zip), archive);
+
+    // Remove Tags.
+    ASSERT_EQ(run("tbrRemove"), 2u);
+    EXPECT_EQ(archiveRow(shown[1], 1), zipResult);
+    fennick::EID3TagConstants type{};
+    readBack(a, &type);
+    EXPECT_EQ(type, fennick::ID3Unknown);
+    EXPECT_EQ(bytes(zip), archive);
+}

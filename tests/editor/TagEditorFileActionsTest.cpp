@@ -7,8 +7,13 @@
 #include "core/basUtilities.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,14 +178,16 @@ TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachT
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("b"));
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_TRUE(lastMessage().first.endsWith(named + "Permission denied")) << lastMessage().first.toStdString();
-        EXPECT_EQ(lastMessage().second, 4);
+        // A file the user cannot write is read-only to them: renamed and deleted no more than written.
+        EXPECT_EQ(lastMessage(), qMakePair("The file '" + a + "' is read-only.", 4));
 
         prompt.answers = {Answer::Ok, Answer::Ok};
         press("tbrDelete");
     }
     ASSERT_EQ(prompt.requests.size(), 3u);
-    EXPECT_EQ(prompt.requests[2].text, "13\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - Permission denied");
+    EXPECT_TRUE(prompt.requests[2].text.startsWith("75\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - "))
+        << prompt.requests[2].text.toStdString();
+    EXPECT_TRUE(prompt.requests[2].text.endsWith("the file is read-only.")) << prompt.requests[2].text.toStdString();
     EXPECT_EQ(bytes(a), before);
     EXPECT_NE(row(a), nullptr);
 
@@ -189,7 +196,8 @@ TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachT
     const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     for (const QString& line : lines)
-        EXPECT_TRUE(line.contains(named) && line.contains("Permission denied")) << line.toStdString();
+        EXPECT_TRUE(line.contains(named) && (line.contains("Permission denied") || line.contains("read-only.")))
+            << line.toStdString();
 }
 
 TEST_F(TagEditorFileActions, ExportWritesTheListPageOrSaysNothingWasExported)
@@ -251,4 +259,182 @@ TEST_F(TagEditorFileActions, PlaySetsTheCurrentFileAndResetsThePreviousRow)
     EXPECT_EQ(page->audioFile()->Name(), b);
     EXPECT_EQ(ListView::smallIcon(row(a)), "MP3File");
     EXPECT_TRUE(messages.contains(qMakePair(QStringLiteral("Please wait..."), 0)));
+}
+
+TEST_F(TagEditorFileActions, AFailedRemovalLeavesTheTagRemovableAndRenamable)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString b = mp3("b.mp3", tagged("Beta"));
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0444), 0);
+    const auto before = bytes(a);
+    open();
+    listFolder();
+    const auto tagCommandsOn = [this] {
+        for (const char* command : {"tbrRemove", "mnuRemove", "tbrRename", "mnuRename"})
+            EXPECT_TRUE(action(command)->isEnabled()) << command;
+    };
+
+    clickRow(a);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        prompt.answers = {Answer::Ok};
+        press("tbrRemove");
+        ASSERT_EQ(prompt.requests.size(), size_t(attempt)) << "Remove asks again";
+        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed.")) << lastMessage().first.toStdString();
+        EXPECT_EQ(bytes(a), before);
+        EXPECT_EQ(field("txtTitle")->text(), "Alpha");
+        tagCommandsOn();
+    }
+
+    // Several files, one of them refused: the tag left is still offered for removal.
+    clickRow(b, Qt::ControlModifier);
+    pressOkInViews(2);
+    press("tbrRemove");
+    EXPECT_EQ(bytes(a), before);
+    fennick::EID3TagConstants type{};
+    readBack(b, &type);
+    EXPECT_EQ(type, fennick::ID3Unknown);
+    tagCommandsOn();
+
+    // Writable again, the file loses its tag; the commands on a tag go with it.
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0644), 0);
+    clickRow(a);
+    prompt.answers = {Answer::Ok};
+    press("tbrRemove");
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag removed."), 0));
+    EXPECT_FALSE(action("tbrRemove")->isEnabled());
+    EXPECT_FALSE(action("tbrRename")->isEnabled());
+    EXPECT_TRUE(action("mnuRename")->isEnabled());
+}
+
+TEST_F(TagEditorFileActions, TheMPEGInformationShowsTheFileAsItIsAfterEveryRename)
+{
+    const QString x = mp3("x.mp3", tagged("Song"));
+    const QString y = mp3("y.mp3", tagged("Tune"));
+    const qsizetype tagged = static_cast<qsizetype>(bytes(x).size());
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+    const auto fileSize = [this] {
+        return page->findChild<QPlainTextEdit*>("txtMPEGInfo")->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    };
+    const auto shows = [](qsizetype size) { return QStringLiteral("File size: %1 bytes").arg(size); };
+
+    // Rename from the tag, then Remove.
+    clickRow(x);
+    ASSERT_EQ(fileSize(), shows(tagged));
+    prompt.answers = {Answer::Ok};
+    press("tbrRename");
+    const QString fromTag = folder() + "/Band - Song.mp3";
+    ASSERT_TRUE(QFile::exists(fromTag));
+    prompt.answers = {Answer::Ok};
+    press("tbrRemove");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag removed."), 0));
+    EXPECT_EQ(fileSize(), shows(tagged - 128));
+
+    // Renamed in place, then saved.
+    QTest::keyClick(&list(), Qt::Key_F2);
+    auto* box = page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit"));
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("Plain"));
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString inPlace = folder() + "/Plain.mp3";
+    ASSERT_TRUE(QFile::exists(inPlace));
+    EXPECT_EQ(fileSize(), shows(tagged - 128));
+    press("tbrEdit");
+    QTest::keyClicks(field("txtTitle"), QStringLiteral("Again"));
+    QTest::keyClicks(field("txtArtist"), QStringLiteral("Band"));
+    press("tbrSave");
+    ASSERT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(fileSize(), shows(tagged));
+
+    // Rename Files over two rows, then Remove Tags over them.
+    clickRow(y, Qt::ControlModifier);
+    pressOkInViews(2);
+    press("tbrRename");
+    const QString renamed = folder() + "/Band - Again.mp3";
+    ASSERT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(fileSize(), shows(tagged));
+    pressOkInViews(2);
+    press("tbrRemove");
+    ASSERT_EQ(bytes(renamed).size(), static_cast<size_t>(tagged - 128));
+    EXPECT_EQ(fileSize(), shows(tagged - 128));
+}
+
+TEST_F(TagEditorFileActions, AFileTheUserCannotWriteIsReadOnlyForEveryCommand)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // In the user's own folder: another user's file, which the folder would let the user delete or rename, and
+    // the user's own file without its write bit.
+    const QString theirs = mp3("theirs.mp3", tagged("Theirs"));
+    const QString own = mp3("own.mp3", tagged("Own"));
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    const auto theirBytes = bytes(theirs), ownBytes = bytes(own);
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+
+    const OrdinaryUser user;
+    for (const QString& file : {theirs, own}) {
+        SCOPED_TRACE(file.toStdString());
+        clickRow(file);
+        prompt.requests.clear();
+
+        prompt.answers = {Answer::Ok, Answer::Ok};
+        press("tbrDelete");
+        ASSERT_EQ(prompt.requests.size(), 2u);
+        EXPECT_TRUE(prompt.requests[1].text.endsWith("the file is read-only."))
+            << prompt.requests[1].text.toStdString();
+
+        prompt.answers = {Answer::Ok, Answer::Ok};
+        press("tbrRename");
+        ASSERT_EQ(prompt.requests.size(), 4u);
+        EXPECT_TRUE(prompt.requests[3].text.endsWith("' is read-only.")) << prompt.requests[3].text.toStdString();
+
+        QTest::keyClick(&list(), Qt::Key_F2);
+        auto* box = page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit"));
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("moved"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(lastMessage(), qMakePair("The file '" + file + "' is read-only.", 4));
+
+        prompt.answers = {Answer::Ok};
+        press("tbrRemove");
+        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed.")) << lastMessage().first.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_NE(row(file), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(folder() + "/moved.mp3"));
+    EXPECT_FALSE(QFile::exists(folder() + "/Band - Theirs.mp3"));
+    EXPECT_EQ(bytes(theirs), theirBytes);
+    EXPECT_EQ(bytes(own), ownBytes);
+
+    // A save: the flag of the user's own file is offered, another user's is not.
+    clickRow(theirs);
+    press("tbrEdit");
+    field("txtYear")->selectAll();
+    QTest::keyClicks(field("txtYear"), QStringLiteral("2007"));
+    prompt.requests.clear();
+    press("tbrSave");
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved (file is read only)."), 2));
+    press("tbrCancel");
+    EXPECT_EQ(bytes(theirs), theirBytes);
+
+    clickRow(own);
+    press("tbrEdit");
+    field("txtYear")->selectAll();
+    QTest::keyClicks(field("txtYear"), QStringLiteral("2007"));
+    prompt.answers = {Answer::Yes};
+    press("tbrSave");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "The file is read-only.\r\nRemove the read-only flag?");
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
+    EXPECT_EQ(readBack(own)->Year(), "2007");
 }

@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPair>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -157,6 +159,15 @@ protected:
         QWidget* button = toolbar->widgetForAction(action(key));
         ASSERT_NE(button, nullptr) << key;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The next `views` batch views are answered with their Ok button.
+    void pressOkInViews(int views)
+    {
+        for (int view = 0; view < views; ++view)
+            prompt.dialogs.push_back([](QDialog& dialog) {
+                dialog.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+                return dialog.result();
+            });
     }
     // The page's own action of that name (the tag panel's field menu has names of its own).
     QAction* action(const char* key) const

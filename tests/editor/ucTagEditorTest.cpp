@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -739,6 +741,7 @@ TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
     listFolder();
     const auto refused = [](const QString& path) { return "13, open, '" + path + "': Permission denied"; };
 
+    // One file the user cannot write is read-only to them; its flag, which is not theirs, is not offered.
     clickRow(a);
     press("tbrEdit");
     QTest::keyClicks(field("txtTitle"), "X");
@@ -746,10 +749,8 @@ TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
         const OrdinaryUser user;
         press("tbrSave");
     }
-    ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_EQ(prompt.requests[0].text, "13\r\nopen\r\n'" + a + "': Permission denied");
-    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
-    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved."), 4));
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved (file is read only)."), 2));
     press("tbrCancel");
 
     clickRow(a);
@@ -762,9 +763,9 @@ TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
         press("tbrSave");
     }
     // The run ends at the first file refused: the message names it, the files after it stay as they were.
-    ASSERT_EQ(prompt.requests.size(), 2u);
-    EXPECT_EQ(prompt.requests[1].text, refused(a));
-    EXPECT_EQ(prompt.requests[1].icon, PromptTypes::Icon::Critical);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, refused(a));
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
     EXPECT_FALSE(action("tbrEdit")->isEnabled());
     EXPECT_TRUE(action("tbrSave")->isEnabled()) << "the edit stays open";
 
@@ -774,16 +775,16 @@ TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
         const OrdinaryUser user;
         press("tbrSave");
     }
-    ASSERT_EQ(prompt.requests.size(), 3u);
-    EXPECT_EQ(prompt.requests[2].text, refused(b));
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[1].text, refused(b));
     EXPECT_EQ(readBack(a)->Year(), "2024");
 
     QFile log(basUtilities::ErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(lines[i].endsWith(" - " + refused(QStringList({a, a, b})[i]))) << lines[i].toStdString();
+    ASSERT_EQ(lines.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(lines[i].endsWith(" - " + refused(QStringList({a, b})[i]))) << lines[i].toStdString();
 }
 
 TEST_F(TagEditorPage, ATrackTypedForSeveralFilesReachesVersionOneZeroFilesToo)
@@ -949,6 +950,41 @@ TEST(ReadOnlyAttribute, ClearingAddsTheOwnersWriteBitOnly)
     EXPECT_FALSE(ReadOnlyAttribute::isSet(path + "x"));
 }
 
+TEST(ReadOnlyAttribute, AnOrdinaryUsersFileIsReadOnlyWhenTheyCannotWriteItWhateverItsOwnersBit)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const auto file = [&](const char* name, mode_t mode, bool theirs) {
+        const QString path = QString::fromStdString(dir.file(name));
+        Mp3Fixture::write(path.toStdString(), Mp3Fixture::Recipe{});
+        if (!theirs) {
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString others = file("others.mp3", 0644, true);
+    const QString shared = file("shared.mp3", 0666, true);
+    const QString own = file("own.mp3", 0644, false);
+    const QString ownLocked = file("locked.mp3", 0444, false);
+
+    const OrdinaryUser user;
+    EXPECT_TRUE(ReadOnlyAttribute::isSet(others));
+    EXPECT_FALSE(ReadOnlyAttribute::canClear(others));
+    EXPECT_FALSE(ReadOnlyAttribute::clear(others));
+    EXPECT_EQ(modeOf(others), mode_t(0644));
+    EXPECT_FALSE(ReadOnlyAttribute::isSet(shared));
+    EXPECT_FALSE(ReadOnlyAttribute::isSet(own));
+    EXPECT_TRUE(ReadOnlyAttribute::isSet(ownLocked));
+    EXPECT_TRUE(ReadOnlyAttribute::canClear(ownLocked));
+    EXPECT_TRUE(ReadOnlyAttribute::clear(ownLocked));
+    EXPECT_FALSE(ReadOnlyAttribute::isSet(ownLocked));
+}
+
 TEST(TagEditorSettings, AnythingButOneHidesThePanelAndBadNumbersKeepTheirDefaults)
 {
     TempDir dir;
@@ -1039,4 +1075,84 @@ TEST_F(TagEditorPage, RemovingListItemsTakesRowsOffTheListAndLeavesTheFiles)
     EXPECT_EQ(field("txtTitle")->text(), "");
     EXPECT_EQ(counters.last(), "0 (0:00:00)");
     EXPECT_TRUE(QFile::exists(b));
+}
+
+TEST_F(TagEditorPage, ASaveThatStoresOtherwiseThanTypedSaysWhichFieldsChanged)
+{
+    Mp3Fixture::Recipe old = tagged("Old", -1); // v1.0: a comment of 30 characters fits
+    old.tag.comment = std::string(30, 'c');
+    const QString a = mp3("a.mp3", old);
+    const QString b = mp3("b.mp3", tagged("Beta", 3));
+    const QString c = mp3("c.mp3", tagged("Gamma", 4));
+    open();
+    listFolder();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    // Keys of a Cyrillic keyboard layout: their text is not Latin.
+    const auto typeText = [](QWidget* box, const QString& text) {
+        for (const QChar letter : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    };
+
+    // One file: a Cyrillic title, and a track that leaves the comment 28 characters.
+    clickRow(a);
+    ASSERT_EQ(field("txtComment")->text().size(), 30);
+    press("tbrEdit");
+    field("txtTitle")->selectAll();
+    typeText(field("txtTitle"), QStringLiteral("Песня"));
+    ASSERT_EQ(field("txtTitle")->text(), QStringLiteral("Песня"));
+    QTest::keyClicks(field("txtTrack"), QStringLiteral("7"));
+    EXPECT_EQ(field("txtComment")->text().size(), 30) << "the comment is cut by the save, which says so";
+    press("tbrSave");
+    EXPECT_EQ(lastMessage(),
+              qMakePair(QStringLiteral("Tag saved; changed to fit the ID3v1 tag: Title (characters replaced by "
+                                       "\"?\"), Comment (cut to 28 characters)."),
+                        2));
+    fennick::EID3TagConstants type{};
+    const auto stored = readBack(a, &type);
+    EXPECT_EQ(type, fennick::ID3V11);
+    EXPECT_EQ(stored->Title(), "?????");
+    EXPECT_EQ(stored->Comment(), std::string(28, 'c'));
+    EXPECT_EQ(field("txtTitle")->text(), QStringLiteral("?????")) << "the panel shows what the file holds";
+
+    // The comment box takes 28 characters while a track is set, 30 without one.
+    press("tbrEdit");
+    field("txtComment")->selectAll();
+    QTest::keyClicks(field("txtComment"), QString(35, QLatin1Char('x')));
+    EXPECT_EQ(field("txtComment")->text(), QString(28, QLatin1Char('x')));
+    field("txtTrack")->selectAll();
+    QTest::keyClick(field("txtTrack"), Qt::Key_Backspace);
+    QTest::keyClicks(field("txtComment"), QStringLiteral("yyyy"));
+    EXPECT_EQ(field("txtComment")->text(), QString(28, QLatin1Char('x')) + QStringLiteral("yy"));
+    // A track typed again: the longer comment stays whole, but it only shrinks.
+    QTest::keyClicks(field("txtTrack"), QStringLiteral("9"));
+    QTest::keyClicks(field("txtComment"), QStringLiteral("z"));
+    EXPECT_EQ(field("txtComment")->text().size(), 30);
+    QTest::keyClick(field("txtComment"), Qt::Key_Backspace);
+    QTest::keyClicks(field("txtComment"), QStringLiteral("z"));
+    EXPECT_EQ(field("txtComment")->text().size(), 29);
+    press("tbrCancel");
+
+    // Several files with track numbers: a typed comment of 30 characters is cut in each.
+    clickRow(b);
+    clickRow(c, Qt::ControlModifier);
+    press("tbrEdit");
+    QTest::mouseClick(field("txtComment"), Qt::LeftButton);
+    QTest::keyClicks(field("txtComment"), QString(30, QLatin1Char('n')));
+    ASSERT_EQ(field("txtComment")->text().size(), 30);
+    press("tbrSave");
+    EXPECT_EQ(lastMessage(),
+              qMakePair(QStringLiteral("Tags saved; changed to fit the ID3v1 tag in 2 of 2 files: Comment (cut to 28 "
+                                       "characters)."),
+                        2));
+    EXPECT_EQ(readBack(b)->Comment(), std::string(28, 'n'));
+    EXPECT_EQ(readBack(c)->Comment(), std::string(28, 'n'));
+
+    // What fits is saved as typed, and said so.
+    clickRow(b);
+    press("tbrEdit");
+    field("txtTitle")->selectAll();
+    QTest::keyClicks(field("txtTitle"), QStringLiteral("Plain"));
+    press("tbrSave");
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag saved."), 1));
 }

@@ -20,6 +20,12 @@ const QString ZipSource = QStringLiteral("HelperFunctions::IsZIPFile()");
     raiseError(number, QCoreApplication::applicationName(), description);
 }
 
+// The ZIP signature: "PK" 3 4 and the low byte of version 2.0 needed to extract.
+bool isZIPSignature(const char (&bytes)[5])
+{
+    return std::memcmp(bytes, "PK\x03\x04\x14", 5) == 0;
+}
+
 // Both ZIP probes pass their failures on under one source.
 template <typename Fn> bool zipProbe(Fn&& fn)
 {
@@ -106,7 +112,7 @@ bool IsZIPStream(QIODevice& file)
         file.seek(position);
         if (got < 0)
             raisePlatform(ErrorNumbers::FileAccess, file.errorString());
-        return std::memcmp(buffer, "PK\x03\x04\x14", 5) == 0;
+        return isZIPSignature(buffer);
     });
 }
 
@@ -124,6 +130,18 @@ bool IsZIPFile(const QString& Path)
             raisePlatform(ErrorNumbers::FileAccess, file.errorString());
         return IsZIPStream(file);
     });
+}
+
+bool IsReadableZIPFile(const QString& Path)
+{
+    BinaryFile binary;
+    if (!FileExists(Path) || !binary.open(Path))
+        return false;
+    QFile file;
+    if (!file.open(binary.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    char buffer[5] = {0, 0, 0, 0, 0};
+    return file.read(buffer, sizeof buffer) == sizeof buffer && isZIPSignature(buffer);
 }
 
 } // namespace HelperFunctions

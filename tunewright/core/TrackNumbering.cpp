@@ -1,6 +1,7 @@
 #include "core/TrackNumbering.h"
 
 #include "core/FileFailure.h"
+#include "core/HelperFunctions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,11 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
     };
     fennick::FileHandler handler;
     for (const auto& [file, number] : plan) {
+        // An archive named like an MP3 file may end in bytes that read as a tag; the number never goes there.
+        if (HelperFunctions::IsReadableZIPFile(file)) {
+            refused(file, QStringLiteral("This is a ZIP-Archive"));
+            continue;
+        }
         handler.setFileName(QFile::encodeName(file).toStdString());
         // One open for the read and the write; a file that cannot be opened for writing takes the steps by its
         // name, which fail as they always did.

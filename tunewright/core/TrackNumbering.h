@@ -42,8 +42,8 @@ struct Outcome {
 // name), so what is read of it next needs no second open.
 using Written = std::function<void(const QString& file, fennick::ReadOnlyFile* opened)>;
 
-// Writes the planned numbers. A file without a tag, or one the tag library refuses (read-only, a
-// number over 255), counts as failed; its number goes to no other file and the run goes on.
+// Writes the planned numbers. A ZIP archive, a file without a tag, or one the tag library refuses (read-only,
+// a number over 255), counts as failed; its number goes to no other file and the run goes on.
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written = {});
 
 // The status text of a run over `count` files; the failed files are named by their file names.

@@ -160,6 +160,11 @@ void TagEditorControls::buildControls()
     lblWarning->setWordWrap(true);
     warning->addWidget(imgWarning);
     warning->addWidget(lblWarning, 1);
+    // Its room is kept while it is hidden: the rows stay where they are as the selection grows or shrinks, so a
+    // click aimed at one never lands on another.
+    QSizePolicy strip = picWarning->sizePolicy();
+    strip.setRetainSizeWhenHidden(true);
+    picWarning->setSizePolicy(strip);
     page->addWidget(picWarning);
 
     auto* listArea = new QWidget(m_page);

@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/modQuillmark2k.h"
 #include "widgets/TextHold.h"
+#include "widgets/TypedLengthLimit.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/cTextBox.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVariant>
 #include <algorithm>
 #include <fennick/Genre.h>
@@ -32,15 +32,6 @@ const char* const kGreyed = "greyed";
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
-}
-
-// Limits what the user types only: unlike setMaxLength it leaves text set by code whole, so a track of
-// three digits read from a file is shown and written back as it is.
-QValidator* lengthLimit(int length, QObject* parent)
-{
-    return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^.{0,%1}$").arg(length), QRegularExpression::DotMatchesEverythingOption),
-        parent);
 }
 
 // The genre list is the same for every tag: it is looked up in one list, not in one built for each tag shown
@@ -73,7 +64,9 @@ void ucID3v1xTag::buildControls()
     auto lineEdit = [this](const char* name, int limit) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setValidator(lengthLimit(limit, box));
+        // Limits what the user types only: unlike setMaxLength it leaves text set by code whole, so a track of
+        // three digits read from a file is shown and written back as it is.
+        new TypedLengthLimit(limit, box);
         box->installEventFilter(this);
         return box;
     };
@@ -88,6 +81,7 @@ void ucID3v1xTag::buildControls()
     txtYear = lineEdit("txtYear", 4);
     txtTrack = lineEdit("txtTrack", 2);
     txtComment = lineEdit("txtComment", 30);
+    m_commentLimit = txtComment->findChild<TypedLengthLimit*>();
     // The narrow boxes show their longest value whole in the font in use.
     TextHold::keep(txtYear, QStringLiteral("8888"));
     TextHold::keep(txtTrack, QStringLiteral("88"));
@@ -135,6 +129,7 @@ void ucID3v1xTag::buildControls()
                                                    {txtYear, Year_},   {txtTrack, Track_},   {txtComment, Comment_}};
     for (const auto& [box, field] : fields)
         connect(box, &QLineEdit::textChanged, this, [this, field = field] { textFieldChanged(field); });
+    connect(txtTrack, &QLineEdit::textChanged, this, &ucID3v1xTag::fitCommentToTrack);
     connect(cmbGenre, &QComboBox::activated, this, [this](int index) { genreChosen(index); });
 
     mnuFormat = new QMenu(QStringLiteral("Format"), this);
@@ -270,6 +265,14 @@ std::shared_ptr<fennick::Tag> ucID3v1xTag::ID3v1xTag()
     return m_tag;
 }
 
+void ucID3v1xTag::fitCommentToTrack()
+{
+    // The rule the tag read back from the fields follows.
+    const QString track = txtTrack->text();
+    const int number = NumberText::isNumeric(track) ? NumberText::toInt16(track) : 0;
+    m_commentLimit->setLimit(number >= 1 && number <= 255 ? 28 : 30);
+}
+
 void ucID3v1xTag::setID3v1xTag(std::shared_ptr<fennick::Tag> tag)
 {
     m_tag = std::move(tag);
@@ -290,7 +293,10 @@ void ucID3v1xTag::Show()
     else
         txtTrack->clear();
     lblGenreByte->setText(QString::number(m_tag->Genre()));
-    txtComment->setText(text(m_tag->Comment()));
+    // Shown whole, also past what its layout holds: a save then says what it cut.
+    const QString comment = text(m_tag->Comment());
+    m_commentLimit->allow(TypedLengthLimit::characters(comment));
+    txtComment->setText(comment);
     // A number the list lacks comes back as "<Not defined (n)>".
     if (const auto genre = genreOf(*m_tag))
         showGenre(*genre);

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class TypedLengthLimit;
 class cTextBox;
 
 // The seven fields of one ID3v1 tag: shows a held tag, edits it, and stands for several files at once
@@ -112,6 +113,8 @@ private:
     void genreChosen(int index);
     void showFieldMenu(QLineEdit& field, const QPoint& globalPos);
     void step(int by);
+    // The comment holds 28 characters in the v1.1 layout a track number needs, else 30.
+    void fitCommentToTrack();
 
     QLineEdit* txtTitle = nullptr;
     QLineEdit* txtArtist = nullptr;
@@ -119,6 +122,7 @@ private:
     QLineEdit* txtYear = nullptr;
     QLineEdit* txtTrack = nullptr;
     QLineEdit* txtComment = nullptr;
+    TypedLengthLimit* m_commentLimit = nullptr;
     QComboBox* cmbGenre = nullptr;
     QLabel* lblGenreByte = nullptr;
     QPushButton* cmdPrevious = nullptr;

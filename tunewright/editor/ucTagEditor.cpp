@@ -23,6 +23,7 @@
 #include "core/ScopeExit.h"
 #include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
+#include "core/TagFitReport.h"
 #include "core/Twips.h"
 #include "core/basUtilities.h"
 #include "editor/TagFormatCombo.h"
@@ -55,9 +56,11 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <algorithm>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
+#include <fennick/TagFit.h>
 #include <optional>
 #include <utility>
 
@@ -153,7 +156,8 @@ void ucTagEditor::connectControls()
     connect(m_ui.lvwData, &QTreeWidget::currentItemChanged, this, &ucTagEditor::followSelection);
     connect(m_ui.lvwData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         // A press that moved the selection has read the row already; a click on the shown row reads it again.
-        if (!std::exchange(m_pressFollowed, false))
+        // A Ctrl+click that took the row out of the selection shows nothing of it.
+        if (!std::exchange(m_pressFollowed, false) && item && item->isSelected())
             lvwData_ItemClick(item);
     });
     // Enter saves and Esc cancels; either way the keyboard goes back to the list.
@@ -542,9 +546,7 @@ void ucTagEditor::RemoveListItems(bool selectedOnly)
         }
     } else {
         // As after a listing without files: nothing is left to edit, rename or delete.
-        forgetShownFile();
-        showNoFile();
-        setNameBox(QString());
+        showNothingSelected();
         m_mp3List->Clear();
     }
     showListCounter();
@@ -595,11 +597,8 @@ void ucTagEditor::folderNodeClick()
     if (!restore.page)
         return;
     // No row was clicked: what the panel showed belongs to the folder before.
-    if (m_mp3List->Count() == 0) {
-        forgetShownFile();
-        showNoFile();
-        setNameBox(QString());
-    }
+    if (m_mp3List->Count() == 0)
+        showNothingSelected();
     ShowFileCounter(m_folderContent->Count(), m_folderContent->TotalMP3Duration());
     m_mp3List->setTotalDuration(m_folderContent->TotalMP3Duration());
 }
@@ -668,13 +667,8 @@ void ucTagEditor::followSelection()
         return;
     QTreeWidgetItem* row = selectedRow();
     if (!row) {
-        // A click on the list's empty area leaves no row selected: the several-files display ends.
-        if (m_shownSeveral) {
-            m_shownSeveral = false;
-            m_ui.setParse(false);
-            ShowMultiSelectWarning(false);
-            m_ui.tagPanel->setVisibilityMode(0);
-        }
+        // A delete, a removal from the list, a click on the empty area or a Ctrl+click left no row selected.
+        showNothingSelected();
         return;
     }
     // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
@@ -708,6 +702,14 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
     m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
     followRename(before, path);
     followMPEGInfo(before, nullptr, path);
+}
+
+void ucTagEditor::renamedRow(QTreeWidgetItem* row, const QString& newPath)
+{
+    const QString before = ListView::key(row);
+    m_mp3List->updateItem(row, newPath, QString(), QString());
+    followRename(before, newPath);
+    followMPEGInfo(before, nullptr, newPath);
 }
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
@@ -920,6 +922,8 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
             m_ui.setParse(true);
             ShowMultiSelectWarning(true);
             m_ui.tagPanel->setVisibilityMode(1);
+            // However the selection grew (Ctrl+A after an emptied one, say), the commands on files follow it.
+            showSeveralCommands();
             return;
         }
         m_ui.setParse(false);
@@ -940,14 +944,7 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
         setNameBox(file);
         const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
         ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
-        const bool tagged = m_ui.tagPanel->TagType() != fennick::ID3Unknown;
-        m_ui.setDelete(true);
-        m_ui.setEdit(true);
-        m_ui.setRenameButton(tagged);
-        m_ui.setRenameMenu(true);
-        m_ui.setRemove(tagged);
-        m_hidden.edit = true;
-        m_hidden.remove = tagged;
+        showFileCommands();
     });
 }
 
@@ -998,9 +995,43 @@ void ucTagEditor::showNoFile()
     m_ui.setRenameButton(false);
     m_ui.setRenameMenu(false);
     m_hidden.edit = false;
+    m_hidden.remove = false;
     m_ui.setRemove(false);
     m_ui.tagPanel->Clear();
     clearMPEGInfo();
+}
+
+void ucTagEditor::showNothingSelected()
+{
+    forgetShownFile();
+    m_ui.setParse(false);
+    ShowMultiSelectWarning(false);
+    m_ui.tagPanel->setVisibilityMode(0);
+    showNoFile();
+    setNameBox(QString());
+}
+
+void ucTagEditor::showFileCommands()
+{
+    showFileCommands(m_ui.tagPanel->TagType() != fennick::ID3Unknown);
+}
+
+void ucTagEditor::showSeveralCommands()
+{
+    const QList<QTreeWidgetItem*> rows = selectedRowsInOrder();
+    showFileCommands(
+        std::any_of(rows.cbegin(), rows.cend(), [this](QTreeWidgetItem* row) { return m_mp3List->HasTag(row); }));
+}
+
+void ucTagEditor::showFileCommands(bool tagged)
+{
+    m_ui.setDelete(true);
+    m_ui.setEdit(true);
+    m_ui.setRenameButton(tagged);
+    m_ui.setRenameMenu(true);
+    m_ui.setRemove(tagged);
+    m_hidden.edit = true;
+    m_hidden.remove = tagged;
 }
 
 void ucTagEditor::cmdEdit_Click()
@@ -1021,11 +1052,14 @@ void ucTagEditor::cmdOk_Click()
         // The panel decides what is written: the fields typed for the selected rows, or the shown file.
         QTreeWidgetItem* shown = shownRow();
         if (selectedRow() && m_shownSeveral) {
-            saveSeveral(message);
+            saveSeveral(message, severity);
         } else if (!selectedRow() || !shown) {
-            m_ui.setEdit(false);
-            m_ui.setRemove(false);
-            m_hidden.edit = m_hidden.remove = false;
+            // The file the edit was for is no longer in the list: the edit ends, the page shows what is selected
+            // now, and the status says why nothing was written.
+            setEditing(false);
+            followSelection();
+            message = QStringLiteral("Tag not saved: the file is no longer in the list.");
+            severity = 2;
         } else {
             const QString file = ListView::key(shown);
             if (!HelperFunctions::FileExists(file)) {
@@ -1033,6 +1067,11 @@ void ucTagEditor::cmdOk_Click()
                 return;
             }
             if (ReadOnlyAttribute::isSet(file)) {
+                // Only a flag the user may take off is offered: another user's file stays as it is.
+                if (!ReadOnlyAttribute::canClear(file)) {
+                    ShowStatus(QStringLiteral("Tag not saved (file is read only)."), 1, 2);
+                    return;
+                }
                 const auto answer =
                     messageBox(QStringLiteral("The file is read-only.\r\nRemove the read-only flag?"),
                                PromptTypes::Icon::Question, PromptTypes::Buttons::YesNo, QString(), this);
@@ -1040,7 +1079,11 @@ void ucTagEditor::cmdOk_Click()
                     ShowStatus(QStringLiteral("Tag not saved (file is read only)."), 1, 1);
                     return;
                 }
-                ReadOnlyAttribute::clear(file);
+                // On a read-only mount, say: the flag stays, and so does the edit.
+                if (!ReadOnlyAttribute::clear(file)) {
+                    ShowStatus(QStringLiteral("Tag not saved (the read-only flag cannot be removed)."), 1, 4);
+                    return;
+                }
             }
             saveOne(shown, message, severity);
         }
@@ -1056,6 +1099,8 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     fennick::FileHandler handler;
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
     handler.setFileName(modTag::EncodedPath(file));
+    TagFitReport fit;
+    fit.add(fennick::TagFit::of(*handler.ID3v1xTag()));
     if (!handler.WriteTag()) {
         const cError failure = FileFailure::ofLibrary(file, handler);
         basUtilities::LogError(failure);
@@ -1068,13 +1113,24 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     setNameBox(file);
     updateRow(row, file);
     ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+    showFileCommands();
+    if (fit.changed()) {
+        // The panel shows what the file now holds; the status says which fields differ from what was typed.
+        message = QStringLiteral("Tag saved; changed to fit the ID3v1 tag: ") + fit.fields() + QLatin1Char('.');
+        severity = 2;
+        return;
+    }
     message = QStringLiteral("Tag saved.");
     severity = 1;
 }
 
-void ucTagEditor::saveSeveral(QString& message)
+void ucTagEditor::saveSeveral(QString& message, int& severity)
 {
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
+    TagFitReport fit;
+    int32_t written = 0;
+    // What the one-file click refuses, a run over several files leaves alone.
+    QStringList archives;
     // The run ends at the first file that fails, and the report names that file.
     std::optional<cError> failure;
     const auto fail = [&failure](const QString& file, const fennick::FileHandler& handler) {
@@ -1083,6 +1139,10 @@ void ucTagEditor::saveSeveral(QString& message)
     };
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
+        if (HelperFunctions::IsReadableZIPFile(file)) {
+            archives << modFileFunction::GetFileNamePart(file);
+            continue;
+        }
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
@@ -1113,8 +1173,13 @@ void ucTagEditor::saveSeveral(QString& message)
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
         ReadOnlyAttribute::clear(file); // a writable file is left as it is
-        if (!handler.WriteTag())
+        const fennick::TagFit fits = fennick::TagFit::of(*handler.ID3v1xTag());
+        if (handler.WriteTag()) {
+            fit.add(fits);
+            ++written;
+        } else {
             fail(file, handler);
+        }
         updateRow(row, file);
         if (failure)
             break;
@@ -1122,7 +1187,18 @@ void ucTagEditor::saveSeveral(QString& message)
     if (!failure) {
         setEditing(false);
         m_ui.tagPanel->setVisibilityMode(1);
-        message.clear();
+        showSeveralCommands();
+        QStringList notes;
+        if (fit.changed())
+            notes << QStringLiteral("Tags saved; changed to fit the ID3v1 tag in %1 of %2 files: ")
+                             .arg(fit.files())
+                             .arg(written) +
+                         fit.fields() + QLatin1Char('.');
+        if (!archives.isEmpty())
+            notes << QStringLiteral("Not written, a ZIP-Archive: ") + archives.join(QStringLiteral(", ")) +
+                         QLatin1Char('.');
+        message = notes.join(QLatin1Char(' '));
+        severity = notes.isEmpty() ? 0 : 2;
         return;
     }
     m_ui.setEdit(false);
@@ -1136,14 +1212,19 @@ void ucTagEditor::cmdCancel_Click()
     reportBranch(QStringLiteral("ucTagEditor::cmdCancel_Click"), m_error, [this] {
         setEditing(false);
         QTreeWidgetItem* row = selectedRow();
-        if (!row)
+        if (!row) {
+            // Nothing typed stays in the panel as if it were a file's tag.
+            showNothingSelected();
             return;
+        }
         if (m_shownSeveral) {
             setNameBox(ListView::key(row));
             m_ui.setParse(true);
             ShowMultiSelectWarning(true);
             // Empties the fields and their changed flags: nothing cancelled reaches a later save.
             m_ui.tagPanel->setVisibilityMode(1);
+            // A failed save of several files turned Edit off; the rows are as they were before it.
+            showSeveralCommands();
             return;
         }
         // The file the panel showed is read again, wherever the selection stands.
@@ -1153,6 +1234,7 @@ void ucTagEditor::cmdCancel_Click()
         setNameBox(file);
         m_ui.tagPanel->setVisibilityMode(0);
         ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+        showFileCommands();
     });
     listHeldAfterEdit();
 }
@@ -1248,10 +1330,19 @@ bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fen
 bool ucTagEditor::removeTag(QTreeWidgetItem* item)
 {
     const QString file = ListView::key(item);
+    // The panel is read again only when it shows this file alone: in a run over several files it stays theirs.
+    const bool shown = item && item == shownRow();
+    // However the removal ends, the commands follow the file as it then is: a tag still there can be removed.
+    const ScopeExit commands([this, shown] {
+        if (shown)
+            showFileCommands();
+    });
     try {
-        m_ui.setRemove(false);
-        m_ui.setRenameButton(false);
-        m_ui.setRenameMenu(false);
+        if (shown) {
+            m_ui.setRemove(false);
+            m_ui.setRenameButton(false);
+            m_ui.setRenameMenu(false);
+        }
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
@@ -1260,10 +1351,9 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
         if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {
             // The row and the panel show the file as one read after the cut found it.
-            if (const auto tag = updateRow(item, file, opened.get(), QStringLiteral("ucTagEditor::removeTag")))
-                ShowStatus(modTag::ShowTag(tag, *m_ui.tagPanel), 1, 0);
-            else
-                ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+            const auto tag = updateRow(item, file, opened.get(), QStringLiteral("ucTagEditor::removeTag"));
+            if (shown)
+                ShowStatus(tag ? modTag::ShowTag(tag, *m_ui.tagPanel) : modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
             m_error.Clear();
             m_error.Mode = 0;
             m_error.Source = QStringLiteral("Tag removed.");
@@ -1274,6 +1364,9 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
             m_error.Source = QStringLiteral("Removing Tag");
             m_error.Description = QStringLiteral("Tag not removed. ") + FileFailure::ofLibrary(file, handler).Stream();
             basUtilities::LogError(m_error);
+            // The file as it is after the refusal: its tag is mostly still there.
+            if (shown)
+                modTag::LoadTag(file, *m_ui.tagPanel);
             ShowStatus(m_error.Description, 1, 0);
         }
         return true;
@@ -1292,6 +1385,13 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
     QAction* button = m_ui.buttons.value(key);
     if (!button || !button->isEnabled())
         return;
+    // A command ends an open inline rename first, as a click anywhere else does, and then acts on the row as the
+    // rename left it: an edit opens whole, and no file goes while its name is being typed.
+    if (itemEditRunning()) {
+        EndItemEdit(true);
+        if (!button->isEnabled())
+            return;
+    }
     reportBranch(QStringLiteral("ucTagEditor::tbrMain_ButtonClick"), m_error, [&] {
         const int conversion = ConversionMode();
         const bool several = multipleSelected();
@@ -1356,15 +1456,16 @@ void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, i
 
 void ucTagEditor::RemoveSelectedTag()
 {
+    // Without a file there is nothing to ask about.
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        ShowStatus(QStringLiteral("No file selected."), 1, 2);
+        return;
+    }
     const auto answer = messageBox(QStringLiteral("Do you really want to REMOVE the ID3v1x TAG?"),
                                    PromptTypes::Icon::Question, PromptTypes::Buttons::OkCancel, QString(), this);
     if (answer != PromptTypes::Answer::Ok) {
         ShowStatus(QStringLiteral("Tag not removed."), 1, 2);
-        return;
-    }
-    QTreeWidgetItem* row = selectedRow();
-    if (!row) {
-        ShowStatus(QStringLiteral("No file selected."), 1, 2);
         return;
     }
     if (!removeTag(row))

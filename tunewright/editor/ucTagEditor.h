@@ -225,6 +225,18 @@ private:
     void clearMPEGInfo();
     // Nothing to show or act on: the panel and the MPEG information empty, the commands on a file off.
     void showNoFile();
+    // No row selected: the page shows no file (caption, panel, MPEG information empty, no several-files strip)
+    // and offers no command on one.
+    void showNothingSelected();
+    // The commands on the one file shown, by whether the panel holds a tag of it.
+    void showFileCommands();
+    // The commands on the selected rows: Remove and Rename while one of them shows a tag.
+    void showSeveralCommands();
+    // The commands on the files shown, Remove and Rename by whether a tag is there to act on.
+    void showFileCommands(bool tagged);
+    // The row of a renamed file refilled from its new name (its icon kept); the panel, the caption and the MPEG
+    // information follow it.
+    void renamedRow(QTreeWidgetItem* row, const QString& newPath);
     // A run's refresh of the row (none: nothing to do) of the file it changed: through `opened` when it held
     // one, else by name. A failed refresh is logged under `source`, so a run goes on with the files after it.
     // The tag as read through `opened`; null when read by name or not read.
@@ -238,7 +250,7 @@ private:
     QTreeWidgetItem* selectedRow() const;
     QString selectedFile() const;
     void setNameBox(const QString& path);
-    void saveSeveral(QString& message);
+    void saveSeveral(QString& message, int& severity);
     void saveOne(QTreeWidgetItem* row, QString& message, int& severity);
     // The row of the file the panel shows; null while it shows several files or none.
     QTreeWidgetItem* shownRow() const;

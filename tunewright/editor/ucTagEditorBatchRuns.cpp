@@ -6,6 +6,7 @@
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
 #include "core/FileFailure.h"
+#include "core/HelperFunctions.h"
 #include "core/ReadOnlyAttribute.h"
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
@@ -47,6 +48,9 @@ void fitAndCount(frmBatchView& view)
     modListView::AutoSizeColumns(*view.List(), -2);
     view.setListNumEntries(view.List()->count());
 }
+
+// A ZIP archive named like an MP3 file: the one-file click refuses it, and every run leaves it as it is.
+const QString kZIPArchive = QStringLiteral("This is a ZIP-Archive");
 
 QString trackText(const fennick::Tag& tag)
 {
@@ -290,6 +294,10 @@ void ucTagEditor::GenerateTags()
             if (after.isEmpty())
                 row->setForeground(column, red);
         }
+        if (HelperFunctions::IsReadableZIPFile(path)) {
+            row->setText(0, kZIPArchive);
+            list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+        }
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
@@ -310,6 +318,11 @@ void ucTagEditor::GenerateTags()
             QTreeWidgetItem* row = list.row(index);
             const QString path = ListView::key(row);
             ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
+            if (HelperFunctions::IsReadableZIPFile(path)) {
+                row->setText(0, kZIPArchive);
+                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+                continue;
+            }
             list.setSmallIcon(row, frmBatchView::IconOkKey());
             QString note;
             fennick::FileHandler handler;
@@ -345,6 +358,7 @@ void ucTagEditor::GenerateTags()
             updateRow(m_mp3List->ListItem(path), path, file.get(), QStringLiteral("ucTagEditor::GenerateTags"));
         }
     }
+    followSelection();
     if (count == 0) {
         ShowStatus(QStringLiteral("No files to process."), 1, 2);
         return;
@@ -381,12 +395,18 @@ void ucTagEditor::RemoveTags()
             m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
             for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
                 const QString path = ListView::key(pageRow);
+                if (HelperFunctions::IsReadableZIPFile(path)) {
+                    addFileResult(*view->List(), true, 1, kZIPArchive, path);
+                    continue;
+                }
                 const bool ran = removeTag(pageRow);
                 addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
             }
         }
         modListView::AutoSizeColumns(*view->List(), -2);
     }
+    // The commands follow the rows as the run left them.
+    followSelection();
     applyBatchSize(*view);
     windowPrompt().runDialog(*view);
 }
@@ -422,6 +442,8 @@ void ucTagEditor::DeleteFiles()
         }
         modListView::AutoSizeColumns(*view->List(), -2);
     }
+    // The deleted rows left the selection: the page shows what is still selected, or no file.
+    followSelection();
     applyBatchSize(*view);
     windowPrompt().runDialog(*view);
 }
@@ -447,7 +469,10 @@ void ucTagEditor::RenameFiles()
             const QString path = ListView::key(pageRow);
             QTreeWidgetItem* row =
                 view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
-            if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
+            if (HelperFunctions::IsReadableZIPFile(path)) {
+                row->setText(0, kZIPArchive);
+                view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+            } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
                 renamer.Initialize(tag, format);
                 const QString name = renamer.FileName();
                 row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
@@ -483,7 +508,10 @@ void ucTagEditor::RenameFiles()
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
             file.current = file.path;
             QString target;
-            file.tag = tagOf(file.path);
+            if (HelperFunctions::IsReadableZIPFile(file.path))
+                file.text = kZIPArchive;
+            else
+                file.tag = tagOf(file.path);
             if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
@@ -546,5 +574,6 @@ void ucTagEditor::RenameFiles()
         modListView::AutoSizeColumns(*view->List(), -2);
         view->setListNumEntries(static_cast<int32_t>(files.size()));
     }
+    followSelection();
     windowPrompt().runDialog(*view);
 }

@@ -106,8 +106,7 @@ void ucTagEditor::RenameFileFromTag()
         QString newPath;
         if (renamer.RenameFile(path, newPath)) {
             ShowStatus(QStringLiteral("File successfully renamed."), 1, 1);
-            m_mp3List->updateItem(row, newPath, QString(), QString());
-            followRename(path, newPath);
+            renamedRow(row, newPath);
         } else {
             const cError failure = FileFailure::named(path, renamer.LastError());
             basUtilities::LogError(failure);

@@ -7,6 +7,7 @@
 #include "core/ErrorBranches.h"
 #include "core/FileFailure.h"
 #include "core/Prompt.h"
+#include "core/ReadOnlyAttribute.h"
 #include "core/TrackNumbering.h"
 #include "editor/frmTrackNumber.h"
 #include "editor/ucTagEditor.h"
@@ -26,10 +27,6 @@
 #include <algorithm>
 #include <fennick/Tag.h>
 #include <functional>
-
-namespace {
-
-} // namespace
 
 void ucTagEditor::connectListCommands()
 {
@@ -192,6 +189,8 @@ void ucTagEditor::EndItemEdit(bool commit)
             // but the name the file already has is never refused.
             if (typed != saved && !modFileFunction::IsValidFileName(typed)) {
                 refusal = QStringLiteral("The file name '") + typed + QStringLiteral("' is not valid.");
+            } else if (typed != saved && ReadOnlyAttribute::isSet(oldPath)) {
+                refusal = QStringLiteral("The file '") + oldPath + QStringLiteral("' is read-only.");
             } else {
                 const QString newPath =
                     modFileFunction::GetPathPart(oldPath) + typed + modFileFunction::GetExtensionPart(oldPath);
@@ -293,8 +292,9 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     for (const TrackNumbering::Outcome::Failure& failure : outcome.failures)
         basUtilities::LogError(failure.why);
     ShowStatus(TrackNumbering::ResultText(count, outcome), 1, outcome.failed() == 0 ? 1 : 2);
-    if (QTreeWidgetItem* current = list.currentItem())
-        lvwData_ItemClick(current);
+    // Read again, so the panel shows the new number; the current row may be one the selection left.
+    if (QTreeWidgetItem* row = selectedRow())
+        lvwData_ItemClick(row);
 }
 
 void ucTagEditor::mnuTrackNumberingManually_Click()

@@ -1,6 +1,7 @@
 #include "formats/BatchTag2File.h"
 
 #include "core/AppError.h"
+#include "core/ReadOnlyAttribute.h"
 #include "core/modQuillmark2k.h"
 #include "formats/TagFormat.h"
 #include "media/modFileFunction.h"
@@ -109,6 +110,12 @@ bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
         if (!modFileFunction::IsValidNameFromTag(name + QLatin1Char('.') + file.suffix()))
             raiseError(ErrorNumbers::CustomBase, kRenameSource,
                        QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
+        // A file the program may not change keeps its name too.
+        if (target != fileName && ReadOnlyAttribute::isSet(fileName)) {
+            mode = 1;
+            raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                       QStringLiteral("The file '") + fileName + QStringLiteral("' is read-only."));
+        }
         QString refusal;
         if (modFileFunction::renameFromTo(fileName, target, refusal)) {
             mode = 1;

@@ -20,8 +20,8 @@ public:
     // source "Tag check" and Mode 1.
     QString FileName();
     // Renames the file within its folder to FileName, "." and its old extension, never over another
-    // file. True with the new path; false with an empty path and LastError set. newPath may be the
-    // caller's path variable itself.
+    // file nor a read-only file. True with the new path; false with an empty path and LastError set.
+    // newPath may be the caller's path variable itself.
     bool RenameFile(const QString& fileName, QString& newPath);
     const cError& LastError() const noexcept { return m_lastError; }
 
