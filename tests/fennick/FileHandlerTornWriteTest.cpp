@@ -10,6 +10,7 @@
 #include "fennick/TagError.h"
 
 #include "FolderListing.h"
+#include "OrdinaryUser.h"
 
 #include <csignal>
 #include <cstdio>
@@ -409,10 +410,10 @@ std::pair<std::string, int> runCommand(const std::string& command)
 // there, owned by root, after which the user's own writes across a page failed with "Permission denied".
 TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWritesKeepTheirRecord)
 {
-    const passwd* user = ::getpwnam("twuser");
+    const passwd* user = OrdinaryUser::account();
     const char* runuser = ::access("/usr/sbin/runuser", X_OK) == 0 ? "/usr/sbin/runuser" : "/sbin/runuser";
     if (!isRoot() || !user || ::access(runuser, X_OK) != 0)
-        GTEST_SKIP() << "runs as root and as the ordinary user twuser, through runuser";
+        GTEST_SKIP() << "runs as root and as an ordinary user, through runuser";
     const auto giveToUser = [&](const std::string& path) {
         ASSERT_EQ(::chown(path.c_str(), user->pw_uid, user->pw_gid), 0) << path;
     };
@@ -438,7 +439,7 @@ TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWri
     EXPECT_TRUE(folderListing(home.path()).empty()) << "root made nothing in the user's home";
 
     const std::string asUser =
-        std::string(runuser) + " -u twuser -- env -u XDG_STATE_HOME HOME=" + home.path().string();
+        std::string(runuser) + " -u " + user->pw_name + " -- env -u XDG_STATE_HOME HOME=" + home.path().string();
     auto [output, code] = runCommand(asUser + " XDG_RUNTIME_DIR=" + home.file("no-runtime") + " " + FENNICK_WRITE_TAG +
                                      " " + song("theirs.mp3") + tagArguments);
     EXPECT_EQ(code, 0) << output;
