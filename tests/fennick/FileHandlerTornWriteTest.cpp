@@ -10,6 +10,7 @@
 #include "fennick/TagError.h"
 
 #include "FolderListing.h"
+#include "FullFileSystem.h"
 #include "OrdinaryUser.h"
 
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -223,7 +225,8 @@ struct StateCase {
     const char* name;
     bool needsRoot;
     std::function<void(const StateFolder&, const TempDir& spare)> spoil;
-    const char* reason; // as the message gives it; %s stands for the spare folder
+    const char* reason;      // as the message gives it; %s stands for the spare folder
+    bool onFullDisk = false; // the state folder lies on a file system that is full
 };
 
 void makeRecordFile(const StateFolder& state, mode_t mode)
@@ -268,6 +271,8 @@ const StateCase kStateCases[] = {
          ::setenv("HOME", spare.path().c_str(), 1);
      },
      "%spare/.local is not there, and is not made inside another user's folder"},
+    // A full disk, or a quota, refused the record where every other reason gave way to the runtime folder.
+    {"FolderOnAFullDisk", true, [](const StateFolder&, const TempDir&) {}, "No space left on device", true},
 };
 // clang-format on
 
@@ -293,12 +298,21 @@ protected:
     void SetUp() override
     {
         if (GetParam().needsRoot && !isRoot())
-            GTEST_SKIP() << "giving a folder to a second user needs root";
+            GTEST_SKIP() << "giving a folder to a second user, or mounting a file system, needs root";
         GetParam().spoil(state, spare);
+        if (GetParam().onFullDisk) {
+            disk = std::make_unique<FullFileSystem>();
+            // Without a mount, the stand-in for a full disk (a file-size limit) stops every write of the process.
+            if (!disk->mounted())
+                GTEST_SKIP() << "no file system of the test's own could be mounted";
+            ::setenv("XDG_STATE_HOME", disk->path().c_str(), 1);
+            disk->fill();
+        }
         spareBefore = folderListing(spare.path());
     }
 
     StateFolder state;
+    std::unique_ptr<FullFileSystem> disk;
     TempDir spare;
     ScopedEnvironment home{"HOME", std::getenv("HOME")};
     std::set<std::string> spareBefore;
