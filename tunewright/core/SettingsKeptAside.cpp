@@ -97,7 +97,7 @@ QString SettingsKeptAside::keep(const QString& file, const QString& source, cons
                 QStringLiteral("'; the settings that could not be read are back to their defaults.");
     }
     basUtilities::LogError(record);
-    told(text);
+    tellOrGather(text);
     return kept;
 }
 
@@ -106,7 +106,7 @@ bool SettingsKeptAside::held(const QString& file)
     return heldFiles().contains(file);
 }
 
-void SettingsKeptAside::told(const QString& text)
+void SettingsKeptAside::tellOrGather(const QString& text)
 {
     if (SettingsKeptAside* report = gathering())
         report->m_texts.append(text);

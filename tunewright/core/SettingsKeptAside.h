@@ -30,7 +30,8 @@ public:
     void tell(QWidget* owner = nullptr);
 
 private:
-    static void told(const QString& text);
+    // Tells the text now, or gives it to the report gathering.
+    static void tellOrGather(const QString& text);
 
     QStringList m_texts;
     SettingsKeptAside* m_outer = nullptr;
