@@ -299,13 +299,19 @@ bool WriteJournal::crossesPage(std::int64_t offset, std::size_t length)
 void WriteJournal::setFolder(std::string folder)
 {
     std::lock_guard lock(m_mutex);
+    closeRecordFile();
+    m_folder = std::move(folder);
+    m_recovered.store(false, std::memory_order_release);
+}
+
+void WriteJournal::closeRecordFile()
+{
+    // Closing the file gives up the slot's lock with it.
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     m_recordFile.clear();
     m_slot = -1;
-    m_folder = std::move(folder);
-    m_recovered.store(false, std::memory_order_release);
 }
 
 std::string WriteJournal::folder() const
@@ -336,22 +342,45 @@ void WriteJournal::forgetAfterFork()
     m_pid = ::getpid();
 }
 
-bool WriteJournal::openRecordFile(std::string& problem)
+int WriteJournal::keepRecord(const std::vector<std::uint8_t>& bytes)
 {
-    if (m_fd >= 0)
-        return true;
-    // The state folder first; when it cannot be used, the runtime folder, so that every write keeps its record.
-    for (const RecordPlace& place : places()) {
+    // The place in use first; then the state folder and the runtime folder in their order, so that a place that
+    // cannot take the record for any reason (a full disk, a quota, a folder others may change) gives way.
+    std::vector<RecordPlace> order = places();
+    std::stable_partition(order.begin(), order.end(),
+                          [this](const RecordPlace& place) { return m_fd >= 0 && place.file() == m_recordFile; });
+    std::string problem;
+    for (const RecordPlace& place : order) {
         std::string reason;
-        const int fd = place.open(true, reason);
-        if (fd >= 0) {
-            m_fd = fd;
-            m_recordFile = place.file();
-            return true;
-        }
+        const int slot = keepRecordIn(place, bytes, reason);
+        if (slot >= 0)
+            return slot;
         problem += (problem.empty() ? "in " : " nor in ") + place.file() + " (" + reason + ")";
     }
-    return false;
+    throw Error(Error::UserBase, "Write Tag",
+                "The tag was not written: the record that undoes an interrupted write cannot be kept " + problem + ".");
+}
+
+int WriteJournal::keepRecordIn(const RecordPlace& place, const std::vector<std::uint8_t>& bytes, std::string& reason)
+{
+    if (m_fd < 0 || place.file() != m_recordFile) {
+        closeRecordFile();
+        const int fd = place.open(true, reason);
+        if (fd < 0)
+            return -1;
+        m_fd = fd;
+        m_recordFile = place.file();
+    }
+    const int slot = claimSlot(reason);
+    if (slot >= 0 && writeAll(m_fd, bytes.data(), bytes.size(), slot * kSlotSize))
+        return slot;
+    if (slot >= 0) {
+        reason = std::strerror(errno);
+        // What went in of the record is no record, but it goes all the same.
+        clearSlot(m_fd, slot);
+    }
+    closeRecordFile();
+    return -1;
 }
 
 bool WriteJournal::lockSlot(int fd, int slot, bool lock) noexcept
@@ -383,7 +412,7 @@ bool WriteJournal::clearSlot(int fd, int slot) noexcept
     return writeAll(fd, reinterpret_cast<const std::uint8_t*>(&cleared), sizeof cleared, slot * kSlotSize);
 }
 
-int WriteJournal::claimSlot()
+int WriteJournal::claimSlot(std::string& reason)
 {
     if (m_slot >= 0)
         return m_slot;
@@ -391,10 +420,8 @@ int WriteJournal::claimSlot()
         if (!lockSlot(m_fd, slot, true)) {
             if (errno == EAGAIN || errno == EACCES)
                 continue; // a live process's
-            const int code = errno;
-            throw Error(code, "Write Tag",
-                        "The tag was not written: the record that undoes an interrupted write cannot be locked in " +
-                            m_recordFile + " (" + std::strerror(code) + ").");
+            reason = std::string("its slot cannot be locked: ") + std::strerror(errno);
+            return -1;
         }
         if (settleSlot(m_fd, slot)) {
             m_slot = slot;
@@ -402,7 +429,8 @@ int WriteJournal::claimSlot()
         }
         lockSlot(m_fd, slot, false);
     }
-    throw Error(EBUSY, "Write Tag", "Too many programs are writing tags at once; the tag was not written.");
+    reason = "too many programs are writing tags at once";
+    return -1;
 }
 
 void WriteJournal::recover(bool always) noexcept
@@ -464,22 +492,10 @@ void WriteJournal::writeBlock(FileSystem& fs, int fd, const FileStatus& status, 
                         ".");
     std::lock_guard lock(m_mutex);
     forgetAfterFork();
-    std::string problem;
-    if (!openRecordFile(problem))
-        throw Error(Error::UserBase, "Write Tag",
-                    "The tag was not written: the record that undoes an interrupted write cannot be kept " + problem +
-                        ".");
-    const int slot = claimSlot();
     Record record{status.device, status.inode, offset, status.size, {}, block, std::move(fullName)};
     if (!append && fs.readAt(fd, record.oldBytes.data(), record.oldBytes.size(), offset) != BlockLength)
         throw Error(Error::UserBase, "Write Tag", "The file became shorter while it was being written.");
-    const auto bytes = encode(record);
-    if (!writeAll(m_fd, bytes.data(), bytes.size(), slot * kSlotSize)) {
-        const int code = errno;
-        throw Error(code, "Write Tag",
-                    "The tag was not written: the record that undoes an interrupted write cannot be written to " +
-                        m_recordFile + " (" + std::strerror(code) + ").");
-    }
+    const int slot = keepRecord(encode(record));
     // The kernel's copy could also stop where its source crosses a page of memory; from a source within one
     // page, the file's page boundary is the one place a kill can split the block, the one recovery looks at.
     alignas(BlockLength) const Block source = block;

@@ -66,11 +66,16 @@ private:
     void settleDeadSlots() noexcept;
     // Under m_mutex: the places a record file may be kept in, in the order tried.
     std::vector<RecordPlace> places() const;
-    // Under m_mutex: the record file open (made where needed) in the first place that can keep it; false, with
-    // every place's reason, when none can.
-    bool openRecordFile(std::string& problem);
+    // Under m_mutex: the record written into a slot of the first place that takes it; the slot. Raises, naming
+    // every place and its reason, when none does.
+    int keepRecord(const std::vector<std::uint8_t>& bytes);
+    // Under m_mutex: the same in one place, its record file opened (made where needed) unless it is the one open;
+    // -1 with `reason` set, and no record file open, when the place cannot take the record.
+    int keepRecordIn(const RecordPlace& place, const std::vector<std::uint8_t>& bytes, std::string& reason);
+    void closeRecordFile();
     void forgetAfterFork();
-    int claimSlot();
+    // Under m_mutex: this process's slot in the open record file, locked; -1 with `reason` set.
+    int claimSlot(std::string& reason);
     // The slot of the record file open as `fd`.
     static bool lockSlot(int fd, int slot, bool lock) noexcept;
     // Applies what the slot holds, if anything; true when the slot is free afterwards.

@@ -163,8 +163,9 @@ int createTemporary(const Place& place, const std::string& prefix, std::string& 
             c = kRandomDigits[random() % (sizeof kRandomDigits - 1)];
         name = prefix + suffix;
         name += signatureOf(name);
-        // Created with the usual permissions for a new file; the user's umask applies.
-        const int fd = ::openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private to its maker from the start: another user watching the folder must not open it before it
+        // has the document's own mode.
+        const int fd = ::openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -178,6 +179,22 @@ int createTemporary(const Place& place, const std::string& prefix, std::string& 
     }
     errno = EEXIST;
     return -1;
+}
+
+// What a file made with the mode 0666 gets: the user's umask applies. Read from the process's status, as
+// umask() itself would change the mask for other threads while it is read; kept private where it is not known.
+mode_t newFileMode()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status)
+        return 0600;
+    unsigned mask = 077;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "Umask: %o", &mask) == 1)
+            break;
+    std::fclose(status);
+    return 0666 & ~static_cast<mode_t>(mask);
 }
 
 bool writeAll(int fd, const char* data, size_t size)
@@ -227,7 +244,8 @@ SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
 
     int error = 0;
     if (hasOld) {
-        // The new file takes the old one's place, with its owner where we may give it and its mode.
+        // The new file takes the old one's place, with its owner where we may give it and its mode, before it
+        // holds a byte.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Only root may give a file away; anyone else keeps the file as their own.
             [[maybe_unused]] const int given = ::fchown(fd, old.st_uid, old.st_gid);
@@ -249,6 +267,11 @@ SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
     if (error) {
         ::unlinkat(place.folder.fd, temporary.c_str(), 0);
         return failure(error);
+    }
+    // A new document gets the usual mode of a new file only now that it holds its name and its bytes; a kill
+    // before leaves it private, which loses nothing.
+    if (!hasOld) {
+        [[maybe_unused]] const int widened = ::fchmod(lock.fd, newFileMode());
     }
     // The rename itself lasts once the folder is synced; the new file is in place either way.
     const Descriptor folder(::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,44 @@ protected:
         EXPECT_EQ(rows(), expected);
         EXPECT_TRUE(prompt.requests.empty());
         return QString::fromUtf8(read(basUtilities::ErrorLogFile()));
+    }
+    // Opens the page on a stored document that does not load in full, with the error log emptied first: it shows
+    // `expected`, and one message names the document and the name it was kept under, which holds `bytes`. Returns
+    // what the opening logged.
+    QString openKeptAside(const QStringList& expected, const QByteArray& bytes)
+    {
+        QFile::remove(basUtilities::ErrorLogFile());
+        prompt.requests.clear();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        EXPECT_TRUE(open().tagFormats());
+        EXPECT_EQ(rows(), expected);
+        const QStringList kept = keptAside();
+        EXPECT_EQ(kept.size(), 1);
+        EXPECT_EQ(read(kept.value(0)), bytes);
+        EXPECT_FALSE(QFile::exists(settingsFile())) << "kept aside before anything is written in its place";
+        EXPECT_EQ(prompt.requests.size(), 1u);
+        if (!prompt.requests.empty() && !kept.isEmpty()) {
+            EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("'") + settingsFile() + QStringLiteral("'")));
+            EXPECT_TRUE(
+                prompt.requests[0].text.contains(QStringLiteral("It is kept as '") + kept[0] + QStringLiteral("'")))
+                << prompt.requests[0].text.toStdString();
+        }
+        prompt.requests.clear();
+        return QString::fromUtf8(read(basUtilities::ErrorLogFile()));
+    }
+    // The settings files kept aside, by their full names.
+    QStringList keptAside() const
+    {
+        QStringList names;
+        for (const QString& name : QDir(folder()).entryList({QStringLiteral("Settings_ucFormatEditor.xml.broken-*")}))
+            names << folder() + QLatin1Char('/') + name;
+        return names;
+    }
+    // Takes the kept files away, as a user who looked at them might.
+    void removeKeptAside() const
+    {
+        for (const QString& name : keptAside())
+            QFile::remove(name);
     }
     // The page works: a new format joins the list without a question. Then the page ends and writes.
     void addFormatAndClose()

@@ -146,44 +146,29 @@ TEST_F(FormatEditorFixture, AnOlderLayoutInAFolderThatRefusesTheMoveKeepsItsForm
     EXPECT_TRUE(prompt.requests.empty());
 }
 
-// An older layout that cannot be moved aside, or that holds a format that does not load, never disables the
-// page: the failure goes to the error log alone, and a backup already there is left as it was.
-TEST_F(FormatEditorFixture, AnOlderLayoutThatCannotBeTakenOverLeavesThePageWorking)
+// An older layout whose backup name is taken keeps its formats: the failed move goes to the error log alone, and
+// the backup already there is left as it was.
+TEST_F(FormatEditorFixture, AnOlderLayoutWhoseBackupNameIsTakenKeepsItsFormats)
 {
-    QByteArray broken = olderLayout();
-    broken.replace("</tag_formats>", "<tag_format Description=\"x\"/></tag_formats>");
-    const struct {
-        const char* fault;
-        QByteArray bytes;
-        QStringList rows;
-        QString logged;
-    } cases[] = {
-        {"a backup already there",
-         olderLayout(),
-         {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")},
-         QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file")},
-        {"a format that does not load", broken, BuiltIn,
-         QStringLiteral("Settings - Unable to load the old settings: XMLSettings::ReadTagFormats")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        write(settingsFile(), c.bytes);
-        write(settingsFile() + QStringLiteral(".old"), "backup");
-        const QString log = openQuietly(c.rows);
-        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
-        addFormatAndClose();
-        EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
-        // The end wrote today's layout, which the next start reads.
-        open();
-        EXPECT_EQ(rows(), c.rows);
-        EXPECT_TRUE(prompt.requests.empty());
-        close();
-    }
+    const QStringList taken = {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")};
+    write(settingsFile(), olderLayout());
+    write(settingsFile() + QStringLiteral(".old"), "backup");
+    const QString log = openQuietly(taken);
+    EXPECT_TRUE(log.contains(QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file")))
+        << log.toStdString();
+    addFormatAndClose();
+    EXPECT_EQ(read(settingsFile() + QStringLiteral(".old")), QByteArray("backup"));
+    EXPECT_TRUE(keptAside().isEmpty());
+    // The end wrote today's layout, which the next start reads.
+    open();
+    EXPECT_EQ(rows(), taken);
+    EXPECT_TRUE(prompt.requests.empty());
 }
 
-// What the page stored cannot be read: the built-in formats stand, the failure goes to the error log alone, the
-// page works, and its end writes a good document in place of the file.
-TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreReplacedAtTheEnd)
+// What the page stored cannot be read: the built-in formats stand, the file is kept aside byte for byte and the
+// user told once, the page works, and its end writes a good document in place of the file. The file used to be
+// replaced at the end without a copy, and nothing was shown.
+TEST_F(FormatEditorFixture, SettingsThatDoNotLoadAreKeptAsideAndTheBuiltInFormatsStand)
 {
     const QByteArray good = olderLayout();
     QByteArray duplicate = good, bareAmpersand = good, undeclared = good;
@@ -195,6 +180,7 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreRep
         QByteArray bytes;
     } cases[] = {
         {"not xml", "not xml"},
+        {"cut short", good.left(good.size() / 2)},
         {"the document twice: two root elements", good + good},
         {"text after the root", good + "trailing"},
         {"a bare ampersand", bareAmpersand},
@@ -205,61 +191,94 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadLeaveTheBuiltInFormatsAndAreRep
     // "ParsingFormats" text of a settings file of today's layout.
     const struct {
         const char* where;
-        std::function<void(const QByteArray&)> store;
+        std::function<QByteArray(const QByteArray&)> store; // the settings file's bytes
         QString logged;
     } places[] = {
-        {"the settings file", [this](const QByteArray& bytes) { write(settingsFile(), bytes); }, settingsFile()},
+        {"the settings file",
+         [this](const QByteArray& bytes) {
+             write(settingsFile(), bytes);
+             return bytes;
+         },
+         QStringLiteral("XMLIniFile::InitializeOrNew(), The settings file '") + settingsFile()},
         {"the ParsingFormats text",
-         [this](const QByteArray& bytes) { ASSERT_TRUE(storeParsingFormats(settingsFile(), bytes)); },
-         QStringLiteral("Load Parsing-Formats - LoadFromXML failed")},
+         [this](const QByteArray& bytes) {
+             EXPECT_TRUE(storeParsingFormats(settingsFile(), bytes));
+             return read(settingsFile());
+         },
+         QStringLiteral("ucFormatEditor::ISettings_Load(), The settings file '") + settingsFile() +
+             QStringLiteral("' does not load (Load Parsing-Formats - LoadFromXML failed)")},
     };
     for (const auto& place : places) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.fault) + " as " + place.where);
             ASSERT_NE(c.bytes, good);
-            place.store(c.bytes);
-            EXPECT_TRUE(openQuietly(BuiltIn).contains(place.logged));
+            const QByteArray original = place.store(c.bytes);
+            const QStringList log = openKeptAside(BuiltIn, original).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(log[0].contains(place.logged)) << log[0].toStdString();
             addFormatAndClose();
             EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
+            EXPECT_EQ(read(keptAside().value(0)), original);
             ucFormatEditor& again = open();
             EXPECT_TRUE(prompt.requests.empty());
             EXPECT_EQ(again.tagFormats()->Count(), 3);
             close();
+            EXPECT_EQ(keptAside().size(), 1);
+            removeKeptAside();
         }
     }
 }
 
-// Stored formats that are well-formed but do not load as formats: none of them stays, not even those read
-// before the failure.
-TEST_F(FormatEditorFixture, StoredFormatsThatDoNotLoadLeaveTheBuiltInFormatsAndAreReplacedAtTheEnd)
+// Stored formats that are well-formed but do not all load as formats: those that load stay in the list (the
+// built-in ones only where none does), the message names the one that did not, and the file is kept aside. The
+// user's own formats used to give way to the built-in ones, and the end wrote those over the file.
+TEST_F(FormatEditorFixture, FormatsThatDoNotLoadAreNamedAndTheOthersStay)
 {
     const QByteArray good = olderLayout();
-    QByteArray noState = good, notBase64 = good, lastBroken = good;
+    QByteArray noState = good, notBase64 = good, lastBroken = good, noneLoads = good;
     noState.replace("<tag_format Description=\"Ar - Ti\" Value=", "<tag_format Value=");
     notBase64.replace("<tag_format Description=\"Ar - Ti\" Value=\"", "<tag_format Description=\"Ar - Ti\" Value=\"!");
     lastBroken.replace("</tag_formats>", "<tag_format Description=\"x\"/></tag_formats>");
+    noneLoads.replace("Value=\"", "Value=\"!");
+    const QStringList second = {QStringLiteral("Ar - Tr.Ti")};
+    const QStringList both = {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")};
     const struct {
         const char* fault;
         QByteArray bytes;
-        const char* logged;
+        QStringList rows;
+        const char* named;
     } cases[] = {
-        {"a format without its state", noState, "XMLSettings::ReadTagFormats - Object variable"},
-        {"a state that is no base64", notBase64, "XMLSettings::ReadTagFormats - The saved state"},
-        {"a broken format after good ones", lastBroken, "XMLSettings::ReadTagFormats - Object variable"},
+        {"a format without its state", noState, second, "the format '#1' does not load: XMLSettings::ReadTagFormats"},
+        {"a state that is no base64", notBase64, second,
+         "the format 'Ar - Ti' does not load: XMLSettings::ReadTagFormats - The saved state"},
+        {"a broken format after good ones", lastBroken, both, "the format 'x' does not load"},
+        {"no format loads", noneLoads, BuiltIn, "the formats 'Ar - Ti', 'Ar - Tr.Ti' do not load"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        ASSERT_NE(c.bytes, good);
-        ASSERT_TRUE(storeParsingFormats(settingsFile(), c.bytes));
-        const QStringList log = openQuietly(BuiltIn).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(log[0].contains(QStringLiteral("ucFormatEditor::ISettings_Load(), Load Parsing-Formats - ") +
-                                    QString::fromLatin1(c.logged)))
-            << log[0].toStdString();
-        addFormatAndClose();
-        FEDSettings written;
-        ASSERT_TRUE(written.LoadFromXML(stored(settingsFile(), "Options", "ParsingFormats")));
-        EXPECT_EQ(written.tagFormats()->Count(), 3);
+    // As the "ParsingFormats" text of today's layout, and as a settings file of the older layout.
+    for (const bool older : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.fault) + (older ? " in the older layout" : ""));
+            ASSERT_NE(c.bytes, good);
+            if (older)
+                write(settingsFile(), c.bytes);
+            else
+                ASSERT_TRUE(storeParsingFormats(settingsFile(), c.bytes));
+            const QByteArray original = read(settingsFile());
+            const QStringList log = openKeptAside(c.rows, original).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(log[0].contains(QStringLiteral("ucFormatEditor::ISettings_Load()")));
+            EXPECT_TRUE(log[0].contains(QString::fromLatin1(c.named))) << log[0].toStdString();
+            addFormatAndClose();
+            EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
+            FEDSettings written;
+            ASSERT_TRUE(written.LoadFromXML(stored(settingsFile(), "Options", "ParsingFormats")));
+            EXPECT_EQ(written.tagFormats()->Count(), c.rows.size());
+            open();
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_TRUE(prompt.requests.empty());
+            close();
+            removeKeptAside();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <chrono>
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         AppPaths::setProgramFolder(QString());
-        EXPECT_TRUE(scripted.requests.empty()) << "settings documents never show anything";
+        EXPECT_TRUE(scripted.requests.empty()) << "settings documents show nothing but one kept aside";
     }
 
     QStringList logLines() const
@@ -314,22 +315,39 @@ TEST_F(XMLIniFileTest, AFileThatDoesNotLoadFailsInitializeAndIsLeftAlone)
         "-2147219992, XMLIniFile::deleteSection(), XMLIniFile::deleteSection() - Instance not initialized")));
 }
 
-// The owners' own settings: a file that does not load gives the defaults, one log line naming it, and the
-// first write puts a good document in its place.
-TEST_F(XMLIniFileTest, AnOwnerStartsOverAFileThatDoesNotLoad)
+// The owners' own settings: a file that does not load gives the defaults and is moved aside, byte for byte, under
+// a name that says so, before the first write puts a good document in its place. One log line and one message
+// name it and where it went. It used to be logged and then replaced by the first write, without a copy.
+TEST_F(XMLIniFileTest, AnOwnerKeepsAFileThatDoesNotLoadAsideAndStartsOver)
 {
     const QByteArray broken = "<Sections><Section name=\"Size\"><Width>1</Width>";
     writeFile(path, broken);
+    scripted.answers.push_back(PromptTypes::Answer::Ok);
     XMLIniFile ini;
     EXPECT_FALSE(ini.InitializeOrNew(path));
     EXPECT_EQ(ini.getSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("640")),
               QStringLiteral("640"));
-    EXPECT_EQ(readAll(path), broken);
+    const QStringList kept =
+        QDir(QFileInfo(path).path()).entryList({QStringLiteral("Settings_frmFrame.xml.broken-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = QFileInfo(path).path() + QLatin1Char('/') + kept[0];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Settings_frmFrame\\.xml\\.broken-\\d{8}-\\d{6}$"))
+                    .match(kept[0])
+                    .hasMatch())
+        << kept[0].toStdString();
+    EXPECT_EQ(readAll(keptPath), broken);
+    EXPECT_FALSE(QFileInfo::exists(path));
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("XMLIniFile::InitializeOrNew()")));
-    EXPECT_TRUE(lines[0].contains(path));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("'") + path + QStringLiteral("' does not load")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral("loadXML - Failed")));
+    EXPECT_TRUE(lines[0].contains(keptPath));
+    ASSERT_EQ(scripted.requests.size(), 1u);
+    EXPECT_EQ(scripted.requests[0].icon, PromptTypes::Icon::Exclamation);
+    EXPECT_TRUE(scripted.requests[0].text.contains(path));
+    EXPECT_TRUE(scripted.requests[0].text.contains(QStringLiteral("It is kept as '") + keptPath + QLatin1Char('\'')));
+    scripted.requests.clear();
 
     EXPECT_TRUE(ini.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), 480));
     EXPECT_EQ(read(QStringLiteral("Size"), QStringLiteral("Height")), QStringLiteral("480"));
@@ -343,6 +361,7 @@ TEST_F(XMLIniFileTest, AnOwnerStartsOverAFileThatDoesNotLoad)
     EXPECT_TRUE(again.InitializeOrNew(path));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(logLines().size(), 1);
+    EXPECT_EQ(readAll(keptPath), broken);
 }
 
 TEST_F(XMLIniFileTest, EveryGuardedMemberNamesItselfBeforeInitialize)

@@ -1,5 +1,6 @@
 #include "OrdinaryUser.h"
 #include "TagEditorFixture.h"
+#include "TestFiles.h"
 
 #include "browse/MP3List.h"
 #include "core/AudioFile.h"
@@ -988,17 +989,28 @@ TEST(ReadOnlyAttribute, AnOrdinaryUsersFileIsReadOnlyWhenTheyCannotWriteItWhatev
 TEST(TagEditorSettings, AnythingButOneHidesThePanelAndBadNumbersKeepTheirDefaults)
 {
     TempDir dir;
+    ScriptedPrompt prompt;
     const QString file = QString::fromStdString(dir.file("Settings_ucTagEditor.xml"));
     writeSettings(file, "<Section name=\"Visibility\"><EditPanelVisible>yes</EditPanelVisible>"
                         "<TagFormatIndex>99999</TagFormatIndex></Section>"
                         "<Section name=\"BatchWindow\"><Width>wide</Width><Height> 5000 </Height></Section>"
                         "<Section name=\"DragAndDrop\"><AddFiles>true</AddFiles></Section>");
+    const QByteArray original = readAll(file);
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
     const TagEditorSettings stored = TagEditorSettings::load(file);
     EXPECT_FALSE(stored.editPanelVisible);
     EXPECT_EQ(stored.tagFormatIndex, -1);
     EXPECT_EQ(stored.batchWidth, 6555);
     EXPECT_EQ(stored.batchHeight, 5000);
     EXPECT_TRUE(stored.addFiles);
+    // The numbers that do not load: the document is kept aside, and the first is named.
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("the value Visibility/TagFormatIndex does not load")))
+        << prompt.requests[0].text.toStdString();
+    const QStringList kept = QDir(QString::fromStdString(dir.path().string()))
+                                 .entryList({QStringLiteral("Settings_ucTagEditor.xml.broken-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(QString::fromStdString(dir.file(kept[0].toStdString()))), original);
 
     TagEditorSettings changed;
     changed.tagFormatIndex = 2;
@@ -1008,6 +1020,7 @@ TEST(TagEditorSettings, AnythingButOneHidesThePanelAndBadNumbersKeepTheirDefault
     EXPECT_TRUE(back.editPanelVisible);
     EXPECT_EQ(back.tagFormatIndex, 2);
     EXPECT_TRUE(back.addFiles);
+    EXPECT_EQ(prompt.requests.size(), 1u);
 }
 
 TEST_F(TagEditorPage, AFileThatCannotBeWrittenEndsASaveOfSeveralWithTheLibrarysError)

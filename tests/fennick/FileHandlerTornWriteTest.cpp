@@ -10,12 +10,15 @@
 #include "fennick/TagError.h"
 
 #include "FolderListing.h"
+#include "FullFileSystem.h"
+#include "OrdinaryUser.h"
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -222,7 +225,8 @@ struct StateCase {
     const char* name;
     bool needsRoot;
     std::function<void(const StateFolder&, const TempDir& spare)> spoil;
-    const char* reason; // as the message gives it; %s stands for the spare folder
+    const char* reason;      // as the message gives it; %s stands for the spare folder
+    bool onFullDisk = false; // the state folder lies on a file system that is full
 };
 
 void makeRecordFile(const StateFolder& state, mode_t mode)
@@ -267,6 +271,8 @@ const StateCase kStateCases[] = {
          ::setenv("HOME", spare.path().c_str(), 1);
      },
      "%spare/.local is not there, and is not made inside another user's folder"},
+    // A full disk, or a quota, refused the record where every other reason gave way to the runtime folder.
+    {"FolderOnAFullDisk", true, [](const StateFolder&, const TempDir&) {}, "No space left on device", true},
 };
 // clang-format on
 
@@ -292,12 +298,21 @@ protected:
     void SetUp() override
     {
         if (GetParam().needsRoot && !isRoot())
-            GTEST_SKIP() << "giving a folder to a second user needs root";
+            GTEST_SKIP() << "giving a folder to a second user, or mounting a file system, needs root";
         GetParam().spoil(state, spare);
+        if (GetParam().onFullDisk) {
+            disk = std::make_unique<FullFileSystem>();
+            // Without a mount, the stand-in for a full disk (a file-size limit) stops every write of the process.
+            if (!disk->mounted())
+                GTEST_SKIP() << "no file system of the test's own could be mounted";
+            ::setenv("XDG_STATE_HOME", disk->path().c_str(), 1);
+            disk->fill();
+        }
         spareBefore = folderListing(spare.path());
     }
 
     StateFolder state;
+    std::unique_ptr<FullFileSystem> disk;
     TempDir spare;
     ScopedEnvironment home{"HOME", std::getenv("HOME")};
     std::set<std::string> spareBefore;
@@ -409,10 +424,10 @@ std::pair<std::string, int> runCommand(const std::string& command)
 // there, owned by root, after which the user's own writes across a page failed with "Permission denied".
 TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWritesKeepTheirRecord)
 {
-    const passwd* user = ::getpwnam("twuser");
+    const passwd* user = OrdinaryUser::account();
     const char* runuser = ::access("/usr/sbin/runuser", X_OK) == 0 ? "/usr/sbin/runuser" : "/sbin/runuser";
     if (!isRoot() || !user || ::access(runuser, X_OK) != 0)
-        GTEST_SKIP() << "runs as root and as the ordinary user twuser, through runuser";
+        GTEST_SKIP() << "runs as root and as an ordinary user, through runuser";
     const auto giveToUser = [&](const std::string& path) {
         ASSERT_EQ(::chown(path.c_str(), user->pw_uid, user->pw_gid), 0) << path;
     };
@@ -438,7 +453,7 @@ TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWri
     EXPECT_TRUE(folderListing(home.path()).empty()) << "root made nothing in the user's home";
 
     const std::string asUser =
-        std::string(runuser) + " -u twuser -- env -u XDG_STATE_HOME HOME=" + home.path().string();
+        std::string(runuser) + " -u " + user->pw_name + " -- env -u XDG_STATE_HOME HOME=" + home.path().string();
     auto [output, code] = runCommand(asUser + " XDG_RUNTIME_DIR=" + home.file("no-runtime") + " " + FENNICK_WRITE_TAG +
                                      " " + song("theirs.mp3") + tagArguments);
     EXPECT_EQ(code, 0) << output;

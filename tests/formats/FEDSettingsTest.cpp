@@ -171,6 +171,34 @@ TEST(FEDSettings, TheStateIsTheSecondAttributeWhateverItsName)
               ErrorNumbers::ObjectNotSet);
 }
 
+// A format that does not load among good ones: the others, also those after it, are read, and it is named by
+// its display string; the failure still reaches the caller. The formats behind a bad one used to be lost.
+TEST(FEDSettings, AFormatThatDoesNotLoadLeavesTheOthersReadAndIsNamed)
+{
+    const auto formats = builtIn();
+    const auto element = [](const char* description, const QString& value) {
+        return QStringLiteral("<tag_format Description=\"") + QString::fromLatin1(description) +
+               QStringLiteral("\" Value=\"") + value + QStringLiteral("\"/>");
+    };
+    const QString xml = QStringLiteral("<r><tag_formats>") +
+                        element("Ar - Ti", QString::fromLatin1(formats->Item(2)->Save().toBase64())) +
+                        element("Ar - Ti - Al", QStringLiteral("!not base64")) +
+                        element("Ar - Tr.Ti", QString::fromLatin1(formats->Item(3)->Save().toBase64())) +
+                        QStringLiteral("<tag_format Description=\"Al\"/></tag_formats></r>");
+    FEDSettings document;
+    const AppError error = raisedBy([&] { document.LoadFromXML(xml); });
+    EXPECT_EQ(error.Source, QStringLiteral("XMLSettings::ReadTagFormats"));
+    EXPECT_EQ(error.Description, QStringLiteral("The saved state of a tag format is not valid base64"));
+    ASSERT_EQ(document.tagFormats()->Count(), 2);
+    EXPECT_EQ(document.tagFormats()->Item(1)->Serialize(), QStringLiteral("Ar - Ti"));
+    EXPECT_EQ(document.tagFormats()->Item(2)->Serialize(), QStringLiteral("Ar - Tr.Ti"));
+    EXPECT_EQ(document.unreadFormats(), QStringList({QStringLiteral("Ar - Ti - Al"), QStringLiteral("Al")}));
+
+    // A later load that reads every format names none.
+    ASSERT_TRUE(document.LoadFromXML(editorDocument().XML()));
+    EXPECT_TRUE(document.unreadFormats().isEmpty());
+}
+
 TEST(FEDSettings, Base64IsReadStrictly)
 {
     const QByteArray state = builtIn()->Item(1)->Save().toBase64();

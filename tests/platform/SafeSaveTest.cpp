@@ -1,6 +1,7 @@
 #include "platform/SafeSave.h"
 #include "FolderListing.h"
 #include "FullFileSystem.h"
+#include "OrdinaryUser.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
@@ -9,9 +10,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
+#include <stdexcept>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -288,6 +293,142 @@ TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
 
     ASSERT_TRUE(SafeSave::write(qpath(file), "room again"));
     EXPECT_EQ(fileBytes(file), "room again");
+}
+
+// Another user in a folder of ours: each file made there is looked at (its mode) and opened for reading as soon
+// as it appears, by a process of its own acting as that user (as the same user where the test cannot switch).
+class FolderWatcher {
+public:
+    explicit FolderWatcher(const std::string& folder) : m_folder(folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_report) != 0)
+            throw std::runtime_error("pipe");
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(m_report[0]);
+            ::_exit(watch(ready[1], m_report[1]));
+        }
+        ::close(ready[1]);
+        ::close(m_report[1]);
+        char signal = 0;
+        if (::read(ready[0], &signal, 1) != 1)
+            throw std::runtime_error("the watcher did not start");
+        ::close(ready[0]);
+    }
+    ~FolderWatcher()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        ::close(m_report[0]);
+    }
+    FolderWatcher(const FolderWatcher&) = delete;
+    FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+    // Ends the watch once every file made so far has been looked at. Each line: "seen <count>", or a file that
+    // another user could have read: "<name> mode <octal>" or "<name> opened".
+    std::vector<std::string> finish()
+    {
+        writeFile(m_folder + "/watch-ends", "");
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_report[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static bool asAnotherUser() { return ::geteuid() == 0 && OrdinaryUser::account(); }
+
+private:
+    int watch(int ready, int report) const
+    {
+        if (asAnotherUser()) {
+            const passwd* user = OrdinaryUser::account();
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
+                return 2;
+        }
+        const int events = ::inotify_init1(IN_CLOEXEC);
+        const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (events < 0 || folder < 0 || ::inotify_add_watch(events, m_folder.c_str(), IN_CREATE) < 0)
+            return 3;
+        if (::write(ready, "r", 1) != 1)
+            return 4;
+        std::string found;
+        int seen = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(events, buffer, sizeof buffer);
+            if (n <= 0)
+                return 5;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                const std::string name = event->len ? event->name : "";
+                if (name == "watch-ends") {
+                    found += "seen " + std::to_string(seen) + "\n";
+                    return ::write(report, found.data(), found.size()) == static_cast<ssize_t>(found.size()) ? 0 : 6;
+                }
+                ++seen;
+                const int opened = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                struct stat st {};
+                if (opened >= 0 && ::fstat(opened, &st) == 0 && asAnotherUser())
+                    found += name + " opened\n";
+                else if (opened < 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    st.st_mode = 0; // gone already
+                if ((st.st_mode & 077) != 0)
+                    found += name + " mode " + std::to_string(st.st_mode & 0777) + "\n";
+                if (opened >= 0)
+                    ::close(opened);
+            }
+        }
+    }
+
+    std::string m_folder;
+    int m_report[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+// A private document in a folder others may look into, as a home is: each save's temporary was made with the
+// mode of any new file (0666 less the umask) and given the document's mode only afterwards, and another user
+// watching the folder opened 572 of 4,000 temporaries of a 0600 playlist. Now no file a save makes is ever more
+// open than the document; a new document is private until it takes its name with the usual mode.
+TEST(SafeSaveTest, NoFileASaveMakesIsOpenToAnotherUserBeforeItsDocumentIs)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string file = dir.file("private.m3u");
+    writeFile(file, "#EXTM3U\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    const mode_t mask = ::umask(022);
+    std::vector<std::string> report;
+    {
+        FolderWatcher watcher(dir.path().string());
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(SafeSave::write(qpath(file), "#EXTM3U\nsong" + QByteArray::number(i) + ".mp3\n"));
+        ASSERT_TRUE(SafeSave::write(qpath(dir.file("new.m3u")), "#EXTM3U\n"));
+        report = watcher.finish();
+    }
+    ::umask(mask);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), "seen 401") << "the watcher saw each temporary made";
+    report.pop_back();
+    EXPECT_TRUE(report.empty()) << report.front() << (FolderWatcher::asAnotherUser() ? " (as another user)" : "");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dir.file("new.m3u").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "a new document gets the usual mode of a new file";
+    EXPECT_EQ(folderListing(dir.path()), (std::set<std::string>{"private.m3u", "new.m3u", "watch-ends"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PlayerPageFixture.h"
+#include "TestFiles.h"
 
 #include "core/AppError.h"
 #include "core/AudioFile.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
@@ -195,25 +197,40 @@ TEST_F(PlayerPage, ASavedFileThatIsGoneIsReportedAndNotLoaded)
     EXPECT_FALSE(has(takeWire(), add(gone)));
 }
 
-TEST_F(PlayerPage, ADisplayColourThatIsNoNumberFallsBackAndTheSettingsAreStillWritten)
+// A colour that is no number falls back to the default; the document is kept aside and told once, and the end
+// writes the page's own.
+TEST_F(PlayerPage, ADisplayColourThatIsNoNumberFallsBackAndTheDocumentIsKept)
 {
     for (const char* stored : {"abc", "99999"}) {
+        SCOPED_TRACE(stored);
         {
             XMLIniFile settings;
             settings.Initialize(path("Settings_ucPlayer.xml"));
             settings.writeSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"),
                                        QLatin1String(stored));
         }
+        const QByteArray original = readAll(path("Settings_ucPlayer.xml"));
+        prompt.requests.clear();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
         makePage();
         setUpPage();
-        EXPECT_EQ(page->DisplayColor(), 2) << stored;
+        EXPECT_EQ(page->DisplayColor(), 2);
         EXPECT_EQ(page->findChild<ucLED*>(QStringLiteral("ucLED1"))->DotColor(), 0x00FFFF00u);
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("the value General/DisplayColor does not load")))
+            << prompt.requests[0].text.toStdString();
+        const QStringList kept = QDir(QFileInfo(path("Settings_ucPlayer.xml")).path())
+                                     .entryList({QStringLiteral("Settings_ucPlayer.xml.broken-*")});
+        ASSERT_EQ(kept.size(), 1);
+        const QString keptPath = QFileInfo(path("Settings_ucPlayer.xml")).path() + QLatin1Char('/') + kept[0];
+        EXPECT_EQ(readAll(keptPath), original);
         page->Terminate();
         XMLIniFile settings;
         settings.Initialize(path("Settings_ucPlayer.xml"));
         EXPECT_EQ(settings.getSectionValue(QStringLiteral("General"), QStringLiteral("DisplayColor"), QString()),
-                  QStringLiteral("2"))
-            << stored;
+                  QStringLiteral("2"));
+        EXPECT_EQ(prompt.requests.size(), 1u);
+        QFile::remove(keptPath);
     }
 }
 

@@ -13,7 +13,10 @@
 #include "core/ServiceManager.h"
 #include "core/XMLIniFile.h"
 #include "editor/ucTagEditor.h"
+#include "formats/FEDSettings.h"
+#include "formats/TagFormat.h"
 #include "formats/TagFormats.h"
+#include "formats/modTagFormat.h"
 #include "player/ucPlayer.h"
 #include "player/ucPlaylistEditor.h"
 #include "shell/CMain.h"
@@ -26,9 +29,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -265,16 +270,21 @@ TEST_F(StartPage, TheSmallestWindowFitsASmallScreenAndAPageLargerThanItsAreaScro
     EXPECT_LT(rightEdge(), area->width());
 }
 
-// A settings document that does not load leaves its defaults in force and goes to the error log; every page
-// works, and leaving the program writes a good document in its place.
-TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadNeverDisablesAPage)
+// A settings document that does not load leaves its defaults in force; every page works, the document is kept
+// aside byte for byte before anything is written in its place, and the user is told once, when the program is
+// up. Leaving writes a good document. The document used to be replaced at the end without a copy, with a log
+// line at the start and another at the end, and nothing shown.
+TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadIsKeptAsideAndNeverDisablesAPage)
 {
     const char* const documents[] = {"ucTagEditor", "ucFormatEditor", "ucPlayer", "ucBatch", "ucAppInfo", "frmFrame"};
+    const QString whole = settingsDocument(QStringLiteral("<Section name=\"Visibility\"><EditPanelVisible>1"
+                                                          "</EditPanelVisible></Section>"));
     const struct {
         const char* fault;
         QString text;
     } faults[] = {
         {"not well-formed", QStringLiteral("<Sections><Section name=\"Visibility\"><EditPanelVisible>0</Edit")},
+        {"cut short", whole.left(whole.size() / 2)},
         {"no settings document",
          QStringLiteral("<Sections><Section name=\"Visibility\"><Sections/></Section></Sections>")},
     };
@@ -287,10 +297,20 @@ TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadNeverDisablesAPage)
                 folder.write(name, fault.text);
             QFile::remove(basUtilities::ErrorLogFile());
             prompt.requests.clear();
+            prompt.answers.push_back(PromptTypes::Answer::Ok);
             start(QStringLiteral("ucTagEditor"), frame ? fault.text : QString());
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_TRUE(prompt.requests.empty()) << prompt.requests.front().text.toStdString();
-            EXPECT_TRUE(errorLogText().contains(folder.file(name))) << errorLogText().toStdString();
+            EXPECT_TRUE(prompt.requests.empty()) << "told once the program is up";
+            QApplication::processEvents();
+            const QStringList kept = QDir(folder.path()).entryList({name + QStringLiteral(".broken-*")});
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(folder.read(kept[0]), fault.text);
+            ASSERT_EQ(prompt.requests.size(), 1u);
+            EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Exclamation);
+            EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("'") + folder.file(name) + QLatin1Char('\'')));
+            EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("It is kept as '") + folder.file(kept[0])))
+                << prompt.requests[0].text.toStdString();
+            prompt.requests.clear();
 
             // Every page shows at a click on its node, the tag editor last, with its edit panel (the default)
             // and, where the window's document kept the folder, the folder's files at F5.
@@ -323,9 +343,106 @@ TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadNeverDisablesAPage)
             g_pChangeManager.reset();
             XMLIniFile written;
             EXPECT_NO_THROW(written.Initialize(folder.file(name))) << folder.read(name).toStdString();
-            EXPECT_NE(folder.read(name), fault.text);
+            EXPECT_EQ(folder.read(kept[0]), fault.text);
+            const QStringList lines = errorLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 1) << errorLogText().toStdString();
+            EXPECT_TRUE(lines[0].contains(folder.file(kept[0]))) << lines[0].toStdString();
+            EXPECT_TRUE(prompt.requests.empty());
             QFile::remove(folder.file(name));
+            QFile::remove(folder.file(kept[0]));
         }
+    }
+}
+
+// The user's own formats with one that does not load (or the document cut short): the formats that load stay in
+// the list under their stored display names, one message names the format and where the document went, and
+// leaving writes the list that loaded. The built-in list used to be written over the file, without a copy.
+TEST_F(StartPage, AFormatThatDoesNotLoadLeavesTheUsersOwnFormatsAndTheDocumentKept)
+{
+    std::shared_ptr<TagFormats> builtIn;
+    modTagFormat::LoadDefaultTagFormats(builtIn);
+    auto own = std::make_shared<TagFormat>();
+    own->Add(modTagFormat::CreateArtistItem().get());
+    own->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
+    own->Add(modTagFormat::CreateTitleItem().get());
+    own->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
+    own->Add(modTagFormat::CreateAlbumItem().get());
+    FEDSettings list;
+    list.setName(QStringLiteral("ucFormatEditor"));
+    list.setTitle(QStringLiteral("Format Editor"));
+    list.Initialize();
+    for (int n = 1; n <= 3; ++n)
+        list.AddTagFormat(builtIn->Item(n)->Serialize(), *builtIn->Item(n));
+    list.AddTagFormat(own->Serialize(), *own);
+    QString formats = list.XML();
+    // The second format's state no longer loads.
+    const QString state = QString::fromLatin1(builtIn->Item(2)->Save().toBase64());
+    ASSERT_TRUE(formats.contains(state));
+    formats.replace(state, state.left(state.size() / 2) + QStringLiteral("!"));
+    const QString name = QStringLiteral("Settings_ucFormatEditor.xml");
+    {
+        XMLIniFile document;
+        document.Initialize(folder.file(name));
+        ASSERT_TRUE(document.writeSectionValue(QStringLiteral("Visibility"), QStringLiteral("Artist"),
+                                               QStringLiteral("ARTIST")));
+        ASSERT_TRUE(
+            document.writeSectionValue(QStringLiteral("Visibility"), QStringLiteral("Title"), QStringLiteral("TITLE")));
+        ASSERT_TRUE(document.writeSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), formats));
+    }
+    const QString original = folder.read(name);
+    const QStringList loaded = {QStringLiteral("ARTIST - Al - Tr.TITLE"), QStringLiteral("ARTIST - Tr.TITLE"),
+                                QStringLiteral("ARTIST - TITLE - Al")};
+    const struct {
+        const char* fault;
+        QString text;
+        QStringList rows;
+        QString named;
+    } cases[] = {
+        {"a format that does not load among good ones", original, loaded,
+         QStringLiteral("the format 'Ar - Ti' does not load")},
+        {"cut short",
+         original.left(original.size() * 2 / 3),
+         {QStringLiteral("Ar - Al - Tr.Ti"), QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")},
+         QStringLiteral("loadXML - Failed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        folder.write(name, c.text);
+        QFile::remove(basUtilities::ErrorLogFile());
+        prompt.requests.clear();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        start(QStringLiteral("ucFormatEditor"));
+        ASSERT_FALSE(HasFatalFailure());
+        QApplication::processEvents();
+        const QStringList kept = QDir(folder.path()).entryList({name + QStringLiteral(".broken-*")});
+        ASSERT_EQ(kept.size(), 1);
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        EXPECT_TRUE(prompt.requests[0].text.contains(c.named)) << prompt.requests[0].text.toStdString();
+        EXPECT_TRUE(prompt.requests[0].text.contains(folder.file(kept[0])));
+        auto* editor = qobject_cast<ucFormatEditor*>(page(QStringLiteral("ucFormatEditor")));
+        auto* rows = editor->findChild<QListWidget*>(QStringLiteral("lstTagFormats"));
+        QStringList shown;
+        for (int row = 0; row < rows->count(); ++row)
+            shown << rows->item(row)->text();
+        EXPECT_EQ(shown, c.rows);
+
+        // File > Exit.
+        window->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+        QApplication::processEvents();
+        delete window;
+        g_pServiceManager.reset();
+        g_pChangeManager.reset();
+        EXPECT_EQ(folder.read(kept[0]), c.text);
+        EXPECT_EQ(errorLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1)
+            << errorLogText().toStdString();
+        EXPECT_EQ(prompt.requests.size(), 1u);
+        XMLIniFile written;
+        written.Initialize(folder.file(name));
+        FEDSettings writtenList;
+        ASSERT_TRUE(writtenList.LoadFromXML(
+            written.getSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), QString())));
+        EXPECT_EQ(writtenList.tagFormats()->Count(), 3);
+        QFile::remove(folder.file(kept[0]));
     }
 }
 

@@ -208,25 +208,32 @@ TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
 
 TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
 {
-    folder.write(kFrameSettings, settingsDocument(QStringLiteral(
-                                     "<Section name=\"Size\"><Width>10500</Width><Height>6300</Height></Section>"
-                                     "<Section name=\"FolderBrowser\"><Filter>0</Filter>"
-                                     "<SearchSubfolders>maybe</SearchSubfolders>"
-                                     "<CountFiles>False</CountFiles></Section>")));
+    const QString text =
+        settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>10500</Width><Height>6300</Height>"
+                                        "</Section><Section name=\"FolderBrowser\"><Filter>0</Filter>"
+                                        "<SearchSubfolders>maybe</SearchSubfolders>"
+                                        "<CountFiles>False</CountFiles></Section>"));
+    folder.write(kFrameSettings, text);
     prompt.answers.push_back(PromptTypes::Answer::Ok);
     open();
     ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.contains(
+        QStringLiteral("the value FolderBrowser/SearchSubfolders does not load: Type mismatch")))
+        << prompt.requests[0].text.toStdString();
     EXPECT_EQ(frame->size(), QSize(700, 420)); // read before the broken value
     EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
     EXPECT_FALSE(frame->explorer()->SearchSubfolders());
     EXPECT_TRUE(frame->explorer()->CountFiles()); // after it: the default
     EXPECT_TRUE(info->isVisible());
+    const QStringList kept = QDir(folder.path()).entryList({kFrameSettings + QStringLiteral(".broken-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(folder.read(kept[0]), text);
 }
 
-TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
+// A document that does not load, or holds a value that does not, is kept aside and told once, and the pages
+// stay. One element of many attributes once held the start screen for 14 s at 80,000 of them.
+TEST_F(frmFrameTest, BrokenSettingsAreKeptAsideAndThePagesStay)
 {
-    // A value that does not convert is reported; a document that does not load goes to the error log alone. One
-    // element of many attributes once held the start screen for 14 s at 80,000 of them.
     const auto manyAttributes = [](int count) {
         QString section = QStringLiteral("<Section name=\"Size\"");
         for (int i = 0; i < count; ++i)
@@ -235,33 +242,37 @@ TEST_F(frmFrameTest, BrokenSettingsAreReportedAndThePagesStay)
     };
     const struct {
         QString text;
-        bool reported;
         QString logged;
     } broken[] = {
-        {settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")), true,
-         QStringLiteral("frmFrame::Form_Load")},
-        {QStringLiteral("<Sections><Section name=\"Size\">"), false, folder.file(kFrameSettings)},
-        {manyAttributes(80000), false, folder.file(kFrameSettings)},
-        {manyAttributes(300000), false, folder.file(kFrameSettings)},
+        {settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>abc</Width></Section>")),
+         QStringLiteral("frmFrame::LoadSettings, The settings file '") + folder.file(kFrameSettings) +
+             QStringLiteral("' does not load (the value Size/Width does not load: Type mismatch)")},
+        {QStringLiteral("<Sections><Section name=\"Size\">"),
+         QStringLiteral("XMLIniFile::InitializeOrNew(), The settings file '") + folder.file(kFrameSettings)},
+        {manyAttributes(80000), QStringLiteral("XMLIniFile::InitializeOrNew()")},
+        {manyAttributes(300000), QStringLiteral("XMLIniFile::InitializeOrNew()")},
     };
-    for (const auto& [text, reported, logged] : broken) {
+    for (const auto& [text, logged] : broken) {
         SCOPED_TRACE(text.left(200).toStdString());
         folder.write(kFrameSettings, text);
         QFile::remove(basUtilities::ErrorLogFile());
-        if (reported)
-            prompt.answers.push_back(PromptTypes::Answer::Ok);
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
         prompt.requests.clear();
         open();
-        ASSERT_EQ(prompt.requests.size(), reported ? 1u : 0u);
-        if (reported) {
-            EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("frmFrame::Form_Load")));
-        }
-        EXPECT_TRUE(errorLogText().contains(logged));
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        const QStringList lines = errorLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(logged)) << lines[0].toStdString();
         EXPECT_EQ(frame->host()->frames().Count(), 2);
         EXPECT_TRUE(info->isVisible());
         EXPECT_TRUE(frame->IsLeftPanelVisible());
-        EXPECT_EQ(folder.read(kFrameSettings), text);
+        const QStringList kept = QDir(folder.path()).entryList({kFrameSettings + QStringLiteral(".broken-*")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(prompt.requests[0].text.contains(folder.file(kept[0])));
+        EXPECT_EQ(folder.read(kept[0]), text);
+        EXPECT_FALSE(QFile::exists(folder.file(kFrameSettings)));
         delete frame;
+        QFile::remove(folder.file(kept[0]));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,18 +72,30 @@ TEST(ucAppInfo, StoredValueSetsTheOptionOnlyForOne)
     }
 }
 
-TEST(ucAppInfo, UnreadableValueIsLoggedAndReportedAndTheOptionStaysOff)
+// An unreadable value leaves the option off; the document is kept aside and told once, and the end writes the
+// page's own.
+TEST(ucAppInfo, AnUnreadableValueLeavesTheOptionOffAndTheDocumentKept)
 {
     ProgramFolder folder;
     ScriptedPrompt prompt;
     prompt.answers.push_back(PromptTypes::Answer::Ok);
     storeFlag(folder, QStringLiteral("abc"));
+    const QString original = folder.read(QStringLiteral("Settings_ucAppInfo.xml"));
     ucAppInfo page;
     EXPECT_FALSE(page.SaveMainWindowPos());
     ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("ucAppInfo::UserControl_Initialize")));
-    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
-    EXPECT_TRUE(errorLogText().contains(QStringLiteral("ucAppInfo::UserControl_Initialize")));
+    EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("the value Settings/SaveMainWndPos does not load")))
+        << prompt.requests[0].text.toStdString();
+    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Exclamation);
+    const QStringList lines = errorLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("ucAppInfo::readSettings")));
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("Settings_ucAppInfo.xml.broken-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(folder.read(kept[0]), original);
+    page.Terminate();
+    EXPECT_EQ(storedFlag(folder), QStringLiteral("0"));
+    EXPECT_EQ(prompt.requests.size(), 1u);
 }
 
 TEST(ucAppInfo, HomePageCaptionFollowsAddressAndDescription)

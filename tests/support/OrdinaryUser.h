@@ -10,7 +10,7 @@ class OrdinaryUser {
 public:
     OrdinaryUser()
     {
-        const passwd* user = ::getpwnam("nobody");
+        const passwd* user = account();
         if (::geteuid() != 0 || !user || ::setegid(user->pw_gid) != 0)
             return;
         if (::seteuid(user->pw_uid) != 0) {
@@ -28,6 +28,9 @@ public:
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
     bool acting() const { return m_acting; }
+
+    // The account acted as: "nobody", which every system has; null where it is missing.
+    static const passwd* account() { return ::getpwnam("nobody"); }
 
 private:
     bool m_acting = false;

@@ -9,6 +9,7 @@
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
 #include "core/PropertyBag.h"
+#include "core/SettingsKeptAside.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "core/XmlCheckedLoad.h"
@@ -54,6 +55,18 @@ bool isOlderLayout(const QString& file)
     // A file that is no XML is no older layout either: it is a settings file that does not load, left alone.
     pugi::xml_document document;
     return XmlCheck::loadFile(document, file) && !document.select_node("//Sections");
+}
+
+// What a load of the formats that failed part-way says: the formats it could not read and why.
+QString unreadFormatsText(const FEDSettings& document, const AppError& error)
+{
+    const QString why = error.Source + QStringLiteral(" - ") + error.Description;
+    const QStringList& unread = document.unreadFormats();
+    if (unread.isEmpty())
+        return why;
+    return (unread.size() == 1 ? QStringLiteral("the format '") : QStringLiteral("the formats '")) +
+           unread.join(QStringLiteral("', '")) +
+           (unread.size() == 1 ? QStringLiteral("' does not load: ") : QStringLiteral("' do not load: ")) + why;
 }
 
 QPixmap formatEditorImage()
@@ -883,6 +896,7 @@ bool ucFormatEditor::Load(pugi::xml_node*)
 void ucFormatEditor::loadSettings()
 {
     const QString file = AppPaths::settingsFile(Key());
+    const QString source = QStringLiteral("ucFormatEditor::ISettings_Load()");
     QString names[5];
     QString parsingFormats;
     XMLIniFile settings;
@@ -892,7 +906,7 @@ void ucFormatEditor::loadSettings()
         settings.Initialize(file);
     } catch (const AppError&) {
         // A settings document refuses a file without its "Sections"; the older layout is such a file.
-        // Any other file that does not load leaves the built-in formats, and the save at the end replaces it.
+        // Any other file that does not load is kept aside, and the page starts on the built-in formats.
         olderLayout = isOlderLayout(file);
         if (!olderLayout)
             loaded = settings.InitializeOrNew(file);
@@ -906,57 +920,49 @@ void ucFormatEditor::loadSettings()
             settings.getSectionValue(QStringLiteral("Options"), QStringLiteral("ParsingFormats"), QString());
     }
 
-    // What cannot be taken over goes to the error log alone and leaves the page working: with the built-in
-    // formats where the stored ones did not load, and the save at the end writes a good document.
-    const auto logFailure = [](const QString& description) {
-        cError failure;
-        failure.Number = ErrorNumbers::CustomBase;
-        failure.Source = QStringLiteral("ucFormatEditor::ISettings_Load()");
-        failure.Description = description;
-        basUtilities::LogError(failure);
-    };
+    // What does not load keeps the page from nothing: the formats that load stay in the list (the built-in ones
+    // where none does), and the file is kept aside before the end writes the list in its place.
+    QString failed;
     if (!parsingFormats.isEmpty()) {
-        QString failed;
         try {
             if (!m_document->LoadFromXML(parsingFormats))
-                failed = QStringLiteral("LoadFromXML failed");
+                failed = QStringLiteral("Load Parsing-Formats - LoadFromXML failed");
         } catch (const AppError& error) {
-            failed = error.Source + QStringLiteral(" - ") + error.Description;
-        }
-        if (!failed.isEmpty()) {
-            // The formats read before the failure go too: the list is the built-in one, not a part of the user's.
-            m_document = std::make_unique<FEDSettings>();
-            logFailure(QStringLiteral("Load Parsing-Formats - ") + failed +
-                       QStringLiteral(": the built-in formats are used and replace the stored ones at the end"));
+            failed = unreadFormatsText(*m_document, error);
         }
     } else if (loaded) {
         m_document->setFileName(file);
         m_document->setName(Key());
-        QString failed = QStringLiteral("Settings - Unable to load the old settings");
         bool taken = false;
         try {
             taken = m_document->Load();
         } catch (const AppError& error) {
-            failed += QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description;
+            failed = unreadFormatsText(*m_document, error);
         }
         if (taken) {
             // The formats taken stay, whether or not the file can be moved aside: the save at the end keeps them
             // in today's layout.
             const QString notMoved =
                 QStringLiteral("Backup old settings - renameFromTo: Unable to rename the old file");
+            cError record;
+            record.Number = ErrorNumbers::CustomBase;
+            record.Source = source;
             try {
                 QString refused;
                 if (modFileFunction::renameFromTo(file, file + QStringLiteral(".old"), refused))
-                    logFailure(notMoved);
+                    record.Description = notMoved;
             } catch (const AppError& error) {
-                logFailure(notMoved + QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description);
+                record.Description =
+                    notMoved + QStringLiteral(": ") + error.Source + QStringLiteral(" - ") + error.Description;
             }
-        } else {
-            m_document = std::make_unique<FEDSettings>();
-            if (QFileInfo::exists(file))
-                logFailure(failed);
+            if (!record.Description.isEmpty())
+                basUtilities::LogError(record);
+        } else if (failed.isEmpty() && QFileInfo::exists(file)) {
+            failed = QStringLiteral("Settings - Unable to load the old settings");
         }
     }
+    if (!failed.isEmpty())
+        SettingsKeptAside::keep(file, source, failed);
 
     if (m_document->tagFormats()->Count() > 0) {
         m_formats = m_document->tagFormats();
@@ -984,7 +990,11 @@ void ucFormatEditor::saveSettings(pugi::xml_document* document)
 {
     const QString file = AppPaths::settingsFile(Key());
     XMLIniFile settings;
-    settings.InitializeOrNew(file);
+    // An older layout still in place (its move aside failed) gave its formats to the list, which replaces it.
+    if (isOlderLayout(file))
+        settings.InitializeNew(file);
+    else
+        settings.InitializeOrNew(file);
     TagFormats& list = formats();
     QString names[5];
     list.getVisualization(names[0], names[1], names[2], names[3], names[4]);

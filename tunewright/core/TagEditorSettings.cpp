@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/NumberText.h"
+#include "core/SettingsKeptAside.h"
 #include "core/XMLIniFile.h"
 
 namespace {
@@ -18,24 +19,40 @@ TagEditorSettings TagEditorSettings::load(const QString& file)
     const auto read = [&](const QString& section, const char* key, const char* fallback) {
         return document.getSectionValue(section, QString::fromLatin1(key), QString::fromLatin1(fallback)).trimmed();
     };
+    // A number that does not read keeps its default; the document is kept aside before the page writes its own.
+    QString notLoaded;
+    const auto failed = [&](const QString& section, const char* key) {
+        if (notLoaded.isEmpty())
+            notLoaded = QStringLiteral("the value ") + section + QLatin1Char('/') + QString::fromLatin1(key) +
+                        QStringLiteral(" does not load");
+    };
     settings.editPanelVisible = read(kVisibility, "EditPanelVisible", "1").toInt() == 1;
     // A number outside 16 bits is no index either.
     const QString index = read(kVisibility, "TagFormatIndex", "-1");
     try {
         if (NumberText::isNumeric(index))
             settings.tagFormatIndex = NumberText::toInt16(index);
+        else
+            failed(kVisibility, "TagFormatIndex");
     } catch (const AppError&) {
         settings.tagFormatIndex = -1;
+        failed(kVisibility, "TagFormatIndex");
     }
     bool ok = false;
     const int width = read(kBatchWindow, "Width", "6555").toInt(&ok);
     if (ok)
         settings.batchWidth = width;
+    else
+        failed(kBatchWindow, "Width");
     const int height = read(kBatchWindow, "Height", "4335").toInt(&ok);
     if (ok)
         settings.batchHeight = height;
+    else
+        failed(kBatchWindow, "Height");
     settings.addFiles =
         read(kDragAndDrop, "AddFiles", "False").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    if (!notLoaded.isEmpty())
+        SettingsKeptAside::keep(file, QStringLiteral("TagEditorSettings::load"), notLoaded);
     return settings;
 }
 

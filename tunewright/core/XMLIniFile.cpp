@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorBranches.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/SettingsKeptAside.h"
 #include "core/SettingsWriteReport.h"
 #include "core/XmlCheckedLoad.h"
 #include "core/basUtilities.h"
@@ -353,18 +354,20 @@ bool XMLIniFile::InitializeOrNew(const QString& File)
         return Initialize(File);
     } catch (const AppError& failure) {
         m_lastError.CopyError(failure);
-        m_lastError.Description =
-            QStringLiteral("The settings file '") + File +
-            QStringLiteral("' does not load; its defaults are used and a new file replaces it (") + m_lastError.Source +
-            QStringLiteral(" - ") + m_lastError.Description + QLatin1Char(')');
-        m_lastError.Source = QStringLiteral("XMLIniFile::InitializeOrNew()");
-        basUtilities::LogError(m_lastError);
+        // Moved aside before anything can be written in its place.
+        SettingsKeptAside::keep(File, QStringLiteral("XMLIniFile::InitializeOrNew()"),
+                                m_lastError.Source + QStringLiteral(" - ") + m_lastError.Description);
     }
+    InitializeNew(File);
+    return false;
+}
+
+void XMLIniFile::InitializeNew(const QString& File)
+{
     m_document.reset();
     newDocument();
     m_file = File;
     m_initialized = true;
-    return false;
 }
 
 void XMLIniFile::newDocument()
@@ -456,6 +459,9 @@ void XMLIniFile::save()
 
 void XMLIniFile::writeFile()
 {
+    // A document that did not load and could not be kept aside stays as it is.
+    if (SettingsKeptAside::held(m_file))
+        return;
     // Root writes through any mode, so a read-only settings file is told by its owner's write bit.
     if (ReadOnlyAttribute::isSet(m_file))
         raiseError(PermissionDenied, QCoreApplication::applicationName(), QStringLiteral("Permission denied"));

@@ -39,9 +39,11 @@ public:
     // not load, and leaves it untouched.
     bool Initialize(const QString& File);
     // Initialize for a window's or page's own settings, which must start whatever the file holds: a file
-    // that does not load is logged and a new document takes its place, so every read gives its default
-    // and the first write saves a good document over the file. False when the file did not load.
+    // that does not load is kept aside (SettingsKeptAside) and a new document takes its place, so every read
+    // gives its default and the first write saves a good document. False when the file did not load.
     bool InitializeOrNew(const QString& File);
+    // A new document in memory for File, whatever the file holds now; the first write replaces it.
+    void InitializeNew(const QString& File);
 
     QString Section() const { return m_section; }
     void setSection(const QString& value) { m_section = value; }

@@ -9,6 +9,7 @@
 #include "platform/SafeSave.h"
 
 #include <QCoreApplication>
+#include <exception>
 #include <string>
 
 namespace {
@@ -115,16 +116,30 @@ bool FEDSettings::LoadFromXML(const QString& xml)
 
 void FEDSettings::readFormats(const pugi::xml_document& document)
 {
+    m_unread.clear();
+    std::exception_ptr firstFailure;
+    int position = 0;
     for (const pugi::xpath_node& found : document.select_nodes("//tag_format")) {
-        // The state is the second attribute, whatever its name.
-        const pugi::xml_attribute first = found.node().first_attribute();
-        const pugi::xml_attribute second = first.next_attribute();
-        if (!second)
-            raiseObjectNotSet(QStringLiteral("XMLSettings::ReadTagFormats"));
-        auto format = std::make_shared<TagFormat>();
-        format->Load(decodeBase64(second.value()));
-        m_tagFormats->Add(format);
+        ++position;
+        try {
+            // The state is the second attribute, whatever its name.
+            const pugi::xml_attribute first = found.node().first_attribute();
+            const pugi::xml_attribute second = first.next_attribute();
+            if (!second)
+                raiseObjectNotSet(QStringLiteral("XMLSettings::ReadTagFormats"));
+            auto format = std::make_shared<TagFormat>();
+            format->Load(decodeBase64(second.value()));
+            m_tagFormats->Add(format);
+        } catch (const AppError&) {
+            // Only to name it: the display string is made anew from the items of a format that loads.
+            const QString description = QString::fromUtf8(found.node().attribute("Description").value());
+            m_unread.append(description.isEmpty() ? QStringLiteral("#") + QString::number(position) : description);
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 QString FEDSettings::XML() const

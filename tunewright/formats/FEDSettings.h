@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -35,11 +36,15 @@ public:
     void Initialize();
     // Every format read so far; only grows.
     std::shared_ptr<TagFormats> tagFormats() const { return m_tagFormats; }
+    // The display strings ("Description") of the formats the last load could not read, or "#" and the position of
+    // one without; the others were read.
+    const QStringList& unreadFormats() const { return m_unread; }
     // The document as text, without a declaration.
     QString XML() const;
 
 private:
-    // Reads every "tag_format" element of the parsed document, in document order.
+    // Reads every "tag_format" element of the parsed document, in document order. A format that does not load
+    // is passed over, so the others are read; the first such failure is raised at the end.
     void readFormats(const pugi::xml_document& document);
 
     QString m_name;
@@ -47,4 +52,5 @@ private:
     QString m_fileName;
     pugi::xml_document m_document;
     std::shared_ptr<TagFormats> m_tagFormats;
+    QStringList m_unread;
 };

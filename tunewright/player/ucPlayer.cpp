@@ -10,6 +10,7 @@
 #include "core/IServiceCall.h"
 #include "core/PlayerTexts.h"
 #include "core/ServiceManager.h"
+#include "core/SettingsKeptAside.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "editor/modTag.h"
@@ -358,17 +359,21 @@ void ucPlayer::EnableControls(bool enabled)
 
 void ucPlayer::LoadSettings()
 {
+    const QString file = AppPaths::settingsFile(QStringLiteral("ucPlayer"));
     XMLIniFile document;
-    document.InitializeOrNew(AppPaths::settingsFile(QStringLiteral("ucPlayer")));
+    document.InitializeOrNew(file);
     const QString section = QStringLiteral("General");
     m_audioFile->setName(document.getSectionValue(section, QStringLiteral("FileName"), QString()));
     const QString stored = document.getSectionValue(section, QStringLiteral("DisplayColor"), QStringLiteral("2"));
     int32_t color = 2;
     try {
         color = SettingText::toInteger(stored, QStringLiteral("ucPlayer"));
-    } catch (const AppError&) {
-        // A damaged value must not keep the page from setting up: the default stands.
+    } catch (const AppError& failure) {
+        // A damaged value must not keep the page from setting up: the default stands, and the document is kept
+        // aside before the page writes its own.
         color = 2;
+        SettingsKeptAside::keep(file, QStringLiteral("ucPlayer::LoadSettings"),
+                                QStringLiteral("the value General/DisplayColor does not load: ") + failure.Description);
     }
     m_displayColor = color;
     ApplyDisplayColor(color);

@@ -4,6 +4,7 @@
 #include "core/ErrorBranches.h"
 #include "core/EventPump.h"
 #include "core/ServiceManager.h"
+#include "core/SettingsKeptAside.h"
 #include "shell/FrameFunctions.h"
 #include "shell/frmFrame.h"
 #include "shell/frmStartScreen.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <memory>
 
 CMain::CMain() : CMain(Options{}) {}
 
@@ -38,6 +41,9 @@ void CMain::Class_Initialize()
         if (!g_pFrameFunctions)
             g_pFrameFunctions = std::make_unique<FrameFunctions>();
 
+        // The settings documents kept aside while the program starts are told together, once it runs.
+        const auto keptAside = std::make_shared<SettingsKeptAside>();
+
         m_startScreen = new frmStartScreen;
         m_startScreen->show();
         m_startScreen->messageLine()->setText(QStringLiteral("Loading ..."));
@@ -56,6 +62,8 @@ void CMain::Class_Initialize()
 
         disconnect(m_frame, &frmFrame::ShowStartupMessage, this, &CMain::ShowStartupMessage);
         delete m_startScreen;
+        // From the event loop, where a signal to end the program also closes the message.
+        QTimer::singleShot(0, m_frame, [keptAside, frame = m_frame] { keptAside->tell(frame); });
         m_succeeded = true;
     } catch (...) {
         ErrorBranches::logAndReport(QStringLiteral("CMain::Class_Initialize"), std::current_exception(), m_error);

@@ -2,6 +2,7 @@
 
 #include "browse/ExplorerIcons.h"
 #include "browse/FolderExplorer.h"
+#include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
@@ -9,6 +10,7 @@
 #include "core/ICancelActivity.h"
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
+#include "core/SettingsKeptAside.h"
 #include "core/SettingsWriteReport.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
@@ -445,35 +447,50 @@ void frmFrame::Form_Load()
 }
 
 // Fills `stored` from the settings document in its reading order; a value that does not convert stops
-// the reading with the values before it kept.
+// the reading with the values before it kept, and names itself in the failure.
 void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
 {
     const QString source = QStringLiteral("frmFrame::LoadSettings");
+    const auto named = [](const QString& section, const QString& key, const auto& convert) {
+        try {
+            return convert();
+        } catch (const AppError& failure) {
+            raiseError(failure.Number, failure.Source,
+                       QStringLiteral("the value ") + section + QLatin1Char('/') + key +
+                           QStringLiteral(" does not load: ") + failure.Description);
+        }
+    };
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
         bool failed = false;
         const QString text = document.getSectionValue(section, key, QString(), &failed);
         if (failed || text.isNull())
             return std::nullopt;
-        return SettingText::toNumber(text, source);
+        return named(section, key, [&] { return SettingText::toNumber(text, source); });
     };
     const auto text = [&](const QString& section, const QString& key, const QString& fallback) {
         return document.getSectionValue(section, key, fallback);
+    };
+    const auto boolean = [&](const QString& section, const QString& key, const QString& fallback) {
+        return named(section, key, [&] { return SettingText::toBoolean(text(section, key, fallback), source); });
     };
     stored.width = number(QStringLiteral("Size"), QStringLiteral("Width"));
     stored.left = number(QStringLiteral("Pos"), QStringLiteral("Left"));
     stored.top = number(QStringLiteral("Pos"), QStringLiteral("Top"));
     stored.height = number(QStringLiteral("Size"), QStringLiteral("Height"));
     const QString browser = QStringLiteral("FolderBrowser");
-    stored.filter = SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
-    stored.searchSubfolders =
-        SettingText::toBoolean(text(browser, QStringLiteral("SearchSubfolders"), QStringLiteral("False")), source);
-    stored.countFiles =
-        SettingText::toBoolean(text(browser, QStringLiteral("CountFiles"), QStringLiteral("True")), source);
+    stored.filter = named(browser, QStringLiteral("Filter"), [&] {
+        return SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
+    });
+    stored.searchSubfolders = boolean(browser, QStringLiteral("SearchSubfolders"), QStringLiteral("False"));
+    stored.countFiles = boolean(browser, QStringLiteral("CountFiles"), QStringLiteral("True"));
     stored.path = text(browser, QStringLiteral("Path"), QString());
     stored.sliderX = number(QStringLiteral("SliderPos"), QStringLiteral("X"));
+    const QString visibility = QStringLiteral("Visibility");
     stored.leftPanelVisible =
-        SettingText::toInteger(
-            text(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), QStringLiteral("1")), source) == 1;
+        named(visibility, QStringLiteral("LeftPanelVisible"), [&] {
+            return SettingText::toInteger(text(visibility, QStringLiteral("LeftPanelVisible"), QStringLiteral("1")),
+                                          source);
+        }) == 1;
     stored.selectedItem = text(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), QString());
 }
 
@@ -483,7 +500,12 @@ void frmFrame::LoadSettings()
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
         XMLIniFile document;
         document.InitializeOrNew(SettingsFileName());
-        readSettings(document, stored);
+        try {
+            readSettings(document, stored);
+        } catch (const AppError& failure) {
+            // The values read before it stay; the document is kept aside before the window writes its own.
+            SettingsKeptAside::keep(SettingsFileName(), QStringLiteral("frmFrame::LoadSettings"), failure.Description);
+        }
         // The home page is the implementer's setting: read with defaults, never written.
         m_homePageURL =
             document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);

@@ -1,9 +1,11 @@
 #include "shell/ucAppInfo.h"
 
+#include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
+#include "core/SettingsKeptAside.h"
 #include "core/XMLIniFile.h"
 #include "shell/LabelFit.h"
 #include "shell/SettingText.h"
@@ -166,7 +168,15 @@ void ucAppInfo::readSettings()
     document.InitializeOrNew(settingsPath());
     const QString stored =
         document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QStringLiteral("0"));
-    m_saveWindowPos = SettingText::toNumber(stored, QStringLiteral("ucAppInfo")) == 1.0;
+    try {
+        m_saveWindowPos = SettingText::toNumber(stored, QStringLiteral("ucAppInfo")) == 1.0;
+    } catch (const AppError& failure) {
+        // The default stands; the document is kept aside before the page writes its own.
+        m_saveWindowPos = false;
+        SettingsKeptAside::keep(settingsPath(), QStringLiteral("ucAppInfo::readSettings"),
+                                QStringLiteral("the value Settings/SaveMainWndPos does not load: ") +
+                                    failure.Description);
+    }
 }
 
 void ucAppInfo::writeSettings()
