@@ -319,12 +319,12 @@ bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
         if (handleKey(watched, key->key(), key->modifiers()))
             return true;
     }
-    if (watched == lvwPlaylist->viewport()) {
-        if (modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
-            return true;
-        if (event->type() == QEvent::MouseButtonDblClick)
-            lvwPlaylist_DblClick();
-    }
+    // Over the rows the viewport takes a drag, over the column header the list itself.
+    if ((watched == lvwPlaylist->viewport() || watched == lvwPlaylist) &&
+        modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
+        return true;
+    if (watched == lvwPlaylist->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        lvwPlaylist_DblClick();
     return QWidget::eventFilter(watched, event);
 }
 
