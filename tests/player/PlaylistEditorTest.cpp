@@ -290,6 +290,18 @@ TEST_F(PlaylistEditor, TheFileListDragTextAddsItsMp3Paths)
     EXPECT_EQ(rowTexts(), (QStringList{"a", "c", "e"}));
 }
 
+// The tag editor's rows carry their files and the drag text; a name may hold the text's separator.
+TEST_F(PlaylistEditor, ADragWithFilesIsReadFromTheFilesNotFromItsText)
+{
+    const QString odd = QStringLiteral("/m/odd:#@:name.mp3");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(odd), QUrl::fromLocalFile(QStringLiteral("/m/b.mp3"))});
+    data.setText(QStringLiteral("#MP3List#") + odd + QStringLiteral(":#@:/m/b.mp3:#@:"));
+    page.OLEDragDrop(&data);
+    EXPECT_EQ(rowTexts(), (QStringList{"odd:#@:name", "b"}));
+    EXPECT_EQ(page.Entries(), (QStringList{odd, QStringLiteral("/m/b.mp3")}));
+}
+
 TEST_F(PlaylistEditor, DataOtherThanFilesOrTextIsRefused)
 {
     QMimeData picture;
