@@ -142,38 +142,7 @@ class Workflows(Driver):
         mark = len(self.ui.events)
         self.click(row, button=3)
         mark = self.wait_event("the context menu to show", mark, "object:state-changed:showing", "popup menu")
-        for depth, name in enumerate(path):
-            if depth:
-                # Right opens the sub-menu, and its first item takes the focus.
-                self.xdotool("key", "Right")
-                mark, focused = self.next_focus(mark)
-            else:
-                focused = None
-            for _ in range(20):
-                if focused == name:
-                    break
-                self.xdotool("key", "Down")
-                mark, focused = self.next_focus(mark)
-            else:
-                raise Failure(f"the menu has no item '{name}'")
-        self.xdotool("key", "Return")
-
-    def wait_event(self, what, mark, kind, role):
-        """Waits for a reported change after the mark; gives the mark past it."""
-        def probe():
-            self.ui.pump()
-            for index in range(mark, len(self.ui.events)):
-                event_kind, detail, event_role, _ = self.ui.events[index]
-                if event_kind == kind and detail == 1 and event_role == role:
-                    return index + 1
-            return None
-
-        return self.wait_until(what, probe)
-
-    def next_focus(self, mark):
-        """The menu item that takes the focus next, and the mark past it."""
-        mark = self.wait_event("a menu item to take the focus", mark, "object:state-changed:focused", "menu item")
-        return mark, self.ui.events[mark - 1][3]
+        self.walk_menu(mark, *path)
 
     def choose_save_file(self, title, path):
         """Types a full path into the file dialog's name field and accepts it."""
@@ -238,7 +207,7 @@ class Workflows(Driver):
         rows = self.rows(order)
         self.context_command(rows[0], "Export List...", "HTML")
         self.choose_save_file("Save As", page)
-        self.wait_status("HTML-List saved")
+        self.wait_status(f"HTML-List saved ({page}).")
         profile = os.path.join(self.root, "chromium")
         done = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                "--disable-background-networking", "--disable-extensions", "--no-first-run",

@@ -586,11 +586,14 @@ void ucTagEditor::folderNodeClick()
         }
     } restore{this};
     const QString path = m_folderContent->Path();
+    m_listedFolder.clear();
     if (!path.isEmpty()) {
-        if (modFileFunction::FolderExists(path))
+        if (modFileFunction::FolderExists(path)) {
+            m_listedFolder = path;
             m_folderContent->Show();
-        else
+        } else {
             ShowStatus(QStringLiteral("The folder does not exist."), 1, 2);
+        }
     }
     if (!restore.page)
         return;
