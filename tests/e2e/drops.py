@@ -86,11 +86,6 @@ class Run(Driver):
 
     # --- the drag ------------------------------------------------------------------------------------
 
-    def glide(self, x0, y0, x1, y1, steps=16):
-        for step in range(1, steps + 1):
-            self.xdotool("mousemove", str(x0 + (x1 - x0) * step // steps), str(y0 + (y1 - y0) * step // steps))
-            time.sleep(0.02)
-
     def end_source(self):
         if self.source is not None:
             self.source.terminate()
@@ -274,26 +269,7 @@ class Run(Driver):
         row = self.wait_node(stem(ODD_NAME), TREE_ITEMS, "the row of the odd name")
         self.click(row)
         x, y = self.centre(row)
-        node = self.wait_node(PLAYLIST_NODE, TREE_ITEMS, f"the module tree's '{PLAYLIST_NODE}' node")
-        target_x, target_y = self.centre(node)
-        self.move_pointer(x, y)
-        self.xdotool("mousedown", "1")
-        try:
-            self.glide(x, y, x, target_y)
-            self.glide(x, target_y, target_x, target_y)
-
-            def page_shown():
-                self.xdotool("mousemove", str(target_x + 2), str(target_y))
-                self.xdotool("mousemove", str(target_x), str(target_y))
-                return self.list_with_header("Name")
-
-            target = self.wait_until(f"the '{PLAYLIST_NODE}' page to come up during the drag", page_shown)
-            drop_x, drop_y = self.low_point(target)
-            self.glide(target_x, target_y, drop_x, target_y)
-            self.glide(drop_x, target_y, drop_x, drop_y)
-        finally:
-            self.xdotool("mouseup", "1")
-        self.last_click = time.monotonic()
+        self.drag_through_module_tree(x, y, PLAYLIST_NODE, lambda: self.list_with_header("Name"), self.low_point)
         known = {stem(ODD_NAME), "name", "odd"} | set(self.mp3s)
         self.wait_rows(lambda: self.list_with_header("Name"), self.mp3s + [stem(ODD_NAME)], known,
                        "the playlist after the odd name's row")

@@ -459,6 +459,39 @@ class Driver:
         """Waits for a text in the status bar's first panel."""
         self.wait_node(text, ("label",), f"the status '{text}'")
 
+    def glide(self, x0, y0, x1, y1, steps=12):
+        """Moves the pointer in steps, at a hand's pace."""
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", str(x0 + (x1 - x0) * step // steps), str(y0 + (y1 - y0) * step // steps))
+            time.sleep(0.03)
+
+    def drag_through_module_tree(self, x, y, node_name, page_target, drop_point):
+        """Drags what lies at (x, y) over the module tree's node, which brings up its page, and drops it at the
+        point drop_point gives for the node page_target finds on that page."""
+        node = self.wait_node(node_name, TREE_ITEMS, f"the module tree's '{node_name}' node")
+        target_x, target_y = self.ui.centre(node)
+        self.move_pointer(x, y)
+        self.xdotool("mousedown", "1")
+        try:
+            # Up inside the page, then along the node's row into the tree: any other node would bring up its page.
+            self.glide(x, y, x, target_y)
+            self.glide(x, target_y, target_x, target_y)
+
+            def page_shown():
+                # The tree switches pages on the moves the drag makes over a node.
+                self.xdotool("mousemove", str(target_x + 2), str(target_y))
+                self.xdotool("mousemove", str(target_x), str(target_y))
+                return page_target()
+
+            target = self.wait_until(f"the '{node_name}' page to come up during the drag", page_shown)
+            drop_x, drop_y = drop_point(target)
+            # Straight out of the module tree along the node's row first: any other node would bring up its page.
+            self.glide(target_x, target_y, drop_x, target_y)
+            self.glide(drop_x, target_y, drop_x, drop_y)
+        finally:
+            self.xdotool("mouseup", "1")
+        self.last_click = time.monotonic()
+
     def wait_event(self, what, mark, kind, role):
         """Waits for a change the program reports after the mark (Accessibility.listen); gives the mark past it."""
         def probe():
