@@ -472,3 +472,23 @@ TEST_F(BatchPage, EveryResultRowShowsTheOnePictureOfItsKind)
     EXPECT_EQ(p.ok->topLevelItem(0)->icon(0).pixmap(largest).toImage(), style.pixmap(largest).toImage());
     expectRunEnded(p);
 }
+
+// The folder dialog starts at the folder in the path box, or in the program's folder while the box is empty.
+TEST_F(BatchPage, TheFolderDialogStartsAtThePathBoxFolder)
+{
+    Page p;
+    p.page.show();
+    auto* button = p.page.findChild<QToolButton*>(QStringLiteral("cmdChoosePath"));
+    p.txtPath->clear();
+    prompt.files.push_back(root());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(prompt.fileRequests.size(), 1u);
+    EXPECT_EQ(prompt.fileRequests[0].kind, QStringLiteral("folder"));
+    EXPECT_EQ(prompt.fileRequests[0].folder, AppPaths::programFolder());
+    EXPECT_EQ(p.txtPath->text(), root());
+    prompt.files.push_back(QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(prompt.fileRequests.size(), 2u);
+    EXPECT_EQ(prompt.fileRequests[1].folder, root());
+    p.page.Terminate();
+}

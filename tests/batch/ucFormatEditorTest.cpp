@@ -377,6 +377,29 @@ TEST_F(FormatEditorFixture, ATypedDelimiterSurvivesEdit)
     EXPECT_EQ(formatString(), QStringLiteral("Ar~x~Ti"));
 }
 
+TEST_F(FormatEditorFixture, ATypedBlankDelimiterIsTakenAsTypedNotCompleted)
+{
+    // A blank begins the list's first entry, " - ".
+    open();
+    page->show();
+    pressToolbar("tbrNew");
+    QTest::mouseClick(toggle("chkArtist"), Qt::LeftButton);
+    QTest::mouseClick(toggle("chkTitle"), Qt::LeftButton);
+    ASSERT_TRUE(delimiter(1));
+    for (QComboBox* box : {delimiter(0), delimiter(1)}) {
+        QLineEdit* field = box->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Space);
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(box->currentText(), QStringLiteral(" ")) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(formatString(), QStringLiteral("Ar Ti"));
+    pressToolbar("tbrSave");
+    EXPECT_EQ(rows().back(), QStringLiteral("Ar Ti"));
+}
+
 TEST_F(FormatEditorFixture, MarkupAndTheCDATAEndSurviveTheSettingsAndShowAsTyped)
 {
     open();

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -322,6 +323,7 @@ TEST_F(FolderContentTest, AFailingFileBecomesTheErrorRowAndTheListingGoesOn)
     view.item(3)->setSelected(true);
     std::unique_ptr<QMimeData> data(view.dragData());
     EXPECT_EQ(data->text(), "#MP3List#" + ListView::key(view.item(1)) + ":#@::#@:");
+    EXPECT_EQ(data->urls(), QList<QUrl>({QUrl::fromLocalFile(ListView::key(view.item(1)))}));
 }
 
 TEST_F(FolderContentTest, OtherFiltersGivePlainRows)
@@ -409,23 +411,35 @@ TEST_F(FolderContentTest, CtrlASelectsAllAndOtherModifiersDoNot)
     EXPECT_FALSE(content.MultipleItemsSelected());
 }
 
-TEST_F(FolderContentTest, DragTextOfTheSelectedRowsInListOrder)
+TEST_F(FolderContentTest, TakingTheListLeavesItTakingDropsWhereItsOwnerSaidSo)
+{
+    // A drag-only mode would have turned them off: a drag from another program was refused.
+    view.setAcceptDrops(true);
+    view.viewport()->setAcceptDrops(true);
+    create(true);
+    EXPECT_TRUE(view.acceptDrops());
+    EXPECT_TRUE(view.viewport()->acceptDrops());
+    EXPECT_TRUE(view.dragEnabled());
+}
+
+TEST_F(FolderContentTest, DragCarriesTheSelectedFilesAndTheirDragTextInListOrder)
 {
     const QString one = file("1.mp3", mp3(100));
-    const QString two = file("2.mp3", mp3(100));
+    const QString two = file("2 odd:#@:name.mp3", mp3(100));
     create(true);
     content.Show();
     view.sortBy(1, 0);
     view.clearSelection();
     std::unique_ptr<QMimeData> none(view.dragData());
     EXPECT_EQ(none->text(), "#MP3List#");
+    EXPECT_FALSE(none->hasUrls());
     view.item(2)->setSelected(true);
     view.item(1)->setSelected(true);
     std::unique_ptr<QMimeData> data(view.dragData());
     EXPECT_EQ(data->text(), "#MP3List#" + one + ":#@:" + two + ":#@:");
-    EXPECT_FALSE(data->hasUrls());
+    // The addresses hold every name whole, the separator of the text included.
+    EXPECT_EQ(data->urls(), QList<QUrl>({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
     EXPECT_EQ(view.model()->supportedDragActions(), Qt::CopyAction);
-    EXPECT_EQ(FileListDragText::Split(data->text()), QStringList({one, two}));
     EXPECT_FALSE(FileListDragText::Split("/a.mp3:#@:").has_value());
 }
 

@@ -193,18 +193,18 @@ TEST(ListView, HeaderClickIsReportedAndDoesNotSort)
     EXPECT_EQ(listTexts(list), QStringList({"b", "a"}));
 }
 
-TEST(ListView, DragCarriesTheHookTextOfTheSelectionInListOrderAndOffersCopyOnly)
+TEST(ListView, DragCarriesWhatTheHookMakesOfTheSelectionInListOrderAndOffersCopyOnly)
 {
     ListView list;
     list.addColumnHeader("Name");
     for (const char* name : {"a", "b", "c"})
         list.addItem(QString("/") + name, name);
     EXPECT_EQ(list.dragData(), nullptr);
-    list.setDragTextHook([](const QList<QTreeWidgetItem*>& rows) {
+    list.setDragHook([](const QList<QTreeWidgetItem*>& rows, QMimeData& data) {
         QString text;
         for (const QTreeWidgetItem* row : rows)
             text += ListView::key(row) + ";";
-        return text;
+        data.setText(text);
     });
     list.item(3)->setSelected(true);
     list.item(1)->setSelected(true);

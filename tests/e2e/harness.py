@@ -106,6 +106,15 @@ class Session:
         log(f"X server on display {self.display}")
         return self.display
 
+    def start_window_manager(self, env):
+        """Openbox on the X server, so focus, stacking and drags between windows behave as on a desktop. It
+        touches a file once it manages the screen."""
+        ready = os.path.join(self.root, "window-manager-ready")
+        self.start(["openbox", "--sm-disable", "--startup", f"touch {ready}"], env, stdout=subprocess.DEVNULL,
+                   stderr=open(os.path.join(self.root, "openbox.log"), "wb"))
+        wait_for("the window manager to start", lambda: os.path.exists(ready))
+        log("openbox manages the screen")
+
     def start_bus(self, env):
         read_end, write_end = os.pipe()
         self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"], env,
@@ -294,6 +303,7 @@ class Driver:
 
     name = "e2e"  # the stem of the failure screenshot
     tools = ()  # programs the run needs besides the X server, the bus, xdotool and import
+    window_manager = False  # run under openbox (add "openbox" to tools)
 
     def __init__(self, program, make_folder, read_tag, out):
         self.source_program = program
@@ -365,6 +375,8 @@ class Driver:
     def start_session(self):
         """The X server and the session bus, in the environment of this driver and of the program."""
         self.env["DISPLAY"] = self.session.start_x(self.env)
+        if self.window_manager:
+            self.session.start_window_manager(self.env)
         # The bus starts the accessibility bus on demand, with this environment.
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.session.start_bus(self.env)
         os.environ.update({key: self.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
@@ -446,6 +458,75 @@ class Driver:
     def wait_status(self, text):
         """Waits for a text in the status bar's first panel."""
         self.wait_node(text, ("label",), f"the status '{text}'")
+
+    def glide(self, x0, y0, x1, y1, steps=12):
+        """Moves the pointer in steps, at a hand's pace."""
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", str(x0 + (x1 - x0) * step // steps), str(y0 + (y1 - y0) * step // steps))
+            time.sleep(0.03)
+
+    def drag_through_module_tree(self, x, y, node_name, page_target, drop_point):
+        """Drags what lies at (x, y) over the module tree's node, which brings up its page, and drops it at the
+        point drop_point gives for the node page_target finds on that page."""
+        node = self.wait_node(node_name, TREE_ITEMS, f"the module tree's '{node_name}' node")
+        target_x, target_y = self.ui.centre(node)
+        self.move_pointer(x, y)
+        self.xdotool("mousedown", "1")
+        try:
+            # Up inside the page, then along the node's row into the tree: any other node would bring up its page.
+            self.glide(x, y, x, target_y)
+            self.glide(x, target_y, target_x, target_y)
+
+            def page_shown():
+                # The tree switches pages on the moves the drag makes over a node.
+                self.xdotool("mousemove", str(target_x + 2), str(target_y))
+                self.xdotool("mousemove", str(target_x), str(target_y))
+                return page_target()
+
+            target = self.wait_until(f"the '{node_name}' page to come up during the drag", page_shown)
+            drop_x, drop_y = drop_point(target)
+            # Straight out of the module tree along the node's row first: any other node would bring up its page.
+            self.glide(target_x, target_y, drop_x, target_y)
+            self.glide(drop_x, target_y, drop_x, drop_y)
+        finally:
+            self.xdotool("mouseup", "1")
+        self.last_click = time.monotonic()
+
+    def wait_event(self, what, mark, kind, role):
+        """Waits for a change the program reports after the mark (Accessibility.listen); gives the mark past it."""
+        def probe():
+            self.ui.pump()
+            for index in range(mark, len(self.ui.events)):
+                event_kind, detail, event_role, _ = self.ui.events[index]
+                if event_kind == kind and detail == 1 and event_role == role:
+                    return index + 1
+            return None
+
+        return self.wait_until(what, probe)
+
+    def next_focus(self, mark):
+        """The menu item that takes the focus next, and the mark past it."""
+        mark = self.wait_event("a menu item to take the focus", mark, "object:state-changed:focused", "menu item")
+        return mark, self.ui.events[mark - 1][3]
+
+    def walk_menu(self, mark, *path):
+        """Chooses an item of the pop-up menu that showed after the mark, through its sub-menus, with the
+        keyboard: pop-up menus are missing from the accessibility tree, but their items' focus is reported."""
+        for depth, name in enumerate(path):
+            if depth:
+                # Right opens the sub-menu, and its first item takes the focus.
+                self.xdotool("key", "Right")
+                mark, focused = self.next_focus(mark)
+            else:
+                focused = None
+            for _ in range(20):
+                if focused == name:
+                    break
+                self.xdotool("key", "Down")
+                mark, focused = self.next_focus(mark)
+            else:
+                raise Failure(f"the menu has no item '{name}'")
+        self.xdotool("key", "Return")
 
     def exit_through_menu(self):
         file_menu = self.wait_node("File", ("menu", "menu item"), "the 'File' menu")

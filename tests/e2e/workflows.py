@@ -16,7 +16,6 @@ import html.parser
 import os
 import subprocess
 import sys
-import time
 
 from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main
 
@@ -142,38 +141,7 @@ class Workflows(Driver):
         mark = len(self.ui.events)
         self.click(row, button=3)
         mark = self.wait_event("the context menu to show", mark, "object:state-changed:showing", "popup menu")
-        for depth, name in enumerate(path):
-            if depth:
-                # Right opens the sub-menu, and its first item takes the focus.
-                self.xdotool("key", "Right")
-                mark, focused = self.next_focus(mark)
-            else:
-                focused = None
-            for _ in range(20):
-                if focused == name:
-                    break
-                self.xdotool("key", "Down")
-                mark, focused = self.next_focus(mark)
-            else:
-                raise Failure(f"the menu has no item '{name}'")
-        self.xdotool("key", "Return")
-
-    def wait_event(self, what, mark, kind, role):
-        """Waits for a reported change after the mark; gives the mark past it."""
-        def probe():
-            self.ui.pump()
-            for index in range(mark, len(self.ui.events)):
-                event_kind, detail, event_role, _ = self.ui.events[index]
-                if event_kind == kind and detail == 1 and event_role == role:
-                    return index + 1
-            return None
-
-        return self.wait_until(what, probe)
-
-    def next_focus(self, mark):
-        """The menu item that takes the focus next, and the mark past it."""
-        mark = self.wait_event("a menu item to take the focus", mark, "object:state-changed:focused", "menu item")
-        return mark, self.ui.events[mark - 1][3]
+        self.walk_menu(mark, *path)
 
     def choose_save_file(self, title, path):
         """Types a full path into the file dialog's name field and accepts it."""
@@ -238,7 +206,7 @@ class Workflows(Driver):
         rows = self.rows(order)
         self.context_command(rows[0], "Export List...", "HTML")
         self.choose_save_file("Save As", page)
-        self.wait_status("HTML-List saved")
+        self.wait_status(f"HTML-List saved ({page}).")
         profile = os.path.join(self.root, "chromium")
         done = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                "--disable-background-networking", "--disable-extensions", "--no-first-run",
@@ -290,29 +258,8 @@ class Workflows(Driver):
         rows = self.rows(order)
         self.wait_selected(order)
         x, y = self.ui.centre(rows[0])
-        node = self.wait_node(PLAYLIST_NODE, TREE_ITEMS, f"the module tree's '{PLAYLIST_NODE}' node")
-        target_x, target_y = self.ui.centre(node)
         log(f"dragging the {len(order)} selected rows over '{PLAYLIST_NODE}'")
-        self.move_pointer(x, y)
-        self.xdotool("mousedown", "1")
-        try:
-            # Up inside the page, then along the node's row into the tree: any other node would bring up its page.
-            self.glide(x, y, x, target_y)
-            self.glide(x, target_y, target_x, target_y)
-
-            def page_shown():
-                # The tree switches pages on the moves the drag makes over a node.
-                self.xdotool("mousemove", str(target_x + 2), str(target_y))
-                self.xdotool("mousemove", str(target_x), str(target_y))
-                return self.playlist_list()
-
-            target = self.wait_until(f"the '{PLAYLIST_NODE}' page to come up during the drag", page_shown)
-            drop_x, drop_y = self.ui.centre(target)
-            # Straight out of the module tree along the node's row first: any other node would bring up its page.
-            self.glide(target_x, target_y, drop_x, target_y)
-            self.glide(drop_x, target_y, drop_x, drop_y)
-        finally:
-            self.xdotool("mouseup", "1")
+        self.drag_through_module_tree(x, y, PLAYLIST_NODE, self.playlist_list, self.ui.centre)
         self.wait_until("the dropped files in the playlist", lambda: all(
             self.find_below(self.playlist_list(), row_name(name), TREE_ITEMS) for name in order))
         log("the playlist lists the dropped files; saving it")
@@ -329,11 +276,6 @@ class Workflows(Driver):
         if entries != expected or not all(os.path.isfile(entry) for entry in entries):
             raise Failure(f"the playlist holds {entries}, expected {expected}")
         log(f"the playlist file lists the {len(entries)} files in list order")
-
-    def glide(self, x0, y0, x1, y1, steps=12):
-        for step in range(1, steps + 1):
-            self.xdotool("mousemove", str(x0 + (x1 - x0) * step // steps), str(y0 + (y1 - y0) * step // steps))
-            time.sleep(0.03)
 
     def playlist_list(self):
         """The playlist editor's list, once its page is shown: the list view with the one column 'Name'."""

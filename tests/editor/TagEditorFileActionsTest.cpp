@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -215,7 +216,7 @@ TEST_F(TagEditorFileActions, ExportWritesTheListPageOrSaysNothingWasExported)
     page->ExportListAsHTML();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], qMakePair(QStringLiteral("Exporting to HTML-List..."), 0));
-    EXPECT_EQ(messages[1], qMakePair(QStringLiteral("HTML-List saved"), 1));
+    EXPECT_EQ(messages[1], qMakePair("HTML-List saved (" + target + ").", 1));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(written.readAll());
@@ -226,6 +227,51 @@ TEST_F(TagEditorFileActions, ExportWritesTheListPageOrSaysNothingWasExported)
     prompt.files.push_back(settingsFolder() + "/missing/list.htm");
     page->ExportListAsHTML();
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Items not exported."), 2));
+}
+
+// The page names the folder its rows came from, which the folder tree may no longer show; its dialog starts
+// there, or where the last export went, never in the program's working folder.
+TEST_F(TagEditorFileActions, ExportStartsInTheFolderOfTheListNamesItAndSaysWhereItWrote)
+{
+    mp3("a.mp3", tagged("Alpha"));
+    TempDir other;
+    const QString otherFolder = QString::fromStdString(other.path().string());
+    const QString elsewhere = otherFolder + "/b.mp3";
+    Mp3Fixture::write(elsewhere.toStdString(), tagged("Beta"));
+    open();
+    // Options > Export List... > HTML, the file dialog answering `target`; the folder it started in.
+    const auto exportTo = [&](const QString& target) {
+        const size_t asked = prompt.fileRequests.size();
+        prompt.files.push_back(target);
+        prompt.menuChoices.push_back(QStringLiteral("mnuHTML"));
+        press("tbrOptions");
+        EXPECT_TRUE(prompt.menuChoices.empty()) << "the Options menu did not open";
+        return prompt.fileRequests.size() == asked + 1 ? prompt.fileRequests.back().folder : QString("(not asked)");
+    };
+    const auto written = [](const QString& file) {
+        QFile page(file);
+        return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    };
+
+    // Nothing listed and nothing exported yet: the home folder; then where the last export went.
+    const QString empty = settingsFolder() + "/empty.htm";
+    EXPECT_EQ(exportTo(empty), QDir::homePath());
+    EXPECT_TRUE(written(empty).contains("Verzeichnis: --<br>"));
+    EXPECT_EQ(exportTo(QString()), settingsFolder());
+
+    listFolder();
+    const QString listed = settingsFolder() + "/listed.htm";
+    EXPECT_EQ(exportTo(listed), folder());
+    EXPECT_EQ(lastMessage(), qMakePair("HTML-List saved (" + listed + ").", 1));
+    EXPECT_TRUE(written(listed).contains("Verzeichnis: " + folder() + "<br>"));
+
+    // The list now holds a file of another folder, while the tree still shows the first.
+    g_pServiceManager->CallService(QStringLiteral("1_ucTagEditor"), elsewhere);
+    ASSERT_NE(row(elsewhere), nullptr);
+    ASSERT_EQ(explorer.Path(), folder());
+    const QString moved = settingsFolder() + "/moved.htm";
+    EXPECT_EQ(exportTo(moved), otherFolder);
+    EXPECT_TRUE(written(moved).contains("Verzeichnis: " + otherFolder + "<br>"));
 }
 
 TEST_F(TagEditorFileActions, PropertiesOpenAndExploreHandTheFolderToTheShell)

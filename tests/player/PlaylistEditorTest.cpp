@@ -290,6 +290,18 @@ TEST_F(PlaylistEditor, TheFileListDragTextAddsItsMp3Paths)
     EXPECT_EQ(rowTexts(), (QStringList{"a", "c", "e"}));
 }
 
+// The tag editor's rows carry their files and the drag text; a name may hold the text's separator.
+TEST_F(PlaylistEditor, ADragWithFilesIsReadFromTheFilesNotFromItsText)
+{
+    const QString odd = QStringLiteral("/m/odd:#@:name.mp3");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(odd), QUrl::fromLocalFile(QStringLiteral("/m/b.mp3"))});
+    data.setText(QStringLiteral("#MP3List#") + odd + QStringLiteral(":#@:/m/b.mp3:#@:"));
+    page.OLEDragDrop(&data);
+    EXPECT_EQ(rowTexts(), (QStringList{"odd:#@:name", "b"}));
+    EXPECT_EQ(page.Entries(), (QStringList{odd, QStringLiteral("/m/b.mp3")}));
+}
+
 TEST_F(PlaylistEditor, DataOtherThanFilesOrTextIsRefused)
 {
     QMimeData picture;
@@ -877,4 +889,56 @@ TEST_F(PlaylistEditor, FollowsThePartsStateTable)
     prompt.answers.push_back(Answer::Yes);
     page.tbrMain_ButtonClick(QStringLiteral("tbrDelete"));
     expect("playlist deleted", {false, true, QString(), 0});
+}
+
+// The Open and Save dialogs start where the playlist is, else where the last one was; never in the program's
+// working folder.
+TEST_F(PlaylistEditor, OpenAndSaveStartWhereThePlaylistIsOrWhereTheLastOneWas)
+{
+    page.resize(600, 400);
+    page.show();
+    const auto press = [this](const char* key) {
+        auto* toolbar = page.findChild<QToolBar*>(QStringLiteral("tbrMain"));
+        QAction* action = nullptr;
+        for (QAction* candidate : toolbar->actions())
+            if (candidate->objectName() == QLatin1String(key))
+                action = candidate;
+        ASSERT_NE(action, nullptr) << key;
+        QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+    };
+    const auto startedIn = [this] {
+        return prompt.fileRequests.empty() ? QString() : prompt.fileRequests.back().folder;
+    };
+    const QString playlist = file(QStringLiteral("lists/old.m3u"), "/m/a.mp3\r\n");
+    const QString lists = QFileInfo(playlist).absolutePath();
+
+    prompt.files.push_back(QString());
+    press("tbrOpen");
+    EXPECT_EQ(startedIn(), QDir::homePath());
+    prompt.files.push_back(playlist);
+    press("tbrOpen");
+    EXPECT_EQ(startedIn(), QDir::homePath());
+    ASSERT_EQ(page.PlaylistFile(), playlist);
+
+    // Save As of an opened playlist: at its file.
+    prompt.files.push_back(QString());
+    prompt.menuChoices.push_back(QStringLiteral("mnusSaveAs"));
+    press("tbrMenu");
+    EXPECT_EQ(startedIn(), playlist);
+
+    // A new playlist has no file yet: the folder of the last one, for Save and for Open.
+    prompt.answers.push_back(Answer::No);
+    press("tbrNew");
+    ASSERT_TRUE(page.PlaylistFile().isEmpty());
+    dropFiles({QStringLiteral("/m/b.mp3")});
+    prompt.files.push_back(QString());
+    press("tbrSave");
+    EXPECT_EQ(startedIn(), lists);
+    prompt.answers.push_back(Answer::Yes);
+    press("tbrClear");
+    prompt.files.push_back(QString());
+    press("tbrOpen");
+    EXPECT_EQ(startedIn(), lists);
+    EXPECT_EQ(prompt.fileRequests.size(), 5u);
+    EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(QLatin1Char('\n')).toStdString();
 }

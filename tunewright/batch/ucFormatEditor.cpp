@@ -210,6 +210,8 @@ void ucFormatEditor::buildControls()
     box0->setFont(plain);
     box0->setEditable(true);
     box0->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the delimiter: an inline completion would make a typed blank " - ".
+    box0->setCompleter(nullptr);
     box0->setToolTip(QStringLiteral("Default delimiter"));
     box0->setMinimumWidth(Twips::toPixels(900));
     box0->setProperty("Tag", QString::fromLatin1(ToggleTag));
@@ -491,6 +493,7 @@ void ucFormatEditor::AdjustDelimiterCombos(int n)
         box->setFont(box0->font());
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
         for (int entry = 0; entry < box0->count(); ++entry)
             box->addItem(box0->itemText(entry));
         box->setCurrentIndex(box0->currentIndex());

@@ -11,6 +11,8 @@
 #include "media/ListedFileReadAhead.h"
 #include "media/modFileFunction.h"
 
+#include <QMimeData>
+#include <QUrl>
 #include <optional>
 
 namespace {
@@ -43,14 +45,23 @@ void FolderContent::Create(FolderExplorer* explorer, ListView* list)
     m_list = list;
     connect(list, &ListView::ColumnClick, this, &FolderContent::onColumnClick);
     connect(list, &ListView::KeyDown, this, &FolderContent::onKeyDown);
+    // Rows are dragged out; whether the list takes drops stays its owner's choice (a drag-only mode would
+    // turn drops off).
     list->setDragEnabled(true);
-    list->setDragDropMode(QAbstractItemView::DragOnly);
-    list->setDragTextHook([](const QList<QTreeWidgetItem*>& rows) {
+    list->setDragHook([](const QList<QTreeWidgetItem*>& rows, QMimeData& data) {
         QStringList keys;
+        QList<QUrl> files;
         keys.reserve(rows.size());
-        for (const QTreeWidgetItem* row : rows)
+        for (const QTreeWidgetItem* row : rows) {
             keys << ListView::key(row);
-        return FileListDragText::Build(keys);
+            if (!keys.constLast().isEmpty())
+                files << QUrl::fromLocalFile(keys.constLast());
+        }
+        // Readers take the files from their addresses, which hold any name whole; the text stays for
+        // readers that know only the text.
+        if (!files.isEmpty())
+            data.setUrls(files);
+        data.setText(FileListDragText::Build(keys));
     });
     makeSearch();
     m_mp3List = m_factory ? m_factory() : std::make_unique<MP3List>();

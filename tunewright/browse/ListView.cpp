@@ -405,10 +405,10 @@ QRect ListView::cellRect(int row, int column, int kind) const
 
 QMimeData* ListView::dragData() const
 {
-    if (!m_dragText)
+    if (!m_dragHook)
         return nullptr;
     auto* data = new QMimeData;
-    data->setText(m_dragText(selectedRows()));
+    m_dragHook(selectedRows(), *data);
     return data;
 }
 
@@ -434,7 +434,7 @@ void ListView::keyPressEvent(QKeyEvent* event)
 
 QStringList ListView::mimeTypes() const
 {
-    return {QStringLiteral("text/plain")};
+    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
 }
 
 QMimeData* ListView::mimeData(const QList<QTreeWidgetItem*>& items) const

@@ -138,10 +138,10 @@ public:
     // icon, 2 its label. Empty when there is no such cell.
     QRect cellRect(int row, int column, int kind) const;
 
-    // The drag hook: given the selected rows in list order, the text a drag carries. Without a hook a
+    // The drag hook: given the selected rows in list order, fills what a drag carries. Without a hook a
     // drag carries nothing.
-    using DragTextHook = std::function<QString(const QList<QTreeWidgetItem*>&)>;
-    void setDragTextHook(DragTextHook hook) { m_dragText = std::move(hook); }
+    using DragHook = std::function<void(const QList<QTreeWidgetItem*>&, QMimeData&)>;
+    void setDragHook(DragHook hook) { m_dragHook = std::move(hook); }
     // What a drag started now would carry (caller owns it); null without a hook.
     QMimeData* dragData() const;
 
@@ -188,7 +188,7 @@ private:
     int m_sortOrder = 0;
     int m_fillDepth = 0;
     bool m_hiddenByFill = false;
-    DragTextHook m_dragText;
+    DragHook m_dragHook;
     bool m_columnsGrow = false;
     QHash<ListViewItem*, QBitArray> m_changedCells; // the columns of each row whose text changed
     QTimer m_growTimer;

@@ -245,7 +245,8 @@ bool frmTagEditor::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == lvwData->viewport() && event->type() == QEvent::MouseButtonPress)
         m_pressFollowed = false;
-    if (watched == lvwData->viewport() && DropFilter::handle(event, [this](QDropEvent* drop) {
+    // Over the rows the viewport takes a drag, over the column header the list itself.
+    if ((watched == lvwData->viewport() || watched == lvwData) && DropFilter::handle(event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmTagEditor::lvwData_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });
         }))

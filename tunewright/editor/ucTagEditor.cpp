@@ -588,11 +588,14 @@ void ucTagEditor::folderNodeClick()
         }
     } restore{this};
     const QString path = m_folderContent->Path();
+    m_listedFolder.clear();
     if (!path.isEmpty()) {
-        if (modFileFunction::FolderExists(path))
+        if (modFileFunction::FolderExists(path)) {
+            m_listedFolder = path;
             m_folderContent->Show();
-        else
+        } else {
             ShowStatus(QStringLiteral("The folder does not exist."), 1, 2);
+        }
     }
     if (!restore.page)
         return;
@@ -814,26 +817,25 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     if (m_altKeys.keepForPage(*event))
         return true;
     const QEvent::Type type = event->type();
-    if (m_ui.lvwData && watched == m_ui.lvwData->viewport()) {
-        if (type == QEvent::MouseButtonPress)
-            m_pressFollowed = false;
-        if (type == QEvent::DragEnter || type == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            // Rows dragged out of this list are not dropped back onto it.
-            if (drag->source() != m_ui.lvwData && (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-                return true;
-            }
-        } else if (type == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (drop->source() != m_ui.lvwData) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-                handleDrop(*drop->mimeData());
-                return true;
-            }
+    if (m_ui.lvwData && watched == m_ui.lvwData->viewport() && type == QEvent::MouseButtonPress)
+        m_pressFollowed = false;
+    // Over the rows the viewport takes a drag, over the column headers the list itself.
+    if (m_ui.lvwData && (watched == m_ui.lvwData->viewport() || watched == m_ui.lvwData) &&
+        (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        // Rows dragged out of this list are not dropped back onto it, and the list's own drop handling
+        // never runs.
+        const bool taken = drag->source() != m_ui.lvwData &&
+                           (type == QEvent::Drop || drag->mimeData()->hasUrls() || drag->mimeData()->hasText());
+        if (!taken) {
+            drag->ignore();
+            return true;
         }
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        if (type == QEvent::Drop)
+            handleDrop(*drag->mimeData());
+        return true;
     }
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -264,6 +264,9 @@ private:
     // Raises the row click when the current row or the selection now stands for other files than shown.
     void followSelection();
     bool dropAddMode() const;
+    // The folder the rows came from: the one listed while every row lies in it, else the one folder
+    // every row shares; empty when there is none.
+    QString folderOfList() const;
 
     void connectListCommands();
     // The list's mouse, keys and the rename box; true when the event was handled.
@@ -300,6 +303,8 @@ private:
 
     // A listing asked for while an edit was open.
     std::function<void()> m_heldListing;
+    QString m_listedFolder; // the folder the last listing read; empty when it found none
+    QString m_exportFolder; // where the last HTML export went
 
     std::unique_ptr<MP3List> m_mp3List;
     FolderContent* m_folderContent = nullptr;

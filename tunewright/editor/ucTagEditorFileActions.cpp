@@ -22,6 +22,8 @@
 #include "widgets/modShell.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTreeWidgetItem>
 #include <fennick/FileHandler.h>
@@ -161,22 +163,49 @@ bool ucTagEditor::DeleteFile(QTreeWidgetItem* item, bool confirm)
     }
 }
 
+QString ucTagEditor::folderOfList() const
+{
+    const QString listedBelow =
+        m_listedFolder.endsWith(QLatin1Char('/')) ? m_listedFolder : m_listedFolder + QLatin1Char('/');
+    bool allListed = !m_listedFolder.isEmpty();
+    bool oneFolder = true;
+    QString shared;
+    for (int index = 1; index <= m_ui.lvwData->count(); ++index) {
+        const QString path = ListView::key(m_ui.lvwData->item(index));
+        if (path.isEmpty())
+            continue;
+        allListed = allListed && path.startsWith(listedBelow);
+        const QString folder = QFileInfo(path).absolutePath();
+        oneFolder = oneFolder && (shared.isEmpty() || shared == folder);
+        shared = folder;
+    }
+    if (allListed)
+        return m_listedFolder;
+    return oneFolder ? shared : QString();
+}
+
 void ucTagEditor::ExportListAsHTML()
 {
     try {
+        // The folder in view, else where the last export went; never the program's working folder.
+        const QString listed = folderOfList();
+        const QString start = !listed.isEmpty()           ? listed
+                              : !m_exportFolder.isEmpty() ? m_exportFolder
+                                                          : QDir::homePath();
         const QString fileName = prompt().chooseSaveFile(
-            this, QString(), QString(), QStringLiteral("HTML-Files (*.htm *.html)"), QStringLiteral("htm"));
+            this, QString(), start, QStringLiteral("HTML-Files (*.htm *.html)"), QStringLiteral("htm"));
         if (fileName.isEmpty()) {
             ShowStatus(QStringLiteral("Items not exported."), 1, 2);
             return;
         }
         ExportHTML page;
-        if (m_explorer)
-            page.setPath(m_explorer->Path());
+        if (!listed.isEmpty())
+            page.setPath(listed);
         page.Create(m_ui.lvwData);
         ShowStatus(QStringLiteral("Exporting to HTML-List..."), 1, 0);
         page.WriteFile(fileName);
-        ShowStatus(QStringLiteral("HTML-List saved"), 1, 1);
+        m_exportFolder = QFileInfo(fileName).absolutePath();
+        ShowStatus(QStringLiteral("HTML-List saved (") + fileName + QStringLiteral(")."), 1, 1);
     } catch (...) {
         cError failure;
         ErrorBranches::recordFailure(QStringLiteral("ucTagEditor::ExportListAsHTML"), std::current_exception(),

@@ -16,6 +16,7 @@
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -319,12 +320,12 @@ bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
         if (handleKey(watched, key->key(), key->modifiers()))
             return true;
     }
-    if (watched == lvwPlaylist->viewport()) {
-        if (modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
-            return true;
-        if (event->type() == QEvent::MouseButtonDblClick)
-            lvwPlaylist_DblClick();
-    }
+    // Over the rows the viewport takes a drag, over the column header the list itself.
+    if ((watched == lvwPlaylist->viewport() || watched == lvwPlaylist) &&
+        modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
+        return true;
+    if (watched == lvwPlaylist->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        lvwPlaylist_DblClick();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -477,13 +478,13 @@ bool ucPlaylistEditor::SavePlaylist()
             return;
         }
         if (!m_saved) {
-            const QString chosen = prompt().chooseSaveFile(this, QStringLiteral("Save As"), m_playlistFile, SaveFilter,
+            const QString chosen = prompt().chooseSaveFile(this, QStringLiteral("Save As"), dialogStart(), SaveFilter,
                                                            QStringLiteral("M3U"));
             if (chosen.isEmpty()) {
                 emit ShowMessage(CancelText, 4);
                 return;
             }
-            m_playlistFile = chosen;
+            setPlaylistFile(chosen);
         }
         PlayList playlist;
         playlist.Initialize(m_playlistFile);
@@ -512,10 +513,10 @@ void ucPlaylistEditor::OpenPlaylist()
     }
     // A cancelled dialog or any other failure ends the command without a word to the user.
     logAndReturn(QStringLiteral("ucPlaylistEditor::OpenPlaylist"), m_error, [this] {
-        const QString chosen = prompt().chooseOpenFile(this, QStringLiteral("Open"), m_playlistFile, OpenFilter);
+        const QString chosen = prompt().chooseOpenFile(this, QStringLiteral("Open"), dialogStart(), OpenFilter);
         if (chosen.isEmpty())
             return;
-        m_playlistFile = chosen;
+        setPlaylistFile(chosen);
         emptyList();
         PlayList playlist;
         playlist.Initialize(m_playlistFile);
@@ -662,13 +663,29 @@ void ucPlaylistEditor::readDroppedPlaylist(const QString& file)
     }
     emptyList();
     fillRows(playlist);
-    m_playlistFile = file;
+    setPlaylistFile(file);
     m_saved = true;
     m_changed = false;
     QString opened = QStringLiteral("Playlist '") + file + QStringLiteral("' opened.");
     if (const int missing = missingCount(); missing > 0)
         opened += QStringLiteral(" ") + QString::number(missing) + QStringLiteral(" of its files not found.");
     emit ShowMessage(opened, 0);
+}
+
+QString ucPlaylistEditor::dialogStart() const
+{
+    // Never the program's working folder, where a dialog given a folder that is not there starts.
+    if (!m_playlistFile.isEmpty() && QFileInfo(m_playlistFile).dir().exists())
+        return m_playlistFile;
+    return m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+}
+
+void ucPlaylistEditor::setPlaylistFile(const QString& file)
+{
+    m_playlistFile = file;
+    const QFileInfo named(file);
+    if (named.dir().exists())
+        m_lastFolder = named.absolutePath();
 }
 
 void ucPlaylistEditor::appendRow(const QString& path)

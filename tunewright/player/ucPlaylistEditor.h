@@ -118,6 +118,9 @@ private:
     bool holdsUnsavedRows() const;
     // The number of rows whose files are missing.
     int missingCount() const;
+    // Where the Open and Save dialogs start: the playlist's file, else the folder of the last one.
+    QString dialogStart() const;
+    void setPlaylistFile(const QString& file);
 
     cError m_error;
     // The page acts on the press of these itself: the keys of its Alt buttons.
@@ -128,6 +131,7 @@ private:
     bool m_saved = false;
     bool m_changed = false;
     QString m_playlistFile;
+    QString m_lastFolder; // of the playlist file last opened, saved or dropped, while it exists
 
     QFrame* shpHeader = nullptr;
     QToolBar* tbrMain = nullptr;

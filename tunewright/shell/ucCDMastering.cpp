@@ -72,6 +72,8 @@ ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
     lvwFiles->setToolTip(QStringLiteral("Drag and drop Folders and/or MP3-Files."));
     lvwFiles->setAcceptDrops(true);
     lvwFiles->viewport()->setAcceptDrops(true);
+    // Over the rows the viewport takes a drag, over the column headers the list itself.
+    lvwFiles->installEventFilter(this);
     lvwFiles->viewport()->installEventFilter(this);
     setUpColumns();
     connect(lvwFiles, &ListView::ColumnClick, this, [this](int column) {
@@ -160,7 +162,7 @@ void ucCDMastering::resizeEvent(QResizeEvent* event)
 
 bool ucCDMastering::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lvwFiles->viewport() &&
+    if ((watched == lvwFiles->viewport() || watched == lvwFiles) &&
         modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
         return true;
     return QWidget::eventFilter(watched, event);

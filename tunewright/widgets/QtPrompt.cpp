@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -24,6 +25,26 @@ QMessageBox::StandardButton toButton(Answer answer)
     }
     return QMessageBox::Ok;
 }
+
+// Qt's own file dialog reads double quotes in a typed name as a list of names ("a" "b") and would hand
+// back another file than the one named: such a name is refused with a word, and the dialog stays.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->isVisible() && name->text().contains(QLatin1Char('"'))) {
+            messageBox(QStringLiteral("The name '") + name->text() +
+                           QStringLiteral("' holds a double quote (\"), which a file name here cannot hold. "
+                                          "Please choose another name."),
+                       Icon::Exclamation, Buttons::Ok, QString(), this);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -100,7 +121,7 @@ QString QtPrompt::chooseOpenFile(QWidget* owner, const QString& caption, const Q
 QString QtPrompt::chooseSaveFile(QWidget* owner, const QString& caption, const QString& folder, const QString& filter,
                                  const QString& defaultSuffix)
 {
-    QFileDialog dialog(owner, caption, folder, filter);
+    SaveDialog dialog(owner, caption, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
