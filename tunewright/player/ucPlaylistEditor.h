@@ -118,6 +118,10 @@ private:
     bool holdsUnsavedRows() const;
     // The number of rows whose files are missing.
     int missingCount() const;
+    // The file a row names, its entry resolved against the playlist's folder.
+    QString fileOf(const QTreeWidgetItem* row) const;
+    // Before the playlist moves to playlistFile: relative entries become the full paths of their files.
+    void keepEntriesFor(const QString& playlistFile);
 
     cError m_error;
     // The page acts on the press of these itself: the keys of its Alt buttons.
