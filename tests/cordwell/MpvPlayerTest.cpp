@@ -90,6 +90,19 @@ bool stopProcess(pid_t pid)
     });
 }
 
+// Play fails with the player's reason.
+void expectPlayRefused(API& player, const char* reason)
+{
+    try {
+        player.StartCordwellPlay();
+        ADD_FAILURE() << "no error";
+    } catch (const cordwell::Error& error) {
+        EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
+        EXPECT_EQ(error.Description,
+                  QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(reason)));
+    }
+}
+
 QString text(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
@@ -302,14 +315,7 @@ TEST_F(MpvPlayer, APlayThePlayerGivesUpIsAnErrorThatSaysWhy)
         auto player = std::make_shared<MpvLink>(options);
         API failing(player);
         failing.LoadFile(c.file);
-        try {
-            failing.StartCordwellPlay();
-            ADD_FAILURE() << "no error";
-        } catch (const cordwell::Error& error) {
-            EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
-            EXPECT_EQ(error.Description,
-                      QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(c.reason)));
-        }
+        expectPlayRefused(failing, c.reason);
         EXPECT_EQ(failing.CordwellIsPlaying(), 0);
         EXPECT_EQ(failing.KillCordwell(), 1);
     }
@@ -389,14 +395,7 @@ TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
         evilPlayer.LoadFile(evil.fileName());
         MpvWatcher watcher(player->socketPath(), {QStringLiteral("playlist-count")});
         ASSERT_TRUE(watcher.connected());
-        try {
-            evilPlayer.StartCordwellPlay();
-            ADD_FAILURE() << "no error";
-        } catch (const cordwell::Error& error) {
-            EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
-            EXPECT_EQ(error.Description,
-                      QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(c.reason)));
-        }
+        expectPlayRefused(evilPlayer, c.reason);
         // Whatever the player would do with the entries comes within seconds; nothing may come at all.
         const QDeadlineTimer deadline(8000);
         while (!deadline.hasExpired()) {

@@ -16,7 +16,6 @@ import json
 import os
 import signal
 import socket
-import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -126,12 +125,7 @@ class Run(folder_selection.Run):
         log("both copies play, each through its own player")
 
         first.send_signal(signal.SIGTERM)
-        try:
-            status = first.wait(timeout=DEADLINE)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the first copy did not end within {DEADLINE:.0f} s of SIGTERM")
-        if status != 0:
-            raise Failure(f"the first copy ended with status {status}")
+        self.wait_end("SIGTERM to the first copy", first)
         wait_for("the first copy's player to end",
                  lambda: first_player not in self.session.players(self.session.runtime))
         if second_player not in self.session.players(self.session.runtime) or not self.playing(second_socket):

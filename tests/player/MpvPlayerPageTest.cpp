@@ -58,6 +58,20 @@ protected:
         return time;
     }
 
+    // Presses Play, which fails: one message names the button and the player's reason, and nothing plays.
+    void pressPlayThatFails(const QString& reason)
+    {
+        const std::size_t before = prompt.requests.size();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+        ASSERT_EQ(prompt.requests.size(), before + 1);
+        EXPECT_TRUE(prompt.requests.back().text.contains(
+            QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: %1.")
+                .arg(reason)))
+            << prompt.requests.back().text.toStdString();
+        EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    }
+
     std::shared_ptr<cordwell::MpvLink> mpvLink;
 };
 
@@ -136,14 +150,7 @@ TEST_F(MpvPlayerPage, APlayWhoseAudioOutputCannotOpenIsShownAsFailed)
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
     EXPECT_FALSE(timer->isActive());
 
-    prompt.answers.push_back(PromptTypes::Answer::Ok);
-    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
-    ASSERT_EQ(prompt.requests.size(), 2u);
-    EXPECT_TRUE(prompt.requests[1].text.contains(
-        QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: audio output "
-                       "initialization failed.")))
-        << prompt.requests[1].text.toStdString();
-    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    pressPlayThatFails(QStringLiteral("audio output initialization failed"));
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(publisher.calls.contains(QStringLiteral("2 ") + file)) << publisher.calls.join(u'|').toStdString();
 }
@@ -173,14 +180,7 @@ TEST_F(MpvPlayerPage, AFileWhoseTextIsAPlaylistFailsAsAPlayWithThePlayersMessage
     EXPECT_LE(api->GetPlayListLength(), 1);
 
     // Play tries the file again, and fails the same way.
-    prompt.answers.push_back(PromptTypes::Answer::Ok);
-    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
-    ASSERT_EQ(prompt.requests.size(), 2u);
-    EXPECT_TRUE(prompt.requests[1].text.contains(
-        QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: unrecognized "
-                       "file format.")))
-        << prompt.requests[1].text.toStdString();
-    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    pressPlayThatFails(QStringLiteral("unrecognized file format"));
     EXPECT_EQ(api->CordwellIsPlaying(), 0);
 }
 
