@@ -481,9 +481,10 @@ void MpvLink::dropStrayEntries()
     readPending();
     if (!m_strayEntries || !m_socket)
         return;
-    m_strayEntries = false;
-    // Without "keep-playlist" the whole playlist goes.
+    // Without "keep-playlist" the whole playlist goes. What the player reported before its answer to this
+    // is undone by it.
     order({QStringLiteral("stop")});
+    m_strayEntries = false;
 }
 
 std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)

@@ -427,6 +427,11 @@ TEST_F(MpvPlayer, AnEntryAddedBesideThePlayingFileIsNotPlayedOn)
     // The next call of the link sees the longer playlist: the player stops and holds nothing.
     EXPECT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; }));
     EXPECT_EQ(api->GetPlayListLength(), 0);
+    // Loaded again, the file plays on its own.
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
 }
 
 TEST_F(MpvPlayer, LinksOfTwoNamesDriveTwoPlayersAndOneThatClosesLeavesTheOtherPlaying)
