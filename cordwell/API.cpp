@@ -12,10 +12,27 @@ namespace cordwell {
 
 namespace {
 
+QString& processPlayerName()
+{
+    static QString name;
+    return name;
+}
+
+bool& processLinkMade()
+{
+    static bool made = false;
+    return made;
+}
+
 // One player link for the whole process, so that the start guard holds across every API instance.
 std::shared_ptr<PlayerLink> processLink()
 {
-    static const auto link = std::make_shared<MpvLink>();
+    static const auto link = [] {
+        MpvLink::Options options;
+        options.name = processPlayerName();
+        processLinkMade() = true;
+        return std::make_shared<MpvLink>(options);
+    }();
     return link;
 }
 
@@ -270,6 +287,14 @@ bool API::StartCordwellPlay()
 QString API::CordwellPfad()
 {
     return m_link->programPath();
+}
+
+bool nameProcessPlayer(const QString& name)
+{
+    if (processLinkMade())
+        return false;
+    processPlayerName() = name;
+    return true;
 }
 
 API& api()

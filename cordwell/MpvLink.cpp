@@ -31,6 +31,8 @@ namespace cordwell {
 namespace {
 
 const QString kSource = QStringLiteral("Cordwell.API");
+// The id under which the player reports the length of its playlist.
+constexpr int kPlaylistWatch = 1;
 
 // Milliseconds of the waits, as the socket calls take them.
 int remaining(const QDeadlineTimer& deadline)
@@ -72,7 +74,10 @@ MpvLink::~MpvLink()
 
 QString MpvLink::socketPath() const
 {
-    return m_folder.isEmpty() ? QString() : m_folder + QStringLiteral("/player.sock");
+    if (m_folder.isEmpty())
+        return QString();
+    return m_folder + QLatin1Char('/') + (m_options.name.isEmpty() ? QStringLiteral("player") : m_options.name) +
+           QStringLiteral(".sock");
 }
 
 QString MpvLink::programPath()
@@ -141,6 +146,8 @@ void MpvLink::dropConnection()
         m_socket->abort();
     m_socket.reset();
     m_probe = 0;
+    m_playlistWatched = false;
+    m_strayEntries = false;
 }
 
 bool MpvLink::exists()
@@ -275,6 +282,13 @@ void MpvLink::launch(const QString& program, bool retry)
     // The user's scripts, from the scripts folder or named in the configuration, may add to the playlist
     // or act on their own; the loaded file must stay the only entry.
     arguments += {QStringLiteral("--load-scripts=no"), QStringLiteral("--scripts=")};
+    // A file is played as the MP3 file it was given: a file whose text is a playlist (M3U, PLS, a list of
+    // addresses, a cue sheet) or that names other files is no MP3 file and fails, instead of becoming the
+    // files and addresses it names. A folder is not listed either. Nothing reaches the network, whatever a
+    // file holds.
+    arguments +=
+        {QStringLiteral("--access-references=no"), QStringLiteral("--demuxer=lavf"),
+         QStringLiteral("--demuxer-lavf-format=mp3"), QStringLiteral("--stream-lavf-o=protocol_whitelist=file")};
     arguments += m_options.extraArguments;
     try {
         startProcess(program, arguments);
@@ -292,6 +306,15 @@ void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<R
         return;
     const QJsonObject object = document.object();
     if (object.contains(QStringLiteral("event"))) {
+        const QString event = object.value(QStringLiteral("event")).toString();
+        // An entry replaced by what it names, or a playlist grown beside the file: the player would go on to
+        // files the caller never gave it.
+        if ((event == QStringLiteral("end-file") &&
+             object.value(QStringLiteral("reason")).toString() == QStringLiteral("redirect")) ||
+            (event == QStringLiteral("property-change") &&
+             object.value(QStringLiteral("id")).toInteger() == kPlaylistWatch &&
+             object.value(QStringLiteral("data")).toDouble() > 1))
+            m_strayEntries = true;
         if (m_watchEvents)
             m_events.append(object);
         return;
@@ -443,9 +466,33 @@ std::optional<QJsonValue> MpvLink::property(const QString& name)
     return reply->data;
 }
 
+void MpvLink::watchPlaylist()
+{
+    if (!m_playlistWatched)
+        m_playlistWatched =
+            succeeded({QStringLiteral("observe_property"), kPlaylistWatch, QStringLiteral("playlist-count")});
+}
+
+void MpvLink::dropStrayEntries()
+{
+    // What the player said since the last call is looked at first: it plays on meanwhile.
+    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+        m_socket->waitForReadyRead(0);
+    readPending();
+    if (!m_strayEntries || !m_socket)
+        return;
+    // Without "keep-playlist" the whole playlist goes. What the player reported before its answer to this
+    // is undone by it.
+    order({QStringLiteral("stop")});
+    m_strayEntries = false;
+}
+
 std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)
 {
     if (!exists())
+        return 0;
+    dropStrayEntries();
+    if (!m_socket)
         return 0;
     const auto number = [this](const QString& name, double scale) {
         const auto value = property(name);
@@ -495,6 +542,7 @@ bool MpvLink::play()
     // "pause" outlasts a file change, so a new file would start paused without this.
     if (!succeeded({QStringLiteral("set_property"), QStringLiteral("pause"), false}))
         return false;
+    watchPlaylist();
     const auto idle = property(QStringLiteral("idle-active"));
     if (!idle)
         return false;
@@ -525,6 +573,11 @@ std::optional<bool> MpvLink::awaitPlayback()
     const QDeadlineTimer deadline(m_options.loadTimeoutMs);
     while (m_socket) {
         readPending();
+        if (m_strayEntries) {
+            dropStrayEntries();
+            throw Error(Error::PlayerRefused, kSource,
+                        QStringLiteral("The player could not play the file: it names other files."));
+        }
         bool loaded = false;
         bool begun = false;
         std::optional<QJsonObject> ended;
@@ -579,6 +632,9 @@ bool MpvLink::audioOutputOpen()
 bool MpvLink::post(std::int32_t commandId)
 {
     if (!exists())
+        return false;
+    dropStrayEntries();
+    if (!m_socket)
         return false;
     switch (commandId) {
     case msg::Play:

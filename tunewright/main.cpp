@@ -5,6 +5,7 @@
 #include "editor/ucTagEditor.h"
 #include "player/ucPlayer.h"
 #include "player/ucPlaylistEditor.h"
+#include "shell/SingleInstance.h"
 #include "shell/frmFrame.h"
 #include "shell/modMain.h"
 #include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <clocale>
+#include <cordwell/API.h>
 #include <glidepane/Modal.h>
 
 namespace {
@@ -35,6 +37,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tunewright"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tunewright"));
+    // The player is this copy's own, as the single-instance lock is: another copy of the user's never
+    // drives or quits it.
+    cordwell::nameProcessPlayer(SingleInstance::lockName(QCoreApplication::applicationDirPath()));
     // Numbers in files and results never follow the user's locale (QApplication set it from the
     // environment; strtod and printf, as pugixml uses them, read LC_NUMERIC). Dates and times shown
     // or logged ask QLocale::system() themselves.

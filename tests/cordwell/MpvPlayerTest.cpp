@@ -10,8 +10,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -81,6 +88,19 @@ bool stopProcess(pid_t pid)
         }
         return true;
     });
+}
+
+// Play fails with the player's reason.
+void expectPlayRefused(API& player, const char* reason)
+{
+    try {
+        player.StartCordwellPlay();
+        ADD_FAILURE() << "no error";
+    } catch (const cordwell::Error& error) {
+        EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
+        EXPECT_EQ(error.Description,
+                  QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(reason)));
+    }
 }
 
 QString text(const std::filesystem::path& path)
@@ -295,14 +315,7 @@ TEST_F(MpvPlayer, APlayThePlayerGivesUpIsAnErrorThatSaysWhy)
         auto player = std::make_shared<MpvLink>(options);
         API failing(player);
         failing.LoadFile(c.file);
-        try {
-            failing.StartCordwellPlay();
-            ADD_FAILURE() << "no error";
-        } catch (const cordwell::Error& error) {
-            EXPECT_EQ(error.Number, cordwell::Error::PlayerRefused);
-            EXPECT_EQ(error.Description,
-                      QStringLiteral("The player could not play the file: %1.").arg(QLatin1String(c.reason)));
-        }
+        expectPlayRefused(failing, c.reason);
         EXPECT_EQ(failing.CordwellIsPlaying(), 0);
         EXPECT_EQ(failing.KillCordwell(), 1);
     }
@@ -339,6 +352,119 @@ TEST_F(MpvPlayer, TheUsersScriptsLeaveTheFileTheOnlyEntry)
     EXPECT_TRUE(api->GoToTime(api->GetTrackLength() * 1000));
     ASSERT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; }, 20000));
     EXPECT_EQ(api->GetPlayListLength(), 1);
+}
+
+TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
+{
+    // An address the player would fetch: a listener of the test's own.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/leak.mp3").arg(listener.serverPort());
+    const struct {
+        const char* what;
+        QString text;
+        QStringList arguments;
+        const char* reason;
+        int largestPlaylist;
+    } cases[] = {
+        {"M3U", QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address), {}, "unrecognized file format", 1},
+        {"PLS",
+         QStringLiteral("[playlist]\nFile1=%1\nFile2=%2\nNumberOfEntries=2\nVersion=2\n").arg(song, address),
+         {},
+         "unrecognized file format",
+         1},
+        // Told to follow what a file names all the same, the player replaces the file by the entries it names:
+        // the link empties the playlist before the player goes on to them.
+        {"M3U, the player following references",
+         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address),
+         {QStringLiteral("--access-references=yes"), QStringLiteral("--demuxer="),
+          QStringLiteral("--demuxer-lavf-format=")},
+         "it names other files",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile evil(text(dir.path() / "evil.mp3"));
+        ASSERT_TRUE(evil.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        evil.write(c.text.toUtf8());
+        evil.close();
+        MpvLink::Options told = options;
+        told.extraArguments += c.arguments;
+        auto player = std::make_shared<MpvLink>(told);
+        API evilPlayer(player);
+        evilPlayer.LoadFile(evil.fileName());
+        MpvWatcher watcher(player->socketPath(), {QStringLiteral("playlist-count")});
+        ASSERT_TRUE(watcher.connected());
+        expectPlayRefused(evilPlayer, c.reason);
+        // Whatever the player would do with the entries comes within seconds; nothing may come at all.
+        const QDeadlineTimer deadline(8000);
+        while (!deadline.hasExpired()) {
+            EXPECT_NE(evilPlayer.CordwellIsPlaying(), 1);
+            if (listener.waitForNewConnection(100)) {
+                ADD_FAILURE() << "the player connected to " << address.toStdString();
+                delete listener.nextPendingConnection();
+            }
+        }
+        EXPECT_LE(watcher.largest(QStringLiteral("playlist-count")), c.largestPlaylist);
+        EXPECT_LE(evilPlayer.GetPlayListLength(), 1);
+        EXPECT_EQ(evilPlayer.KillCordwell(), 1);
+    }
+}
+
+TEST_F(MpvPlayer, AnEntryAddedBesideThePlayingFileIsNotPlayedOn)
+{
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    // Another client of the socket puts a second entry after it.
+    QLocalSocket other;
+    other.connectToServer(link->socketPath());
+    ASSERT_TRUE(other.waitForConnected(5000));
+    other.write(QJsonDocument(QJsonObject{{QStringLiteral("command"),
+                                           QJsonArray{QStringLiteral("loadfile"), song, QStringLiteral("append")}}})
+                    .toJson(QJsonDocument::Compact) +
+                '\n');
+    ASSERT_TRUE(other.waitForBytesWritten(5000));
+    // The next call of the link sees the longer playlist: the player stops and holds nothing.
+    EXPECT_TRUE(waitUntil([&] { return api->CordwellIsPlaying() == 0; }));
+    EXPECT_EQ(api->GetPlayListLength(), 0);
+    // Loaded again, the file plays on its own.
+    api->LoadFile(song);
+    ASSERT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->GetPlayListLength(), 1);
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+}
+
+TEST_F(MpvPlayer, LinksOfTwoNamesDriveTwoPlayersAndOneThatClosesLeavesTheOtherPlaying)
+{
+    // Two copies of a program, each naming its player as it names its single-instance lock.
+    MpvLink::Options firstOptions = options;
+    firstOptions.name = QStringLiteral("Tunewright-1111");
+    MpvLink::Options secondOptions = options;
+    secondOptions.name = QStringLiteral("Tunewright-2222");
+    auto firstLink = std::make_shared<MpvLink>(firstOptions);
+    auto secondLink = std::make_shared<MpvLink>(secondOptions);
+    EXPECT_EQ(firstLink->socketPath(), text(dir.path() / "tunewright" / "Tunewright-1111.sock"));
+    API first(firstLink);
+    API second(secondLink);
+    first.LoadFile(song);
+    ASSERT_TRUE(first.StartCordwellPlay());
+    second.LoadFile(song);
+    ASSERT_TRUE(second.StartCordwellPlay());
+    ASSERT_NE(firstLink->processId(), secondLink->processId());
+    EXPECT_EQ(playersOn(firstLink->socketPath()), std::vector<pid_t>{static_cast<pid_t>(firstLink->processId())});
+    EXPECT_EQ(playersOn(secondLink->socketPath()), std::vector<pid_t>{static_cast<pid_t>(secondLink->processId())});
+
+    EXPECT_TRUE(first.PauseCordwellPlay());
+    EXPECT_EQ(first.CordwellIsPlaying(), 3);
+    EXPECT_EQ(second.CordwellIsPlaying(), 1);
+
+    // The first one's exit closes its own player alone.
+    EXPECT_EQ(first.KillCordwell(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !processRunning(firstLink->processId()); }));
+    EXPECT_TRUE(processRunning(secondLink->processId()));
+    EXPECT_EQ(second.CordwellIsPlaying(), 1);
+    const std::int32_t at = second.CurPos();
+    EXPECT_TRUE(waitUntil([&] { return second.CurPos() > at + 300; }));
 }
 
 // The helper plays the song as the program does and prints the id of the player it started (0: none).

@@ -1,37 +1,42 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
 
-// A second client on a real player's socket that follows the position as the player reports it, so a test
-// reads where a file began to play from the player's own event rather than from a clock.
+// A second client on a real player's socket that follows properties as the player reports them (the
+// position unless told otherwise), so a test reads where a file began to play, or how long the playlist
+// grew, from the player's own events rather than from a clock or a look now and then.
 class MpvWatcher {
 public:
-    explicit MpvWatcher(const QString& socketPath)
+    explicit MpvWatcher(const QString& socketPath, const QStringList& properties = {QStringLiteral("time-pos")})
     {
         m_socket.connectToServer(socketPath);
         if (!m_socket.waitForConnected(5000))
             return;
-        m_socket.write(R"({"command":["observe_property",1,"time-pos"],"request_id":1})"
-                       "\n");
-        // The player takes a connection on in its own time: only its answer shows that it sends this client
-        // what happens from now on.
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            const QJsonObject request{
+                {QStringLiteral("command"), QJsonArray{QStringLiteral("observe_property"), i + 1, properties[i]}},
+                {QStringLiteral("request_id"), i + 1}};
+            m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        }
+        // The player takes a connection on in its own time: only its answer to the last request shows that
+        // it sends this client what happens from now on.
+        const qint64 last = properties.size();
         const QDeadlineTimer deadline(10000);
         while (!m_watching && !deadline.hasExpired()) {
-            if (!m_socket.canReadLine() &&
-                !m_socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+            if (!m_socket.canReadLine() && !m_socket.waitForReadyRead(remaining(deadline)))
                 break;
             while (m_socket.canReadLine())
-                if (QJsonDocument::fromJson(m_socket.readLine())
-                        .object()
-                        .value(QStringLiteral("request_id"))
-                        .toInteger() == 1)
+                if (take().value(QStringLiteral("request_id")).toInteger() == last)
                     m_watching = true;
         }
     }
@@ -45,7 +50,7 @@ public:
         bool started = false;
         for (;;) {
             while (m_socket.canReadLine()) {
-                const QJsonObject event = QJsonDocument::fromJson(m_socket.readLine()).object();
+                const QJsonObject event = take();
                 const QString name = event.value(QStringLiteral("event")).toString();
                 if (name == QStringLiteral("start-file"))
                     started = true;
@@ -54,13 +59,39 @@ public:
                          event.value(QStringLiteral("data")).isDouble())
                     return event.value(QStringLiteral("data")).toDouble();
             }
-            if (deadline.hasExpired() ||
-                !m_socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+            if (deadline.hasExpired() || !m_socket.waitForReadyRead(remaining(deadline)))
                 return std::nullopt;
         }
     }
 
+    // The largest value a watched property has had since the watch began; 0 when it had none.
+    double largest(const QString& property)
+    {
+        while (m_socket.waitForReadyRead(0) || m_socket.canReadLine())
+            while (m_socket.canReadLine())
+                take();
+        return m_largest.value(property, 0);
+    }
+
 private:
+    static int remaining(const QDeadlineTimer& deadline)
+    {
+        return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+    }
+
+    // The next line, its value noted when it reports a property.
+    QJsonObject take()
+    {
+        const QJsonObject line = QJsonDocument::fromJson(m_socket.readLine()).object();
+        if (line.value(QStringLiteral("event")).toString() == QStringLiteral("property-change") &&
+            line.value(QStringLiteral("data")).isDouble()) {
+            const QString name = line.value(QStringLiteral("name")).toString();
+            m_largest[name] = std::max(m_largest.value(name, 0), line.value(QStringLiteral("data")).toDouble());
+        }
+        return line;
+    }
+
     QLocalSocket m_socket;
     bool m_watching = false;
+    QMap<QString, double> m_largest;
 };

@@ -23,7 +23,8 @@ public:
     bool postResult = true;
     bool closeResult = true;
     bool addResult = true;
-    // (code, wParam) -> reply; a player empties its playlist when asked
+    // (code, wParam) -> reply; a player empties its playlist when asked, and then holds the one file it is
+    // given: the playlist's length follows
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> replies{{{101, 0}, 1}};
     std::vector<std::string> wire;
     int launches = 0;
@@ -49,7 +50,10 @@ public:
     {
         record("send " + std::to_string(wParam) + " " + std::to_string(code));
         const auto found = replies.find({code, wParam});
-        return present && found != replies.end() ? found->second : 0;
+        const std::int32_t answer = present && found != replies.end() ? found->second : 0;
+        if (code == 101 && answer != 0)
+            replies[{124, 0}] = 0;
+        return answer;
     }
     bool post(std::int32_t commandId) override
     {
@@ -64,7 +68,10 @@ public:
     bool addFile(const QString& path) override
     {
         record("add " + path.toStdString());
-        return present && addResult;
+        if (!present || !addResult)
+            return false;
+        replies[{124, 0}] = 1;
+        return true;
     }
     void hide() override { record("hide"); }
     void show() override { record("show"); }

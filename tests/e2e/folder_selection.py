@@ -134,14 +134,14 @@ class Run(Driver):
         self.click(self.wait_node("Exit", ("push button",), "the information page's 'Exit' button"))
         self.wait_end("the page's Exit button")
 
-    def write_long_song(self):
+    def write_long_song(self, frames=400):
         """About ten seconds of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
         folder = os.path.join(self.root, "songs")
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, "long silence.mp3")
         with open(path, "wb") as stream:
             # 38.28 frames a second: 400 frames are 10.4 s, which the player counts as 10.
-            stream.write((bytes.fromhex("FFFB9064") + bytes(413)) * 400)
+            stream.write((bytes.fromhex("FFFB9064") + bytes(413)) * frames)
         return path
 
     def restore_on_player(self, song):
@@ -156,26 +156,26 @@ class Run(Driver):
         element.text = song
         ElementTree.ElementTree(root).write(path, encoding="utf-8", xml_declaration=True)
 
-    def position(self):
-        """The player page's position in seconds: the slider that counts to the song's ten seconds."""
+    def position(self, seconds=SONG_SECONDS):
+        """The player page's position in seconds: the slider that counts to the song's length."""
         for node in self.ui.nodes():
             try:
-                if node.getRoleName() == "slider" and node.queryValue().maximumValue == SONG_SECONDS:
+                if node.getRoleName() == "slider" and node.queryValue().maximumValue == seconds:
                     return node.queryValue().currentValue
             except Exception:
                 continue
         return None
 
-    def press_play_on_player_page(self):
+    def press_play_on_player_page(self, seconds=SONG_SECONDS):
         """Shows the player page, presses Play and waits until the song's position moves."""
         self.click(self.wait_node("Player", TREE_ITEMS, "the module tree's 'Player' node"))
         self.wait_until("the 'Play' button to be enabled",
                         lambda: self.ui.has_state(self.ui.find("Play", BUTTONS), self.ui.pyatspi.STATE_ENABLED))
         self.click(self.ui.find("Play", BUTTONS))
         self.wait_node("Playing", ("label",), "the status 'Playing'")
-        self.wait_node(f"00:{SONG_SECONDS:02d}", ("label",), "the song's length")
-        self.wait_until("the position to move past the first second", lambda: (self.position() or 0) >= 1)
-        log(f"playing; the position reads {self.position():.0f} s")
+        self.wait_node(f"{seconds // 60:02d}:{seconds % 60:02d}", ("label",), "the song's length")
+        self.wait_until("the position to move past the first second", lambda: (self.position(seconds) or 0) >= 1)
+        log(f"playing; the position reads {self.position(seconds):.0f} s")
 
     def play_on_player_page(self):
         self.press_play_on_player_page()

@@ -535,8 +535,9 @@ class Driver:
         self.click(exit_item)
         self.wait_end("File > Exit")
 
-    def wait_end(self, how):
-        program = self.session.program
+    def wait_end(self, how, program=None):
+        """Waits for the program (the one started last unless given) to end with status 0."""
+        program = program or self.session.program
         try:
             status = program.wait(timeout=DEADLINE)
         except subprocess.TimeoutExpired:

@@ -5,6 +5,7 @@
 #include "player/ucLED.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -55,6 +56,20 @@ protected:
         for (int i = 1; i <= 5; ++i)
             time += page->findChild<ucLED*>(QStringLiteral("ucLED%1").arg(i))->Character();
         return time;
+    }
+
+    // Presses Play, which fails: one message names the button and the player's reason, and nothing plays.
+    void pressPlayThatFails(const QString& reason)
+    {
+        const std::size_t before = prompt.requests.size();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+        ASSERT_EQ(prompt.requests.size(), before + 1);
+        EXPECT_TRUE(prompt.requests.back().text.contains(
+            QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: %1.")
+                .arg(reason)))
+            << prompt.requests.back().text.toStdString();
+        EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
     }
 
     std::shared_ptr<cordwell::MpvLink> mpvLink;
@@ -135,16 +150,92 @@ TEST_F(MpvPlayerPage, APlayWhoseAudioOutputCannotOpenIsShownAsFailed)
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
     EXPECT_FALSE(timer->isActive());
 
-    prompt.answers.push_back(PromptTypes::Answer::Ok);
-    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
-    ASSERT_EQ(prompt.requests.size(), 2u);
-    EXPECT_TRUE(prompt.requests[1].text.contains(
-        QStringLiteral("ucPlayer::cmdPlay_Click\r\nCordwell.API - The player could not play the file: audio output "
-                       "initialization failed.")))
-        << prompt.requests[1].text.toStdString();
-    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    pressPlayThatFails(QStringLiteral("audio output initialization failed"));
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(publisher.calls.contains(QStringLiteral("2 ") + file)) << publisher.calls.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MpvPlayerPage, AFileWhoseTextIsAPlaylistFailsAsAPlayWithThePlayersMessage)
+{
+    page->show();
+    setUpPage();
+    const QString named = song("named.mp3", nullptr, 400);
+    QFile evil(path("evil.mp3"));
+    ASSERT_TRUE(evil.open(QIODevice::WriteOnly));
+    evil.write("#EXTM3U\n" + QFile::encodeName(named) + "\nhttp://127.0.0.1:9/leak.mp3\n");
+    evil.close();
+
+    prompt.answers.push_back(PromptTypes::Answer::Ok);
+    drop({evil.fileName()});
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_TRUE(prompt.requests[0].text.contains(
+        QStringLiteral("The player could not play the file: unrecognized file format.")))
+        << prompt.requests[0].text.toStdString();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    EXPECT_LE(api->GetPlayListLength(), 1);
+
+    // Play tries the file again, and fails the same way.
+    pressPlayThatFails(QStringLiteral("unrecognized file format"));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+}
+
+TEST_F(MpvPlayerPage, APlayerThatEndedIsStartedAgainAtTheNextPlayAndPlaysTheFile)
+{
+    // Killed and not started since, or already replaced by a fresh player that holds nothing.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "gone");
+        page.reset();
+        cordwell::MpvLink::Options options = silentMpv(folder());
+        if (replaced)
+            options.startRetryMs = 0;
+        mpvLink = std::make_shared<cordwell::MpvLink>(options);
+        api = std::make_unique<cordwell::API>(mpvLink);
+        makePage();
+        page->show();
+        setUpPage();
+        const QString file = song("silence.mp3", nullptr, 400);
+        drop({file});
+        ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+
+        const qint64 first = mpvLink->processId();
+        ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+        // The page's ticks see that nothing plays any more.
+        ASSERT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
+        if (replaced) {
+            ASSERT_TRUE(waitFor([&] { return mpvLink->processId() != first && processRunning(mpvLink->processId()); }));
+        }
+
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+        EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+        EXPECT_NE(mpvLink->processId(), first);
+        EXPECT_EQ(api->CordwellIsPlaying(), 1);
+        EXPECT_EQ(api->GetPlayListLength(), 1);
+        EXPECT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+        EXPECT_TRUE(prompt.requests.empty());
+    }
+}
+
+TEST_F(MpvPlayerPage, AFileThatPlaysToItsEndReadsAsNotPlaying)
+{
+    page->show();
+    setUpPage();
+    const QString file = song("short.mp3", nullptr, 40); // about a second
+    drop({file});
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("3 ") + file);
+
+    // Play plays it again.
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+    EXPECT_TRUE(prompt.requests.empty());
 }
 
 } // namespace

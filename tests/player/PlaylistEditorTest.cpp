@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -651,6 +652,40 @@ TEST_F(PlaylistEditor, DeletingAMissingOrReadOnlyPlaylistKeepsTheList)
     EXPECT_EQ(box.icon, Icon::Critical);
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(page.PlaylistFile(), saved);
+}
+
+TEST_F(PlaylistEditor, ARelativeEntryNamesTheFileBesideThePlaylistWhereverTheProgramWasStarted)
+{
+    const QString beside = file(QStringLiteral("m/sub/x.mp3"));
+    const QString playlist = file(QStringLiteral("m/list.m3u"), "sub/x.mp3\r\n");
+    // Started from a folder that holds no sub/x.mp3.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QDir::setCurrent(root + QStringLiteral("/elsewhere")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+
+    prompt.files.push_back(playlist);
+    page.tbrMain_ButtonClick(QStringLiteral("tbrOpen"));
+    EXPECT_EQ(said().last(), std::make_pair(QStringLiteral("Playlist opened (1 Entries)."), 1));
+    EXPECT_EQ(page.Entries(), QStringList{QStringLiteral("sub/x.mp3")});
+    const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(txtFile(), beside);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(page.CurrentAudioFile()->Name(), beside);
+
+    // Saved in its place, the entry is written as it was read; saved into another folder, it still names
+    // the same file.
+    EXPECT_TRUE(page.SavePlaylist());
+    EXPECT_EQ(fileBytes(playlist), QByteArray("sub/x.mp3\r\n"));
+    const QString moved = root + QStringLiteral("/elsewhere/list.m3u");
+    prompt.files.push_back(moved);
+    prompt.menuChoices.push_back(QStringLiteral("mnusSaveAs"));
+    page.tbrMain_ButtonClick(QStringLiteral("tbrMenu"));
+    EXPECT_EQ(fileBytes(moved), QFile::encodeName(beside) + "\r\n");
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(page.CurrentAudioFile()->Name(), beside);
+    EXPECT_TRUE(prompt.unexpected.isEmpty()) << prompt.unexpected.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PlaylistEditor, OpenReadsAChosenPlaylist)

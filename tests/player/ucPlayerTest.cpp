@@ -343,7 +343,7 @@ TEST_F(PlayerPage, PlayPauseAndStopDriveThePlayerAndTellTheTagEditor)
 
     page->findChild<QToolButton*>(QStringLiteral("cmdPause"))->click();
     wire = takeWire();
-    EXPECT_EQ(wire, Wire{"post 40045"}) << "resuming loads nothing";
+    EXPECT_EQ(wire, (Wire{"send 0 124", "post 40045"})) << "resuming loads nothing the player holds";
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
@@ -353,6 +353,55 @@ TEST_F(PlayerPage, PlayPauseAndStopDriveThePlayerAndTellTheTagEditor)
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Stopped"));
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(publisher.calls.back(), QStringLiteral("3 ") + file);
+}
+
+TEST_F(PlayerPage, PlayLoadsTheFileAgainIntoAPlayerThatNoLongerHoldsIt)
+{
+    setUpPage();
+    const QString file = song("song.mp3");
+    drop({file});
+    auto* play = page->findChild<QToolButton*>(QStringLiteral("cmdPlay"));
+    takeWire();
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(has(takeWire(), add(file)));
+    // A player started again after it ended holds nothing.
+    link->reply(124, 0, 0);
+    QTest::mouseClick(play, Qt::LeftButton);
+    const Wire wire = takeWire();
+    EXPECT_TRUE(has(wire, add(file)));
+    EXPECT_EQ(wire.back(), "post 40045");
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+}
+
+TEST_F(PlayerPage, TicksShowThePlayStateThePlayerReportsAndTellTheTagEditor)
+{
+    setUpPage();
+    const QString file = song("song.mp3");
+    drop({file});
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    publisher.calls.clear();
+    // The file played to its end; each change is told once.
+    link->reply(104, 0, 0);
+    tick(*page);
+    tick(*page);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_EQ(publisher.calls, QStringList{QStringLiteral("3 ") + file});
+    link->reply(104, 0, 3);
+    tick(*page);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    link->reply(104, 0, 1);
+    tick(*page);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_EQ(publisher.calls,
+              (QStringList{QStringLiteral("3 ") + file, QStringLiteral("4 ") + file, QStringLiteral("2 ") + file}));
+
+    // Chosen again once it has ended, the file plays again.
+    link->reply(104, 0, 0);
+    tick(*page);
+    takeWire();
+    g_pChangeManager->GetSubject(std::make_shared<AudioFile>())->Notify();
+    EXPECT_EQ(takeWire().back(), "post 40045");
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
 }
 
 TEST_F(PlayerPage, PauseBeforeAnyPlayShowsPausedAndTellsTheTagEditor)

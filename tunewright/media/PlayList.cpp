@@ -224,3 +224,10 @@ QString PlayList::MakeAbsolute(const QString& line) const
         return line;
     return modFileFunction::GetPathPart(m_file) + modFileFunction::GetFileNamePart(line);
 }
+
+QString PlayList::ResolveEntry(const QString& playlistFile, const QString& entry)
+{
+    if (entry.isEmpty() || QFileInfo(entry).isAbsolute())
+        return entry;
+    return modFileFunction::GetPathPart(playlistFile) + entry;
+}

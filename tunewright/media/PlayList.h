@@ -38,6 +38,10 @@ public:
     // The longest line the reader takes: a Linux path, PATH_MAX bytes.
     static constexpr qsizetype MaxLineBytes = 4096;
 
+    // The file an entry of the playlist in `playlistFile` names: a relative entry lies below the playlist's
+    // folder, wherever the program was started. The entry itself stays as it was read, and is written so.
+    static QString ResolveEntry(const QString& playlistFile, const QString& entry);
+
 private:
     // The written form of an entry: its bare name when it lies in the playlist's folder.
     QString MakeRelative(const QString& entry) const;

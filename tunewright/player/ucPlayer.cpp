@@ -242,8 +242,12 @@ void ucPlayer::buildControls()
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
-    connect(tmrRefresh, &QTimer::timeout, this,
-            [this] { handle(QStringLiteral("ucPlayer::tmrRefresh_Timer"), [this] { refreshTick(); }); });
+    connect(tmrRefresh, &QTimer::timeout, this, [this] {
+        handle(QStringLiteral("ucPlayer::tmrRefresh_Timer"), [this] {
+            refreshTick();
+            followPlayer();
+        });
+    });
 
     // Below the display: the position slider and the length; the display reaches to the length's right edge.
     const int belowDisplay = 120 + 480 + 315 + 150 + 1200 + 60;
@@ -606,6 +610,9 @@ void ucPlayer::play()
         return;
     const QString path = m_audioFile->Name();
     const QString played = m_loadedByPlay;
+    // A player that ended, for whatever reason, was started again without the file: it is loaded again.
+    if (!m_loadedByPlay.isEmpty() && call([this] { return m_player->GetPlayListLength(); }) != 1)
+        m_loadedByPlay.clear();
     if (path != m_loadedByPlay) {
         loadForPlay(path, played);
         m_loadedByPlay = path;
@@ -615,14 +622,16 @@ void ucPlayer::play()
         started = call([this] { return m_player->StartCordwellPlay(); });
     } catch (...) {
         // The player gave the file up and says why: the page stops showing a playing file before the
-        // failure goes on to be shown.
+        // failure goes on to be shown. What the player holds now is unknown: the next Play loads again.
         showNotPlaying(played);
+        m_loadedByPlay.clear();
         throw;
     }
     if (!started) {
         // A file the player would not play is not playing: nothing polls, and the tag editor is not told it
         // plays.
         showNotPlaying(played);
+        m_loadedByPlay.clear();
         return;
     }
     setStatus(QStringLiteral("Playing"));
@@ -687,6 +696,22 @@ void ucPlayer::refreshTick()
             sldTimePosition->setValue(position / 1000);
     }
     m_display->scrollTitle();
+}
+
+void ucPlayer::followPlayer()
+{
+    // The page shows what the player does: a file that played to its end, or a player that ended or was
+    // stopped, is no longer shown as playing, and the tag editor hears of it.
+    const int16_t state = call([this] { return m_player->CordwellIsPlaying(); });
+    const bool playing = state == 1 || state == 3;
+    const bool paused = state == 3;
+    setStatus(paused ? QStringLiteral("Plaused") : playing ? QStringLiteral("Playing") : QStringLiteral("Not playing"));
+    if (playing == m_playing && paused == m_paused)
+        return;
+    m_playing = playing;
+    m_paused = paused;
+    // Play File, Pause File or Stop File.
+    callService(paused ? 2 : playing ? 1 : 3, m_audioFile->Name());
 }
 
 void ucPlayer::seek()

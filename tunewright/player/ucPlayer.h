@@ -106,6 +106,8 @@ private:
     void callService(int number, const QString& path);
     void handle(const QString& handler, const std::function<void()>& body);
     void refreshTick();
+    // At each tick of the timer: the play state as the player reports it.
+    void followPlayer();
     void setStatus(const QString& text);
     void showNotPlaying(const QString& told);
     // Loads `path` for playing; `played` is the file the tag editor was told of.

@@ -484,6 +484,7 @@ bool ucPlaylistEditor::SavePlaylist()
                 emit ShowMessage(CancelText, 4);
                 return;
             }
+            keepEntriesFor(chosen);
             setPlaylistFile(chosen);
         }
         PlayList playlist;
@@ -727,7 +728,7 @@ void ucPlaylistEditor::afterDrop()
 void ucPlaylistEditor::showRow(QTreeWidgetItem* row)
 {
     if (row)
-        txtFile->setText(pathOf(row));
+        txtFile->setText(fileOf(row));
 }
 
 void ucPlaylistEditor::lvwPlaylist_DblClick()
@@ -739,7 +740,7 @@ void ucPlaylistEditor::lvwPlaylist_DblClick()
             return;
         if (!m_audioFile)
             raiseObjectNotSet(QStringLiteral("ucPlaylistEditor::lvwPlaylist_DblClick"));
-        m_audioFile->setName(pathOf(row));
+        m_audioFile->setName(fileOf(row));
         m_audioFile->Notify();
     });
 }
@@ -759,11 +760,28 @@ bool ucPlaylistEditor::holdsUnsavedRows() const
     return lvwPlaylist->count() > 0 && (m_changed || !m_saved);
 }
 
+QString ucPlaylistEditor::fileOf(const QTreeWidgetItem* row) const
+{
+    return PlayList::ResolveEntry(m_playlistFile, pathOf(row));
+}
+
+void ucPlaylistEditor::keepEntriesFor(const QString& playlistFile)
+{
+    // A relative entry names its file from the playlist's folder; written into another folder, it names the
+    // same file in full.
+    if (modFileFunction::GetPathPart(playlistFile) == modFileFunction::GetPathPart(m_playlistFile))
+        return;
+    for (int i = 1; i <= lvwPlaylist->count(); ++i) {
+        QTreeWidgetItem* row = lvwPlaylist->item(i);
+        ListView::setTag(row, fileOf(row));
+    }
+}
+
 int ucPlaylistEditor::missingCount() const
 {
     int missing = 0;
     for (int i = 1; i <= lvwPlaylist->count(); ++i)
-        if (!QFileInfo::exists(pathOf(lvwPlaylist->item(i))))
+        if (!QFileInfo::exists(fileOf(lvwPlaylist->item(i))))
             ++missing;
     return missing;
 }

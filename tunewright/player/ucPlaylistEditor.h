@@ -121,6 +121,10 @@ private:
     // Where the Open and Save dialogs start: the playlist's file, else the folder of the last one.
     QString dialogStart() const;
     void setPlaylistFile(const QString& file);
+    // The file a row names, its entry resolved against the playlist's folder.
+    QString fileOf(const QTreeWidgetItem* row) const;
+    // Before the playlist moves to playlistFile: relative entries become the full paths of their files.
+    void keepEntriesFor(const QString& playlistFile);
 
     cError m_error;
     // The page acts on the press of these itself: the keys of its Alt buttons.

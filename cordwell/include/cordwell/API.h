@@ -72,6 +72,11 @@ private:
     std::shared_ptr<PlayerLink> m_link;
 };
 
+// Names the process-wide player (its socket) before anything uses it: a program that runs once for each
+// of its copies names it as it names that copy, so that no copy drives or quits another's player. False,
+// and nothing changed, once the player is in use.
+CORDWELL_EXPORT bool nameProcessPlayer(const QString& name);
+
 // The one instance, made at the first call.
 CORDWELL_EXPORT API& api();
 

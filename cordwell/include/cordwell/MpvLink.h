@@ -26,6 +26,8 @@ namespace cordwell {
 // are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
 // depend on a query, which then reads 0). Every read is bounded too. The player reads the user's
 // configuration, but the options that playback relies on are passed, and the user's scripts are not run.
+// A file is played as the one MP3 file it was given, or fails: the player follows nothing a file names and
+// opens no network address, and an entry that appears beside it anyhow is not played on.
 // A player this link started ends with the process that started it, however that ends; one it found
 // running is left to run.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
@@ -34,6 +36,7 @@ public:
         QString program;                       // empty: mpv found on the PATH
         QStringList extraArguments;            // appended to the player's command line
         QString runtimeFolder;                 // empty: the per-user runtime folder
+        QString name;                          // of the socket there, one player for each name; empty: "player"
         int startTimeoutMs = 3000;             // for the socket of a just-started player
         int queryTimeoutMs = 1000;             // for each answer
         int loadTimeoutMs = 2000;              // for a file to open after play
@@ -95,6 +98,10 @@ private:
     void readPending();
     void handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply);
     bool play();
+    // Follows the length of the playlist from now on, on this connection.
+    void watchPlaylist();
+    // Stops the player and empties its playlist when it has held more than the one file since the last look.
+    void dropStrayEntries();
     // Watches the file that play() started until it plays, ends or the load time is over. Throws when the
     // player ends it with an error.
     std::optional<bool> awaitPlayback();
@@ -107,6 +114,10 @@ private:
     qint64 m_nextRequest = 0;
     qint64 m_pid = 0;
     bool m_watchEvents = false;
+    // This connection reports the playlist's length.
+    bool m_playlistWatched = false;
+    // The playlist has held more than the one file since the last look.
+    bool m_strayEntries = false;
     bool m_silent = false; // a query timed out and no answer has come since
     qint64 m_probe = 0;    // the probe whose answer, read in its time, would end the silence
     QElapsedTimer m_probeSent;
