@@ -231,6 +231,21 @@ TEST_F(TagPanel, LengthLimitsBindTypingOnly)
     EXPECT_EQ(title->text().size(), 40);
 }
 
+TEST_F(TagPanel, AThreeDigitTrackFromAFileTakesNoMoreTypedDigits)
+{
+    show(makeTag(fennick::ID3V11, 255));
+    panel.Enabled(true);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLineEdit* track = field("txtTrack");
+    ASSERT_EQ(track->text(), QStringLiteral("255"));
+    QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() - 3, track->height() / 2));
+    ASSERT_EQ(track->cursorPosition(), 3);
+    EXPECT_NO_THROW(QTest::keyClicks(track, QStringLiteral("123")));
+    EXPECT_EQ(track->text(), QStringLiteral("255"));
+    EXPECT_EQ(panel.ID3v1xTag()->Track(), 255);
+}
+
 TEST_F(TagPanel, SeveralFilesGreyEveryFieldAndFlagOnlyWhatTheUserFills)
 {
     show(makeTag(fennick::ID3V11, 5, 17));

@@ -24,6 +24,7 @@
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
 #include <fennick/Tag.h>
+#include <optional>
 
 namespace {
 
@@ -61,12 +62,14 @@ void ucID3v1xTag::buildControls()
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
 
-    auto lineEdit = [this](const char* name, int limit) {
+    auto lineEdit = [this](const char* name, int limit, TypedLengthLimit** limiter = nullptr) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
         // Limits what the user types only: unlike setMaxLength it leaves text set by code whole, so a track of
         // three digits read from a file is shown and written back as it is.
-        new TypedLengthLimit(limit, box);
+        auto* made = new TypedLengthLimit(limit, box);
+        if (limiter)
+            *limiter = made;
         box->installEventFilter(this);
         return box;
     };
@@ -80,8 +83,7 @@ void ucID3v1xTag::buildControls()
     txtAlbum = lineEdit("txtAlbum", 30);
     txtYear = lineEdit("txtYear", 4);
     txtTrack = lineEdit("txtTrack", 2);
-    txtComment = lineEdit("txtComment", 30);
-    m_commentLimit = txtComment->findChild<TypedLengthLimit*>();
+    txtComment = lineEdit("txtComment", 30, &m_commentLimit);
     // The narrow boxes show their longest value whole in the font in use.
     TextHold::keep(txtYear, QStringLiteral("8888"));
     TextHold::keep(txtTrack, QStringLiteral("88"));
@@ -267,10 +269,9 @@ std::shared_ptr<fennick::Tag> ucID3v1xTag::ID3v1xTag()
 
 void ucID3v1xTag::fitCommentToTrack()
 {
-    // The rule the tag read back from the fields follows.
-    const QString track = txtTrack->text();
-    const int number = NumberText::isNumeric(track) ? NumberText::toInt16(track) : 0;
-    m_commentLimit->setLimit(number >= 1 && number <= 255 ? 28 : 30);
+    // The rule the tag read back from the fields follows, judged without raising: a key event runs this.
+    const std::optional<double> number = NumberText::parse(txtTrack->text());
+    m_commentLimit->setLimit(number && NumberText::toWhole(*number, 1, 255) ? 28 : 30);
 }
 
 void ucID3v1xTag::setID3v1xTag(std::shared_ptr<fennick::Tag> tag)
@@ -294,9 +295,7 @@ void ucID3v1xTag::Show()
         txtTrack->clear();
     lblGenreByte->setText(QString::number(m_tag->Genre()));
     // Shown whole, also past what its layout holds: a save then says what it cut.
-    const QString comment = text(m_tag->Comment());
-    m_commentLimit->allow(TypedLengthLimit::characters(comment));
-    txtComment->setText(comment);
+    txtComment->setText(text(m_tag->Comment()));
     // A number the list lacks comes back as "<Not defined (n)>".
     if (const auto genre = genreOf(*m_tag))
         showGenre(*genre);

@@ -18,11 +18,6 @@ void TypedLengthLimit::setLimit(int limit)
     m_ceiling = std::max<qsizetype>(limit, characters(m_box->text()));
 }
 
-void TypedLengthLimit::allow(qsizetype length)
-{
-    m_ceiling = std::max(m_ceiling, length);
-}
-
 qsizetype TypedLengthLimit::characters(const QString& text)
 {
     return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); });
@@ -30,5 +25,10 @@ qsizetype TypedLengthLimit::characters(const QString& text)
 
 QValidator::State TypedLengthLimit::validate(QString& input, int&) const
 {
+    // Text the program sets replaces the box's undo history, so it comes with no edit to undo; what is typed,
+    // pasted or dropped always does. The program's text is taken whole: refused, it would leave the box marked
+    // as holding bad text, and such a box takes every later keystroke unchecked.
+    if (!m_box->isUndoAvailable())
+        return Acceptable;
     return characters(input) <= m_ceiling ? Acceptable : Invalid;
 }

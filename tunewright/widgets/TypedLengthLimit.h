@@ -15,8 +15,6 @@ public:
 
     int limit() const noexcept { return m_limit; }
     void setLimit(int limit);
-    // Before the program sets a text of that many characters, so it is taken whole.
-    void allow(qsizetype length);
     // Characters as the limit counts them: code points, a surrogate pair being one.
     static qsizetype characters(const QString& text);
 
