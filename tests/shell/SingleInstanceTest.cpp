@@ -21,6 +21,8 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +133,89 @@ TEST(SingleInstance, AHolderThatNeverListensIsWaitedForAFewSecondsThenTheStartGo
     const QString log = errorLogText();
     EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(probe.lockPath() + QStringLiteral(" is held by a program that does not listen")))
+        << log.toStdString();
+}
+
+TEST(SingleInstance, ALockThatCannotBeMadeIsNotWaitedForAndTheTrueReasonIsLogged)
+{
+    ProgramFolder program;
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool runs;                                         // only root can give a file away
+        bool ordinary;                                     // tried as an ordinary user: root passes through file modes
+        std::function<QString(const QString& base)> plant; // the lock's folder, or "" when it cannot be made
+        QString reason;
+    } cases[] = {
+        {"a folder where the lock file goes", true, false,
+         [](const QString& base) { return QDir().mkpath(SingleInstance(base).lockPath()) ? base : QString(); },
+         QStringLiteral("something other than a file stands there")},
+        {"another user's file where the lock file goes", root, false,
+         [](const QString& base) {
+             const QString lock = SingleInstance(base).lockPath();
+             const bool made = QFile(lock).open(QIODevice::WriteOnly);
+             return made && ::chown(QFile::encodeName(lock).constData(), 12345, 12345) == 0 ? base : QString();
+         },
+         QStringLiteral("it belongs to another user")},
+        {"a file where the lock's folder goes", true, false,
+         [](const QString& base) {
+             const QString file = base + QStringLiteral("/file");
+             return QFile(file).open(QIODevice::WriteOnly) ? file : QString();
+         },
+         QStringLiteral("Not a directory")},
+        {"a folder the user cannot write", true, true,
+         [](const QString& base) { return ::chmod(QFile::encodeName(base).constData(), 0555) == 0 ? base : QString(); },
+         QStringLiteral("Permission denied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.runs) {
+            std::cout << "not tried as an ordinary user: " << c.what << std::endl;
+            continue;
+        }
+        TempDir dir;
+        const QString folder = c.plant(folderOf(dir));
+        ASSERT_FALSE(folder.isEmpty());
+        QFile::remove(basUtilities::ErrorLogFile());
+        SingleInstance instance(folder);
+        QElapsedTimer waited;
+        SingleInstance::Claim claim{};
+        {
+            std::optional<OrdinaryUser> user;
+            if (c.ordinary && root) {
+                // The ordinary user enters the lock's folder and writes the error log.
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0777), 0);
+                user.emplace();
+                ASSERT_TRUE(user->acting());
+            }
+            waited.start();
+            claim = instance.claim();
+        }
+        EXPECT_EQ(claim, SingleInstance::Claim::OtherNotReachable);
+        EXPECT_LT(waited.elapsed(), SingleInstance::kClaimWaitMs / 2) << "no holder is waited for";
+        const QString log = errorLogText();
+        EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(instance.lockPath() + QStringLiteral(" cannot be taken: ") + c.reason))
+            << log.toStdString();
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0) << "for the folder's removal";
+    }
+}
+
+TEST(SingleInstance, AListenThatFailsIsLoggedWithItsReason)
+{
+    ProgramFolder program;
+    TempDir dir;
+    // A socket's path holds at most 108 bytes; a lock's path may be far longer.
+    const QString deep = folderOf(dir) + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstance instance(deep);
+    ASSERT_GT(QFile::encodeName(instance.socketPath()).size(), 108);
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::Primary);
+    const QString log = errorLogText();
+    EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(instance.socketPath() + QStringLiteral(": ")) &&
+                log.contains(QStringLiteral(": a second start of the program cannot hand over to this one")))
         << log.toStdString();
 }
 

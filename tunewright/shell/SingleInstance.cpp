@@ -93,6 +93,27 @@ QString homeFolder(const QString& home, QString& reason)
     return SingleInstance::privateFolder(folder + QStringLiteral("/tunewright"), &reason);
 }
 
+// Why the lock cannot be had but by a holder; empty when a program of this user may hold it. error: errno as
+// the failed try left it.
+QString lockFailure(const QLockFile& lock, const QString& path, int error)
+{
+    if (lock.error() == QLockFile::LockFailedError) {
+        // Something stands under the lock's name: only a file of the user's own can be a holder's lock.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return QString();
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("something other than a file stands there");
+        if (st.st_uid != ::geteuid())
+            return QStringLiteral("it belongs to another user");
+        return QString();
+    }
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return lock.error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                      : QStringLiteral("unknown error");
+}
+
 void logLine(const QString& source, const QString& description)
 {
     cError record;
@@ -205,9 +226,19 @@ SingleInstance::Claim SingleInstance::claim()
     m_lock->setStaleLockTime(0);
     const QDeadlineTimer deadline(kClaimWaitMs);
     for (;;) {
+        errno = 0;
         if (m_lock->tryLock(0)) {
             listen();
             return Claim::Primary;
+        }
+        // Waiting helps only against a holder.
+        const QString why = lockFailure(*m_lock, lockPath(), errno);
+        if (!why.isEmpty()) {
+            m_lock.reset();
+            logLine(QStringLiteral("SingleInstance::claim"),
+                    lockPath() + QStringLiteral(" cannot be taken: ") + why +
+                        QStringLiteral(": this one runs without the guard against a second start"));
+            return Claim::OtherNotReachable;
         }
         // The holder listens right after it took the lock; a start at the same instant may look before that.
         if (askOtherToActivate()) {
@@ -232,7 +263,10 @@ void SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
-    m_server->listen(socketPath());
+    if (!m_server->listen(socketPath()))
+        logLine(QStringLiteral("SingleInstance::listen"),
+                socketPath() + QStringLiteral(": ") + m_server->errorString() +
+                    QStringLiteral(": a second start of the program cannot hand over to this one"));
 }
 
 void SingleInstance::serveConnection()

@@ -17,7 +17,7 @@ public:
     enum class Claim {
         Primary,          // this process runs the program
         ActivatedOther,   // the running one was asked to come to the front; end now
-        OtherNotReachable // another one holds the lock but never listened; run side by side
+        OtherNotReachable // the lock cannot be had and no holder answers; run side by side, unguarded
     };
 
     // How long a start that finds the lock taken waits for its holder to listen.
