@@ -490,17 +490,21 @@ TEST(SingleInstance, TheUsersOwnFolderWithAnotherModeIsMadePrivateAndWhatOthersP
     const QString mine = folder + QStringLiteral("/Tunewright.lock");
     ASSERT_TRUE(QFile(mine).open(QIODevice::WriteOnly));
     const QString theirs = folder + QStringLiteral("/Tunewright-0123456789abcdef.sock");
+    bool acted = false;
     {
         const OrdinaryUser other;
-        if (other.acting()) {
+        acted = other.acting();
+        if (acted) {
             EXPECT_TRUE(QFile(theirs).open(QIODevice::WriteOnly));
         }
     }
     EXPECT_EQ(found(), folder);
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_TRUE(QFile::exists(mine));
-    EXPECT_FALSE(QFile::exists(theirs));
     EXPECT_FALSE(QDir(folderOf(home) + QStringLiteral("/.local")).exists()) << "the home is not needed";
+    if (!acted)
+        GTEST_SKIP() << "only root can act as another user: what another user puts in the folder is not tried";
+    EXPECT_FALSE(QFile::exists(theirs));
 }
 
 TEST(SingleInstance, AnotherUsersObjectWhereTheLockWouldLiveIsLeftAloneAndTheLockGoesUnderTheHome)
