@@ -115,6 +115,35 @@ protected:
         return document.getSectionValue(section, key, QStringLiteral("<none>"));
     }
 
+    // Chooses a menu item as the user does: a click on its menu's title in the menu bar, on each submenu on the
+    // way, then on the item.
+    void chooseMenuItem(QAction* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QList<QMenu*> path; // from the menu bar's menu down to the item's
+        const std::function<bool(QMenu*)> holds = [&](QMenu* menu) {
+            path.push_back(menu);
+            for (QAction* action : menu->actions())
+                if (action == item || (action->menu() && holds(action->menu())))
+                    return true;
+            path.pop_back();
+            return false;
+        };
+        QMenuBar* bar = frame->menuBar();
+        for (QAction* title : bar->actions())
+            if (path.isEmpty() && title->menu())
+                holds(title->menu());
+        ASSERT_FALSE(path.isEmpty()) << item->objectName().toStdString() << " is in no menu";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.front()->menuAction()).center());
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QMenu* menu = path[i];
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menu->title().toStdString();
+            QAction* next = i + 1 < path.size() ? path[i + 1]->menuAction() : item;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(next).center());
+        }
+    }
+    void chooseMenuItem(const char* name) { chooseMenuItem(frame->findChild<QAction*>(QLatin1String(name))); }
+
     QString panelOne() const { return frame->findChild<QLabel*>(QStringLiteral("MSGText"))->text(); }
     QWidget* child(const char* name) const { return frame->findChild<QWidget*>(QLatin1String(name)); }
 
@@ -362,7 +391,7 @@ TEST_F(frmFrameTest, LeftPanelHidesAndShows)
     frame->ShowLeftPanel(false);
     EXPECT_FALSE(frame->IsLeftPanelVisible());
 
-    item->trigger();
+    chooseMenuItem(item);
     EXPECT_TRUE(frame->IsLeftPanelVisible());
     EXPECT_EQ(item->text(), QStringLiteral("Hide Panel"));
     EXPECT_TRUE(child("picSplit")->isVisible());
@@ -646,7 +675,7 @@ TEST_F(frmFrameTest, TheInformationPagesExitGivesTheOneMessageFileExitGives)
     } ways[] = {
         {"the Exit button",
          [this] { QTest::mouseClick(info->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton); }},
-        {"File > Exit", [this] { frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }},
+        {"File > Exit", [this] { chooseMenuItem("mnuExit"); }},
     };
     QStringList messages;
     for (const auto& way : ways) {
@@ -677,7 +706,7 @@ TEST_F(frmFrameTest, TheInformationPagesExitGivesTheOneMessageFileExitGives)
 TEST_F(frmFrameTest, ExitMenuClosesThroughTheSamePath)
 {
     open();
-    frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+    chooseMenuItem("mnuExit");
     QApplication::processEvents();
     EXPECT_EQ(editorCancels, 1);
     EXPECT_EQ(stored(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem")), QStringLiteral("ucAppInfo"));
@@ -764,9 +793,7 @@ TEST_F(frmFrameTest, ASignalEndsTheProgramWithinTwoSecondsWhateverWindowWaitsFor
     LocalServer answering(httpResponse("200 OK", kGoodPage));
     LocalServer silent;
     silent.answer = false;
-    const auto menuItem = [this](const char* name) {
-        return [this, name] { frame->findChild<QAction*>(QLatin1String(name))->trigger(); };
-    };
+    const auto menuItem = [this](const char* name) { return [this, name] { chooseMenuItem(name); }; };
     const struct {
         const char* what;
         QString homePage;
@@ -793,9 +820,16 @@ TEST_F(frmFrameTest, ASignalEndsTheProgramWithinTwoSecondsWhateverWindowWaitsFor
          [] { return shownWindow<QFileDialog>(); }},
         {"a message over the About box", answering.home(),
          [this] {
-             QTimer::singleShot(0, frame,
-                                [] { messageBox(QStringLiteral("Over it"), PromptTypes::Icon::Information); });
-             frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+             // Once the About box is up.
+             auto* over = new QTimer(frame);
+             QObject::connect(over, &QTimer::timeout, [over] {
+                 if (!shownWindow<QDialog>("frmAbout"))
+                     return;
+                 over->stop();
+                 messageBox(QStringLiteral("Over it"), PromptTypes::Icon::Information);
+             });
+             over->start(10);
+             chooseMenuItem("mnuAbout");
          },
          [] { return shownWindow<QDialog>("frmAbout") && shownWindow<QMessageBox>(); }},
         {"a pop-up menu", answering.home(),
@@ -909,7 +943,7 @@ TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
         }
         return int(QDialog::Accepted);
     });
-    frame->findChild<QAction*>(QStringLiteral("mnuCheckVersion"))->trigger();
+    chooseMenuItem("mnuCheckVersion");
     ASSERT_EQ(server.requests, 1);
     EXPECT_EQ(LocalServer::pathOf(server.heads[0]), QByteArray("/software/twrversion.htm"));
     EXPECT_EQ(url, server.home() + QStringLiteral("/software/twrversion.htm"));
@@ -919,8 +953,8 @@ TEST_F(frmFrameTest, HelpMenuRunsTheVersionCheckInfoAndAboutFromTheWindow)
 
     for (int i = 0; i < 2; ++i)
         prompt.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
-    frame->findChild<QAction*>(QStringLiteral("mnuInfo"))->trigger();
-    frame->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+    chooseMenuItem("mnuInfo");
+    chooseMenuItem("mnuAbout");
     EXPECT_EQ(prompt.dialogNames, (QStringList{"frmInternetCheck", "frmInfo", "frmAbout"}));
     EXPECT_TRUE(prompt.unexpected.isEmpty());
 }
@@ -949,16 +983,11 @@ TEST_F(frmFrameTest, APageChosenInTheWindowMenuOrWithTheMouseInTheTreeTakesTheKe
     EXPECT_TRUE(tree->hasFocus());
 
     // Window > the tag editor's item, with the mouse.
-    QMenuBar* bar = frame->menuBar();
-    auto* windowMenu = frame->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([windowMenu] { return windowMenu->isVisible(); }));
     QAction* item = nullptr;
-    for (QAction* action : windowMenu->actions())
+    for (QAction* action : frame->findChild<QMenu*>(QStringLiteral("mnuWindowTop"))->actions())
         if (action->text() == QStringLiteral("ID3v1x Tag Editor"))
             item = action;
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(item).center());
+    chooseMenuItem(item);
     EXPECT_TRUE(tagEditor->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
 }
