@@ -699,20 +699,13 @@ void ucTagEditor::clickAndSelect(QTreeWidgetItem* row)
         m_ui.lvwData->setSelectedItem(row);
 }
 
-void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path)
+void ucTagEditor::updateRow(QTreeWidgetItem* row, const QString& path, bool keepIcon)
 {
     const QString before = ListView::key(row);
-    m_mp3List->updateItem(row, path, kMP3File, kMP3FileWithoutTag);
+    // Empty keys leave the row's icon as it is.
+    m_mp3List->updateItem(row, path, keepIcon ? QString() : kMP3File, keepIcon ? QString() : kMP3FileWithoutTag);
     followRename(before, path);
     followMPEGInfo(before, nullptr, path);
-}
-
-void ucTagEditor::renamedRow(QTreeWidgetItem* row, const QString& newPath)
-{
-    const QString before = ListView::key(row);
-    m_mp3List->updateItem(row, newPath, QString(), QString());
-    followRename(before, newPath);
-    followMPEGInfo(before, nullptr, newPath);
 }
 
 void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
@@ -992,13 +985,7 @@ void ucTagEditor::clearMPEGInfo()
 
 void ucTagEditor::showNoFile()
 {
-    m_ui.setDelete(false);
-    m_ui.setEdit(false);
-    m_ui.setRenameButton(false);
-    m_ui.setRenameMenu(false);
-    m_hidden.edit = false;
-    m_hidden.remove = false;
-    m_ui.setRemove(false);
+    setFileCommands(false, false);
     m_ui.tagPanel->Clear();
     clearMPEGInfo();
 }
@@ -1015,24 +1002,25 @@ void ucTagEditor::showNothingSelected()
 
 void ucTagEditor::showFileCommands()
 {
-    showFileCommands(m_ui.tagPanel->TagType() != fennick::ID3Unknown);
+    setFileCommands(true, m_ui.tagPanel->TagType() != fennick::ID3Unknown);
 }
 
 void ucTagEditor::showSeveralCommands()
 {
     const QList<QTreeWidgetItem*> rows = selectedRowsInOrder();
-    showFileCommands(
-        std::any_of(rows.cbegin(), rows.cend(), [this](QTreeWidgetItem* row) { return m_mp3List->HasTag(row); }));
+    setFileCommands(
+        true, std::any_of(rows.cbegin(), rows.cend(), [this](QTreeWidgetItem* row) { return m_mp3List->HasTag(row); }));
 }
 
-void ucTagEditor::showFileCommands(bool tagged)
+void ucTagEditor::setFileCommands(bool onFiles, bool tagged)
 {
-    m_ui.setDelete(true);
-    m_ui.setEdit(true);
+    tagged = onFiles && tagged;
+    m_ui.setDelete(onFiles);
+    m_ui.setEdit(onFiles);
     m_ui.setRenameButton(tagged);
-    m_ui.setRenameMenu(true);
+    m_ui.setRenameMenu(onFiles);
     m_ui.setRemove(tagged);
-    m_hidden.edit = true;
+    m_hidden.edit = onFiles;
     m_hidden.remove = tagged;
 }
 

@@ -212,8 +212,9 @@ private:
     void installKeyFilter(QWidget* root);
     void makeFolderContent();
     void folderNodeClick();
-    // Refills the row from its file at path: texts, icon and key.
-    void updateRow(QTreeWidgetItem* row, const QString& path);
+    // Refills the row from its file at path: texts, key and, unless keepIcon, icon. The panel, the caption and
+    // the MPEG information follow a renamed file.
+    void updateRow(QTreeWidgetItem* row, const QString& path, bool keepIcon = false);
     // The same from the file as a run read it through the descriptor it holds.
     void updateRow(QTreeWidgetItem* row, const ListedFile& listed);
     // The file's MPEG information, searched from behind its ID3v2 tag; true when it has one, which the probe's
@@ -232,11 +233,9 @@ private:
     void showFileCommands();
     // The commands on the selected rows: Remove and Rename while one of them shows a tag.
     void showSeveralCommands();
-    // The commands on the files shown, Remove and Rename by whether a tag is there to act on.
-    void showFileCommands(bool tagged);
-    // The row of a renamed file refilled from its new name (its icon kept); the panel, the caption and the MPEG
-    // information follow it.
-    void renamedRow(QTreeWidgetItem* row, const QString& newPath);
+    // The commands on files: on while files are shown (onFiles), Remove and Rename by whether a tag is there to
+    // act on.
+    void setFileCommands(bool onFiles, bool tagged);
     // A run's refresh of the row (none: nothing to do) of the file it changed: through `opened` when it held
     // one, else by name. A failed refresh is logged under `source`, so a run goes on with the files after it.
     // The tag as read through `opened`; null when read by name or not read.

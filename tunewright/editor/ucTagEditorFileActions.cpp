@@ -108,7 +108,7 @@ void ucTagEditor::RenameFileFromTag()
         QString newPath;
         if (renamer.RenameFile(path, newPath)) {
             ShowStatus(QStringLiteral("File successfully renamed."), 1, 1);
-            renamedRow(row, newPath);
+            updateRow(row, newPath, /*keepIcon=*/true);
         } else {
             const cError failure = FileFailure::named(path, renamer.LastError());
             basUtilities::LogError(failure);
