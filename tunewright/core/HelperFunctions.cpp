@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace HelperFunctions {
 
@@ -31,6 +32,25 @@ template <typename Fn> bool zipProbe(Fn&& fn)
 {
     return passOnBranch(ZipSource, ErrorNumbers::CustomBase, ErrorBranches::PassOnForm::SourceDescription,
                         std::forward<Fn>(fn));
+}
+
+// The file's first five bytes are the ZIP signature; nothing, with `why` saying why, when it cannot be read.
+std::optional<bool> startsWithZIPSignature(const QString& Path, QString& why)
+{
+    // Only a regular file is read, and opening a FIFO does not wait for a writer.
+    BinaryFile binary;
+    if (!binary.open(Path)) {
+        why = binary.errorText();
+        return std::nullopt;
+    }
+    QFile file;
+    char buffer[5] = {0, 0, 0, 0, 0}; // a shorter file leaves the rest 0
+    if (!file.open(binary.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+        file.read(buffer, sizeof buffer) < 0) {
+        why = file.errorString();
+        return std::nullopt;
+    }
+    return isZIPSignature(buffer);
 }
 
 } // namespace
@@ -121,27 +141,18 @@ bool IsZIPFile(const QString& Path)
     if (!FileExists(Path))
         return false;
     return zipProbe([&] {
-        // Only a regular file is read, and opening a FIFO does not wait for a writer.
-        BinaryFile binary;
-        if (!binary.open(Path))
-            raisePlatform(ErrorNumbers::FileAccess, binary.errorText());
-        QFile file;
-        if (!file.open(binary.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            raisePlatform(ErrorNumbers::FileAccess, file.errorString());
-        return IsZIPStream(file);
+        QString why;
+        const std::optional<bool> zip = startsWithZIPSignature(Path, why);
+        if (!zip)
+            raisePlatform(ErrorNumbers::FileAccess, why);
+        return *zip;
     });
 }
 
 bool IsReadableZIPFile(const QString& Path)
 {
-    BinaryFile binary;
-    if (!FileExists(Path) || !binary.open(Path))
-        return false;
-    QFile file;
-    if (!file.open(binary.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return false;
-    char buffer[5] = {0, 0, 0, 0, 0};
-    return file.read(buffer, sizeof buffer) == sizeof buffer && isZIPSignature(buffer);
+    QString why;
+    return FileExists(Path) && startsWithZIPSignature(Path, why).value_or(false);
 }
 
 } // namespace HelperFunctions
