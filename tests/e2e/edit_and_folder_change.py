@@ -13,7 +13,7 @@ The program is observed through the accessibility tree and driven with real X in
 import os
 import sys
 
-from harness import TREE_ITEMS, Driver, Failure, fingerprint, log, main
+from harness import TREE_ITEMS, Driver, Failure, fingerprint, log, main, row_name
 
 EDITOR_NODE = "ID3v1x Tag Editor"
 FIRST = "First Box"
@@ -29,22 +29,13 @@ class Run(Driver):
         self.first = os.path.join(self.documents, FIRST)
         self.second = os.path.join(self.documents, SECOND)
 
-    def key(self, *keys):
-        self.xdotool("key", "--delay", "60", *keys)
-
-    def type(self, text):
-        self.xdotool("type", "--delay", "40", text)
-
-    def row(self, name):
-        return self.wait_node(name[:-len(".mp3")], TREE_ITEMS, f"the row of '{name}'")
-
     def prints(self):
         return {folder: fingerprint(folder) for folder in (self.first, self.second)}
 
     def shows(self, name):
         """Clicks the file's row and waits until the edit panel's caption names the file."""
         self.click(self.row(name))
-        self.wait_node(name[:-len(".mp3")], ("label",), f"the edit panel's caption for '{name}'")
+        self.wait_node(row_name(name), ("label",), f"the edit panel's caption for '{name}'")
 
     def alt_chords_type_nothing(self, name):
         self.shows(name)

@@ -75,6 +75,16 @@ def fingerprint(folder):
     return result
 
 
+def row_name(file_name):
+    """The list shows file names without their extension."""
+    return os.path.splitext(file_name)[0]
+
+
+def audio(frames):
+    """Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
+    return (bytes.fromhex("FFFB9064") + bytes(413)) * frames
+
+
 class Session:
     """The private X server, session bus and program, each in its own process group."""
 
@@ -384,6 +394,16 @@ class Driver:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=DEADLINE)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "40", text)
+
+    def row(self, name):
+        """Waits for the file's row in the list."""
+        return self.wait_node(row_name(name), TREE_ITEMS, f"the row of '{name}'")
 
     def click(self, node, button=1):
         # A user's pace: two clicks closer than the double-click time are one double click.

@@ -15,7 +15,7 @@ import os
 import struct
 import sys
 
-from harness import BUTTONS, TREE_ITEMS, Driver, Failure, fingerprint, log, main
+from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, fingerprint, log, main, row_name
 
 FOLDER_NAME = "Keyboard Songs"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -33,15 +33,6 @@ FIRST_TITLE = "Midday"  # typed into the second file, saved with Alt+O: no "o" m
 SECOND_TITLE = "Dusk at Sea"  # typed into the third file, saved with Enter
 CANCELLED_TITLE = "Gone"  # typed for the third and fourth file together, then cancelled with Esc
 YEAR = "2024"  # typed for both after that, saved with Alt+O
-
-
-def row_name(file_name):
-    return file_name[:-len(".mp3")]
-
-
-def audio(frames):
-    """Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
-    return (bytes.fromhex("FFFB9064") + bytes(413)) * frames
 
 
 def id3v1(title, artist, album, year, comment, track, genre):
@@ -71,12 +62,6 @@ class Run(Driver):
             return stream.read()
 
     # --- driving ------------------------------------------------------------------------------------
-
-    def key(self, *keys):
-        self.xdotool("key", "--delay", "60", *keys)
-
-    def type(self, text):
-        self.xdotool("type", "--delay", "40", text)
 
     def focused_list(self):
         """The file list, when it has the keyboard."""

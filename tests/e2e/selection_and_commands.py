@@ -14,7 +14,7 @@ The program is observed through the accessibility tree and driven with real X in
 import os
 import sys
 
-from harness import BUTTONS, TREE_ITEMS, Driver, Failure, log, main
+from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, log, main, row_name
 
 FOLDER_NAME = "Selection Songs"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -22,15 +22,6 @@ SEVERAL = "Attention: You have selected more than one file. Changes will affect 
 NAMES = ["a first.mp3", "b second.mp3", "c third.mp3", "d fourth.mp3"]
 RENAMED = "b renamed.mp3"
 TITLE = "Typed Title"
-
-
-def row_name(file_name):
-    return file_name[:-len(".mp3")]
-
-
-def audio(frames):
-    """Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each)."""
-    return (bytes.fromhex("FFFB9064") + bytes(413)) * frames
 
 
 def id3v1(title):
@@ -55,15 +46,6 @@ class Run(Driver):
         return os.path.join(self.music, name)
 
     # --- driving ------------------------------------------------------------------------------------
-
-    def key(self, *keys):
-        self.xdotool("key", "--delay", "60", *keys)
-
-    def type(self, text):
-        self.xdotool("type", "--delay", "40", text)
-
-    def row(self, name):
-        return self.wait_node(row_name(name), TREE_ITEMS, f"the row of '{name}'")
 
     def ctrl_click(self, node):
         self.xdotool("keydown", "ctrl")

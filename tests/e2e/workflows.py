@@ -17,7 +17,7 @@ import os
 import subprocess
 import sys
 
-from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main
+from harness import BUTTONS, DEADLINE, TREE_ITEMS, Driver, Failure, fingerprint, log, main, row_name
 
 EDITOR_NODE = "ID3v1x Tag Editor"
 PLAYLIST_NODE = "Playlist Editor"
@@ -35,11 +35,6 @@ MARKUP_TITLE = "<b>B</b> & <script>x</script>"
 MENUS = ("menu", "menu item")
 DIALOGS = ("dialog", "file chooser", "frame", "window")
 VOID_ELEMENTS = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"}
-
-
-def row_name(file_name):
-    """The list shows file names without their extension."""
-    return os.path.splitext(file_name)[0]
 
 
 def contents(folder):
