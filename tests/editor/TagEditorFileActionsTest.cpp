@@ -112,6 +112,27 @@ TEST_F(TagEditorFileActions, RenameFromTagOntoAHardLinkOfTheSameFileIsRefusedNot
     EXPECT_NE(row(link), nullptr);
 }
 
+TEST_F(TagEditorFileActions, RenameFromTagRefusesAReadOnlyFileWithoutAsking)
+{
+    const QString locked = mp3("a.mp3", tagged("Song"));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    const auto before = bytes(locked);
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+    clickRow(locked);
+    prompt.answers.push_back(Answer::Ok); // the refusal's box
+    press("tbrRename");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_NE(prompt.requests[0].icon, PromptTypes::Icon::Question);
+    EXPECT_TRUE(prompt.requests[0].text.endsWith("The file '" + locked + "' is read-only."))
+        << prompt.requests[0].text.toStdString();
+    EXPECT_FALSE(messages.contains(qMakePair(QStringLiteral("File not renamed."), 2)));
+    EXPECT_EQ(bytes(locked), before);
+    EXPECT_FALSE(QFile::exists(folder() + "/Band - Song.mp3"));
+    EXPECT_NE(row(locked), nullptr);
+}
+
 TEST_F(TagEditorFileActions, DeleteAsksFirstAndRefusesAReadOnlyFile)
 {
     const QString a = mp3("a.mp3", tagged("Alpha"));
@@ -438,10 +459,11 @@ TEST_F(TagEditorFileActions, AFileTheUserCannotWriteIsReadOnlyForEveryCommand)
         EXPECT_TRUE(prompt.requests[1].text.endsWith("the file is read-only."))
             << prompt.requests[1].text.toStdString();
 
-        prompt.answers = {Answer::Ok, Answer::Ok};
+        // Refused without the question.
+        prompt.answers = {Answer::Ok};
         press("tbrRename");
-        ASSERT_EQ(prompt.requests.size(), 4u);
-        EXPECT_TRUE(prompt.requests[3].text.endsWith("' is read-only.")) << prompt.requests[3].text.toStdString();
+        ASSERT_EQ(prompt.requests.size(), 3u);
+        EXPECT_TRUE(prompt.requests[2].text.endsWith("' is read-only.")) << prompt.requests[2].text.toStdString();
 
         QTest::keyClick(&list(), Qt::Key_F2);
         auto* box = page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit"));

@@ -98,6 +98,17 @@ void ucTagEditor::RenameFileFromTag()
             ShowStatus(QStringLiteral("Unable to rename: ") + failure.Stream(), 1, 2);
             return;
         }
+        const auto refused = [&] {
+            const cError failure = FileFailure::named(path, renamer.LastError());
+            basUtilities::LogError(failure);
+            failure.Show();
+        };
+        // A file the rename would refuse (read-only, say) is refused before the user is asked, as an inline
+        // rename refuses it.
+        if (!renamer.CanRename(path)) {
+            refused();
+            return;
+        }
         const QString question = QStringLiteral("Do you really want to rename the MP3-File?\r\nOld Name: ") +
                                  modFileFunction::GetBaseNamePart(path) + QStringLiteral("\r\nNew Name: ") + name;
         if (messageBox(question, PromptTypes::Icon::Question, PromptTypes::Buttons::OkCancel, QString(), this) !=
@@ -110,9 +121,7 @@ void ucTagEditor::RenameFileFromTag()
             ShowStatus(QStringLiteral("File successfully renamed."), 1, 1);
             updateRow(row, newPath, /*keepIcon=*/true);
         } else {
-            const cError failure = FileFailure::named(path, renamer.LastError());
-            basUtilities::LogError(failure);
-            failure.Show();
+            refused();
         }
     } catch (...) {
         cError failure;

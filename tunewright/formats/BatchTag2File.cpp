@@ -86,6 +86,48 @@ QString BatchTag2File::FileName()
     }
 }
 
+QString BatchTag2File::checkedTarget(const QString& fileName, int32_t& mode)
+{
+    const QFileInfo file(fileName);
+    if (!file.isFile()) {
+        mode = 1;
+        raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                   QStringLiteral("File '") + fileName + QStringLiteral("' does not exist."));
+    }
+    const QString name = FileName();
+    if (name.isEmpty()) {
+        mode = m_lastError.Mode;
+        raiseError(ErrorNumbers::CustomBase, QStringLiteral("Target File Name is empty"),
+                   QStringLiteral("Unable to rename the file"));
+    }
+    // Tag text never moves the file out of its folder, nor hides it.
+    const QString target = modFileFunction::GetPathPart(fileName) + name + QLatin1Char('.') + file.suffix();
+    if (!modFileFunction::IsValidNameFromTag(name + QLatin1Char('.') + file.suffix()))
+        raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                   QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
+    // A file the program may not change keeps its name too.
+    if (target != fileName && ReadOnlyAttribute::isSet(fileName)) {
+        mode = 1;
+        raiseError(ErrorNumbers::CustomBase, kRenameSource,
+                   QStringLiteral("The file '") + fileName + QStringLiteral("' is read-only."));
+    }
+    return target;
+}
+
+bool BatchTag2File::CanRename(const QString& fileName)
+{
+    int32_t mode = 2;
+    m_lastError.Mode = mode;
+    try {
+        checkedTarget(fileName, mode);
+        return true;
+    } catch (...) {
+        m_lastError.CopyError(std::current_exception());
+        m_lastError.Mode = mode;
+        return false;
+    }
+}
+
 bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
 {
     const QString fileName = path; // newPath may be the same text as path
@@ -93,29 +135,7 @@ bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
     int32_t mode = 2;
     m_lastError.Mode = mode;
     try {
-        const QFileInfo file(fileName);
-        if (!file.isFile()) {
-            mode = 1;
-            raiseError(ErrorNumbers::CustomBase, kRenameSource,
-                       QStringLiteral("File '") + fileName + QStringLiteral("' does not exist."));
-        }
-        const QString name = FileName();
-        if (name.isEmpty()) {
-            mode = m_lastError.Mode;
-            raiseError(ErrorNumbers::CustomBase, QStringLiteral("Target File Name is empty"),
-                       QStringLiteral("Unable to rename the file"));
-        }
-        // Tag text never moves the file out of its folder, nor hides it.
-        const QString target = modFileFunction::GetPathPart(fileName) + name + QLatin1Char('.') + file.suffix();
-        if (!modFileFunction::IsValidNameFromTag(name + QLatin1Char('.') + file.suffix()))
-            raiseError(ErrorNumbers::CustomBase, kRenameSource,
-                       QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
-        // A file the program may not change keeps its name too.
-        if (target != fileName && ReadOnlyAttribute::isSet(fileName)) {
-            mode = 1;
-            raiseError(ErrorNumbers::CustomBase, kRenameSource,
-                       QStringLiteral("The file '") + fileName + QStringLiteral("' is read-only."));
-        }
+        const QString target = checkedTarget(fileName, mode);
         QString refusal;
         if (modFileFunction::renameFromTo(fileName, target, refusal)) {
             mode = 1;

@@ -23,10 +23,15 @@ public:
     // file nor a read-only file. True with the new path; false with an empty path and LastError set.
     // newPath may be the caller's path variable itself.
     bool RenameFile(const QString& fileName, QString& newPath);
+    // What RenameFile checks before it renames (the file, its new name, the read-only attribute), so a caller
+    // can refuse before it asks the user. False with LastError set as RenameFile would set it.
+    bool CanRename(const QString& fileName);
     const cError& LastError() const noexcept { return m_lastError; }
 
 private:
     QString buildName(int32_t& mode) const;
+    // The path RenameFile renames to; raises with `mode` set where it refuses.
+    QString checkedTarget(const QString& fileName, int32_t& mode);
 
     std::shared_ptr<const fennick::Tag> m_tag;
     std::shared_ptr<const TagFormat> m_format;
