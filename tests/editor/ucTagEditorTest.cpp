@@ -728,64 +728,56 @@ TEST_F(TagEditorPage, SavingSeveralFilesWritesOnlyTheChangedFields)
     EXPECT_EQ(page->tagPanel()->VisibilityMode(), -1);
 }
 
-TEST_F(TagEditorPage, ARefusedWriteNamesItsFileInItsMessageAndInTheErrorLog)
+TEST_F(TagEditorPage, AFileTheUserCannotWriteIsNotSavedAloneOrAmongSeveralAndIsNamedAsReadOnly)
 {
     if (!OrdinaryUser().acting())
         GTEST_SKIP() << "only root can act as an ordinary user";
-    const QString a = mp3("a.mp3", tagged("Alpha"));
-    const QString b = mp3("b.mp3", tagged("Beta"));
-    const QString c = mp3("c.mp3", untagged());
-    // The user may read the files and write the error log, but not the files.
+    const passwd* user = OrdinaryUser::account();
+    // The user's own folder, holding another user's files beside the user's own.
+    const QString a = mp3("a.mp3", tagged("Alpha")); // another user's
+    const QString b = mp3("b.mp3", tagged("Beta"));  // the user's own, read-only
+    const QString c = mp3("c.mp3", untagged());      // another user's, without a tag
+    const QString d = mp3("d.mp3", tagged("Delta")); // the user's own
+    for (const QString& own : {folder(), b, d})
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), user->pw_uid, user->pw_gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(b).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    const auto theirs = std::make_pair(bytes(a), bytes(c));
     open();
     listFolder();
-    const auto refused = [](const QString& path) { return "13, open, '" + path + "': Permission denied"; };
 
     // One file the user cannot write is read-only to them; its flag, which is not theirs, is not offered.
     clickRow(a);
     press("tbrEdit");
     QTest::keyClicks(field("txtTitle"), "X");
     {
-        const OrdinaryUser user;
+        const OrdinaryUser acting;
         press("tbrSave");
     }
     EXPECT_TRUE(prompt.requests.empty());
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved (file is read only)."), 2));
     press("tbrCancel");
 
+    // Among several, such a file is left as it is and named; the user's own read-only flag goes without a
+    // question, and the other files are written.
     clickRow(a);
-    clickRow(b, Qt::ControlModifier);
-    clickRow(c, Qt::ControlModifier);
+    for (const QString& next : {b, c, d})
+        clickRow(next, Qt::ControlModifier);
     press("tbrEdit");
     QTest::keyClicks(field("txtYear"), "2024");
     {
-        const OrdinaryUser user;
+        const OrdinaryUser acting;
         press("tbrSave");
     }
-    // The run ends at the first file refused: the message names it, the files after it stay as they were.
-    ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_EQ(prompt.requests[0].text, refused(a));
-    EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
-    EXPECT_FALSE(action("tbrEdit")->isEnabled());
-    EXPECT_TRUE(action("tbrSave")->isEnabled()) << "the edit stays open";
-
-    // Then the first file may be written: the next refused one is named.
-    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0666), 0);
-    {
-        const OrdinaryUser user;
-        press("tbrSave");
-    }
-    ASSERT_EQ(prompt.requests.size(), 2u);
-    EXPECT_EQ(prompt.requests[1].text, refused(b));
-    EXPECT_EQ(readBack(a)->Year(), "2024");
-
-    QFile log(basUtilities::ErrorLogFile());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(lines[i].endsWith(" - " + refused(QStringList({a, b})[i]))) << lines[i].toStdString();
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Not written, read-only: a.mp3, c.mp3."), 2));
+    EXPECT_EQ(std::make_pair(bytes(a), bytes(c)), theirs);
+    EXPECT_EQ(readBack(b)->Year(), "2024");
+    EXPECT_EQ(modeOf(b), mode_t(0644));
+    EXPECT_EQ(readBack(d)->Year(), "2024");
+    EXPECT_FALSE(action("tbrSave")->isEnabled()) << "the edit ends";
+    EXPECT_FALSE(QFile::exists(basUtilities::ErrorLogFile())) << "nothing failed";
 }
 
 TEST_F(TagEditorPage, ATrackTypedForSeveralFilesReachesVersionOneZeroFilesToo)
@@ -1041,6 +1033,11 @@ TEST_F(TagEditorPage, AFileThatCannotBeWrittenEndsASaveOfSeveralWithTheLibrarysE
     EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);
     EXPECT_EQ(prompt.requests[0].buttons, PromptTypes::Buttons::Ok);
     EXPECT_TRUE(prompt.requests[0].text.contains("Write Tag")) << prompt.requests[0].text.toStdString();
+    // The message and the error log name the file.
+    EXPECT_TRUE(prompt.requests[0].text.contains("'" + b + "': ")) << prompt.requests[0].text.toStdString();
+    const QString log = QString::fromLocal8Bit(readAll(basUtilities::ErrorLogFile()));
+    EXPECT_EQ(log.count("\r\n"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("'" + b + "': ")) << log.toStdString();
     // The file before stays written, the one after is not touched; the edit stays open.
     EXPECT_EQ(readBack(a)->Year(), "2024");
     EXPECT_EQ(readBack(c)->Year(), "1992");

@@ -1121,6 +1121,7 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
     int32_t written = 0;
     // What the one-file click refuses, a run over several files leaves alone.
     QStringList archives;
+    QStringList readOnly;
     // The run ends at the first file that fails, and the report names that file.
     std::optional<cError> failure;
     const auto fail = [&failure](const QString& file, const fennick::FileHandler& handler) {
@@ -1162,7 +1163,12 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
             tag->setYear(panelTag->Year());
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
-        ReadOnlyAttribute::clear(file); // a writable file is left as it is
+        // The user's own read-only flag goes without a question; a file that stays read-only (another user's,
+        // on a read-only mount) is not written, as the one-file save refuses it.
+        if (ReadOnlyAttribute::isSet(file) && !ReadOnlyAttribute::clear(file)) {
+            readOnly << modFileFunction::GetFileNamePart(file);
+            continue;
+        }
         const fennick::TagFit fits = fennick::TagFit::of(*handler.ID3v1xTag());
         if (handler.WriteTag()) {
             fit.add(fits);
@@ -1186,6 +1192,9 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
                          fit.fields() + QLatin1Char('.');
         if (!archives.isEmpty())
             notes << QStringLiteral("Not written, a ZIP-Archive: ") + archives.join(QStringLiteral(", ")) +
+                         QLatin1Char('.');
+        if (!readOnly.isEmpty())
+            notes << QStringLiteral("Not written, read-only: ") + readOnly.join(QStringLiteral(", ")) +
                          QLatin1Char('.');
         message = notes.join(QLatin1Char(' '));
         severity = notes.isEmpty() ? 0 : 2;
