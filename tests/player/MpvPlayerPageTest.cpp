@@ -10,18 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cordwell/MpvLink.h>
-#include <functional>
 
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
-
-// Bounded wait that lets the page's timer run meanwhile.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 // The page over a real mpv with its audio output off, in a private socket folder.
 class MpvPlayerPage : public PlayerPage {
@@ -169,8 +162,9 @@ TEST_F(MpvPlayerPage, AFileWhoseTextIsAPlaylistFailsAsAPlayWithThePlayersMessage
     evil.write("#EXTM3U\n" + QFile::encodeName(named) + "\nhttp://127.0.0.1:9/leak.mp3\n");
     evil.close();
 
+    // Chosen in the playlist editor, the file plays at once: the choice ends in the failure's message.
     prompt.answers.push_back(PromptTypes::Answer::Ok);
-    drop({evil.fileName()});
+    choose(evil.fileName());
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_TRUE(prompt.requests[0].text.contains(
         QStringLiteral("The player could not play the file: unrecognized file format.")))
@@ -199,7 +193,7 @@ TEST_F(MpvPlayerPage, APlayerThatEndedIsStartedAgainAtTheNextPlayAndPlaysTheFile
         page->show();
         setUpPage();
         const QString file = song("silence.mp3", nullptr, 400);
-        drop({file});
+        choose(file);
         ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
 
         const qint64 first = mpvLink->processId();
@@ -225,7 +219,7 @@ TEST_F(MpvPlayerPage, AFileThatPlaysToItsEndReadsAsNotPlaying)
     page->show();
     setUpPage();
     const QString file = song("short.mp3", nullptr, 40); // about a second
-    drop({file});
+    choose(file);
     ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     EXPECT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
     EXPECT_EQ(api->CordwellIsPlaying(), 0);
