@@ -71,25 +71,6 @@ std::vector<pid_t> playersOn(const QString& socketPath)
     return pids;
 }
 
-// Stops the process and waits until each of its threads has stopped: until then one may still answer.
-bool stopProcess(pid_t pid)
-{
-    ::kill(pid, SIGSTOP);
-    return waitUntil([pid] {
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(')');
-            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
-                return false;
-        }
-        return true;
-    });
-}
-
 // Play fails with the player's reason.
 void expectPlayRefused(API& player, const char* reason)
 {
