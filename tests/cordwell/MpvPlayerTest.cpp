@@ -348,16 +348,17 @@ TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
         const char* reason;
         int largestPlaylist;
     } cases[] = {
-        {"M3U", QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address), {}, "unrecognized file format", 1},
+        // The address first: a player that followed the entries would reach it at once.
+        {"M3U", QStringLiteral("#EXTM3U\n%1\n%2\n").arg(address, song), {}, "unrecognized file format", 1},
         {"PLS",
-         QStringLiteral("[playlist]\nFile1=%1\nFile2=%2\nNumberOfEntries=2\nVersion=2\n").arg(song, address),
+         QStringLiteral("[playlist]\nFile1=%1\nFile2=%2\nNumberOfEntries=2\nVersion=2\n").arg(address, song),
          {},
          "unrecognized file format",
          1},
         // Told to follow what a file names all the same, the player replaces the file by the entries it names:
         // the link empties the playlist before the player goes on to them.
         {"M3U, the player following references",
-         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address),
+         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(address, song),
          {QStringLiteral("--access-references=yes"), QStringLiteral("--demuxer="),
           QStringLiteral("--demuxer-lavf-format=")},
          "it names other files",
