@@ -261,18 +261,31 @@ TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
     EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"folder"});
 }
 
+// A file its owner made read-only is not replaced, though its folder would let the owner rename another file over
+// it. Saved as an ordinary user where the test runs as root, who writes through any mode.
 TEST(SafeSaveTest, AReadOnlyFileIsNotReplaced)
 {
     TempDir dir;
     const std::string file = dir.file("list.html");
     ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    const SafeSave::Result result = SafeSave::write(qpath(file), "new");
+    if (::geteuid() == 0) {
+        const passwd* account = OrdinaryUser::account();
+        ASSERT_NE(account, nullptr) << "the system has no account 'nobody'";
+        // The user's own folder and file.
+        ASSERT_EQ(::chown(dir.path().c_str(), account->pw_uid, account->pw_gid), 0);
+        ASSERT_EQ(::chown(file.c_str(), account->pw_uid, account->pw_gid), 0);
+    }
+    SafeSave::Result result;
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.acting() || ::geteuid() != 0);
+        result = SafeSave::write(qpath(file), "new");
+    }
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, EACCES);
     EXPECT_EQ(fileBytes(file), "old");
+    EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"list.html"}) << "no temporary is left";
 }
 
 TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
