@@ -130,10 +130,17 @@ TEST_F(SettingsKeptAsideTest, WhatCannotBeKeptAsideIsLeftAsItIsAndNotWrittenOver
         QStringLiteral("It could not be kept aside (it is not a file), so it is left as it is")))
         << scripted.requests[0].text.toStdString();
 
+    // Its writes fail, without a second message or log line: the page's own write at its end raises nothing.
     XMLIniFile atTheEnd;
     atTheEnd.InitializeOrNew(path);
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         atTheEnd.writeSectionValue(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), QStringLiteral("/music")));
+    EXPECT_TRUE(atTheEnd.LastError().Description.contains(QStringLiteral("it is not written")))
+        << atTheEnd.LastError().Description.toStdString();
+    EXPECT_NO_THROW(
+        atTheEnd.writeOrRaise(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), QStringLiteral("/music")));
+    atTheEnd.setSection(QStringLiteral("ucBatch"));
+    EXPECT_FALSE(atTheEnd.deleteKey(QStringLiteral("ParsePath")));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
