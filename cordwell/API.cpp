@@ -190,6 +190,11 @@ std::int16_t API::CordwellIsPlaying()
     return static_cast<std::int16_t>(query(0, msg::IsPlaying));
 }
 
+bool API::CordwellAnswers() const
+{
+    return m_link->answering();
+}
+
 bool API::PopUpKntMenu()
 {
     return command(msg::PopUpMenu);

@@ -289,6 +289,8 @@ void MpvLink::launch(const QString& program, bool retry)
     arguments +=
         {QStringLiteral("--access-references=no"), QStringLiteral("--demuxer=lavf"),
          QStringLiteral("--demuxer-lavf-format=mp3"), QStringLiteral("--stream-lavf-o=protocol_whitelist=file")};
+    // A profile of the user's configuration that applies itself on a condition would set all of this back.
+    arguments += QStringLiteral("--load-auto-profiles=no");
     arguments += m_options.extraArguments;
     try {
         startProcess(program, arguments);

@@ -229,8 +229,10 @@ SafeSave::Result SafeSave::write(const QString& path, const QByteArray& bytes)
         return result;
     }
     const char* name = place.name.c_str();
-    // A file its owner made read-only is not replaced, though the folder would allow the rename.
-    if (::faccessat(place.folder.fd, name, F_OK, 0) == 0 && ::faccessat(place.folder.fd, name, W_OK, 0) != 0)
+    // A file its owner made read-only is not replaced, though the folder would allow the rename. Asked with the
+    // ids the writes use.
+    if (::faccessat(place.folder.fd, name, F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(place.folder.fd, name, W_OK, AT_EACCESS) != 0)
         return failure(errno);
     struct stat old {};
     const bool hasOld = ::fstatat(place.folder.fd, name, &old, 0) == 0 && S_ISREG(old.st_mode);

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextStream>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -71,25 +70,6 @@ std::vector<pid_t> playersOn(const QString& socketPath)
     return pids;
 }
 
-// Stops the process and waits until each of its threads has stopped: until then one may still answer.
-bool stopProcess(pid_t pid)
-{
-    ::kill(pid, SIGSTOP);
-    return waitUntil([pid] {
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(')');
-            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
-                return false;
-        }
-        return true;
-    });
-}
-
 // Play fails with the player's reason.
 void expectPlayRefused(API& player, const char* reason)
 {
@@ -135,6 +115,18 @@ protected:
             for (const pid_t pid : playersOn(socket))
                 ::kill(pid, SIGKILL);
         EXPECT_TRUE(waitUntil([&] { return playersOn(socket).empty(); }));
+    }
+
+    // The user's configuration folder with `conf` as its mpv.conf; the arguments of a player, its audio output off,
+    // that reads it.
+    QStringList userConfiguration(const QByteArray& conf)
+    {
+        const QString config = text(dir.path() / "config");
+        EXPECT_TRUE(QDir().mkpath(config));
+        QFile file(config + QStringLiteral("/mpv.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(conf);
+        return {QStringLiteral("--ao=null"), QStringLiteral("--config-dir=") + config};
     }
 
     // A stand-in player program in the test's folder.
@@ -338,11 +330,7 @@ TEST_F(MpvPlayer, TheUsersScriptsLeaveTheFileTheOnlyEntry)
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(grow);
     }
-    QFile conf(config + QStringLiteral("/mpv.conf"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("scripts=" + QFile::encodeName(config) + "/named.lua\n");
-    conf.close();
-    options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--config-dir=") + config};
+    options.extraArguments = userConfiguration("scripts=" + QFile::encodeName(config) + "/named.lua\n");
     link = std::make_shared<MpvLink>(options);
     api = std::make_unique<API>(link);
 
@@ -366,21 +354,31 @@ TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
         QStringList arguments;
         const char* reason;
         int largestPlaylist;
+        const char* configuration = nullptr; // the user's mpv.conf; none read without it
     } cases[] = {
-        {"M3U", QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address), {}, "unrecognized file format", 1},
+        // The address first: a player that followed the entries would reach it at once.
+        {"M3U", QStringLiteral("#EXTM3U\n%1\n%2\n").arg(address, song), {}, "unrecognized file format", 1},
         {"PLS",
-         QStringLiteral("[playlist]\nFile1=%1\nFile2=%2\nNumberOfEntries=2\nVersion=2\n").arg(song, address),
+         QStringLiteral("[playlist]\nFile1=%1\nFile2=%2\nNumberOfEntries=2\nVersion=2\n").arg(address, song),
          {},
          "unrecognized file format",
          1},
         // Told to follow what a file names all the same, the player replaces the file by the entries it names:
         // the link empties the playlist before the player goes on to them.
         {"M3U, the player following references",
-         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(song, address),
+         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(address, song),
          {QStringLiteral("--access-references=yes"), QStringLiteral("--demuxer="),
           QStringLiteral("--demuxer-lavf-format=")},
          "it names other files",
          2},
+        // A profile of the user's that applies itself, and would put back all that the command line took away.
+        {"M3U, the user's own profile following references",
+         QStringLiteral("#EXTM3U\n%1\n%2\n").arg(address, song),
+         {},
+         "unrecognized file format",
+         1,
+         "[follow-what-files-name]\nprofile-cond=true\ndemuxer=\ndemuxer-lavf-format=\naccess-references=yes\n"
+         "stream-lavf-o=\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,6 +387,8 @@ TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
         evil.write(c.text.toUtf8());
         evil.close();
         MpvLink::Options told = options;
+        if (c.configuration)
+            told.extraArguments = userConfiguration(c.configuration);
         told.extraArguments += c.arguments;
         auto player = std::make_shared<MpvLink>(told);
         API evilPlayer(player);
@@ -874,16 +874,11 @@ protected:
     void SetUp() override
     {
         MpvPlayer::SetUp();
-        const QString config = text(dir.path() / "config");
         later = text(dir.path() / "later");
-        ASSERT_TRUE(QDir().mkpath(config));
-        QFile conf(config + QStringLiteral("/mpv.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        QTextStream(&conf) << "keep-open=yes\nresume-playback=yes\nsave-position-on-quit=yes\n"
-                           << "watch-later-directory=" << later << "\n"
-                           << "loop-file=inf\nloop-playlist=inf\nstart=3\n";
-        conf.close();
-        options.extraArguments = {QStringLiteral("--ao=null"), QStringLiteral("--config-dir=") + config};
+        options.extraArguments =
+            userConfiguration("keep-open=yes\nresume-playback=yes\nsave-position-on-quit=yes\n"
+                              "watch-later-directory=" +
+                              QFile::encodeName(later) + "\nloop-file=inf\nloop-playlist=inf\nstart=3\n");
         useLink(options);
     }
 

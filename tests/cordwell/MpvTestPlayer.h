@@ -2,10 +2,16 @@
 
 #include <cordwell/MpvLink.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 // A real mpv for tests: no sound, no user configuration, its socket in the test's own folder.
 inline cordwell::MpvLink::Options silentMpv(const QString& runtimeFolder)
@@ -37,4 +43,31 @@ inline bool processRunning(qint64 pid)
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Stops the process and waits until each of its threads has stopped: until then one may still answer. A stopped
+// player is one that does not answer, as a hung or very slow one.
+inline bool stopProcess(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    const auto stopped = [pid] {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
+                return false;
+        }
+        return true;
+    };
+    const QDeadlineTimer deadline(5000);
+    while (!stopped()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }

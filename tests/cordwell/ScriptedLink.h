@@ -50,7 +50,7 @@ public:
     {
         record("send " + std::to_string(wParam) + " " + std::to_string(code));
         const auto found = replies.find({code, wParam});
-        const std::int32_t answer = present && found != replies.end() ? found->second : 0;
+        const std::int32_t answer = present && answers && found != replies.end() ? found->second : 0;
         if (code == 101 && answer != 0)
             replies[{124, 0}] = 0;
         return answer;

@@ -6,12 +6,14 @@
 #include "core/SettingsKeptAside.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
+#include "platform/RenameCalls.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -130,14 +132,80 @@ TEST_F(SettingsKeptAsideTest, WhatCannotBeKeptAsideIsLeftAsItIsAndNotWrittenOver
         QStringLiteral("It could not be kept aside (it is not a file), so it is left as it is")))
         << scripted.requests[0].text.toStdString();
 
+    // Its writes fail, without a second message or log line: the page's own write at its end raises nothing.
     XMLIniFile atTheEnd;
     atTheEnd.InitializeOrNew(path);
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         atTheEnd.writeSectionValue(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), QStringLiteral("/music")));
+    EXPECT_TRUE(atTheEnd.LastError().Description.contains(QStringLiteral("it is not written")))
+        << atTheEnd.LastError().Description.toStdString();
+    EXPECT_NO_THROW(
+        atTheEnd.writeOrRaise(QStringLiteral("ucBatch"), QStringLiteral("ParsePath"), QStringLiteral("/music")));
+    atTheEnd.setSection(QStringLiteral("ucBatch"));
+    EXPECT_FALSE(atTheEnd.deleteKey(QStringLiteral("ParsePath")));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(keptNames(QStringLiteral("Settings_ucBatch.xml")).isEmpty());
     EXPECT_EQ(scripted.requests.size(), 1u);
     EXPECT_EQ(logLines().size(), 1);
+}
+
+// A file system without the no-replace rename (NFS and some FUSE homes answer EINVAL, others ENOSYS): the document
+// is kept aside all the same, by a hard link and the removal of its old name, and a name of its kind that is taken
+// stays as it was.
+TEST_F(SettingsKeptAsideTest, WithoutTheNoReplaceRenameTheDocumentIsKeptAsideByALink)
+{
+    class WithoutRenameFlag : public RenameCalls {
+    public:
+        int refusal = EINVAL;
+        QStringList calls;
+        int renameNoReplace(const QByteArray&, const QByteArray&) override
+        {
+            calls << QStringLiteral("renameat2");
+            return refusal;
+        }
+        int hardLink(const QByteArray& from, const QByteArray& to) override
+        {
+            calls << QStringLiteral("link");
+            return RenameCalls::hardLink(from, to);
+        }
+        int removeName(const QByteArray& path) override
+        {
+            calls << QStringLiteral("unlink");
+            return RenameCalls::removeName(path);
+        }
+    };
+    for (const int refusal : {EINVAL, ENOSYS}) {
+        SCOPED_TRACE(refusal);
+        TempDir place;
+        AppPaths::setProgramFolder(QString::fromStdString(place.path().string()));
+        const QString path = QString::fromStdString(place.file("Settings_ucPlayer.xml"));
+        writeFile(path, "not xml");
+        // Taken: the names of this second and the next, in case the clock moves on meanwhile.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken;
+        for (const QDateTime& moment : {now, now.addSecs(1)}) {
+            taken << path + QStringLiteral(".broken-") + moment.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            writeFile(taken.back(), "earlier");
+        }
+        WithoutRenameFlag calls;
+        calls.refusal = refusal;
+        scripted.answers.push_back(PromptTypes::Answer::Ok);
+        const QString kept =
+            SettingsKeptAside::keep(path, QStringLiteral("test"), QStringLiteral("not well-formed"), &calls);
+        EXPECT_TRUE(kept == taken[0] + QStringLiteral("-2") || kept == taken[1] + QStringLiteral("-2"))
+            << kept.toStdString();
+        EXPECT_EQ(readAll(kept), "not xml");
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(SettingsKeptAside::held(path));
+        for (const QString& name : taken)
+            EXPECT_EQ(readAll(name), "earlier");
+        EXPECT_EQ(calls.calls, (QStringList{"renameat2", "link", "renameat2", "link", "unlink"}));
+        ASSERT_EQ(scripted.requests.size(), 1u);
+        EXPECT_TRUE(scripted.requests[0].text.contains(QStringLiteral("It is kept as '") + kept + QStringLiteral("'")))
+            << scripted.requests[0].text.toStdString();
+        scripted.requests.clear();
+    }
+    AppPaths::setProgramFolder(folder());
 }

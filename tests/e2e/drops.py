@@ -8,7 +8,7 @@ MP3 files only. The playlist editor and the player page take the same drag. The 
 window's list, its batch dialog's path box, the batch page's path box and the CD page's list take it too;
 those windows are never shown by the main window, so a small host program shows each. Last, a row of a
 file whose name holds the drag text's separator ":#@:" is dragged from the tag editor's list onto the
-playlist editor and stays one whole entry.
+playlist editor and stays one whole entry, which names the file's full path.
 """
 
 import os
@@ -202,6 +202,17 @@ class Run(Driver):
                 continue
         return None
 
+    def text_box_showing(self, text, ui=None):
+        """The text box on the screen that shows exactly this text."""
+        ui = ui or self.ui
+        for node in ui.nodes(shown=True):
+            try:
+                if node.getRoleName() in TEXTS and ui.showing(node) and self.text_of(node) == text:
+                    return node
+            except Exception:
+                continue
+        return None
+
     def text_of(self, node):
         text = node.queryText()
         return text.getText(0, text.characterCount)
@@ -273,6 +284,15 @@ class Run(Driver):
         known = {stem(ODD_NAME), "name", "odd"} | set(self.mp3s)
         self.wait_rows(lambda: self.list_with_header("Name"), self.mp3s + [stem(ODD_NAME)], known,
                        "the playlist after the odd name's row")
+        # The entry names the whole file: its row, chosen, shows the file's full path.
+        playlist = self.list_with_header("Name")
+        entry = self.wait_until("the odd name's row in the playlist",
+                                lambda: self.ui.find(stem(ODD_NAME), TREE_ITEMS, playlist))
+        self.click(entry)
+        path = os.path.join(self.odd, ODD_NAME)
+        self.wait_until("the odd name's full path in the playlist editor's file box",
+                        lambda: self.text_box_showing(path) is not None)
+        log(f"the playlist entry names '{path}'")
 
     # --- the windows the main window never shows -----------------------------------------------------
 

@@ -22,8 +22,10 @@ import xml.etree.ElementTree as ElementTree
 import folder_selection
 from harness import DEADLINE, Failure, log, main, wait_for
 
-SONG_FRAMES = 2320  # a minute of silence: long enough to play on through the first copy's exit
-SONG_SECONDS = 60
+# Five minutes of silence: the first copy's song must still play after the second copy started and played, on a
+# machine as slow as it may be. 11516 frames are 300.8 s, and 300.1 s by their bytes: the player counts 300 either way.
+SONG_FRAMES = 11516
+SONG_SECONDS = 300
 
 
 def lock_name(folder):

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
@@ -260,18 +261,31 @@ TEST(SafeSaveTest, AFailureNamesItsCauseAndLeavesNothingBehind)
     EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"folder"});
 }
 
+// A file its owner made read-only is not replaced, though its folder would let the owner rename another file over
+// it. Saved as an ordinary user where the test runs as root, who writes through any mode.
 TEST(SafeSaveTest, AReadOnlyFileIsNotReplaced)
 {
     TempDir dir;
     const std::string file = dir.file("list.html");
     ASSERT_TRUE(SafeSave::write(qpath(file), "old"));
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    const SafeSave::Result result = SafeSave::write(qpath(file), "new");
+    if (::geteuid() == 0) {
+        const passwd* account = OrdinaryUser::account();
+        ASSERT_NE(account, nullptr) << "the system has no account 'nobody'";
+        // The user's own folder and file.
+        ASSERT_EQ(::chown(dir.path().c_str(), account->pw_uid, account->pw_gid), 0);
+        ASSERT_EQ(::chown(file.c_str(), account->pw_uid, account->pw_gid), 0);
+    }
+    SafeSave::Result result;
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.acting() || ::geteuid() != 0);
+        result = SafeSave::write(qpath(file), "new");
+    }
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, EACCES);
     EXPECT_EQ(fileBytes(file), "old");
+    EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"list.html"}) << "no temporary is left";
 }
 
 TEST(SafeSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFileByteForByte)
@@ -301,6 +315,12 @@ class FolderWatcher {
 public:
     explicit FolderWatcher(const std::string& folder) : m_folder(folder)
     {
+        // Looked up before the fork: in the child of a process with threads only async-signal-safe calls are sure
+        // to work, and getpwnam is none.
+        if (asAnotherUser()) {
+            const passwd* user = OrdinaryUser::account();
+            m_other = Account{user->pw_uid, user->pw_gid};
+        }
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(m_report) != 0)
             throw std::runtime_error("pipe");
@@ -351,11 +371,8 @@ public:
 private:
     int watch(int ready, int report) const
     {
-        if (asAnotherUser()) {
-            const passwd* user = OrdinaryUser::account();
-            if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
-                return 2;
-        }
+        if (m_other && (::setgroups(0, nullptr) != 0 || ::setgid(m_other->gid) != 0 || ::setuid(m_other->uid) != 0))
+            return 2;
         const int events = ::inotify_init1(IN_CLOEXEC);
         const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (events < 0 || folder < 0 || ::inotify_add_watch(events, m_folder.c_str(), IN_CREATE) < 0)
@@ -380,7 +397,7 @@ private:
                 ++seen;
                 const int opened = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                 struct stat st {};
-                if (opened >= 0 && ::fstat(opened, &st) == 0 && asAnotherUser())
+                if (opened >= 0 && ::fstat(opened, &st) == 0 && m_other)
                     found += name + " opened\n";
                 else if (opened < 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                     st.st_mode = 0; // gone already
@@ -392,7 +409,13 @@ private:
         }
     }
 
+    struct Account {
+        uid_t uid;
+        gid_t gid;
+    };
+
     std::string m_folder;
+    std::optional<Account> m_other; // the user the watch acts as; none: the test's own
     int m_report[2] = {-1, -1};
     pid_t m_child = -1;
 };

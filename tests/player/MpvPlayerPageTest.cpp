@@ -6,22 +6,16 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cordwell/MpvLink.h>
-#include <functional>
 
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
-
-// Bounded wait that lets the page's timer run meanwhile.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 // The page over a real mpv with its audio output off, in a private socket folder.
 class MpvPlayerPage : public PlayerPage {
@@ -56,6 +50,17 @@ protected:
         for (int i = 1; i <= 5; ++i)
             time += page->findChild<ucLED*>(QStringLiteral("ucLED%1").arg(i))->Character();
         return time;
+    }
+
+    // Shows the page and sets it up; then a new song of `frames` frames is chosen, as the program's pages choose
+    // it, and plays.
+    QString playSong(const std::string& name, int frames)
+    {
+        page->show();
+        setUpPage();
+        const QString file = song(name, nullptr, frames);
+        choose(file);
+        return file;
     }
 
     // Presses Play, which fails: one message names the button and the player's reason, and nothing plays.
@@ -169,8 +174,9 @@ TEST_F(MpvPlayerPage, AFileWhoseTextIsAPlaylistFailsAsAPlayWithThePlayersMessage
     evil.write("#EXTM3U\n" + QFile::encodeName(named) + "\nhttp://127.0.0.1:9/leak.mp3\n");
     evil.close();
 
+    // Chosen in the playlist editor, the file plays at once: the choice ends in the failure's message.
     prompt.answers.push_back(PromptTypes::Answer::Ok);
-    drop({evil.fileName()});
+    choose(evil.fileName());
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_TRUE(prompt.requests[0].text.contains(
         QStringLiteral("The player could not play the file: unrecognized file format.")))
@@ -199,7 +205,7 @@ TEST_F(MpvPlayerPage, APlayerThatEndedIsStartedAgainAtTheNextPlayAndPlaysTheFile
         page->show();
         setUpPage();
         const QString file = song("silence.mp3", nullptr, 400);
-        drop({file});
+        choose(file);
         ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
 
         const qint64 first = mpvLink->processId();
@@ -222,10 +228,7 @@ TEST_F(MpvPlayerPage, APlayerThatEndedIsStartedAgainAtTheNextPlayAndPlaysTheFile
 
 TEST_F(MpvPlayerPage, AFileThatPlaysToItsEndReadsAsNotPlaying)
 {
-    page->show();
-    setUpPage();
-    const QString file = song("short.mp3", nullptr, 40); // about a second
-    drop({file});
+    const QString file = playSong("short.mp3", 40); // about a second
     ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     EXPECT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
     EXPECT_EQ(api->CordwellIsPlaying(), 0);
@@ -235,6 +238,60 @@ TEST_F(MpvPlayerPage, AFileThatPlaysToItsEndReadsAsNotPlaying)
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPlay")), Qt::LeftButton);
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
     EXPECT_EQ(publisher.calls.back(), QStringLiteral("2 ") + file);
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A player that does not answer for a while (a stopped process stands for a slow or hung one) has not stopped: the
+// page goes on showing the file as it was, tells the tag editor nothing and loads nothing again, and the file goes
+// on where it was, also when Play resumes it after a pause.
+TEST_F(MpvPlayerPage, APlayerThatDoesNotAnswerForAWhileIsNotTakenForAStoppedOne)
+{
+    const QString file = playSong("long.mp3", 2400); // about a minute
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+    const auto pid = static_cast<pid_t>(mpvLink->processId());
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    const auto stopFile = QStringLiteral("3 ") + file;
+    publisher.calls.clear();
+
+    // Ticks while it does not answer, and the same file chosen again meanwhile.
+    std::int32_t before = api->CurPos();
+    ASSERT_TRUE(stopProcess(pid));
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    ASSERT_TRUE(waitFor([&] { return ticks.count() >= 8; }, 30000));
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    choose(file);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ::kill(pid, SIGCONT);
+    std::int32_t after = 0;
+    ASSERT_TRUE(waitFor([&] {
+        after = api->CurPos();
+        return api->CordwellAnswers();
+    }));
+    EXPECT_GE(after, before) << "the file went on where it was";
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    EXPECT_FALSE(publisher.calls.contains(stopFile)) << publisher.calls.join(u'|').toStdString();
+
+    // Play pressed after a pause while it does not answer.
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPause")), Qt::LeftButton);
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    ASSERT_EQ(api->CordwellIsPlaying(), 3);
+    before = api->CurPos();
+    ASSERT_TRUE(stopProcess(pid));
+    auto* play = page->findChild<QToolButton*>(QStringLiteral("cmdPlay"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(waitFor([&] { return api->CordwellIsPlaying() == 3; }));
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_GE(api->CurPos(), before) << "resumed where it was paused, not loaded again";
+    EXPECT_EQ(mpvLink->processId(), pid);
+    EXPECT_FALSE(publisher.calls.contains(stopFile)) << publisher.calls.join(u'|').toStdString();
     EXPECT_TRUE(prompt.requests.empty());
 }
 

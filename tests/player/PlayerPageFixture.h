@@ -4,26 +4,42 @@
 #include "ScriptedLink.h"
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
+#include "TestFiles.h"
+#include "ToolbarClick.h"
 
+#include "browse/ListView.h"
+#include "browse/ListViewItem.h"
 #include "core/AppPaths.h"
+#include "core/AudioFile.h"
 #include "core/ChangeManager.h"
 #include "core/GenericService.h"
 #include "core/IServicePublisher.h"
 #include "core/ServiceManager.h"
 #include "player/ucPlayer.h"
+#include "player/ucPlaylistEditor.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
+#include <QTreeWidgetItem>
 #include <QUrl>
 #include <cordwell/API.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <platform/MemoryMixer.h>
 #include <utility>
 #include <vector>
+
+// Bounded wait that lets the page's timer run meanwhile.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
 
 // The tag editor's side of the player's services: records each call as "<id> <path>".
 class RecordingPublisher : public IServicePublisher {
@@ -74,6 +90,9 @@ protected:
 
     void TearDown() override
     {
+        if (playlist)
+            playlist->Terminate();
+        playlist.reset();
         page.reset();
         g_pServiceManager.reset();
         g_pChangeManager.reset();
@@ -110,6 +129,27 @@ protected:
         }
         Mp3Fixture::write(dir.file(name), recipe);
         return path(name);
+    }
+
+    // Makes the file the current audio file as the program's other pages do, which the player page follows: the
+    // playlist editor opens a playlist that holds it, and the user double-clicks its row.
+    void choose(const QString& file)
+    {
+        if (!playlist) {
+            playlist = std::make_unique<ucPlaylistEditor>();
+            playlist->resize(600, 400);
+            playlist->show();
+        }
+        const QString list = path("chosen.m3u");
+        writeFile(list, QFile::encodeName(file) + "\r\n");
+        prompt.files.push_back(list);
+        ASSERT_TRUE(clickToolbarButton(*playlist, "tbrOpen"));
+        auto* rows = playlist->findChild<ListView*>(QStringLiteral("lvwPlaylist"));
+        ASSERT_EQ(rows->count(), 1);
+        // The first click of the two chooses the row, the second opens it.
+        const QPoint row = rows->visualItemRect(rows->item(1)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, row);
     }
 
     // Drops the files as a file manager's Shift+drag does, which proposes a move; answers the drop's action.
@@ -151,5 +191,6 @@ protected:
     std::shared_ptr<ScriptedLink> link = std::make_shared<ScriptedLink>();
     std::unique_ptr<cordwell::API> api;
     std::unique_ptr<ucPlayer> page;
+    std::unique_ptr<ucPlaylistEditor> playlist;
     std::vector<std::pair<QString, int>> messages;
 };

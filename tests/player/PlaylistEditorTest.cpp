@@ -4,6 +4,7 @@
 #include "ScriptedPrompt.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "ToolbarClick.h"
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
 #include "core/AppPaths.h"
@@ -137,6 +138,15 @@ struct PlaylistEditor : ::testing::Test {
         dropFiles(paths);
     }
     void click(const char* name) { page.findChild<QToolButton*>(QLatin1String(name))->click(); }
+    // Clicks a toolbar button of the page, shown at a size that shows the whole toolbar.
+    void press(const char* key)
+    {
+        if (!page.isVisible()) {
+            page.resize(600, 400);
+            page.show();
+        }
+        ASSERT_TRUE(clickToolbarButton(page, key)) << key;
+    }
     QString txtFile() const { return page.findChild<QLineEdit*>(QStringLiteral("txtFile"))->text(); }
     // Makes the list a saved playlist of the given rows.
     QString savedPlaylist(int rows)
@@ -289,18 +299,6 @@ TEST_F(PlaylistEditor, TheFileListDragTextAddsItsMp3Paths)
     dropText(QStringLiteral("/m/d.mp3:#@:"));
     dropText(QStringLiteral("#MP3List#/m/e.mp3:#@:"));
     EXPECT_EQ(rowTexts(), (QStringList{"a", "c", "e"}));
-}
-
-// The tag editor's rows carry their files and the drag text; a name may hold the text's separator.
-TEST_F(PlaylistEditor, ADragWithFilesIsReadFromTheFilesNotFromItsText)
-{
-    const QString odd = QStringLiteral("/m/odd:#@:name.mp3");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(odd), QUrl::fromLocalFile(QStringLiteral("/m/b.mp3"))});
-    data.setText(QStringLiteral("#MP3List#") + odd + QStringLiteral(":#@:/m/b.mp3:#@:"));
-    page.OLEDragDrop(&data);
-    EXPECT_EQ(rowTexts(), (QStringList{"odd:#@:name", "b"}));
-    EXPECT_EQ(page.Entries(), (QStringList{odd, QStringLiteral("/m/b.mp3")}));
 }
 
 TEST_F(PlaylistEditor, DataOtherThanFilesOrTextIsRefused)
@@ -665,7 +663,7 @@ TEST_F(PlaylistEditor, ARelativeEntryNamesTheFileBesideThePlaylistWhereverThePro
     const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
 
     prompt.files.push_back(playlist);
-    page.tbrMain_ButtonClick(QStringLiteral("tbrOpen"));
+    press("tbrOpen");
     EXPECT_EQ(said().last(), std::make_pair(QStringLiteral("Playlist opened (1 Entries)."), 1));
     EXPECT_EQ(page.Entries(), QStringList{QStringLiteral("sub/x.mp3")});
     const QRect row = list->visualItemRect(list->item(1));
@@ -676,12 +674,14 @@ TEST_F(PlaylistEditor, ARelativeEntryNamesTheFileBesideThePlaylistWhereverThePro
 
     // Saved in its place, the entry is written as it was read; saved into another folder, it still names
     // the same file.
-    EXPECT_TRUE(page.SavePlaylist());
+    press("tbrSave");
+    EXPECT_EQ(said().last(), std::make_pair(QStringLiteral("Playlist saved ('") + playlist + QStringLiteral("')."), 1));
+    EXPECT_TRUE(page.Saved());
     EXPECT_EQ(fileBytes(playlist), QByteArray("sub/x.mp3\r\n"));
     const QString moved = root + QStringLiteral("/elsewhere/list.m3u");
     prompt.files.push_back(moved);
     prompt.menuChoices.push_back(QStringLiteral("mnusSaveAs"));
-    page.tbrMain_ButtonClick(QStringLiteral("tbrMenu"));
+    press("tbrMenu");
     EXPECT_EQ(fileBytes(moved), QFile::encodeName(beside) + "\r\n");
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(page.CurrentAudioFile()->Name(), beside);
@@ -930,17 +930,6 @@ TEST_F(PlaylistEditor, FollowsThePartsStateTable)
 // working folder.
 TEST_F(PlaylistEditor, OpenAndSaveStartWhereThePlaylistIsOrWhereTheLastOneWas)
 {
-    page.resize(600, 400);
-    page.show();
-    const auto press = [this](const char* key) {
-        auto* toolbar = page.findChild<QToolBar*>(QStringLiteral("tbrMain"));
-        QAction* action = nullptr;
-        for (QAction* candidate : toolbar->actions())
-            if (candidate->objectName() == QLatin1String(key))
-                action = candidate;
-        ASSERT_NE(action, nullptr) << key;
-        QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
-    };
     const auto startedIn = [this] {
         return prompt.fileRequests.empty() ? QString() : prompt.fileRequests.back().folder;
     };

@@ -359,7 +359,7 @@ TEST_F(PlayerPage, PlayLoadsTheFileAgainIntoAPlayerThatNoLongerHoldsIt)
 {
     setUpPage();
     const QString file = song("song.mp3");
-    drop({file});
+    choose(file);
     auto* play = page->findChild<QToolButton*>(QStringLiteral("cmdPlay"));
     takeWire();
     QTest::mouseClick(play, Qt::LeftButton);
@@ -377,31 +377,73 @@ TEST_F(PlayerPage, TicksShowThePlayStateThePlayerReportsAndTellTheTagEditor)
 {
     setUpPage();
     const QString file = song("song.mp3");
-    drop({file});
+    choose(file);
     ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    ASSERT_TRUE(timer->isActive());
+    QSignalSpy ticks(timer, &QTimer::timeout);
     publisher.calls.clear();
-    // The file played to its end; each change is told once.
+    // The file played to its end; each change is told once, however many ticks see it.
     link->reply(104, 0, 0);
-    tick(*page);
-    tick(*page);
+    ASSERT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
+    const qsizetype seen = ticks.count();
+    ASSERT_TRUE(waitFor([&] { return ticks.count() >= seen + 2; }));
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
     EXPECT_EQ(publisher.calls, QStringList{QStringLiteral("3 ") + file});
     link->reply(104, 0, 3);
-    tick(*page);
-    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    ASSERT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Plaused"); }));
     link->reply(104, 0, 1);
-    tick(*page);
-    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Playing"); }));
     EXPECT_EQ(publisher.calls,
               (QStringList{QStringLiteral("3 ") + file, QStringLiteral("4 ") + file, QStringLiteral("2 ") + file}));
 
     // Chosen again once it has ended, the file plays again.
     link->reply(104, 0, 0);
-    tick(*page);
+    ASSERT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
     takeWire();
-    g_pChangeManager->GetSubject(std::make_shared<AudioFile>())->Notify();
+    choose(file);
     EXPECT_EQ(takeWire().back(), "post 40045");
     EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+}
+
+// A player that does not answer (a slow one, or one hung for a while) has not stopped: the ticks leave the page as
+// it was and tell the tag editor nothing, Play loads nothing again into it, and a Play it does not take leaves
+// what the page shows.
+TEST_F(PlayerPage, APlayerThatDoesNotAnswerIsNotTakenForAStoppedOne)
+{
+    setUpPage();
+    const QString file = song("song.mp3");
+    choose(file);
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    link->reply(104, 0, 1);
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    publisher.calls.clear();
+
+    link->answers = false;
+    ASSERT_TRUE(waitFor([&] { return ticks.count() >= 3; }));
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_TRUE(publisher.calls.isEmpty()) << publisher.calls.join(u'|').toStdString();
+
+    auto* play = page->findChild<QToolButton*>(QStringLiteral("cmdPlay"));
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("cmdPause")), Qt::LeftButton);
+    ASSERT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    takeWire();
+    link->postResult = false;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(has(takeWire(), add(file)));
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Plaused"));
+    link->postResult = true;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(has(takeWire(), add(file)));
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    EXPECT_EQ(publisher.calls, (QStringList{QStringLiteral("4 ") + file, QStringLiteral("2 ") + file}));
+
+    // Answering again, it is followed as before.
+    link->answers = true;
+    link->reply(104, 0, 0);
+    EXPECT_TRUE(waitFor([this] { return text("lblStatus") == QStringLiteral("Not playing"); }));
+    EXPECT_TRUE(prompt.requests.empty());
 }
 
 TEST_F(PlayerPage, PauseBeforeAnyPlayShowsPausedAndTellsTheTagEditor)

@@ -4,13 +4,14 @@
 #include "core/Prompt.h"
 #include "core/basUtilities.h"
 #include "core/cError.h"
+#include "platform/NoReplaceMove.h"
+#include "platform/RenameCalls.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -30,8 +31,9 @@ QSet<QString>& heldFiles()
 }
 
 // Moves the file to the first free name of its kind; the name, or empty with `reason` set. Only the file's own
-// entry moves (a link as the link), and a name that is taken is never replaced.
-QString moveAside(const QString& file, QString& reason)
+// entry moves (a link as the link), and a name that is taken is never replaced, also where the file system has
+// no no-replace rename.
+QString moveAside(const QString& file, QString& reason, RenameCalls& calls)
 {
     const QByteArray from = QFile::encodeName(file);
     struct stat st {};
@@ -47,11 +49,11 @@ QString moveAside(const QString& file, QString& reason)
         file + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n <= kMaxNames; ++n) {
         const QString name = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), RENAME_NOREPLACE) ==
-            0)
+        const NoReplaceMove::Result moved = NoReplaceMove::move(calls, from, QFile::encodeName(name));
+        if (moved.outcome == NoReplaceMove::Outcome::Done)
             return name;
-        if (errno != EEXIST) {
-            reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (moved.outcome == NoReplaceMove::Outcome::Failed) {
+            reason = QString::fromLocal8Bit(std::strerror(moved.error));
             return QString();
         }
     }
@@ -72,12 +74,13 @@ SettingsKeptAside::~SettingsKeptAside()
         gathering() = m_outer;
 }
 
-QString SettingsKeptAside::keep(const QString& file, const QString& source, const QString& what)
+QString SettingsKeptAside::keep(const QString& file, const QString& source, const QString& what, RenameCalls* calls)
 {
     if (held(file))
         return QString();
     QString reason;
-    const QString kept = moveAside(file, reason);
+    RenameCalls real;
+    const QString kept = moveAside(file, reason, calls ? *calls : real);
     const QString failure =
         QStringLiteral("The settings file '") + file + QStringLiteral("' does not load (") + what + QStringLiteral(")");
     cError record;

@@ -245,8 +245,7 @@ bool XMLIniFile::writeSectionValue(const QString& SectionName, const QString& Ke
         }
         key.append_child(value->numeric ? pugi::node_pcdata : pugi::node_cdata)
             .set_value(utf8(value->text).constData());
-        save();
-        return true;
+        return save();
     });
 }
 
@@ -296,8 +295,7 @@ bool XMLIniFile::deleteSection(const QString& SectionName)
             raiseError(ErrorNumbers::CustomBase, QStringLiteral("Find"),
                        QStringLiteral("Section '") + SectionName + QStringLiteral("' not found!"));
         root.remove_child(section);
-        save();
-        return true;
+        return save();
     });
 }
 
@@ -316,8 +314,7 @@ bool XMLIniFile::deleteKey(const QString& KeyName)
                        QStringLiteral("Key '") + KeyName + QStringLiteral("' not found in section '") + m_section +
                            QStringLiteral("'!"));
         key.parent().remove_child(key);
-        save();
-        return true;
+        return save();
     });
 }
 
@@ -385,7 +382,8 @@ QString XMLIniFile::XML() const
 
 void XMLIniFile::writeOrRaise(const QString& SectionName, const QString& KeyName, const QVariant& rValue)
 {
-    if (!writeSectionValue(SectionName, KeyName, rValue))
+    // A held document was told when it was held.
+    if (!writeSectionValue(SectionName, KeyName, rValue) && !SettingsKeptAside::held(m_file))
         raiseError(m_lastError.Number, m_lastError.Source, m_lastError.Description);
 }
 
@@ -446,8 +444,19 @@ pugi::xml_node XMLIniFile::findSection(const QString& name) const
         .find_child_by_attribute(SectionElementName, NameAttribute, utf8(name).constData());
 }
 
-void XMLIniFile::save()
+bool XMLIniFile::save()
 {
+    // A document that did not load and could not be kept aside stays as it is. The user was told so when it was
+    // held: the write fails without a second message or log line.
+    if (SettingsKeptAside::held(m_file)) {
+        m_lastError.Clear();
+        m_lastError.Number = ErrorNumbers::CustomBase;
+        m_lastError.Source = QStringLiteral("XMLIniFile::save()");
+        m_lastError.Description = QStringLiteral("The settings file '") + m_file +
+                                  QStringLiteral("' did not load and could not be kept aside: it is not written");
+        m_lastError.Mode = 2;
+        return false;
+    }
     try {
         writeFile();
     } catch (...) {
@@ -455,13 +464,11 @@ void XMLIniFile::save()
         if (!SettingsWriteReport::take(m_file, std::current_exception()))
             throw;
     }
+    return true;
 }
 
 void XMLIniFile::writeFile()
 {
-    // A document that did not load and could not be kept aside stays as it is.
-    if (SettingsKeptAside::held(m_file))
-        return;
     // Root writes through any mode, so a read-only settings file is told by its owner's write bit.
     if (ReadOnlyAttribute::isSet(m_file))
         raiseError(PermissionDenied, QCoreApplication::applicationName(), QStringLiteral("Permission denied"));

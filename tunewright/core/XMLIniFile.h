@@ -19,9 +19,11 @@ public:
     QString getSectionValue(const QString& SectionName, const QString& KeyName, const QString& Default,
                             bool* Failed = nullptr);
     // Stores the value under the trimmed names (the key moves to the end of its section, the section
-    // becomes current) and saves the document; False when it fails, logged and kept in LastError.
+    // becomes current) and saves the document; False when it fails, logged and kept in LastError. A document
+    // that did not load and is held (SettingsKeptAside) is not written: False, kept in LastError, not logged again.
     bool writeSectionValue(const QString& SectionName, const QString& KeyName, const QVariant& rValue);
-    // writeSectionValue that raises the failure kept in LastError instead of answering False.
+    // writeSectionValue that raises the failure kept in LastError instead of answering False; a held document,
+    // which the user was told of when it was held, raises nothing.
     void writeOrRaise(const QString& SectionName, const QString& KeyName, const QVariant& rValue);
     // writeSectionValue on the current Section.
     bool writeKey(const QString& KeyName, const QVariant& rValue);
@@ -31,9 +33,10 @@ public:
     void setValue(const QString& KeyName, const QVariant& value);
     // Optionally makes Name current, and appends the section when missing; does not save.
     void addSection(const QString& Name, bool SetAsCurrent);
-    // Removes the section with its keys and saves; False when it fails, logged.
+    // Removes the section with its keys and saves; False when it fails, logged (a held document: False alone).
     bool deleteSection(const QString& SectionName);
-    // Removes the key from the current Section and saves; False when it fails, logged.
+    // Removes the key from the current Section and saves; False when it fails, logged (a held document: False
+    // alone).
     bool deleteKey(const QString& KeyName);
     // Loads the file, or builds a new document in memory when there is none; raises when the file does
     // not load, and leaves it untouched.
@@ -64,8 +67,9 @@ private:
     pugi::xml_node RootElement();
     pugi::xml_node findSection(const QString& name) const;
     std::string documentText() const;
-    // Writes the whole document; a failure raises unless a SettingsWriteReport takes it.
-    void save();
+    // Writes the whole document; a failure raises unless a SettingsWriteReport takes it. False, with nothing
+    // written, for a held document.
+    bool save();
     void writeFile();
 
     pugi::xml_document m_document;

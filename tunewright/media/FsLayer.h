@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/RenameCalls.h"
+
 #include <QString>
-#include <sys/stat.h>
 #include <vector>
 
-// What the folder tree and the safe rename ask of the file system and the mount table; tests put a fake in
-// its place.
-class FsLayer {
+// What the folder tree and the safe rename ask of the file system and the mount table (the rename's calls are
+// those of RenameCalls); tests put a fake in its place.
+class FsLayer : public RenameCalls {
 public:
     struct Drive {
         QString path;      // the mount point, the drive root's key
@@ -41,15 +41,4 @@ public:
     // Found with the drive's present state; Unavailable for a listed mount point no longer mounted;
     // Other for any path that was never a drive.
     virtual DriveLookup getDrive(const QString& path, Drive& drive) = 0;
-
-    // The system calls of a rename that never replaces a file; each answers 0 or the call's errno. They
-    // are the real calls unless a test makes one fail the way a file system without the call would.
-    // renameat2 with RENAME_NOREPLACE.
-    virtual int renameNoReplace(const QByteArray& from, const QByteArray& to);
-    virtual int hardLink(const QByteArray& from, const QByteArray& to);
-    virtual int removeName(const QByteArray& path);
-    // rename, which replaces what holds `to`.
-    virtual int renameOver(const QByteArray& from, const QByteArray& to);
-    // lstat, which finds a name the way the mount compares names (without case on some).
-    virtual int statName(const QByteArray& path, struct stat& status);
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "media/LinuxFsLayer.h"
+#include "platform/NoReplaceMove.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,39 +45,13 @@ qsizetype lastPartStart(const QString& fullName)
     }
 }
 
-enum class Move { Done, Taken };
-
-// Moves without replacing: renameat2's no-replace flag, or link plus unlink where a file system
-// refuses the flag, or a checked rename where it has no hard links either.
-Move moveNoReplace(FsLayer& fs, const QByteArray& from, const QByteArray& to)
+// Moves without replacing; true when the new name is taken. A failed call raises.
+bool moveTaken(FsLayer& fs, const QByteArray& from, const QByteArray& to)
 {
-    int error = fs.renameNoReplace(from, to);
-    if (error == 0)
-        return Move::Done;
-    if (error == EEXIST)
-        return Move::Taken;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-        raiseRenameFailure(error);
-
-    error = fs.hardLink(from, to);
-    if (error == 0) {
-        if (const int removal = fs.removeName(from)) {
-            fs.removeName(to);
-            raiseRenameFailure(removal);
-        }
-        return Move::Done;
-    }
-    if (error == EEXIST)
-        return Move::Taken;
-    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
-        raiseRenameFailure(error);
-    // The mount's own lookup (without case on some): this check is all that stands before a rename that replaces.
-    struct stat st;
-    if (fs.statName(to, st) == 0)
-        return Move::Taken;
-    if (const int renaming = fs.renameOver(from, to))
-        raiseRenameFailure(renaming);
-    return Move::Done;
+    const NoReplaceMove::Result moved = NoReplaceMove::move(fs, from, to);
+    if (moved.outcome == NoReplaceMove::Outcome::Failed)
+        raiseRenameFailure(moved.error);
+    return moved.outcome == NoReplaceMove::Outcome::Taken;
 }
 
 // Whether the folder lists an entry spelled exactly `name`. A name found by a lookup but not listed is
@@ -224,7 +199,7 @@ bool renameFromTo(const QString& oldName, const QString& newName, QString& error
             raiseRenameFailure(error);
         return false;
     }
-    if (moveNoReplace(layer, from, to) == Move::Taken) {
+    if (moveTaken(layer, from, to)) {
         errorText = clash;
         return true;
     }

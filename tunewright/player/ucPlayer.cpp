@@ -610,8 +610,10 @@ void ucPlayer::play()
         return;
     const QString path = m_audioFile->Name();
     const QString played = m_loadedByPlay;
-    // A player that ended, for whatever reason, was started again without the file: it is loaded again.
-    if (!m_loadedByPlay.isEmpty() && call([this] { return m_player->GetPlayListLength(); }) != 1)
+    // A player that ended, for whatever reason, was started again without the file: it is loaded again. One that
+    // does not answer may still hold it, paused where it was.
+    if (!m_loadedByPlay.isEmpty() && call([this] { return m_player->GetPlayListLength(); }) != 1 &&
+        m_player->CordwellAnswers())
         m_loadedByPlay.clear();
     if (path != m_loadedByPlay) {
         loadForPlay(path, played);
@@ -628,6 +630,9 @@ void ucPlayer::play()
         throw;
     }
     if (!started) {
+        // A player that does not answer has said nothing: what the page shows stands.
+        if (!m_player->CordwellAnswers())
+            return;
         // A file the player would not play is not playing: nothing polls, and the tag editor is not told it
         // plays.
         showNotPlaying(played);
@@ -703,6 +708,9 @@ void ucPlayer::followPlayer()
     // The page shows what the player does: a file that played to its end, or a player that ended or was
     // stopped, is no longer shown as playing, and the tag editor hears of it.
     const int16_t state = call([this] { return m_player->CordwellIsPlaying(); });
+    // A player that does not answer (a slow or stopped one) has not stopped: what the page shows stands.
+    if (!m_player->CordwellAnswers())
+        return;
     const bool playing = state == 1 || state == 3;
     const bool paused = state == 3;
     setStatus(paused ? QStringLiteral("Plaused") : playing ? QStringLiteral("Playing") : QStringLiteral("Not playing"));

@@ -50,6 +50,9 @@ public:
     bool FileOpenDLG();                 // ensures; empties the playlist, then the open-file dialog
     // ensures; pauses while playing, or while the player is not answering; true with nothing sent otherwise
     bool PauseCordwellPlay();
+    // False while the player counts as not answering (a query went unanswered and no answer has come since):
+    // what the queries read then, 0 mostly, says nothing of its state. Never starts the player.
+    bool CordwellAnswers() const;
     // the file becomes the only playlist entry, stopped; throws when the playlist was not emptied or the
     // player did not take the file
     void LoadFile(const QString& MpegDatei);

@@ -25,7 +25,8 @@ namespace cordwell {
 // counts as not answering and every query fails at once until it answers a probe in time, while commands
 // are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
 // depend on a query, which then reads 0). Every read is bounded too. The player reads the user's
-// configuration, but the options that playback relies on are passed, and the user's scripts are not run.
+// configuration, but the options that playback relies on are passed, the user's scripts are not run, and
+// profiles that would apply themselves on a condition are not applied.
 // A file is played as the one MP3 file it was given, or fails: the player follows nothing a file names and
 // opens no network address, and an entry that appears beside it anyhow is not played on.
 // A player this link started ends with the process that started it, however that ends; one it found

@@ -1,4 +1,4 @@
-#include "media/FsLayer.h"
+#include "platform/RenameCalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,27 +14,27 @@ int result(int returned)
 
 } // namespace
 
-int FsLayer::renameNoReplace(const QByteArray& from, const QByteArray& to)
+int RenameCalls::renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
     return result(::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
 }
 
-int FsLayer::hardLink(const QByteArray& from, const QByteArray& to)
+int RenameCalls::hardLink(const QByteArray& from, const QByteArray& to)
 {
     return result(::link(from.constData(), to.constData()));
 }
 
-int FsLayer::removeName(const QByteArray& path)
+int RenameCalls::removeName(const QByteArray& path)
 {
     return result(::unlink(path.constData()));
 }
 
-int FsLayer::renameOver(const QByteArray& from, const QByteArray& to)
+int RenameCalls::renameOver(const QByteArray& from, const QByteArray& to)
 {
     return result(::rename(from.constData(), to.constData()));
 }
 
-int FsLayer::statName(const QByteArray& path, struct stat& status)
+int RenameCalls::statName(const QByteArray& path, struct stat& status)
 {
     return result(::lstat(path.constData(), &status));
 }
