@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "TagEditorFixture.h"
 #include "browse/MP3List.h"
 #include "browse/ucPanel.h"
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -623,4 +625,97 @@ TEST_F(TagEditorRuns, AZipArchiveAmongSeveralFilesIsNamedInEachRunAndKeepsItsByt
     readBack(a, &type);
     EXPECT_EQ(type, fennick::ID3Unknown);
     EXPECT_EQ(bytes(zip), archive);
+}
+
+// Another user's file in the user's own folder, which the user cannot write: every run over several files
+// leaves its bytes as they are, names it as read-only and goes on with the user's own file.
+TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEveryRun)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const passwd* user = OrdinaryUser::account();
+    Mp3Fixture::Recipe other = tagged("Other", 4);
+    const QString theirs = mp3("Band - Theirs.mp3", other);
+    const auto own = [&](const std::string& name, bool withTag = true) {
+        const QString path = mp3("Band - " + name + ".mp3", withTag ? tagged("Mine " + name, 7) : untagged());
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid), 0);
+        return path;
+    };
+    const QString generated = own("Gen", false), removed = own("Rem"), renamed = own("Ren"), numbered = own("Trk"),
+                  deleted = own("Del");
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), user->pw_uid, user->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    const auto theirBytes = bytes(theirs);
+    open();
+    listFolder();
+    chooseFormat(1); // "Ar - Ti"
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+
+    const auto rightClickMenu = [&](const char* entry, const QString& on) {
+        prompt.menuChoices.push_back(QString::fromLatin1(entry));
+        const QPoint at = list().visualItemRect(row(on)).center();
+        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+    };
+    const struct {
+        const char* what;
+        QString mine;
+        std::function<void()> start; // the user's click or key
+        int nameColumn;              // of the result view's file name; -1: the run reports in the status
+        QString result;              // how the result names their file: the whole text, or its end
+        bool wholeText;
+        QString icon;
+        std::function<bool()> mineDone;
+    } runs[] = {
+        {"generate", generated, [&] { press("tbrParse"); }, 9, "The file is read-only.", true, "Exclamation",
+         [&] { return readBack(generated)->Title() == "Gen"; }},
+        {"remove", removed, [&] { press("tbrRemove"); }, 1, "The file is read-only.", true, "Exclamation",
+         [&] {
+             fennick::EID3TagConstants type{};
+             readBack(removed, &type);
+             return type == fennick::ID3Unknown;
+         }},
+        {"rename", renamed, [&] { press("tbrRename"); }, 1, "The file '" + theirs + "' is read-only.", false,
+         "Critical", [&] { return QFile::exists(folder() + "/Band - Mine Ren.mp3"); }},
+        {"delete", deleted, [&] { QTest::keyClick(&list(), Qt::Key_Delete); }, 1, "the file is read-only.", false,
+         "Critical", [&] { return !QFile::exists(deleted); }},
+        {"number", numbered, [&] { rightClickMenu("mnuTrackNumberingAutomatically", numbered); }, -1,
+         "1 Track number(s) successful, 1 Track number(s) failed: Band - Theirs.mp3 (read-only)", true, QString(),
+         [&] { return readBack(numbered)->Track() == 2; }},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        clickRow(theirs);
+        clickRow(run.mine, Qt::ControlModifier);
+        ASSERT_EQ(list().selectedItems().size(), 2);
+        shown.clear();
+        messages.clear();
+        if (run.nameColumn >= 0) {
+            expectView(true);
+            expectView(true);
+        }
+        {
+            const OrdinaryUser acting;
+            run.start();
+        }
+        EXPECT_EQ(bytes(theirs), theirBytes);
+        EXPECT_NE(row(theirs), nullptr);
+        EXPECT_TRUE(run.mineDone());
+        if (run.nameColumn < 0) {
+            EXPECT_TRUE(messages.contains(qMakePair(run.result, 2))) << messages.value(0).first.toStdString();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        const Shown& result = shown[1];
+        const auto at = std::find_if(result.rows.begin(), result.rows.end(), [&](const QStringList& cells) {
+            return cells.value(run.nameColumn) == "Band - Theirs.mp3";
+        });
+        ASSERT_NE(at, result.rows.end());
+        const QString text = at->value(0);
+        EXPECT_TRUE(run.wholeText ? text == run.result : text.endsWith(run.result)) << text.toStdString();
+        EXPECT_EQ(result.icons.value(int(at - result.rows.begin())), run.icon);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileFailure.h"
 #include "core/HelperFunctions.h"
+#include "core/ReadOnlyAttribute.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,12 +52,12 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written)
 {
     Outcome outcome;
-    const auto refused = [&outcome](const QString& file, const QString& why) {
+    const auto refused = [&outcome](const QString& file, const QString& why, bool readOnly = false) {
         cError failure;
         failure.Source = QStringLiteral("Track numbering");
         failure.Description = why;
         failure.Mode = 1;
-        outcome.failures.push_back({file, FileFailure::named(file, failure)});
+        outcome.failures.push_back({file, FileFailure::named(file, failure), readOnly});
     };
     fennick::FileHandler handler;
     for (const auto& [file, number] : plan) {
@@ -69,6 +70,10 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         // One open for the read and the write; a file that cannot be opened for writing takes the steps by its
         // name, which fail as they always did.
         const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+        if (ReadOnlyAttribute::forRun(file, false, opened.get()) == ReadOnlyAttribute::RunAccess::Locked) {
+            refused(file, QStringLiteral("The file is read-only."), true);
+            continue;
+        }
         if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
             refused(file, QStringLiteral("The file has no ID3v1x tag."));
             continue;
@@ -99,7 +104,7 @@ QString ResultText(int32_t count, const Outcome& outcome)
         return QStringLiteral("Track number(s) successfully set");
     QStringList names;
     for (const Outcome::Failure& failure : outcome.failures)
-        names << QFileInfo(failure.file).fileName();
+        names << QFileInfo(failure.file).fileName() + (failure.readOnly ? QStringLiteral(" (read-only)") : QString());
     return QString::number(count - failed) + QStringLiteral(" Track number(s) successful, ") + QString::number(failed) +
            QStringLiteral(" Track number(s) failed: ") + names.join(QStringLiteral(", "));
 }

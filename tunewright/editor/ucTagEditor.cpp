@@ -1165,7 +1165,7 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
             handler.setID3v1xTag(panelTag);
         // The user's own read-only flag goes without a question; a file that stays read-only (another user's,
         // on a read-only mount) is not written, as the one-file save refuses it.
-        if (ReadOnlyAttribute::isSet(file) && !ReadOnlyAttribute::clear(file)) {
+        if (ReadOnlyAttribute::forRun(file, true) == ReadOnlyAttribute::RunAccess::Locked) {
             readOnly << modFileFunction::GetFileNamePart(file);
             continue;
         }

@@ -51,6 +51,8 @@ void fitAndCount(frmBatchView& view)
 
 // A ZIP archive named like an MP3 file: the one-file click refuses it, and every run leaves it as it is.
 const QString kZIPArchive = QStringLiteral("This is a ZIP-Archive");
+// A file the user cannot write and cannot make writable: every run leaves it as it is too.
+const QString kReadOnly = QStringLiteral("The file is read-only.");
 
 QString trackText(const fennick::Tag& tag)
 {
@@ -323,13 +325,22 @@ void ucTagEditor::GenerateTags()
                 list.setSmallIcon(row, frmBatchView::IconExclamationKey());
                 continue;
             }
-            list.setSmallIcon(row, frmBatchView::IconOkKey());
             QString note;
             fennick::FileHandler handler;
             handler.setFileName(modTag::EncodedPath(path));
             // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
             // takes the steps by its name, which report why.
             const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+            // The user's own read-only flag goes without a question; a file that stays read-only is left alone.
+            const ReadOnlyAttribute::RunAccess access = ReadOnlyAttribute::forRun(path, true, file.get());
+            if (access == ReadOnlyAttribute::RunAccess::Locked) {
+                row->setText(0, kReadOnly);
+                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+                continue;
+            }
+            if (access == ReadOnlyAttribute::RunAccess::FlagCleared)
+                note = QStringLiteral("read-only flag removed. ");
+            list.setSmallIcon(row, frmBatchView::IconOkKey());
             std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
             if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
                 tag = handler.ID3v1xTag();
@@ -339,11 +350,6 @@ void ucTagEditor::GenerateTags()
             tag->setTrack(static_cast<std::int16_t>(ListView::subItem(row, 8).toInt()));
             tag->setTagType(tag->Track() > 0 ? fennick::ID3V11 : fennick::ID3V1);
             handler.setID3v1xTag(tag);
-            if ((file ? file->readOnly() : ReadOnlyAttribute::isSet(path)) && ReadOnlyAttribute::clear(path)) {
-                note = QStringLiteral("read-only flag removed. ");
-                if (file)
-                    file->restat(); // the write goes by the mode it has now
-            }
             if (!(file ? handler.WriteTagTo(*file) : handler.WriteTag())) {
                 const cError failure = FileFailure::ofLibrary(path, handler);
                 basUtilities::LogError(failure);
@@ -397,6 +403,10 @@ void ucTagEditor::RemoveTags()
                 const QString path = ListView::key(pageRow);
                 if (HelperFunctions::IsReadableZIPFile(path)) {
                     addFileResult(*view->List(), true, 1, kZIPArchive, path);
+                    continue;
+                }
+                if (ReadOnlyAttribute::forRun(path, false) == ReadOnlyAttribute::RunAccess::Locked) {
+                    addFileResult(*view->List(), true, 1, kReadOnly, path);
                     continue;
                 }
                 const bool ran = removeTag(pageRow);
