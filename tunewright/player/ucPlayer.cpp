@@ -705,6 +705,8 @@ void ucPlayer::refreshTick()
 
 void ucPlayer::followPlayer()
 {
+    if (!m_playerAvailable)
+        return;
     // The page shows what the player does: a file that played to its end, or a player that ended or was
     // stopped, is no longer shown as playing, and the tag editor hears of it.
     const int16_t state = call([this] { return m_player->CordwellIsPlaying(); });
