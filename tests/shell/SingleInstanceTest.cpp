@@ -605,7 +605,8 @@ TEST(SingleInstance, WhatStandsUnderTheLockNameSendsTheLockToTheFallbackWithoutW
     const struct {
         const char* what;
         bool runs;
-        std::function<bool(const QString& lock)> plant;
+        std::function<bool(const QString& name)> plant;
+        bool atSocket = false; // planted under the socket's name, else under the lock's
     } cases[] = {
         {"a FIFO at the lock file", true,
          [](const QString& lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
@@ -620,11 +621,13 @@ TEST(SingleInstance, WhatStandsUnderTheLockNameSendsTheLockToTheFallbackWithoutW
                     ::symlink(QFile::encodeName(lock + QStringLiteral(".target")).constData(),
                               QFile::encodeName(lock).constData()) == 0;
          }},
+        {"another user's file at the socket", root,
+         [](const QString& socket) { return QFile(socket).open(QIODevice::WriteOnly) && giveAway(socket); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.runs) {
-            std::cout << "only root can give a folder away: not tried: " << c.what << std::endl;
+            std::cout << "only root can give a file away: not tried: " << c.what << std::endl;
             continue;
         }
         TempDir dir;
@@ -635,19 +638,20 @@ TEST(SingleInstance, WhatStandsUnderTheLockNameSendsTheLockToTheFallbackWithoutW
         SingleInstance first(folder);
         first.setFallbackFolder(fallback);
         const QString refusedLock = first.lockPath();
-        ASSERT_TRUE(c.plant(refusedLock));
-        const mode_t planted = modeOf(refusedLock);
+        const QString planted = c.atSocket ? first.socketPath() : refusedLock;
+        ASSERT_TRUE(c.plant(planted));
+        const mode_t plantedMode = modeOf(planted);
 
         SingleInstance::Claim claim{};
-        ASSERT_TRUE(PlantedNames::finishesWithin([&] { claim = first.claim(); }, 5000, refusedLock))
+        ASSERT_TRUE(PlantedNames::finishesWithin([&] { claim = first.claim(); }, 5000, planted))
             << "waited on what stands under the lock's name";
         EXPECT_EQ(claim, SingleInstance::Claim::Primary);
         EXPECT_EQ(first.lockPath(), fallback + QLatin1Char('/') + QFileInfo(refusedLock).fileName());
         EXPECT_TRUE(QFile::exists(first.lockPath()));
-        EXPECT_EQ(modeOf(refusedLock), planted) << "left alone";
+        EXPECT_EQ(modeOf(planted), plantedMode) << "left alone";
         const QString log = errorLogText();
         EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
-        EXPECT_TRUE(log.contains(refusedLock + QStringLiteral(" cannot be taken: ")) &&
+        EXPECT_TRUE(log.contains(planted + QStringLiteral(" cannot be ")) &&
                     log.contains(QStringLiteral("the lock against a second start is kept in ") + fallback))
             << log.toStdString();
 
