@@ -1,5 +1,6 @@
 #include "platform/FileRegistry.h"
 
+#include "platform/OwnFile.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <unistd.h>
 
 FileRegistry::FileRegistry(QString folder) : m_folder(std::move(folder)) {}
 
@@ -36,11 +39,16 @@ RegistryKey* FileRegistry::loadRoot(uint32_t root)
     // Read afresh each time: another instance of the program may have written in between.
     RegistryKey& key = m_loaded[root];
     key = RegistryKey();
-    QFile file(fileOf(root));
-    if (!file.exists())
+    // Only the user's own file is read: a link, a pipe or another user's file under the name is not.
+    const OwnFile::Result opened = OwnFile::open(fileOf(root), O_RDONLY);
+    if (opened.outcome == OwnFile::Outcome::Absent)
         return &key;
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!opened || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (opened)
+            ::close(opened.fd);
         return nullptr;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     // A damaged document is neither read nor overwritten: the user may still want to repair it.
     if (!document.isObject() || !RegistryKey::fromJson(document.object(), key))

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 
 using PromptTypes::Answer;
@@ -123,6 +124,15 @@ TEST_F(FormatEditorFixture, AnOlderLayoutInAFolderThatRefusesTheMoveKeepsItsForm
     write(settingsFile(), olderLayout());
     const QStringList taken = {QStringLiteral("Ar - Ti"), QStringLiteral("Ar - Tr.Ti")};
     const QByteArray place = QFile::encodeName(folder());
+    // The document is the ordinary user's own while the user acts: another user's is not read.
+    const auto giveTo = [this](uid_t uid, gid_t gid) {
+        ASSERT_EQ(::chown(QFile::encodeName(settingsFile()).constData(), uid, gid), 0);
+    };
+    const passwd* account = OrdinaryUser::account();
+    const bool given = account && ::geteuid() == 0;
+    if (given) {
+        giveTo(account->pw_uid, account->pw_gid);
+    }
     ASSERT_EQ(::chmod(place.constData(), 0555), 0);
     {
         // Root moves files in any folder; an ordinary user is refused, as without root the mode alone refuses.
@@ -139,6 +149,9 @@ TEST_F(FormatEditorFixture, AnOlderLayoutInAFolderThatRefusesTheMoveKeepsItsForm
         EXPECT_TRUE(prompt.requests.empty());
     }
     ASSERT_EQ(::chmod(place.constData(), 0700), 0);
+    if (given) {
+        giveTo(0, 0);
+    }
     close();
     EXPECT_FALSE(QFileInfo::exists(settingsFile() + QStringLiteral(".old")));
     open();

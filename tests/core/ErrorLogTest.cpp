@@ -1,3 +1,5 @@
+#include "OrdinaryUser.h"
+#include "PlantedNames.h"
 #include "ScriptedAnswers.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -12,10 +14,16 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PromptTypes;
+using PlantedNames::Kind;
 
 namespace {
 
@@ -32,6 +40,42 @@ protected:
 
     TempDir dir;
     ScriptedAnswers scripted;
+};
+
+// While it lives, what the process writes to standard error goes to a file of its own.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : m_saved(::dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int file = ::open(m_file.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorCapture()
+    {
+        restore();
+        if (m_saved >= 0)
+            ::close(m_saved);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    // What was written so far; standard error is the process's own again.
+    QByteArray text() const
+    {
+        restore();
+        return readAll(QString::fromStdString(m_file.file("stderr")));
+    }
+
+private:
+    void restore() const
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0)
+            ::dup2(m_saved, STDERR_FILENO);
+    }
+    TempDir m_file;
+    int m_saved;
 };
 
 AppError findError()
@@ -124,4 +168,57 @@ TEST_F(ErrorLog, CheckInitializedRaisesOnlyWhenNotInitialised)
         EXPECT_EQ(e.Source, QStringLiteral("XMLIniFile::getSectionValue()"));
         EXPECT_EQ(e.Description, QStringLiteral("Instance not initialized"));
     }
+}
+
+TEST_F(ErrorLog, WhatAnotherUserPutUnderTheLogsNameGetsNothingAndTheLineIsDroppedWithOneLineOnStandardError)
+{
+    const passwd* user = OrdinaryUser::account();
+    if (::geteuid() != 0 || !user)
+        GTEST_SKIP() << "only root can plant as one user and log as another";
+    // The user's own program folder, left open to everyone; root plants.
+    ASSERT_EQ(::chown(dir.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    TempDir home;
+    ASSERT_EQ(::chown(home.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    const QString bashrc = QString::fromStdString(home.file(".bashrc"));
+    writeFile(bashrc, QByteArrayLiteral("export PATH\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(bashrc).constData(), user->pw_uid, user->pw_gid), 0);
+
+    for (const Kind kind : {Kind::LinkOut, Kind::Fifo, Kind::OthersFile}) {
+        SCOPED_TRACE(PlantedNames::describe(kind));
+        ASSERT_TRUE(PlantedNames::plant(kind, logFile(), bashrc));
+        cError r;
+        r.CopyError(findError());
+        QByteArray said;
+        {
+            const OrdinaryUser acting;
+            ASSERT_TRUE(acting.acting());
+            const StandardErrorCapture standardError;
+            EXPECT_TRUE(PlantedNames::finishesWithin([&] { basUtilities::LogError(r); }, 5000,
+                                                     kind == Kind::Fifo ? logFile() : QString()))
+                << "waited on the log's name";
+            said = standardError.text();
+        }
+        EXPECT_EQ(readAll(bashrc), QByteArrayLiteral("export PATH\n"));
+        if (kind == Kind::OthersFile) {
+            EXPECT_EQ(readAll(logFile()), QByteArrayLiteral("theirs\n"));
+        }
+        EXPECT_EQ(said.count('\n'), 1) << said.toStdString();
+        EXPECT_TRUE(said.startsWith("The error log '" + QFile::encodeName(logFile()) + "' is not written: "))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("Find")) << "the line is dropped";
+        ASSERT_EQ(::unlink(QFile::encodeName(logFile()).constData()), 0);
+    }
+
+    // Nothing under the name: the user's own log is made and written.
+    cError r;
+    r.CopyError(findError());
+    {
+        const OrdinaryUser acting;
+        basUtilities::LogError(r);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(logFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, user->pw_uid);
+    EXPECT_TRUE(readAll(logFile()).endsWith("-2147221504, Find, x\r\n"));
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -474,6 +475,55 @@ TEST_F(XMLIniFileTest, OnlyARegularFileIsReadAndNothingElseBlocksTheLoad)
     XMLIniFile ini;
     EXPECT_EQ(raisedBy([&] { ini.Initialize(path); }).Description, QStringLiteral("-2147221504 - loadXML - Failed"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(XMLIniFileTest, ADocumentThatIsNotTheUsersOwnFileIsNotReadAndIsKeptAside)
+{
+    const QByteArray good = "<Sections><Section name=\"Size\"><Width>1234</Width></Section></Sections>";
+    TempDir outside;
+    const QString target = QString::fromStdString(outside.file("dotfile.xml"));
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a link to a document outside the folder",
+         [&] {
+             writeFile(target, good);
+             return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+         }},
+        {"another user's document",
+         [&] {
+             writeFile(path, good);
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(path).constData(), 12345, 12345) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.plant()) {
+            std::cout << "only root can give a file away: not tried: " << c.what << std::endl;
+            QFile::remove(path);
+            continue;
+        }
+        scripted.answers.push_back(PromptTypes::Answer::Ok);
+        XMLIniFile ini;
+        EXPECT_FALSE(ini.InitializeOrNew(path));
+        EXPECT_EQ(ini.getSectionValue(QStringLiteral("Size"), QStringLiteral("Width"), QStringLiteral("640")),
+                  QStringLiteral("640"));
+        EXPECT_EQ(scripted.requests.size(), 1u);
+        scripted.requests.clear();
+        EXPECT_TRUE(ini.writeSectionValue(QStringLiteral("Size"), QStringLiteral("Height"), 480));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) << "written anew as the user's own";
+        if (QFileInfo::exists(target)) {
+            EXPECT_EQ(readAll(target), good);
+        }
+        for (const QString& kept :
+             QDir(dir.path()).entryList({QStringLiteral("Settings_frmFrame.xml.broken-*")}, QDir::System | QDir::Files))
+            EXPECT_TRUE(QFile::remove(QString::fromStdString(dir.file(kept.toStdString()))));
+        QFile::remove(path);
+        QFile::remove(target);
+    }
 }
 
 namespace {

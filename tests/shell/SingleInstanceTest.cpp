@@ -1,15 +1,18 @@
 #include "shell/SingleInstance.h"
 
 #include "OrdinaryUser.h"
+#include "PlantedNames.h"
 #include "ProgramCopy.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
+#include "core/ScopeExit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -573,4 +577,172 @@ TEST(SingleInstance, InstalledCopiesShareOneLockAndEachCopyOfTheUsersOwnHasItsOw
     if (!giveAway(folderOf(two)))
         GTEST_SKIP() << "only root can give a folder to another user";
     EXPECT_EQ(SingleInstance::lockName(folderOf(two)), installed) << "a folder of another user's";
+}
+
+namespace {
+// A second start, on a thread of its own beside this one's event loop, with the same folders as `first`; true
+// when it asked the first to come to the front and the first got the request.
+bool secondStartHandsOver(SingleInstance& first, const QString& folder, const QString& fallback)
+{
+    QSignalSpy activations(&first, &SingleInstance::activateRequested);
+    std::atomic<int> second{-1};
+    std::thread other([&] {
+        SingleInstance instance(folder);
+        if (!fallback.isEmpty())
+            instance.setFallbackFolder(fallback);
+        second = int(instance.claim());
+    });
+    const bool activated = activations.wait(10000);
+    other.join();
+    return activated && second == int(SingleInstance::Claim::ActivatedOther);
+}
+} // namespace
+
+TEST(SingleInstance, WhatStandsUnderTheLockNameSendsTheLockToTheFallbackWithoutWaitingAndTwoStartsGiveOneProgram)
+{
+    ProgramFolder program;
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool runs;
+        std::function<bool(const QString& name)> plant;
+        bool atSocket = false; // planted under the socket's name, else under the lock's
+    } cases[] = {
+        {"a FIFO at the lock file", true,
+         [](const QString& lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"another user's folder with something in it", root,
+         [](const QString& lock) {
+             return QDir().mkpath(lock + QStringLiteral("/inside")) && giveAway(lock + QStringLiteral("/inside")) &&
+                    giveAway(lock);
+         }},
+        {"a link to a file of the user's", true,
+         [](const QString& lock) {
+             return QFile(lock + QStringLiteral(".target")).open(QIODevice::WriteOnly) &&
+                    ::symlink(QFile::encodeName(lock + QStringLiteral(".target")).constData(),
+                              QFile::encodeName(lock).constData()) == 0;
+         }},
+        {"another user's file at the socket", root,
+         [](const QString& socket) { return QFile(socket).open(QIODevice::WriteOnly) && giveAway(socket); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.runs) {
+            std::cout << "only root can give a file away: not tried: " << c.what << std::endl;
+            continue;
+        }
+        TempDir dir;
+        TempDir fallbackDir;
+        const QString folder = folderOf(dir);
+        const QString fallback = folderOf(fallbackDir);
+        QFile::remove(basUtilities::ErrorLogFile());
+        SingleInstance first(folder);
+        first.setFallbackFolder(fallback);
+        const QString refusedLock = first.lockPath();
+        const QString planted = c.atSocket ? first.socketPath() : refusedLock;
+        ASSERT_TRUE(c.plant(planted));
+        const mode_t plantedMode = modeOf(planted);
+
+        SingleInstance::Claim claim{};
+        ASSERT_TRUE(PlantedNames::finishesWithin([&] { claim = first.claim(); }, 5000, planted))
+            << "waited on what stands under the lock's name";
+        EXPECT_EQ(claim, SingleInstance::Claim::Primary);
+        EXPECT_EQ(first.lockPath(), fallback + QLatin1Char('/') + QFileInfo(refusedLock).fileName());
+        EXPECT_TRUE(QFile::exists(first.lockPath()));
+        EXPECT_EQ(modeOf(planted), plantedMode) << "left alone";
+        const QString log = errorLogText();
+        EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(planted + QStringLiteral(" cannot be ")) &&
+                    log.contains(QStringLiteral("the lock against a second start is kept in ") + fallback))
+            << log.toStdString();
+
+        EXPECT_TRUE(secondStartHandsOver(first, folder, fallback));
+    }
+}
+
+TEST(SingleInstance, AnotherUsersEntryThatCannotBeRemovedFromTheUsersOpenFolderSendsTheLockUnderTheHome)
+{
+    ProgramFolder program;
+    TempDir runRoot;
+    TempDir tmpRoot;
+    TempDir home;
+    openToAll(tmpRoot);
+    const QString folder = folderOf(tmpRoot) + QStringLiteral("/tunewright-") + QString::number(::geteuid());
+    const QString underHome = folderOf(home) + QStringLiteral("/.local/state/tunewright");
+    const auto found = [&] { return SingleInstance::userFolder(folderOf(runRoot), folderOf(tmpRoot), folderOf(home)); };
+    // The user's own folder, left open to everyone.
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString theirs = SingleInstance(folder).lockPath();
+    {
+        const OrdinaryUser other;
+        if (!other.acting())
+            GTEST_SKIP() << "only root can act as another user";
+        ASSERT_TRUE(QDir().mkpath(theirs + QStringLiteral("/inside")));
+    }
+    ASSERT_NE(ownerOf(theirs), ::geteuid());
+
+    EXPECT_EQ(found(), underHome);
+    EXPECT_TRUE(QFileInfo(theirs).isDir()) << "left alone";
+    EXPECT_TRUE(errorLogText().contains(folder + QStringLiteral(" holds what another user put there")))
+        << errorLogText().toStdString();
+    // Closed by that start, it still holds their folder: the next start turns the same way.
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(found(), underHome);
+
+    SingleInstance first(found());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Primary);
+    EXPECT_TRUE(first.lockPath().startsWith(underHome + QLatin1Char('/')));
+    EXPECT_TRUE(secondStartHandsOver(first, found(), QString()));
+}
+
+TEST(SingleInstance, AFifoAtTheProgramsLockDoesNotHoldTheStartAndTwoStartsStillGiveOneProgram)
+{
+    ProgramCopy copy;
+    if (!copy.make())
+        GTEST_SKIP() << "the program is not built";
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    const QString name = SingleInstance::lockName(copy.folder());
+    const QString lock = SingleInstance::defaultFolder() + QLatin1Char('/') + name + QStringLiteral(".lock");
+    const QString homeSocket =
+        QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/state/tunewright/") + name + QStringLiteral(".sock");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    const ScopeExit removeFifo([&lock] { ::unlink(QFile::encodeName(lock).constData()); });
+
+    QProcess first;
+    first.setProcessEnvironment(copy.environment());
+    first.start(copy.program(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Its window is up once it catches the signal.
+    const bool shown = ProgramCopy::waitUntilCatching(first, SIGTERM);
+    EXPECT_TRUE(shown) << "the start is held";
+    const auto listening = [&homeSocket] {
+        QLocalSocket probe;
+        probe.connectToServer(homeSocket);
+        return probe.waitForConnected(100);
+    };
+    EXPECT_TRUE(shown && QTest::qWaitFor(listening, 20000)) << "no guard at " << homeSocket.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(copy.environment());
+    second.start(copy.program(), {});
+    EXPECT_TRUE(second.waitForFinished(20000)) << "both run";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    for (QProcess* start : {&first, &second}) {
+        if (start->state() == QProcess::NotRunning)
+            continue;
+        if (shown)
+            start->terminate();
+        if (!shown || !start->waitForFinished(20000)) {
+            ADD_FAILURE() << "does not end on SIGTERM";
+            start->kill();
+            start->waitForFinished(5000);
+        }
+    }
+    EXPECT_EQ(first.exitCode(), 0);
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(lock).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "left alone";
 }

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <platform/MemoryMixer.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +221,11 @@ TEST_F(StartPage, ASettingsFolderTheUserCannotWriteIsReportedOnceAtExitWithEachD
     start(QStringLiteral("ucAppInfo"));
     ASSERT_FALSE(HasFatalFailure());
     const QString before = folder.read(QStringLiteral("Settings_frmFrame.xml"));
+    // The documents are the ordinary user's own: another user's are not read.
+    if (const passwd* user = OrdinaryUser::account(); user && ::geteuid() == 0) {
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+            ASSERT_EQ(::chown(QFile::encodeName(folder.file(name)).constData(), user->pw_uid, user->pw_gid), 0);
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     {
         // Root writes into any folder; an ordinary user is refused, as without root the mode alone refuses.

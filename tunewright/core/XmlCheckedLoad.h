@@ -12,8 +12,9 @@ namespace XmlCheck {
 bool load(pugi::xml_document& document, const char* data, std::size_t size, unsigned options = pugi::parse_default,
           pugi::xml_encoding encoding = pugi::encoding_auto);
 
-// The same for a file, read only when it is a regular file: a pipe or a device in its place must not block,
-// and is refused as a file that does not load. No more is read than the check takes.
+// The same for a document the program keeps under a fixed name, read only when it is a regular file of the
+// user's own and no link (OwnFile): a pipe, a device, a link or another user's file in its place is refused as
+// a document that does not load, and nothing waits on it. No more is read than the check takes.
 bool loadFile(pugi::xml_document& document, const QString& path, unsigned options = pugi::parse_default);
 
 } // namespace XmlCheck

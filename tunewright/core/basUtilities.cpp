@@ -19,7 +19,14 @@ void LogError(const cError& record)
     try {
         LogWriter writer;
         writer.setFileName(ErrorLogFile());
-        if (!writer.WriteLog(record.Stream()))
+        if (writer.WriteLog(record.Stream()))
+            return;
+        // What stands under the log's name is not the user's log, and may be someone's trap: the line is dropped
+        // and one line says why.
+        if (!writer.Refusal().isEmpty())
+            std::fprintf(stderr, "The error log '%s' is not written: %s.\n", qPrintable(writer.FileName()),
+                         qPrintable(writer.Refusal()));
+        else
             std::fprintf(stderr, "%s\n%s\n", qPrintable(writer.LastError().Description), qPrintable(record.Stream()));
     } catch (...) {
         std::fputs("The error log could not be written.\n", stderr);

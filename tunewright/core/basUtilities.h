@@ -11,7 +11,8 @@ namespace basUtilities {
 void CheckInitialized(bool initialized, const QString& source);
 
 // Appends the record's one-line form to the error log; never raises, shows or retries anything. When
-// the log cannot be written, the line goes to standard error instead.
+// the log cannot be written, the line goes to standard error instead; when something other than the user's own
+// file stands under the log's name, the line is dropped and one line on standard error says why.
 void LogError(const cError& record);
 
 // Slots, event filters and page notifications end in `catch (...)` with this call: an exception must

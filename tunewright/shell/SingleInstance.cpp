@@ -4,6 +4,7 @@
 #include "core/ScopeExit.h"
 #include "core/basUtilities.h"
 #include "core/cError.h"
+#include "platform/OwnFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr int kMaxRequest = 64;
@@ -44,24 +46,28 @@ QString systemError(const QString& path)
 }
 
 // What other users put into a folder of ours while it was open to them: a lock or socket of theirs there
-// would decide whether this program runs.
-void removeForeignEntries(int folder)
+// would decide whether this program runs. False when some of it cannot be removed (a folder of theirs with
+// something in it).
+bool removeForeignEntries(int folder)
 {
     const int listing = ::dup(folder);
     DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!entries) {
         if (listing >= 0)
             ::close(listing);
-        return;
+        return false;
     }
+    bool removed = true;
     while (const dirent* entry = ::readdir(entries)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid())
-            ::unlinkat(folder, entry->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid() &&
+            ::unlinkat(folder, entry->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
+            removed = false;
     }
     ::closedir(entries);
+    return removed;
 }
 
 QString homeOfUser()
@@ -114,6 +120,25 @@ QString lockFailure(const QLockFile& lock, const QString& path, int error)
                                                       : QStringLiteral("unknown error");
 }
 
+// Why what stands under the lock's or the socket's name in folder keeps a program of this user from holding
+// it; empty when nothing does. Looked at before the lock is tried: QLockFile reads a lock file it finds before it
+// asks what it is, and a pipe there would hold the start for good.
+QString refusedName(const QString& lock, const QString& socket)
+{
+    const OwnFile::Result found = OwnFile::check(lock);
+    if (found.outcome == OwnFile::Outcome::Refused)
+        return lock + QStringLiteral(" cannot be taken: ") + found.reason;
+    // A socket file left behind is removed when the lock is held; a folder is not, nor is another user's entry.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(socket).constData(), &st) != 0)
+        return QString();
+    if (st.st_uid != ::geteuid())
+        return socket + QStringLiteral(" cannot be used: it belongs to another user");
+    if (S_ISDIR(st.st_mode))
+        return socket + QStringLiteral(" cannot be used: something other than a socket stands there");
+    return QString();
+}
+
 void logLine(const QString& source, const QString& description)
 {
     cError record;
@@ -126,8 +151,14 @@ void logLine(const QString& source, const QString& description)
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder.isEmpty() ? defaultFolder() : folder),
-      m_name(lockName(QCoreApplication::applicationDirPath()))
+      m_name(lockName(QCoreApplication::applicationDirPath())), m_homeFallback(folder.isEmpty())
 {
+}
+
+void SingleInstance::setFallbackFolder(const QString& folder)
+{
+    m_fallback = folder;
+    m_homeFallback = false;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -185,12 +216,11 @@ QString SingleInstance::privateFolder(const QString& path, QString* reason)
     // decide whether this program runs.
     if (st.st_uid != ::geteuid())
         return refuse(path + QStringLiteral(" belongs to another user"));
-    if ((st.st_mode & 07777) != 0700) {
-        if (::fchmod(folder, 0700) != 0)
-            return refuse(systemError(path));
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            removeForeignEntries(folder);
-    }
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(folder, 0700) != 0)
+        return refuse(systemError(path));
+    // Looked for also in a folder that is private now: an earlier start may have closed it with them inside.
+    if (!removeForeignEntries(folder))
+        return refuse(path + QStringLiteral(" holds what another user put there, and it cannot be removed"));
     return path;
 }
 
@@ -221,6 +251,23 @@ SingleInstance::Claim SingleInstance::claim()
     // folder's search has said so in the error log.
     if (m_folder.isEmpty())
         return Claim::Primary;
+    if (const QString refused = refusedName(lockPath(), socketPath()); !refused.isEmpty()) {
+        // Every start meets the same names and turns the same way, so two starts still find each other.
+        QString why = QStringLiteral("no other folder is at hand");
+        const QString fallback = m_homeFallback ? homeFolder(homeOfUser(), why) : m_fallback;
+        const QString refusedFolder = std::exchange(m_folder, fallback);
+        if (!fallback.isEmpty() && fallback != refusedFolder)
+            why = refusedName(lockPath(), socketPath());
+        if (fallback.isEmpty() || fallback == refusedFolder || !why.isEmpty()) {
+            m_folder = refusedFolder;
+            logLine(QStringLiteral("SingleInstance::claim"),
+                    refused + QStringLiteral("; ") + why +
+                        QStringLiteral(": this one runs without the guard against a second start"));
+            return Claim::OtherNotReachable;
+        }
+        logLine(QStringLiteral("SingleInstance::claim"),
+                refused + QStringLiteral(": the lock against a second start is kept in ") + fallback);
+    }
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a dead owner's process id makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);

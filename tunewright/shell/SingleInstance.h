@@ -25,8 +25,13 @@ public:
 
     // folder: where lock and socket live; empty for the user's own folder (defaultFolder). Without a
     // folder of our own the program runs unguarded: claim() answers Primary.
+    // When something other than a lock of the user's own stands under the lock's name (a pipe, a link, a folder,
+    // another user's file), or under the socket's one something that cannot be removed, the lock goes to the
+    // fallback folder: for the user's own folder the one below the home (userFolder); for a folder given, the one
+    // set here, else none and the program runs unguarded.
     explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
+    void setFallbackFolder(const QString& folder);
 
     Claim claim();
 
@@ -41,8 +46,8 @@ public:
     // the error log saying why the temporary one was not taken.
     static QString userFolder(const QString& runtimeRoot, const QString& tmp, const QString& home);
     // path when it is, or could be made, a folder of ours: owned by us, not a link, mode 0700 (a folder of
-    // ours with another mode is set to it, and what others could put in it is removed); else "" with
-    // `reason` saying why.
+    // ours with another mode is set to it), and nothing of another user's in it (what is there is removed);
+    // else "" with `reason` saying why.
     static QString privateFolder(const QString& path, QString* reason = nullptr);
     // The name of lock and socket for the program in programFolder: one name for every installed copy, its
     // own for a copy that keeps its settings beside itself.
@@ -64,6 +69,8 @@ private:
 
     QString m_folder;
     QString m_name; // lockName of this program's folder
+    QString m_fallback;
+    bool m_homeFallback = false; // the fallback is the one below the user's home
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_pendingActivation = false;
