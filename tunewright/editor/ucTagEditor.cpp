@@ -96,9 +96,9 @@ ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent), m_
     setObjectName(QStringLiteral("ucTagEditor"));
     resize(Twips::toPixels(10260), Twips::toPixels(4995));
     m_ui.build(this);
-    DropFilter::takeDropsOn(m_ui.lvwData, this);
     connectControls();
     installKeyFilter(this);
+    DropFilter::takeDropsOn(m_ui.lvwData, this);
     // The host makes the main window large enough for its pages' minimum sizes.
     setMinimumSize(minimumSizeHint());
     if (start == PageStart::Now)
