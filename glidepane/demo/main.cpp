@@ -71,9 +71,13 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Glidepane demo"));
     auto* pane = new Glidepane(&window);
     pane->InitProperties();
-    auto* content = new QLabel(&window);
-    content->setPixmap(picture());
-    content->adjustSize();
+    // The pane takes a plain widget as its content, as the program hands over its picture box; the picture
+    // is a label inside it.
+    auto* content = new QWidget(&window);
+    auto* image = new QLabel(content);
+    image->setPixmap(picture());
+    image->adjustSize();
+    content->resize(image->size());
     pane->ScrollContent(content);
 
     auto* properties = new QPushButton(QStringLiteral("Properties..."), &window);

@@ -179,8 +179,8 @@ TEST_F(FormatEditorFixture, AnOlderLayoutWhoseBackupNameIsTakenKeepsItsFormats)
 }
 
 // What the page stored cannot be read: the built-in formats stand, the file is kept aside byte for byte and the
-// user told once, the page works, and its end writes a good document in place of the file. The file used to be
-// replaced at the end without a copy, and nothing was shown.
+// user told once, the page works, and its end writes a good document in place of the file, never over the only
+// copy of what the user had.
 TEST_F(FormatEditorFixture, SettingsThatDoNotLoadAreKeptAsideAndTheBuiltInFormatsStand)
 {
     const QByteArray good = olderLayout();
@@ -244,7 +244,7 @@ TEST_F(FormatEditorFixture, SettingsThatDoNotLoadAreKeptAsideAndTheBuiltInFormat
 
 // Stored formats that are well-formed but do not all load as formats: those that load stay in the list (the
 // built-in ones only where none does), the message names the one that did not, and the file is kept aside. The
-// user's own formats used to give way to the built-in ones, and the end wrote those over the file.
+// user's own formats are never replaced by the built-in ones, in the list or in the file.
 TEST_F(FormatEditorFixture, FormatsThatDoNotLoadAreNamedAndTheOthersStay)
 {
     const QByteArray good = olderLayout();

@@ -318,7 +318,7 @@ TEST_F(XMLIniFileTest, AFileThatDoesNotLoadFailsInitializeAndIsLeftAlone)
 
 // The owners' own settings: a file that does not load gives the defaults and is moved aside, byte for byte, under
 // a name that says so, before the first write puts a good document in its place. One log line and one message
-// name it and where it went. It used to be logged and then replaced by the first write, without a copy.
+// name it and where it went; the first write never replaces the only copy.
 TEST_F(XMLIniFileTest, AnOwnerKeepsAFileThatDoesNotLoadAsideAndStartsOver)
 {
     const QByteArray broken = "<Sections><Section name=\"Size\"><Width>1</Width>";

@@ -3,8 +3,8 @@
 
 A small program of the test's own plays the file manager: its window offers two MP3 files and a text file
 as text/uri-list, and the pointer carries them with real X input (XDND between two processes). The tag
-editor's list takes them in replace mode, on an empty and on a full list, and in add mode; it lists the
-MP3 files only. The playlist editor and the player page take the same drag. The stand-alone tag editor
+editor's list takes them in replace mode, on an empty and on a full list, and in add mode, where a folder and
+a FIFO named .mp3 come along; it lists the MP3 files only, and the folder and the FIFO raise no message. The playlist editor and the player page take the same drag. The stand-alone tag editor
 window's list, its batch dialog's path box, the batch page's path box and the CD page's list take it too;
 those windows are never shown by the main window, so a small host program shows each. Last, a row of a
 file whose name holds the drag text's separator ":#@:" is dragged from the tag editor's list onto the
@@ -28,6 +28,8 @@ LISTED = "Drop Box"
 ODD_FOLDER = "Odd Box"
 ODD_NAME = "odd:#@:name.mp3"
 DROPPED = ("Dropped A.mp3", "Dropped B.mp3", "notes.txt")
+# No MP3 files, though named so: dropped with the others in add mode, they get no row and raise no message.
+NOT_FILES = ("Folder C.mp3", "Pipe D.mp3")
 LISTS = ("tree table", "table", "tree", "list")
 MENUS = ("menu", "menu item")
 TEXTS = ("text", "entry", "password text")
@@ -82,6 +84,7 @@ class Run(Driver):
         self.elsewhere = os.path.join(self.root, "elsewhere")
         self.dropped = [os.path.join(self.elsewhere, name) for name in DROPPED]
         self.mp3s = [stem(name) for name in DROPPED if name.endswith(".mp3")]
+        self.not_files = [os.path.join(self.elsewhere, name) for name in NOT_FILES]
         self.source = None
 
     # --- the drag ------------------------------------------------------------------------------------
@@ -92,22 +95,23 @@ class Run(Driver):
             self.source.wait(timeout=DEADLINE)
             self.source = None
 
-    def drag_files(self, target, what):
-        """Drags the files from the stand-in file manager to a point; the target must take them as a copy. The
-        stand-in stays until the next drag, as a file manager does: the target reads the files from it after
-        the drop."""
+    def drag_files(self, target, what, extra=()):
+        """Drags the files (and the extra paths) from the stand-in file manager to a point; the target must take
+        them as a copy. The stand-in stays until the next drag, as a file manager does: the target reads the files
+        from it after the drop."""
         self.end_source()
+        dragged = [*self.dropped, *extra]
         target_x, target_y = target
         # Straight below the target (or above it), so the way there crosses nothing but the target's own
         # window: passing over the module tree's nodes would bring up another page.
         place = (max(0, target_x - 80), 900 if target_y < 800 else 20)
-        self.source = self.session.start([self.drag_source, "--at", *map(str, place), *self.dropped], self.env,
+        self.source = self.session.start([self.drag_source, "--at", *map(str, place), *dragged], self.env,
                                          stdout=subprocess.PIPE,
                                          stderr=open(os.path.join(self.root, "drag-source.log"), "ab"))
         lines = Lines(self.source, "the drag source")
         try:
             x, y = (int(value) for value in lines.expect("shown").split())
-            log(f"dragging {len(self.dropped)} files from ({x}, {y}) onto {what} at ({target_x}, {target_y})")
+            log(f"dragging {len(dragged)} files from ({x}, {y}) onto {what} at ({target_x}, {target_y})")
             self.move_pointer(x, y)
             self.xdotool("mousedown", "1")
             try:
@@ -136,7 +140,7 @@ class Run(Driver):
         except Exception:
             self.end_source()
             raise
-        if not all(os.path.exists(path) for path in self.dropped):
+        if not all(os.path.exists(path) for path in dragged):
             raise Failure("a dropped file is gone from its folder")
         self.last_click = time.monotonic()
 
@@ -254,9 +258,21 @@ class Run(Driver):
         self.drop_mode("Add new Files to List")
         self.refresh()
         self.wait_rows(self.editor_list, listed, known, "the listed folder again")
-        self.drag_files(self.low_point(self.editor_list()), "the full tag editor list in add mode")
-        self.wait_rows(self.editor_list, listed + self.mp3s, known, "add mode, full list")
+        self.drag_files(self.low_point(self.editor_list()), "the full tag editor list in add mode", self.not_files)
+        self.wait_rows(self.editor_list, listed + self.mp3s, known | {stem(name) for name in NOT_FILES},
+                       "add mode, full list")
+        self.check_no_message_box("after a folder and a FIFO named .mp3 were dropped")
         self.drop_mode("Replace Files in List")
+
+    def check_no_message_box(self, when):
+        for node in self.ui.nodes(shown=True):
+            try:
+                if node.getRoleName() in ("alert", "dialog") and self.ui.showing(node):
+                    raise Failure(f"a message box shows {when}: '{node.name}'")
+            except Failure:
+                raise
+            except Exception:
+                continue
 
     def playlist_and_player_drops(self):
         self.click(self.wait_node(PLAYLIST_NODE, TREE_ITEMS, f"the module tree's '{PLAYLIST_NODE}' node"))
@@ -385,6 +401,9 @@ class Run(Driver):
             shutil.move(os.path.join(self.elsewhere, old), os.path.join(self.elsewhere, new))
         with open(self.dropped[2], "w") as stream:
             stream.write("not music\n")
+        folder, fifo = self.not_files
+        os.mkdir(folder)
+        os.mkfifo(fifo)
         self.make_music_folder(self.odd, "album")
         shutil.move(os.path.join(self.odd, "Salt Road.mp3"), os.path.join(self.odd, ODD_NAME))
         self.start_session()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,14 +93,19 @@ protected:
 
 TEST_F(TagEditorWindow, ADropListsTheMp3FilesAndCountsEveryDroppedItem)
 {
-    drop({mp3("a.MP3"), mp3("b.wav"), mp3("c.mp3")});
+    // A folder and a FIFO under MP3 names are no MP3 files either.
+    const QString folder = QString::fromStdString(dir.file("folder.mp3"));
+    const QString fifo = QString::fromStdString(dir.file("fifo.mp3"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    drop({mp3("a.MP3"), mp3("b.wav"), folder, mp3("c.mp3"), fifo});
     auto* list = find<QTreeWidget>("lvwData");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_TRUE(list->topLevelItem(0)->text(0).endsWith(QStringLiteral("/a.MP3")));
     EXPECT_TRUE(list->topLevelItem(1)->text(0).endsWith(QStringLiteral("/c.mp3")));
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Files"));
-    EXPECT_EQ(panel("DATA_GIVEN"), QStringLiteral("3"));
-    EXPECT_EQ(panel("DATA_PROCESSED"), QStringLiteral("3"));
+    EXPECT_EQ(panel("DATA_GIVEN"), QStringLiteral("5"));
+    EXPECT_EQ(panel("DATA_PROCESSED"), QStringLiteral("5"));
 
     QMimeData text;
     text.setText(QStringLiteral("not files"));

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,6 +195,36 @@ TEST_F(TagEditorPage, DroppedFilesReplaceTheListAndOnlyMP3FilesGetRows)
     page->handleDrop(*only);
     EXPECT_EQ(list().count(), 0);
     EXPECT_EQ(counters.last(), "0 (0:00:00)");
+}
+
+// A folder or a FIFO under an MP3 name is no MP3 file: in either mode the drop passes it over like any other file
+// that is not one, with no row and no message, and nothing opens the FIFO (which would wait for a writer).
+TEST_F(TagEditorPage, ADroppedFolderOrFifoNamedMP3IsPassedOver)
+{
+    const QString a = mp3("a.mp3", tagged("Alpha"));
+    const QString folder = QString::fromStdString(music.file("folder.mp3"));
+    const QString fifo = QString::fromStdString(music.file("fifo.MP3"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    open();
+    for (const char* mode : {"mnuReplaceFiles", "mnuAddFiles"}) {
+        SCOPED_TRACE(mode);
+        action(mode)->trigger();
+        std::unique_ptr<QMimeData> mixed(filesData({folder, a, fifo}));
+        page->handleDrop(*mixed);
+        std::unique_ptr<QMimeData> odd(filesData({folder, fifo}));
+        page->handleDrop(*odd);
+        const bool add = QLatin1String(mode) == QLatin1String("mnuAddFiles");
+        ASSERT_EQ(list().count(), add ? 1 : 0);
+        EXPECT_EQ(row(folder), nullptr);
+        EXPECT_EQ(row(fifo), nullptr);
+        if (add) {
+            EXPECT_EQ(list().selectedItem(), row(a));
+            EXPECT_EQ(field("txtTitle")->text(), "Alpha");
+        }
+        EXPECT_TRUE(prompt.requests.empty());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
 }
 
 TEST_F(TagEditorPage, DropsOfTextNothingOrAnEmptyListAreRefusedAsTheirOwn)

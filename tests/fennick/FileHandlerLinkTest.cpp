@@ -332,9 +332,8 @@ TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
 INSTANTIATE_TEST_SUITE_P(Cases, OpenLinkTable, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A link root made to a user's folder (a home moved to another disk) is the system's own: once refused to that
-// user, who then could not read, tag or untag a file through it. Another user's link to the same folder stays
-// refused.
+// A link root made to a user's folder (a home moved to another disk) is the system's own: that user reads, tags
+// and untags a file through it. Another user's link to the same folder stays refused.
 TEST(FileHandlerLinks, RootsLinkToAUsersFolderIsFollowedForThatUser)
 {
     if (!isRoot())

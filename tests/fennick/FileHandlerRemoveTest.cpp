@@ -117,8 +117,8 @@ TEST_F(TaggedFileTest, RemoveFailureAtAnyStepLeavesTheFileIntact)
     EXPECT_EQ(Mp3Fixture::read(path), withoutTag());
 }
 
-// Replacing the file by a shortened copy gave it a new inode: hard links split, the owner became whoever
-// removed the tag, extended attributes were lost.
+// The tag is cut from the file in place: the same inode, so hard links stay one file, the owner stays, and the
+// extended attributes stay, whoever removes the tag.
 TEST_F(TaggedFileTest, RemovalKeepsInodeHardLinksOwnerAndAttributes)
 {
     const std::string second = dir.file("second name.mp3");

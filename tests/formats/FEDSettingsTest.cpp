@@ -172,7 +172,7 @@ TEST(FEDSettings, TheStateIsTheSecondAttributeWhateverItsName)
 }
 
 // A format that does not load among good ones: the others, also those after it, are read, and it is named by
-// its display string; the failure still reaches the caller. The formats behind a bad one used to be lost.
+// its display string; the failure still reaches the caller.
 TEST(FEDSettings, AFormatThatDoesNotLoadLeavesTheOthersReadAndIsNamed)
 {
     const auto formats = builtIn();

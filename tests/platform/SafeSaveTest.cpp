@@ -420,10 +420,10 @@ private:
     pid_t m_child = -1;
 };
 
-// A private document in a folder others may look into, as a home is: each save's temporary was made with the
-// mode of any new file (0666 less the umask) and given the document's mode only afterwards, and another user
-// watching the folder opened 572 of 4,000 temporaries of a 0600 playlist. Now no file a save makes is ever more
-// open than the document; a new document is private until it takes its name with the usual mode.
+// A private document in a folder others may look into, as a home is: another user watching the folder through
+// 400 saves of a 0600 playlist opens none of their temporaries. No file a save makes is ever more open than the
+// document, not even between its creation and taking the document's mode; a new document is private until it
+// takes its name with the usual mode.
 TEST(SafeSaveTest, NoFileASaveMakesIsOpenToAnotherUserBeforeItsDocumentIs)
 {
     TempDir dir;

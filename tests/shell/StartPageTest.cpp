@@ -278,8 +278,7 @@ TEST_F(StartPage, TheSmallestWindowFitsASmallScreenAndAPageLargerThanItsAreaScro
 
 // A settings document that does not load leaves its defaults in force; every page works, the document is kept
 // aside byte for byte before anything is written in its place, and the user is told once, when the program is
-// up. Leaving writes a good document. The document used to be replaced at the end without a copy, with a log
-// line at the start and another at the end, and nothing shown.
+// up. Leaving writes a good document.
 TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadIsKeptAsideAndNeverDisablesAPage)
 {
     const char* const documents[] = {"ucTagEditor", "ucFormatEditor", "ucPlayer", "ucBatch", "ucAppInfo", "frmFrame"};
@@ -362,7 +361,7 @@ TEST_F(StartPage, ASettingsDocumentThatDoesNotLoadIsKeptAsideAndNeverDisablesAPa
 
 // The user's own formats with one that does not load (or the document cut short): the formats that load stay in
 // the list under their stored display names, one message names the format and where the document went, and
-// leaving writes the list that loaded. The built-in list used to be written over the file, without a copy.
+// leaving writes the list that loaded, never the built-in list over the file.
 TEST_F(StartPage, AFormatThatDoesNotLoadLeavesTheUsersOwnFormatsAndTheDocumentKept)
 {
     std::shared_ptr<TagFormats> builtIn;

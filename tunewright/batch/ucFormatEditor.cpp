@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/PropertyBag.h"
 #include "core/SettingsKeptAside.h"
+#include "core/SettingsRead.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "core/XmlCheckedLoad.h"
@@ -60,13 +61,8 @@ bool isOlderLayout(const QString& file)
 // What a load of the formats that failed part-way says: the formats it could not read and why.
 QString unreadFormatsText(const FEDSettings& document, const AppError& error)
 {
-    const QString why = error.Source + QStringLiteral(" - ") + error.Description;
-    const QStringList& unread = document.unreadFormats();
-    if (unread.isEmpty())
-        return why;
-    return (unread.size() == 1 ? QStringLiteral("the format '") : QStringLiteral("the formats '")) +
-           unread.join(QStringLiteral("', '")) +
-           (unread.size() == 1 ? QStringLiteral("' does not load: ") : QStringLiteral("' do not load: ")) + why;
+    return SettingsRead::formatsText(document.unreadFormats(),
+                                     error.Source + QStringLiteral(" - ") + error.Description);
 }
 
 QPixmap formatEditorImage()

@@ -2,10 +2,8 @@
 
 #include "browse/ListView.h"
 #include "browse/ListViewItem.h"
-#include "widgets/DropFilter.h"
 
 #include <QDateTime>
-#include <QDropEvent>
 #include <QLocale>
 #include <QVariant>
 #include <algorithm>
@@ -177,11 +175,6 @@ QString GetSortColumnText(const ListView& list, int row)
     if (!item || s_sortColumn < 1)
         return QString();
     return item->text(s_sortColumn - 1);
-}
-
-bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& dropped)
-{
-    return DropFilter::handle(event, [&dropped](QDropEvent* drop) { dropped(drop->mimeData()); });
 }
 
 void SetColumnWidth(ListView& list, int column, int width)

@@ -2,11 +2,8 @@
 
 #include <QRect>
 #include <QString>
-#include <functional>
 
 class ListView;
-class QEvent;
-class QMimeData;
 class QTreeWidgetItem;
 
 // Sorting, moving, copying and selecting rows of a ListView, and its header sort images.
@@ -43,9 +40,6 @@ int CompareListItems(const QString& first, const QString& second, int type);
 int FindItemByParam(const ListView& list, const QTreeWidgetItem* data);
 // The row's text (row from 0) in the column of the last SortListView; empty when there is none.
 QString GetSortColumnText(const ListView& list, int row);
-// For a list's viewport filter: takes every drag as a copy and hands each drop's data to `dropped`, so a
-// page can report data of a wrong kind instead of refusing it without a word. True when it took the event.
-bool TakeDrop(QEvent* event, const std::function<void(const QMimeData*)>& dropped);
 
 // Sets a column's width (column from 1): pixels, -1 to fit the contents, -2 to fit contents and header.
 // A column outside the list's headers is left alone.

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/NumberText.h"
-#include "core/SettingsKeptAside.h"
+#include "core/SettingsRead.h"
 #include "core/XMLIniFile.h"
 
 namespace {
@@ -19,12 +19,10 @@ TagEditorSettings TagEditorSettings::load(const QString& file)
     const auto read = [&](const QString& section, const char* key, const char* fallback) {
         return document.getSectionValue(section, QString::fromLatin1(key), QString::fromLatin1(fallback)).trimmed();
     };
-    // A number that does not read keeps its default; the document is kept aside before the page writes its own.
-    QString notLoaded;
+    // A number that does not read keeps its default.
+    SettingsRead reading(document, QStringLiteral("TagEditorSettings::load"));
     const auto failed = [&](const QString& section, const char* key) {
-        if (notLoaded.isEmpty())
-            notLoaded = QStringLiteral("the value ") + section + QLatin1Char('/') + QString::fromLatin1(key) +
-                        QStringLiteral(" does not load");
+        reading.notLoaded(section, QString::fromLatin1(key));
     };
     settings.editPanelVisible = read(kVisibility, "EditPanelVisible", "1").toInt() == 1;
     // A number outside 16 bits is no index either.
@@ -51,8 +49,7 @@ TagEditorSettings TagEditorSettings::load(const QString& file)
         failed(kBatchWindow, "Height");
     settings.addFiles =
         read(kDragAndDrop, "AddFiles", "False").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    if (!notLoaded.isEmpty())
-        SettingsKeptAside::keep(file, QStringLiteral("TagEditorSettings::load"), notLoaded);
+    reading.finish();
     return settings;
 }
 

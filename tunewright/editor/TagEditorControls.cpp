@@ -177,8 +177,6 @@ void TagEditorControls::buildControls()
     lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A save, a rename or a run refills rows; a new text that no longer fits widens its column.
     lvwData->setColumnsGrow(true);
-    lvwData->setAcceptDrops(true);
-    lvwData->viewport()->setAcceptDrops(true);
     for (auto it = explorerIcons.constBegin(); it != explorerIcons.constEnd(); ++it)
         lvwData->setSmallImage(it.key(), it.value());
     int headerImage = 0;

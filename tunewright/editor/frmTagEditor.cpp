@@ -137,9 +137,7 @@ void frmTagEditor::buildControls()
     lvwData->setObjectName(QStringLiteral("lvwData"));
     lvwData->setToolTip(QStringLiteral("Drag and drop MP3-Files."));
     lvwData->setRootIsDecorated(false);
-    lvwData->setAcceptDrops(true);
-    lvwData->viewport()->setAcceptDrops(true);
-    lvwData->viewport()->installEventFilter(this);
+    DropFilter::takeDropsOn(lvwData, this);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("stbMain"));
@@ -245,8 +243,7 @@ bool frmTagEditor::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == lvwData->viewport() && event->type() == QEvent::MouseButtonPress)
         m_pressFollowed = false;
-    // Over the rows the viewport takes a drag, over the column header the list itself.
-    if ((watched == lvwData->viewport() || watched == lvwData) && DropFilter::handle(event, [this](QDropEvent* drop) {
+    if (DropFilter::handleList(lvwData, watched, event, [this](QDropEvent* drop) {
             reportBranch(QStringLiteral("frmTagEditor::lvwData_OLEDragDrop"), m_error,
                          [&] { OLEDragDrop(drop->mimeData()); });
         }))
@@ -269,7 +266,7 @@ void frmTagEditor::OLEDragDrop(const QMimeData* data)
     lvwData->clear();
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (url.isLocalFile() && QFileInfo(path).suffix().compare(QLatin1String("MP3"), Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile() && DropFilter::isMP3File(path))
             new QTreeWidgetItem(lvwData, {path});
     }
     m_panels[DATA_PROCESSED]->setText(QString::number(urls.size()));

@@ -38,12 +38,14 @@
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
 #include "shell/FrameFunctions.h"
+#include "widgets/DropFilter.h"
 #include "widgets/Formstate.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +98,7 @@ ucTagEditor::ucTagEditor(QWidget* parent, PageStart start) : QWidget(parent), m_
     m_ui.build(this);
     connectControls();
     installKeyFilter(this);
+    DropFilter::takeDropsOn(m_ui.lvwData, this);
     // The host makes the main window large enough for its pages' minimum sizes.
     setMinimumSize(minimumSizeHint());
     if (start == PageStart::Now)
@@ -778,7 +781,8 @@ void ucTagEditor::handleDrop(const QMimeData& data)
         if (!add)
             RemoveListItems(false);
         for (const QString& path : paths) {
-            if (QFileInfo(path).suffix().toUpper() != QLatin1String("MP3"))
+            // Only MP3 files get a row; a folder or a FIFO under such a name is passed over like any other.
+            if (!DropFilter::isMP3File(path))
                 continue;
             addOrUpdateRow(path);
         }
@@ -812,24 +816,14 @@ bool ucTagEditor::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (m_ui.lvwData && watched == m_ui.lvwData->viewport() && type == QEvent::MouseButtonPress)
         m_pressFollowed = false;
-    // Over the rows the viewport takes a drag, over the column headers the list itself.
-    if (m_ui.lvwData && (watched == m_ui.lvwData->viewport() || watched == m_ui.lvwData) &&
-        (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
-        auto* drag = static_cast<QDropEvent*>(event);
-        // Rows dragged out of this list are not dropped back onto it, and the list's own drop handling
-        // never runs.
-        const bool taken = drag->source() != m_ui.lvwData &&
-                           (type == QEvent::Drop || drag->mimeData()->hasUrls() || drag->mimeData()->hasText());
-        if (!taken) {
-            drag->ignore();
-            return true;
-        }
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-        if (type == QEvent::Drop)
-            handleDrop(*drag->mimeData());
+    // Rows dragged out of this list are not dropped back onto it; over it a drag offers files or text.
+    const auto refused = [this](const QDropEvent& drag) {
+        return drag.source() == m_ui.lvwData ||
+               (drag.type() != QEvent::Drop && !drag.mimeData()->hasUrls() && !drag.mimeData()->hasText());
+    };
+    if (DropFilter::handleList(
+            m_ui.lvwData, watched, event, [this](QDropEvent* drop) { handleDrop(*drop->mimeData()); }, refused))
         return true;
-    }
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool f5 = key->key() == Qt::Key_F5;

@@ -10,7 +10,7 @@
 #include "core/IServiceCall.h"
 #include "core/PlayerTexts.h"
 #include "core/ServiceManager.h"
-#include "core/SettingsKeptAside.h"
+#include "core/SettingsRead.h"
 #include "core/Twips.h"
 #include "core/XMLIniFile.h"
 #include "editor/modTag.h"
@@ -368,17 +368,13 @@ void ucPlayer::LoadSettings()
     document.InitializeOrNew(file);
     const QString section = QStringLiteral("General");
     m_audioFile->setName(document.getSectionValue(section, QStringLiteral("FileName"), QString()));
-    const QString stored = document.getSectionValue(section, QStringLiteral("DisplayColor"), QStringLiteral("2"));
-    int32_t color = 2;
-    try {
-        color = SettingText::toInteger(stored, QStringLiteral("ucPlayer"));
-    } catch (const AppError& failure) {
-        // A damaged value must not keep the page from setting up: the default stands, and the document is kept
-        // aside before the page writes its own.
-        color = 2;
-        SettingsKeptAside::keep(file, QStringLiteral("ucPlayer::LoadSettings"),
-                                QStringLiteral("the value General/DisplayColor does not load: ") + failure.Description);
-    }
+    // A damaged value must not keep the page from setting up: the default stands.
+    SettingsRead read(document, QStringLiteral("ucPlayer::LoadSettings"));
+    const int32_t color =
+        read.value(section, QStringLiteral("DisplayColor"), QStringLiteral("2"), int32_t{2}, [](const QString& stored) {
+            return static_cast<int32_t>(SettingText::toInteger(stored, QStringLiteral("ucPlayer")));
+        });
+    read.finish();
     m_displayColor = color;
     ApplyDisplayColor(color);
     if (!m_audioFile->Name().isEmpty())

@@ -13,10 +13,12 @@
 #include "media/PlayList.h"
 #include "media/modFileFunction.h"
 #include "shell/FrameMessages.h"
+#include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -171,8 +173,7 @@ void ucPlaylistEditor::buildControls()
     lvwPlaylist->setObjectName(QStringLiteral("lvwPlaylist"));
     lvwPlaylist->addColumnHeader(QStringLiteral("Name"));
     lvwPlaylist->setToolTip(QStringLiteral("Drag and drop MP3-Files or Playlists."));
-    lvwPlaylist->setAcceptDrops(true);
-    lvwPlaylist->viewport()->setAcceptDrops(true);
+    DropFilter::takeDropsOn(lvwPlaylist, this);
     connect(lvwPlaylist, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { showRow(row); });
 
     imgAppImage = new QLabel(this);
@@ -320,9 +321,8 @@ bool ucPlaylistEditor::eventFilter(QObject* watched, QEvent* event)
         if (handleKey(watched, key->key(), key->modifiers()))
             return true;
     }
-    // Over the rows the viewport takes a drag, over the column header the list itself.
-    if ((watched == lvwPlaylist->viewport() || watched == lvwPlaylist) &&
-        modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
+    if (DropFilter::handleList(lvwPlaylist, watched, event,
+                               [this](QDropEvent* drop) { OLEDragDrop(drop->mimeData()); }))
         return true;
     if (watched == lvwPlaylist->viewport() && event->type() == QEvent::MouseButtonDblClick)
         lvwPlaylist_DblClick();

@@ -11,6 +11,7 @@
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
 #include "core/SettingsKeptAside.h"
+#include "core/SettingsRead.h"
 #include "core/SettingsWriteReport.h"
 #include "core/XMLIniFile.h"
 #include "core/basUtilities.h"
@@ -455,9 +456,7 @@ void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
         try {
             return convert();
         } catch (const AppError& failure) {
-            raiseError(failure.Number, failure.Source,
-                       QStringLiteral("the value ") + section + QLatin1Char('/') + key +
-                           QStringLiteral(" does not load: ") + failure.Description);
+            raiseError(failure.Number, failure.Source, SettingsRead::valueText(section, key, failure.Description));
         }
     };
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {

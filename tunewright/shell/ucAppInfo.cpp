@@ -5,7 +5,7 @@
 #include "core/AppVersion.h"
 #include "core/ErrorBranches.h"
 #include "core/Prompt.h"
-#include "core/SettingsKeptAside.h"
+#include "core/SettingsRead.h"
 #include "core/XMLIniFile.h"
 #include "shell/LabelFit.h"
 #include "shell/SettingText.h"
@@ -166,17 +166,11 @@ void ucAppInfo::readSettings()
 {
     XMLIniFile document;
     document.InitializeOrNew(settingsPath());
-    const QString stored =
-        document.getSectionValue(QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QStringLiteral("0"));
-    try {
-        m_saveWindowPos = SettingText::toNumber(stored, QStringLiteral("ucAppInfo")) == 1.0;
-    } catch (const AppError& failure) {
-        // The default stands; the document is kept aside before the page writes its own.
-        m_saveWindowPos = false;
-        SettingsKeptAside::keep(settingsPath(), QStringLiteral("ucAppInfo::readSettings"),
-                                QStringLiteral("the value Settings/SaveMainWndPos does not load: ") +
-                                    failure.Description);
-    }
+    SettingsRead read(document, QStringLiteral("ucAppInfo::readSettings"));
+    m_saveWindowPos = read.value(
+        QStringLiteral("Settings"), QStringLiteral("SaveMainWndPos"), QStringLiteral("0"), false,
+        [](const QString& stored) { return SettingText::toNumber(stored, QStringLiteral("ucAppInfo")) == 1.0; });
+    read.finish();
 }
 
 void ucAppInfo::writeSettings()

@@ -6,8 +6,10 @@
 #include "core/Twips.h"
 #include "shell/FrameMessages.h"
 #include "shell/Joilet.h"
+#include "widgets/DropFilter.h"
 
 #include <QButtonGroup>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,11 +72,7 @@ ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
     lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
     lvwFiles->setGeometry(Twips::toRect(120, 1080, 5655, 3135));
     lvwFiles->setToolTip(QStringLiteral("Drag and drop Folders and/or MP3-Files."));
-    lvwFiles->setAcceptDrops(true);
-    lvwFiles->viewport()->setAcceptDrops(true);
-    // Over the rows the viewport takes a drag, over the column headers the list itself.
-    lvwFiles->installEventFilter(this);
-    lvwFiles->viewport()->installEventFilter(this);
+    DropFilter::takeDropsOn(lvwFiles, this);
     setUpColumns();
     connect(lvwFiles, &ListView::ColumnClick, this, [this](int column) {
         modListView::SortListView(*lvwFiles, column, modListView::SortToggle, modListView::SortText);
@@ -162,8 +160,7 @@ void ucCDMastering::resizeEvent(QResizeEvent* event)
 
 bool ucCDMastering::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == lvwFiles->viewport() || watched == lvwFiles) &&
-        modListView::TakeDrop(event, [this](const QMimeData* data) { OLEDragDrop(data); }))
+    if (DropFilter::handleList(lvwFiles, watched, event, [this](QDropEvent* drop) { OLEDragDrop(drop->mimeData()); }))
         return true;
     return QWidget::eventFilter(watched, event);
 }
