@@ -13,16 +13,12 @@ The program is observed through the accessibility tree and driven with real X in
 import os
 import sys
 
-from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, log, main, row_name
+from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, id3v1, log, main, row_name
 
 FOLDER_NAME = "Greyed List"
 EDITOR_NODE = "ID3v1x Tag Editor"
 EDITED = "A.mp3"
 OTHER = "B.mp3"
-
-
-def id3v1(title):
-    return b"TAG" + title.encode("latin-1").ljust(30, b"\0") + bytes(30 + 30 + 4 + 28) + bytes([0, 1, 12])
 
 
 class Run(Driver):
