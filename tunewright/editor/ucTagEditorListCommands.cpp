@@ -63,7 +63,10 @@ bool belongsTo(const QAction* entry, const QMenu& menu)
 
 void ucTagEditor::connectListCommands()
 {
-    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] { PlaySelectedFile(); });
+    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (listTakesInput())
+            PlaySelectedFile();
+    });
     // Every entry ends in the standard error message of its own handler. An entry of the list's menu acts on
     // the list, so it asks the list's gate first.
     const auto wire = [this](QAction* entry, const char* source, std::function<void()> command) {
