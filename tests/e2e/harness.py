@@ -85,6 +85,11 @@ def audio(frames):
     return (bytes.fromhex("FFFB9064") + bytes(413)) * frames
 
 
+def id3v1(title):
+    """An ID3v1.1 tag with the title alone, track 1, genre 12."""
+    return b"TAG" + title.encode("latin-1").ljust(30, b"\0") + bytes(30 + 30 + 4 + 28) + bytes([0, 1, 12])
+
+
 class Session:
     """The private X server, session bus and program, each in its own process group."""
 

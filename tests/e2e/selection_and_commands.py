@@ -14,7 +14,7 @@ The program is observed through the accessibility tree and driven with real X in
 import os
 import sys
 
-from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, log, main, row_name
+from harness import BUTTONS, TREE_ITEMS, Driver, Failure, audio, id3v1, log, main, row_name
 
 FOLDER_NAME = "Selection Songs"
 EDITOR_NODE = "ID3v1x Tag Editor"
@@ -22,10 +22,6 @@ SEVERAL = "Attention: You have selected more than one file. Changes will affect 
 NAMES = ["a first.mp3", "b second.mp3", "c third.mp3", "d fourth.mp3"]
 RENAMED = "b renamed.mp3"
 TITLE = "Typed Title"
-
-
-def id3v1(title):
-    return b"TAG" + title.encode("latin-1").ljust(30, b"\0") + bytes(30 + 30 + 4 + 28) + bytes([0, 1, 12])
 
 
 class Run(Driver):

@@ -174,9 +174,14 @@ void ucTagEditor::connectControls()
     });
     connect(m_ui.txtFile, &QLineEdit::textChanged, m_ui.ucEditPanel, &ucPanel::setCaption);
     connect(m_ui.cmdOverwrite, &QPushButton::clicked, this, &ucTagEditor::cmdOverwrite_Click);
-    connect(m_ui.mnuEdit, &QAction::triggered, this, [this] { tbrMain_ButtonClick(QStringLiteral("tbrEdit")); });
+    // Entries of the list's menu: they ask the list's gate as the others do.
+    connect(m_ui.mnuEdit, &QAction::triggered, this, [this] {
+        if (listTakesInput())
+            tbrMain_ButtonClick(QStringLiteral("tbrEdit"));
+    });
     connect(m_ui.mnuRemove, &QAction::triggered, this, [this] {
-        reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
+        if (listTakesInput())
+            reportBranch(QStringLiteral("ucTagEditor::mnuRemove_Click"), m_error, [this] { RemoveSelectedTag(); });
     });
     connect(m_ui.mnuVisibilityEditPanel, &QAction::triggered, this, [this] { ShowEditPanel(!m_editPanelVisible); });
     connect(m_ui.ucEditPanel, &ucPanel::CloseClick, this, [this] { ShowEditPanel(false); });

@@ -145,6 +145,9 @@ public:
     bool itemEditRunning() const noexcept { return m_itemEditRow != 0; }
     // A tag edit (Ok is on exactly while one is open) or an inline rename: the list stays with its files.
     bool editOpen() const noexcept { return m_hidden.ok || itemEditRunning(); }
+    // The one gate for what the user does on the list: shut while an edit or an inline rename is open, or the
+    // list is off for a run. The list's filters and menu entries ask it, as a filter sees a disabled list's events.
+    bool listTakesInput() const;
     bool IsEditPanelVisible() const noexcept { return m_editPanelVisible; }
     void ShowEditPanel(bool visible);
     // Captions, ranges and states of the "Track Numbering" entries for the current selection.

@@ -28,13 +28,53 @@
 #include <fennick/Tag.h>
 #include <functional>
 
+namespace {
+
+// What the user does on a list with the pointer: buttons, a drag out of it or onto it, and a context-menu request.
+// Keys are the list's own only where it has the focus, which a disabled list never has; its Del and F2 ask the
+// gate where they are handled, and the page's own keys (Alt keys, F5) stay the page's.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An entry of the menu or of one of its submenus.
+bool belongsTo(const QAction* entry, const QMenu& menu)
+{
+    for (const QObject* owner = entry; owner; owner = owner->parent())
+        if (owner == &menu)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void ucTagEditor::connectListCommands()
 {
-    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] { PlaySelectedFile(); });
-    // Every entry ends in the standard error message of its own handler.
+    connect(m_ui.lvwData, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (listTakesInput())
+            PlaySelectedFile();
+    });
+    // Every entry ends in the standard error message of its own handler. An entry of the list's menu acts on
+    // the list, so it asks the list's gate first.
     const auto wire = [this](QAction* entry, const char* source, std::function<void()> command) {
-        connect(entry, &QAction::triggered, this,
-                [this, source, command] { reportBranch(QString::fromLatin1(source), m_error, command); });
+        const bool listEntry = belongsTo(entry, *m_ui.mnuFileMenu);
+        connect(entry, &QAction::triggered, this, [this, source, command, listEntry] {
+            if (!listEntry || listTakesInput())
+                reportBranch(QString::fromLatin1(source), m_error, command);
+        });
     };
     wire(m_ui.mnuPlay, "ucTagEditor::mnuPlay_Click", [this] { PlaySelectedFile(); });
     // These act on the list's selected row only, also when several rows are selected.
@@ -55,11 +95,25 @@ void ucTagEditor::connectListCommands()
     connect(m_ui.txtItemEdit, &QLineEdit::textChanged, this, &ucTagEditor::txtItemEdit_Change);
 }
 
+bool ucTagEditor::listTakesInput() const
+{
+    return m_ui.lvwData && m_ui.lvwData->isEnabled() && !editOpen();
+}
+
 bool ucTagEditor::listCommandFilter(QObject* watched, QEvent* event)
 {
     if (!m_ui.lvwData || !m_ui.txtItemEdit)
         return false;
     const QEvent::Type type = event->type();
+    if ((watched == m_ui.lvwData || watched == m_ui.lvwData->viewport()) && !listTakesInput() && isUserInput(type)) {
+        // Taken here, so it travels on to no parent either; a drag is refused. The focus a press moves has
+        // moved already, so a click still ends an inline rename as a click elsewhere does.
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+            event->ignore();
+        else
+            event->accept();
+        return true;
+    }
     if (watched == m_ui.lvwData->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton)
@@ -90,7 +144,7 @@ bool ucTagEditor::listCommandFilter(QObject* watched, QEvent* event)
 
 void ucTagEditor::lvwData_MouseDown(Qt::MouseButton button, const QPoint& position)
 {
-    if (button != Qt::RightButton)
+    if (button != Qt::RightButton || !listTakesInput())
         return;
     reportBranch(QStringLiteral("ucTagEditor::lvwData_MouseDown"), m_error, [&] {
         ListView& list = *m_ui.lvwData;
@@ -108,11 +162,15 @@ void ucTagEditor::lvwData_MouseDown(Qt::MouseButton button, const QPoint& positi
 
 void ucTagEditor::openFileMenu(const QPoint& globalPosition)
 {
+    if (!listTakesInput())
+        return;
     popupAndTrigger(*m_ui.mnuFileMenu, globalPosition);
 }
 
 void ucTagEditor::lvwData_KeyUp(int key)
 {
+    if (!listTakesInput())
+        return;
     reportBranch(QStringLiteral("ucTagEditor::lvwData_KeyUp"), m_error, [&] {
         if (key == Qt::Key_Delete) {
             if (multipleSelected())
@@ -129,7 +187,7 @@ void ucTagEditor::lvwData_KeyUp(int key)
 void ucTagEditor::StartItemEdit()
 {
     ListView& list = *m_ui.lvwData;
-    if (m_itemEditRow != 0 || modListView::GetSelectedCount(list) != 1)
+    if (!listTakesInput() || modListView::GetSelectedCount(list) != 1)
         return;
     QTreeWidgetItem* row = selectedRow();
     const int index = row ? list.indexOf(row) : 0;
@@ -266,6 +324,8 @@ void ucTagEditor::UpdateTrackNumberingMenu()
 
 void ucTagEditor::mnuTrackNumberingFile_Click()
 {
+    if (!listTakesInput())
+        return;
     reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingFile_Click"), m_error, [this] {
         int32_t start = 0;
         int32_t end = 0;
@@ -299,6 +359,8 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
 
 void ucTagEditor::mnuTrackNumberingManually_Click()
 {
+    if (!listTakesInput())
+        return;
     reportBranch(QStringLiteral("ucTagEditor::mnuTrackNumberingManually_Click"), m_error, [this] {
         bool okPressed = false;
         {
