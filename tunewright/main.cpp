@@ -11,6 +11,7 @@
 #include "shell/ucAppInfo.h" // frmFrame.h hands out the information page
 #include "widgets/AltChordFilter.h"
 #include "widgets/QtPrompt.h"
+#include "widgets/StandardIconStyle.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ QList<QWidget*> programPages()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The pages ask for the same standard icons many times while the main window is built.
+    QApplication::setStyle(new StandardIconStyle);
     QApplication::setApplicationName(QStringLiteral("Tunewright"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tunewright"));
     // The player is this copy's own, as the single-instance lock is: another copy of the user's never

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(OptionsFixture, OkAppliesNotifiesOnceAndTheDialogLetsGoOfTheList)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // Only the test's own observer is left under "TagFormats".
     EXPECT_EQ(g_pChangeManager->Count(formats), 1);
+}
+
+TEST_F(OptionsFixture, EnterInANameBoxKeepsTheTypedNames)
+{
+    dialog.setFormats(formats);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* title = box("txtTitle");
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Song"));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(first(), QStringLiteral("Ar - Al - Tr.Song"));
+    EXPECT_EQ(observer.updates, 1);
 }
 
 TEST(frmFormatEditorOptions, ExampleTakesTheFiveNamesInTheirOrder)

@@ -690,6 +690,43 @@ TEST_F(FormatEditorFixture, HelpWindowIsMadeOnceAndShowsItsTexts)
     EXPECT_TRUE(help->isVisible());
 }
 
+TEST_F(FormatEditorFixture, HelpWindowShowsItsWholeTextCentredOnItsOwner)
+{
+    ucFormatEditor& editor = open();
+    editor.setGeometry(40, 60, 700, 500);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* toolbar = child<QToolBar>("tbrMain");
+    QTest::mouseClick(toolbar->widgetForAction(button("tbrHelp")), Qt::LeftButton);
+    auto* help = page->findChild<QWidget*>(QStringLiteral("frmFormatEditorHelp"));
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+
+    const QPoint offCentre = help->frameGeometry().center() - editor.frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+
+    const QList<QLabel*> labels = help->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 4);
+    for (const QLabel* label : labels) {
+        const std::string name = label->objectName().toStdString();
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        const QSize needed =
+            label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width())) : label->sizeHint();
+        EXPECT_GE(label->height(), needed.height()) << name;
+        EXPECT_GE(label->width(), needed.width()) << name;
+        EXPECT_TRUE(help->rect().contains(label->geometry())) << name;
+        for (const QLabel* other : labels)
+            EXPECT_TRUE(other == label || !other->geometry().intersects(label->geometry()))
+                << name << " overlaps " << other->objectName().toStdString();
+    }
+    // At the narrowest the labels still hold their text, one below the other.
+    help->resize(help->width() / 2, help->height());
+    const QLabel* intro = help->findChild<QLabel*>(QStringLiteral("lblText_0"));
+    const QLabel* example = help->findChild<QLabel*>(QStringLiteral("lblText_1"));
+    EXPECT_GE(intro->height(), intro->heightForWidth(intro->width()));
+    EXPECT_GE(example->y(), intro->geometry().bottom());
+}
+
 TEST_F(FormatEditorFixture, EveryToolbarButtonShowsItsPictureBesideItsText)
 {
     open().show();

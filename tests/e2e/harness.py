@@ -107,10 +107,10 @@ class Session:
         self.processes.append(process)
         return process
 
-    def start_x(self, env):
+    def start_x(self, env, screen="1280x1024"):
         read_end, write_end = os.pipe()
         # -displayfd lets the server take the first free display number, so parallel runs never collide.
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24", "-nolisten", "tcp",
                     "-noreset"], env, pass_fds=[write_end], stdout=subprocess.DEVNULL,
                    stderr=open(os.path.join(self.root, "xvfb.log"), "wb"))
         os.close(write_end)
@@ -319,6 +319,7 @@ class Driver:
     name = "e2e"  # the stem of the failure screenshot
     tools = ()  # programs the run needs besides the X server, the bus, xdotool and import
     window_manager = False  # run under openbox (add "openbox" to tools)
+    screen = "1280x1024"  # the X server's screen, width x height
 
     def __init__(self, program, make_folder, read_tag, out):
         self.source_program = program
@@ -389,7 +390,7 @@ class Driver:
 
     def start_session(self):
         """The X server and the session bus, in the environment of this driver and of the program."""
-        self.env["DISPLAY"] = self.session.start_x(self.env)
+        self.env["DISPLAY"] = self.session.start_x(self.env, self.screen)
         if self.window_manager:
             self.session.start_window_manager(self.env)
         # The bus starts the accessibility bus on demand, with this environment.

@@ -4,6 +4,14 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+// Design tops of the three text labels, and the room kept below each one before the next.
+constexpr int kTops[] = {600, 1680, 1980};
+constexpr int kGapsAfter[] = {80, 0, 0};
+constexpr int kMargin = 120;
+} // namespace
 
 frmFormatEditorHelp::frmFormatEditorHelp(QWidget* owner) : QWidget(owner, Qt::Tool)
 {
@@ -22,9 +30,9 @@ frmFormatEditorHelp::frmFormatEditorHelp(QWidget* owner) : QWidget(owner, Qt::To
     titleFont.setPointSizeF(13.5);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    lblTitle->setGeometry(Twips::toRect(120, 120, 5760, 400));
+    lblTitle->setGeometry(Twips::toRect(kMargin, 120, 5760, 400));
+    lblTitle->resize(lblTitle->width(), qMax(lblTitle->height(), lblTitle->sizeHint().height()));
 
-    const int tops[] = {600, 1680, 1980};
     for (size_t i = 0; i < lblText.size(); ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblText_%1").arg(i));
@@ -35,7 +43,7 @@ frmFormatEditorHelp::frmFormatEditorHelp(QWidget* owner) : QWidget(owner, Qt::To
         font.setPointSizeF(9.75);
         font.setBold(i == 1);
         label->setFont(font);
-        label->setGeometry(Twips::toRect(120, tops[i], 5760, i == 1 ? 300 : 1000));
+        label->setGeometry(Twips::toRect(kMargin, kTops[i], 5760, i == 1 ? 300 : 1000));
         lblText[i] = label;
     }
     lblText[1]->setText(QStringLiteral("Example"));
@@ -58,6 +66,10 @@ void frmFormatEditorHelp::load()
 {
     lblText[0]->setText(introLines().join(QLatin1Char('\n')));
     lblText[2]->setText(exampleLines().join(QLatin1Char('\n')));
+    // The design size was measured for another font: the window grows until the whole text shows.
+    const int bottom = stackLabels(width());
+    if (bottom + Twips::toPixels(kMargin) > height())
+        resize(width(), bottom + Twips::toPixels(kMargin));
 }
 
 void frmFormatEditorHelp::setTitle(const QString& title)
@@ -65,11 +77,49 @@ void frmFormatEditorHelp::setTitle(const QString& title)
     lblTitle->setText(title);
 }
 
+void frmFormatEditorHelp::setVisible(bool visible)
+{
+    if (visible && !m_placed && !isVisible()) {
+        m_placed = true;
+        centreOnOwner();
+    }
+    QWidget::setVisible(visible);
+}
+
+void frmFormatEditorHelp::centreOnOwner()
+{
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    // The frame is not known before the first show: the owner's stands in for it.
+    QRect place(QPoint(0, 0), size() + (owner->frameGeometry().size() - owner->size()));
+    place.moveCenter(owner->frameGeometry().center());
+    // Its whole window stays on the owner's screen.
+    if (QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(qMax(room.left(), qMin(place.left(), room.right() + 1 - place.width())));
+        place.moveTop(qMax(room.top(), qMin(place.top(), room.bottom() + 1 - place.height())));
+    }
+    move(place.topLeft());
+}
+
+int frmFormatEditorHelp::stackLabels(int windowWidth)
+{
+    const int left = Twips::toPixels(kMargin);
+    const int width = qMax(0, windowWidth - Twips::toPixels(2 * kMargin));
+    int bottom = 0;
+    for (size_t i = 0; i < lblText.size(); ++i) {
+        QLabel* label = lblText[i];
+        const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
+        const int top = qMax(Twips::toPixels(kTops[i]), bottom);
+        label->setGeometry(left, top, width, qMax(0, height));
+        bottom = top + label->height() + Twips::toPixels(kGapsAfter[i]);
+    }
+    return bottom;
+}
+
 void frmFormatEditorHelp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int left = Twips::toPixels(120);
-    const int width = qMax(0, event->size().width() - Twips::toPixels(240));
-    for (QLabel* label : lblText)
-        label->setGeometry(left, label->y(), width, label->height());
+    stackLabels(event->size().width());
 }

@@ -21,10 +21,19 @@ public:
     static QStringList introLines();
     static QStringList exampleLines();
 
+    // The first showing centres the window on its owner's window.
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void centreOnOwner();
+    // Each text label as high as its text at the window's width, each below the one before; answers
+    // the bottom of the last one.
+    int stackLabels(int windowWidth);
+
+    bool m_placed = false;
     QLabel* lblTitle = nullptr;
     std::array<QLabel*, 3> lblText{};
 };

@@ -93,7 +93,8 @@ void frmFormatEditorOptions::buildControls()
     cmdOk->setToolTip(QStringLiteral("Apply the names and close"));
     cmdCancel->setToolTip(QStringLiteral("Close without applying"));
     cmdApply->setToolTip(QStringLiteral("Apply the names"));
-    cmdCancel->setDefault(true);
+    // Enter in a name box keeps the typed names, as Ok does.
+    cmdOk->setDefault(true);
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdApply);

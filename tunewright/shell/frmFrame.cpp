@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -652,6 +653,9 @@ void frmFrame::keepOnScreen()
     if (!screen)
         return;
     const QRect room = screen->availableGeometry();
+    // The smallest size the pages ask for, which the layout has not yet given the window.
+    if (layout())
+        layout()->activate();
     // The window system's frame, once there is one, stands around the size.
     const QSize frame = frameGeometry().size() - size();
     const QSize fit = size().boundedTo(room.size() - frame).expandedTo(minimumSize());
@@ -812,6 +816,10 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
     // Events arrive while the controls are still being built.
     if (!m_host)
         return QMainWindow::eventFilter(watched, event);
+    if (m_framePending && watched == windowHandle()) {
+        fitOnceFramed(event->type());
+        return QMainWindow::eventFilter(watched, event);
+    }
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -874,7 +882,21 @@ void frmFrame::showEvent(QShowEvent* event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         keepOnScreen();
+        // A window manager adds its frame only once the window is shown; the window is fitted again then.
+        // The application's filter (this window's) sees the native window's events.
+        m_framePending = windowHandle() != nullptr;
     }
+}
+
+void frmFrame::fitOnceFramed(QEvent::Type type)
+{
+    if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+        return;
+    if (frameGeometry() == geometry())
+        return;
+    m_framePending = false;
+    // At once: a size the user gives the window later is the user's.
+    logAndReturn(QStringLiteral("frmFrame::keepOnScreen"), m_error, [this] { keepOnScreen(); });
 }
 
 void frmFrame::closeEvent(QCloseEvent* event)

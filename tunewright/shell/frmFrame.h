@@ -2,6 +2,7 @@
 
 #include "core/cError.h"
 
+#include <QEvent>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -110,6 +111,8 @@ private:
     void fitMinimumSize();
     // Size and place brought within the available area of the screen the window opens on.
     void keepOnScreen();
+    // Fits the window again once an event of its native window shows the window manager's frame.
+    void fitOnceFramed(QEvent::Type type);
     void toggleTree(QWidget* tree, QWidget* other, bool& running);
     void mnuHidePanel_Click();
     void showFolderProperties();
@@ -137,8 +140,9 @@ private:
     bool m_closeAccepted = false;
     bool m_leavingUnattended = false;
     bool m_shownOnce = false;
-    int m_focusPane = 0;      // 0 none, 1 module tree, 2 folder tree
-    int m_rememberedPane = 2; // where Ctrl+Tab goes back to
+    bool m_framePending = false; // shown, the window manager's frame not yet known
+    int m_focusPane = 0;         // 0 none, 1 module tree, 2 folder tree
+    int m_rememberedPane = 2;    // where Ctrl+Tab goes back to
 
     QWidget* m_client = nullptr;
     QWidget* picLeftPanel = nullptr;
