@@ -2,6 +2,7 @@
 
 #include "cordwell/Error.h"
 #include "cordwell/Messages.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -58,11 +59,14 @@ MpvLink::MpvLink() : MpvLink(Options{}) {}
 
 MpvLink::MpvLink(Options options) : m_options(std::move(options))
 {
+    // Without a usable runtime folder, the one the program's lock falls back to: a name in the temporary folder
+    // that another user made first would otherwise switch Play off.
     const QString runtime = m_options.runtimeFolder.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::runtimeFolder()))
                                 : m_options.runtimeFolder;
-    if (!runtime.isEmpty())
-        m_folder = runtime + QStringLiteral("/tunewright");
+    m_folder = runtime.isEmpty()
+                   ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::inTemporaryFolder("tunewright")))
+                   : runtime + QStringLiteral("/tunewright");
 }
 
 // A player found running is left as it was; one this link started goes with it.
@@ -74,8 +78,6 @@ MpvLink::~MpvLink()
 
 QString MpvLink::socketPath() const
 {
-    if (m_folder.isEmpty())
-        return QString();
     return m_folder + QLatin1Char('/') + (m_options.name.isEmpty() ? QStringLiteral("player") : m_options.name) +
            QStringLiteral(".sock");
 }
@@ -91,22 +93,9 @@ QString MpvLink::programPath()
 bool MpvLink::privateFolder(QString* why) const
 {
     // The socket runs programs for whoever reaches it, so its folder is this user's alone.
-    if (m_folder.isEmpty()) {
-        *why = QStringLiteral("there is no per-user runtime folder");
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(m_folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        *why = QStringLiteral("it is not a folder of this user");
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+    std::string reason;
+    if (PrivateFolder::make(QFile::encodeName(m_folder).toStdString(), reason).empty()) {
+        *why = QFile::decodeName(QByteArray::fromStdString(reason));
         return false;
     }
     return true;

@@ -75,8 +75,8 @@ public:
     // The folder of the user's record file that lets a write killed part-way be undone at the library's next
     // use: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick, unless the program sets its own (before its
     // first tag operation); when it cannot be used, the fennick folder in the user's runtime folder
-    // ($XDG_RUNTIME_DIR, or /run/user/<uid>). Shared by every handler of the process; empty gives the default
-    // again.
+    // ($XDG_RUNTIME_DIR, or /run/user/<uid>), and without one a private folder in /tmp. Shared by every handler of the
+    // process; empty gives the default again.
     static void setRollbackFolder(std::string folder);
     static std::string rollbackFolder();
 
