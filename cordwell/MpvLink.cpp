@@ -25,6 +25,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace cordwell {
@@ -255,6 +256,14 @@ void MpvLink::launch(const QString& program, bool retry)
     if (!privateFolder(&why))
         fail(Error(Error::FileAccess, kSource,
                    QStringLiteral("The player's folder \"%1\" cannot be used: %2.").arg(m_folder, why)));
+    // The player could not open a socket at a longer path, and would only be waited for.
+    const qsizetype socketBytes = QFile::encodeName(socketPath()).size();
+    if (socketBytes >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        fail(Error(Error::FileAccess, kSource,
+                   QStringLiteral("The player's socket path \"%1\" is %2 bytes long; the system allows at most %3.")
+                       .arg(socketPath())
+                       .arg(socketBytes)
+                       .arg(sizeof(sockaddr_un::sun_path) - 1)));
     QStringList arguments{QStringLiteral("--idle=yes"),         QStringLiteral("--input-ipc-server=") + socketPath(),
                           QStringLiteral("--vid=no"),           QStringLiteral("--force-window=no"),
                           QStringLiteral("--audio-display=no"), QStringLiteral("--no-terminal"),

@@ -728,6 +728,32 @@ TEST_F(MpvPlayer, WithoutARuntimeFolderAnotherUsersRuntimeNameDoesNotSwitchPlayO
     }
 }
 
+// A socket path longer than the system takes fails Play at once, saying so, and starts no player.
+TEST_F(MpvPlayer, ASocketPathTooLongForTheSystemFailsPlaySayingSo)
+{
+    MpvLink::Options longPath = options;
+    const QString folderPart = options.runtimeFolder + QStringLiteral("/tunewright/");
+    const int nameLength = 110 - static_cast<int>(QFile::encodeName(folderPart).size()) - 5; // ".sock"
+    ASSERT_GT(nameLength, 0);
+    longPath.name = QString(nameLength, QLatin1Char('n'));
+    link = std::make_shared<MpvLink>(longPath);
+    api = std::make_unique<API>(link);
+    ASSERT_EQ(QFile::encodeName(link->socketPath()).size(), 110);
+
+    try {
+        // Loading the file starts the player: that is where Play fails.
+        api->LoadFile(song);
+        api->StartCordwellPlay();
+        ADD_FAILURE() << "no error";
+    } catch (const cordwell::Error& error) {
+        EXPECT_EQ(error.Description,
+                  QStringLiteral("The player's socket path \"%1\" is 110 bytes long; the system allows at most 107.")
+                      .arg(link->socketPath()));
+    }
+    EXPECT_EQ(link->processId(), 0);
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
+}
+
 } // namespace
 
 namespace {
