@@ -346,11 +346,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenLinkTable, ::testing::ValuesIn(kLinkCases),
 // a link unless it may have been planted, and a refused one leaves the file as it was.
 namespace {
 
+// Plants a scene in the folders given (the user's own, root's) and returns the name handed to the operations and
+// the file it leads to.
+using UserPlant = std::function<std::pair<std::string, std::string>(const std::string& own, const std::string& roots)>;
+
 struct UserLinkCase {
     const char* name;
-    // Plants the scene in the folders given (the user's own, root's) and returns the name handed to the
-    // operations and the file it leads to.
-    std::function<std::pair<std::string, std::string>(const std::string& own, const std::string& roots)> plant;
+    UserPlant plant;
     enum { Written, Refused, NotPermitted } write;
 };
 
@@ -379,6 +381,17 @@ std::string userFolder(const std::string& path, uid_t owner, mode_t mode)
     return path;
 }
 
+// A third user's link to the user's own file, in a folder root shares with `mode`.
+UserPlant linkInSharedFolder(mode_t mode)
+{
+    return [mode](const std::string& own, const std::string& roots) {
+        const std::string file = userFile(own + "/mine.mp3", kOtherUser);
+        const std::string shared = userFolder(roots + "/shared", 0, mode);
+        plantLink(file, shared + "/song.mp3", kThirdUser);
+        return std::make_pair(shared + "/song.mp3", file);
+    };
+}
+
 // clang-format off
 const UserLinkCase kUserLinkCases[] = {
     {"OwnLinkToAnotherUsersReadableFile",
@@ -393,20 +406,8 @@ const UserLinkCase kUserLinkCases[] = {
          plantLink(file, own + "/song.mp3", kOtherUser);
          return std::make_pair(own + "/song.mp3", file);
      }, UserLinkCase::Written},
-    {"AnotherUsersLinkInASharedStickyFolder",
-     [](const std::string& own, const std::string& roots) {
-         const std::string file = userFile(own + "/mine.mp3", kOtherUser);
-         const std::string shared = userFolder(roots + "/shared", 0, 01777);
-         plantLink(file, shared + "/song.mp3", kThirdUser);
-         return std::make_pair(shared + "/song.mp3", file);
-     }, UserLinkCase::Refused},
-    {"AnotherUsersLinkInASharedFolderWithoutTheStickyBit",
-     [](const std::string& own, const std::string& roots) {
-         const std::string file = userFile(own + "/mine.mp3", kOtherUser);
-         const std::string shared = userFolder(roots + "/shared", 0, 0777);
-         plantLink(file, shared + "/song.mp3", kThirdUser);
-         return std::make_pair(shared + "/song.mp3", file);
-     }, UserLinkCase::Refused},
+    {"AnotherUsersLinkInASharedStickyFolder", linkInSharedFolder(01777), UserLinkCase::Refused},
+    {"AnotherUsersLinkInASharedFolderWithoutTheStickyBit", linkInSharedFolder(0777), UserLinkCase::Refused},
     {"RootsFolderLinkInARootOnlyFolderOnThePath",
      [](const std::string& own, const std::string& roots) {
          const std::string file = userFile(own + "/mine.mp3", kOtherUser);
