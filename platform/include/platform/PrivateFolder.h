@@ -74,7 +74,8 @@ inline bool removeForeignEntries(int folder)
 
 // `path` when it is, or could be made, a private folder of the user's: made with mode 0700 where missing, opened
 // without following a link, the user's own. One of the user's own with another mode is set to 0700, and what
-// other users put in it meanwhile is removed. Empty, with `reason` saying why, when it cannot be had.
+// other users put in it while it was open to them is removed. Empty, with `reason` saying why, when it cannot be
+// had, or what others put in it cannot be removed (a folder of theirs with something in it).
 inline std::string make(const std::string& path, std::string& reason)
 {
     const auto refuse = [&reason](std::string why) {
@@ -93,12 +94,11 @@ inline std::string make(const std::string& path, std::string& reason)
         why = detail::systemError(path);
     else if (st.st_uid != ::geteuid())
         why = path + " belongs to another user";
-    else if ((st.st_mode & 07777) != 0700) {
-        if (::fchmod(folder, 0700) != 0)
-            why = detail::systemError(path);
-        else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !detail::removeForeignEntries(folder))
-            why = path + " holds another user's entries that cannot be removed";
-    }
+    else if ((st.st_mode & 07777) != 0700 && ::fchmod(folder, 0700) != 0)
+        why = detail::systemError(path);
+    // Looked for also in a folder that is private now: an earlier start may have closed it with them inside.
+    else if (!detail::removeForeignEntries(folder))
+        why = path + " holds what another user put there, and it cannot be removed";
     ::close(folder);
     return why.empty() ? path : refuse(why);
 }
