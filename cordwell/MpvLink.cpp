@@ -2,6 +2,7 @@
 
 #include "cordwell/Error.h"
 #include "cordwell/Messages.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace cordwell {
@@ -58,11 +60,14 @@ MpvLink::MpvLink() : MpvLink(Options{}) {}
 
 MpvLink::MpvLink(Options options) : m_options(std::move(options))
 {
+    // Without a usable runtime folder, the one the program's lock falls back to: a name in the temporary folder
+    // that another user made first would otherwise switch Play off.
     const QString runtime = m_options.runtimeFolder.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::runtimeFolder()))
                                 : m_options.runtimeFolder;
-    if (!runtime.isEmpty())
-        m_folder = runtime + QStringLiteral("/tunewright");
+    m_folder = runtime.isEmpty()
+                   ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::inTemporaryFolder("tunewright")))
+                   : runtime + QStringLiteral("/tunewright");
 }
 
 // A player found running is left as it was; one this link started goes with it.
@@ -74,8 +79,6 @@ MpvLink::~MpvLink()
 
 QString MpvLink::socketPath() const
 {
-    if (m_folder.isEmpty())
-        return QString();
     return m_folder + QLatin1Char('/') + (m_options.name.isEmpty() ? QStringLiteral("player") : m_options.name) +
            QStringLiteral(".sock");
 }
@@ -91,22 +94,9 @@ QString MpvLink::programPath()
 bool MpvLink::privateFolder(QString* why) const
 {
     // The socket runs programs for whoever reaches it, so its folder is this user's alone.
-    if (m_folder.isEmpty()) {
-        *why = QStringLiteral("there is no per-user runtime folder");
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(m_folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        *why = QStringLiteral("it is not a folder of this user");
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+    std::string reason;
+    if (PrivateFolder::make(QFile::encodeName(m_folder).toStdString(), reason).empty()) {
+        *why = QFile::decodeName(QByteArray::fromStdString(reason));
         return false;
     }
     return true;
@@ -266,6 +256,14 @@ void MpvLink::launch(const QString& program, bool retry)
     if (!privateFolder(&why))
         fail(Error(Error::FileAccess, kSource,
                    QStringLiteral("The player's folder \"%1\" cannot be used: %2.").arg(m_folder, why)));
+    // The player could not open a socket at a longer path, and would only be waited for.
+    const qsizetype socketBytes = QFile::encodeName(socketPath()).size();
+    if (socketBytes >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        fail(Error(Error::FileAccess, kSource,
+                   QStringLiteral("The player's socket path \"%1\" is %2 bytes long; the system allows at most %3.")
+                       .arg(socketPath())
+                       .arg(socketBytes)
+                       .arg(sizeof(sockaddr_un::sun_path) - 1)));
     QStringList arguments{QStringLiteral("--idle=yes"),         QStringLiteral("--input-ipc-server=") + socketPath(),
                           QStringLiteral("--vid=no"),           QStringLiteral("--force-window=no"),
                           QStringLiteral("--audio-display=no"), QStringLiteral("--no-terminal"),

@@ -1,5 +1,7 @@
 #include "RecordPlace.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,14 @@ RecordPlace RecordPlace::runtime()
     return place;
 }
 
+RecordPlace RecordPlace::temporary()
+{
+    RecordPlace place;
+    place.m_folder = PrivateFolder::inTemporaryFolder("fennick");
+    place.m_private = true;
+    return place;
+}
+
 std::string RecordPlace::file() const
 {
     return m_folder.empty() ? std::string("the user's state folder") : m_folder + "/" + FileName;
@@ -100,6 +110,9 @@ int RecordPlace::open(bool create, std::string& reason) const
         if (!reason.empty())
             return -1;
     }
+    // Another user may have made the name first, or put something into it while it was open to them.
+    if (m_private && create && PrivateFolder::make(m_folder, reason).empty())
+        return -1;
     const int folder = openFolder(create, reason);
     if (folder < 0)
         return -1;

@@ -18,6 +18,9 @@ public:
     // The user's runtime folder's: $XDG_RUNTIME_DIR/fennick, or /run/user/<uid>/fennick; the runtime folder
     // itself must be the user's own and private.
     static RecordPlace runtime();
+    // Where there is no usable runtime folder: a private folder of the user's in the temporary folder, made and
+    // checked as the program's lock folder is (platform/PrivateFolder.h).
+    static RecordPlace temporary();
 
     // The folder of the record file; empty when there is none to name.
     const std::string& folder() const { return m_folder; }
@@ -33,8 +36,9 @@ private:
     int openFolder(bool create, std::string& reason) const;
 
     std::string m_folder;
-    std::string m_base;    // a folder that must already be there, the user's own and private
-    std::string m_problem; // why there is no folder
+    std::string m_base;     // a folder that must already be there, the user's own and private
+    std::string m_problem;  // why there is no folder
+    bool m_private = false; // the folder itself is made and checked as a private folder
 };
 
 } // namespace fennick::detail

@@ -45,6 +45,16 @@ struct LayerSteps {
 
 TagFile::TagFile(FileSystem& fs, const std::string& path, int flags) : m_fs(fs), m_file(fs, -1)
 {
+    // A read follows every link: what the user can read, the program shows.
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        try {
+            keepIfRegular(m_fs.openAt(AT_FDCWD, path, flags | O_NONBLOCK | O_NOCTTY));
+        } catch (const Error& e) {
+            if (!isAbsent(e.Number))
+                throw;
+        }
+        return;
+    }
     // Most names reach their file through no link at all: one lookup that passes none. A link anywhere on the
     // way, or a system that cannot tell in one lookup, goes the long way, a name at a time. A refusal here may
     // also be a filter on the new call: the long way then meets the real failure, if there is one.

@@ -7,14 +7,13 @@
 
 namespace fennick::detail {
 
-// The file one tag operation works on: its name looked up and opened once, every later step on the
-// descriptor, so a name changed meanwhile never redirects a write. Every symbolic link on the way keeps the
-// link-owner rule (platform/LinkOwnerRule.h): a link to a folder is followed when it is the user's own, root's or
-// its folder's owner's, a link to the file (each link of a chain) only when it and the file have one owner, so a
-// link someone else planted never reaches another user's file.
+// The file one tag operation works on: its name looked up once, every later step on the descriptor, so a name
+// changed meanwhile never redirects a write. A read follows every link; a write follows no link that may have
+// been planted, on the file or on the way to it (platform/LinkOwnerRule.h).
 class TagFile {
 public:
-    // Opens `path` with `flags` (non-blocking, no controlling terminal, never through a link the rule refuses).
+    // Opens `path` with `flags` (non-blocking, no controlling terminal; for writing, never through a link the
+    // rule refuses).
     // A name that leads to no regular file gives a TagFile that does not exist; a refused link and every other
     // failure throw Error.
     TagFile(FileSystem& fs, const std::string& path, int flags);

@@ -323,9 +323,11 @@ std::string WriteJournal::folder() const
 std::vector<RecordPlace> WriteJournal::places() const
 {
     std::vector<RecordPlace> places{RecordPlace::state(m_folder)};
-    RecordPlace runtime = RecordPlace::runtime();
-    if (runtime.file() != places.front().file())
-        places.push_back(std::move(runtime));
+    for (RecordPlace place : {RecordPlace::runtime(), RecordPlace::temporary()}) {
+        if (std::none_of(places.begin(), places.end(),
+                         [&place](const RecordPlace& taken) { return taken.file() == place.file(); }))
+            places.push_back(std::move(place));
+    }
     return places;
 }
 
@@ -344,7 +346,7 @@ void WriteJournal::forgetAfterFork()
 
 int WriteJournal::keepRecord(const std::vector<std::uint8_t>& bytes)
 {
-    // The place in use first; then the state folder and the runtime folder in their order, so that a place that
+    // The place in use first; then the state, runtime and temporary folders in their order, so that a place that
     // cannot take the record for any reason (a full disk, a quota, a folder others may change) gives way.
     std::vector<RecordPlace> order = places();
     std::stable_partition(order.begin(), order.end(),
@@ -445,8 +447,8 @@ void WriteJournal::recover(bool always) noexcept
 void WriteJournal::settleDeadSlots() noexcept
 {
     forgetAfterFork();
-    // Records may lie in either place: a write kept its record in the runtime folder while the state folder
-    // could not be used.
+    // Records may lie in any place: a write kept its record in the runtime or the temporary folder while the
+    // state folder could not be used.
     for (const RecordPlace& place : places()) {
         const bool inUse = m_fd >= 0 && place.file() == m_recordFile;
         std::string ignored;

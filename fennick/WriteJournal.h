@@ -36,8 +36,9 @@ public:
     static WriteJournal& instance();
 
     // The folder of the record file; empty: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick. When it cannot be
-    // used, the record goes to the user's runtime folder (RecordPlace). Setting it, even to the same folder,
-    // closes the record file: the next write looks for its place anew.
+    // used, the record goes to the user's runtime folder, and without one to a private folder in the temporary
+    // folder (RecordPlace). Setting it, even to the same folder, closes the record file: the next write looks for
+    // its place anew.
     void setFolder(std::string folder);
     std::string folder() const;
     // Applies the records of processes that died; runs once per process, a flag test afterwards.

@@ -48,8 +48,8 @@ struct Place {
     std::string name;
 };
 
-// Where a save of `path` writes: the name itself, or the file a link leads to when the link-owner rule lets
-// the save through it; every link on the way to the folder keeps the rule too. 0, or the errno of the failure.
+// Where a save of `path` writes: the name itself, or the file a link leads to when the link rule lets the save
+// through it; every link on the way to the folder keeps the rule too. 0, or the errno of the failure.
 int placeOf(const std::string& path, Place& place, QString& refusal)
 {
     LinkOwnerRule::PosixSteps steps;

@@ -3,6 +3,7 @@
 #include "ScriptedPeer.h"
 
 #include <Mp3Fixture.h>
+#include <ScopedEnvironment.h>
 #include <TempDir.h>
 #include <cordwell/API.h>
 #include <cordwell/MpvLink.h>
@@ -10,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <set>
 
 #include <sys/resource.h>
@@ -678,6 +681,77 @@ TEST_F(MpvPlayer, APeerOfAnotherUserIsNotThePlayer)
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(listening);
     EXPECT_FALSE(found);
+}
+
+// Without a runtime folder the socket lies in the private folder the program's lock falls back to, not in the
+// name in the temporary folder that another user can make first (a folder or a link of theirs): Play plays.
+TEST_F(MpvPlayer, WithoutARuntimeFolderAnotherUsersRuntimeNameDoesNotSwitchPlayOff)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to make the name as another user";
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string squatted = std::string("runtime-") + user->pw_name;
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder");
+        const TempDir temporary;
+        const std::string name = temporary.file(squatted);
+        if (asLink)
+            ASSERT_EQ(::symlink(dir.path().c_str(), name.c_str()), 0);
+        else
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+        ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+        const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+        const ScopedEnvironment tmp("TMPDIR", temporary.path().c_str());
+
+        MpvLink::Options fallback = options;
+        fallback.runtimeFolder.clear();
+        fallback.name = QStringLiteral("fallback-test-%1").arg(::getpid());
+        link = std::make_shared<MpvLink>(fallback);
+        api = std::make_unique<API>(link);
+        const QString socketFolder = QFileInfo(link->socketPath()).path();
+        EXPECT_FALSE(socketFolder.startsWith(QString::fromStdString(temporary.path().string())))
+            << socketFolder.toStdString();
+
+        api->LoadFile(song);
+        ASSERT_TRUE(api->StartCordwellPlay());
+        EXPECT_EQ(api->CordwellIsPlaying(), 1);
+        const std::int32_t start = api->CurPos();
+        EXPECT_TRUE(waitUntil([&] { return api->CurPos() > start + 300; })) << "the song plays";
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(socketFolder).constData(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        EXPECT_EQ(api->KillCordwell(), 1);
+        EXPECT_TRUE(waitUntil([&] { return playersOn(link->socketPath()).empty(); }));
+    }
+}
+
+// A socket path longer than the system takes fails Play at once, saying so, and starts no player.
+TEST_F(MpvPlayer, ASocketPathTooLongForTheSystemFailsPlaySayingSo)
+{
+    MpvLink::Options longPath = options;
+    const QString folderPart = options.runtimeFolder + QStringLiteral("/tunewright/");
+    const int nameLength = 110 - static_cast<int>(QFile::encodeName(folderPart).size()) - 5; // ".sock"
+    ASSERT_GT(nameLength, 0);
+    longPath.name = QString(nameLength, QLatin1Char('n'));
+    link = std::make_shared<MpvLink>(longPath);
+    api = std::make_unique<API>(link);
+    ASSERT_EQ(QFile::encodeName(link->socketPath()).size(), 110);
+
+    try {
+        // Loading the file starts the player: that is where Play fails.
+        api->LoadFile(song);
+        api->StartCordwellPlay();
+        ADD_FAILURE() << "no error";
+    } catch (const cordwell::Error& error) {
+        EXPECT_EQ(error.Description,
+                  QStringLiteral("The player's socket path \"%1\" is 110 bytes long; the system allows at most 107.")
+                      .arg(link->socketPath()));
+    }
+    EXPECT_EQ(link->processId(), 0);
+    EXPECT_EQ(api->CordwellIsPlaying(), 0);
 }
 
 } // namespace

@@ -189,9 +189,9 @@ TEST_F(TagEditorRuns, GenerateOnAReadOnlyFileClearsTheFlagAndSaysSo)
     EXPECT_EQ(readBack(a)->Title(), "Song");
 }
 
-// A link the tag library refuses once the file behind it changed owner: its write fails and its row cannot
-// be read again, and the files after it are still tagged.
-TEST_F(TagEditorRuns, GenerateGoesOnPastARowItCannotRefresh)
+// A link that may have been planted by the time the run writes (another user's, in a folder others may write):
+// its write fails, and the files after it are still tagged.
+TEST_F(TagEditorRuns, GenerateGoesOnPastARowItCannotWrite)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file to another owner needs root";
@@ -205,7 +205,8 @@ TEST_F(TagEditorRuns, GenerateGoesOnPastARowItCannotRefresh)
     chooseFormat(1);
     clickRow(a);
     clickRow(b, Qt::ControlModifier);
-    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(music.path().c_str(), 01777), 0);
+    ASSERT_EQ(::lchown(a.toStdString().c_str(), 4242, 4242), 0);
     expectView(true);
     expectView(true);
     press("tbrParse");

@@ -70,13 +70,6 @@ void giveAway(const std::string& path, uid_t owner = kOtherUser)
         throw std::runtime_error("chown failed");
 }
 
-// The folder outside and the file in it given to `owner`.
-void giveOutsideAway(Scene& s, uid_t owner)
-{
-    giveAway(s.outside.path().string(), owner);
-    giveAway(s.target, owner);
-}
-
 // The real file layer on a system without openat2: every lookup walks the path a name at a time.
 class WithoutOneCallCheck : public detail::PosixFileSystem {
 public:
@@ -110,15 +103,28 @@ enum class Outcome { Follows, Refused, Missing, Loop };
 
 struct LinkCase {
     const char* name;
-    bool needsRoot; // to give a file or a link another owner
+    bool needsRoot; // to give a file, a folder or a link another owner
     std::function<void(Scene&)> plant;
-    Outcome outcome;
+    Outcome write; // of a write or a removal; a read follows every link that leads to a file
 };
+
+// What a read meets where a write meets `write`.
+Outcome readOutcome(Outcome write)
+{
+    return write == Outcome::Refused ? Outcome::Follows : write;
+}
 
 // Test names show the case, not its steps.
 void PrintTo(const LinkCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The music folder opened to every user, as a shared folder is; `sticky` as /tmp is.
+void share(Scene& s, bool sticky)
+{
+    if (::chmod(s.music.path().c_str(), sticky ? 01777 : 0777) != 0)
+        throw std::runtime_error("chmod failed");
 }
 
 // clang-format off
@@ -141,50 +147,57 @@ const LinkCase kLinkCases[] = {
          plantLink("../" + s.outside.path().filename().string() + "/.", s.music.file("library"));
          s.name = s.music.file("library/./private.mp3");
      }, Outcome::Follows},
-    {"OwnLinkToAnotherUsersSharedFolder", true,
-     [](Scene& s) {
-         giveAway(s.outside.path().string());
-         plantLink(s.outside.path().string(), s.music.file("shared"));
-         s.name = s.music.file("shared/private.mp3");
-     }, Outcome::Follows},
-    {"AnotherUsersLinkToTheirOwnFolder", true,
-     [](Scene& s) {
-         giveOutsideAway(s, kOtherUser);
-         plantLink(s.outside.path().string(), s.music.file("theirs"), kOtherUser);
-         s.name = s.music.file("theirs/private.mp3");
-     }, Outcome::Follows},
-    {"AnotherUsersLinkToOurFolder", true,
-     [](Scene& s) {
-         plantLink(s.outside.path().string(), s.music.file("dirlink"), kOtherUser);
-         s.name = s.music.file("dirlink/private.mp3");
-     }, Outcome::Refused},
-    {"AnotherUsersLinkToAThirdUsersFolder", true,
-     [](Scene& s) {
-         giveOutsideAway(s, kThirdUser);
-         plantLink(s.outside.path().string(), s.music.file("dirlink"), kOtherUser);
-         s.name = s.music.file("dirlink/private.mp3");
-     }, Outcome::Refused},
-    {"OwnFolderLinkThroughAnotherUsersFolderLink", true,
-     [](Scene& s) {
-         plantLink(s.outside.path().string(), s.music.file(".theirs"), kOtherUser);
-         plantLink(".theirs", s.music.file("library"));
-         s.name = s.music.file("library/private.mp3");
-     }, Outcome::Refused},
-    {"OwnFileLinkThroughAnotherUsersFolderLink", true,
-     [](Scene& s) {
-         plantLink(s.outside.path().string(), s.music.file(".theirs"), kOtherUser);
-         plantLink(".theirs/private.mp3", s.name);
-     }, Outcome::Refused},
-    {"LinkToAnotherUsersFile", true,
+    {"OwnLinkToAnotherUsersFile", true,
      [](Scene& s) {
          giveAway(s.target);
          plantLink(s.target, s.name);
-     }, Outcome::Refused},
-    {"AnotherUsersLinkToOurFile", true, [](Scene& s) { plantLink(s.target, s.name, kOtherUser); }, Outcome::Refused},
-    {"ChainThroughAnotherUsersLink", true,
+     }, Outcome::Follows},
+    {"OwnLinkInASharedFolder", false,
      [](Scene& s) {
+         share(s, false);
+         plantLink(s.target, s.name);
+     }, Outcome::Follows},
+    // Nobody else can write the folder: nobody else can have put the link there.
+    {"AnotherUsersLinkInAFolderOnlyWeWrite", true,
+     [](Scene& s) { plantLink(s.target, s.name, kOtherUser); }, Outcome::Follows},
+    {"FolderOwnersLinkInTheirSharedFolder", true,
+     [](Scene& s) {
+         giveAway(s.music.path().string());
+         share(s, true);
+         plantLink(s.target, s.name, kOtherUser);
+     }, Outcome::Follows},
+    {"AnotherUsersLinkInASharedStickyFolder", true,
+     [](Scene& s) {
+         share(s, true);
+         plantLink(s.target, s.name, kOtherUser);
+     }, Outcome::Refused},
+    {"AnotherUsersLinkInASharedFolder", true,
+     [](Scene& s) {
+         share(s, false);
+         plantLink(s.target, s.name, kOtherUser);
+     }, Outcome::Refused},
+    {"AnotherUsersLinkInAFolderItsGroupWrites", true,
+     [](Scene& s) {
+         ASSERT_EQ(::chmod(s.music.path().c_str(), 0770), 0);
+         plantLink(s.target, s.name, kOtherUser);
+     }, Outcome::Refused},
+    {"ChainThroughAnotherUsersLinkInASharedFolder", true,
+     [](Scene& s) {
+         share(s, true);
          plantLink(s.target, s.music.file(".hop.mp3"), kOtherUser);
          plantLink(".hop.mp3", s.name);
+     }, Outcome::Refused},
+    {"AnotherUsersFolderLinkInASharedFolder", true,
+     [](Scene& s) {
+         share(s, false);
+         plantLink(s.outside.path().string(), s.music.file("dirlink"), kOtherUser);
+         s.name = s.music.file("dirlink/private.mp3");
+     }, Outcome::Refused},
+    {"OwnFileLinkThroughAnotherUsersFolderLinkInASharedFolder", true,
+     [](Scene& s) {
+         share(s, true);
+         plantLink(s.outside.path().string(), s.music.file(".theirs"), kOtherUser);
+         plantLink(".theirs/private.mp3", s.name);
      }, Outcome::Refused},
     {"DanglingLink", false, [](Scene& s) { plantLink(s.outside.file("gone.mp3"), s.name); }, Outcome::Missing},
     {"LinkToFolder", false, [](Scene& s) { plantLink(s.outside.path().string(), s.name); }, Outcome::Missing},
@@ -210,11 +223,11 @@ class LinkTable : public ::testing::TestWithParam<std::tuple<LinkCase, Op, Looku
 
 } // namespace
 
-TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
+TEST_P(LinkTable, ReadsFollowEveryLinkWritesNoneThatMayHaveBeenPlanted)
 {
     const auto& [c, op, lookup] = GetParam();
     if (c.needsRoot && !isRoot())
-        GTEST_SKIP() << "giving a file or link another owner needs root";
+        GTEST_SKIP() << "giving a file, folder or link another owner needs root";
     Scene scene;
     c.plant(scene);
     const auto musicBefore = folderListing(scene.music.path());
@@ -229,7 +242,7 @@ TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
     const auto record = handler.LastError();
     const auto after = Mp3Fixture::read(scene.target);
 
-    switch (c.outcome) {
+    switch (op == Op::Read ? readOutcome(c.write) : c.write) {
     case Outcome::Follows:
         ASSERT_TRUE(succeeded) << record->Stream();
         if (op == Op::Read) {
@@ -242,7 +255,6 @@ TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
         if (op == Op::Remove) {
             EXPECT_EQ(after.size(), scene.bytes.size() - 128);
         }
-        EXPECT_NO_THROW(handler.HasTag());
         break;
     case Outcome::Refused:
         EXPECT_FALSE(succeeded);
@@ -250,14 +262,12 @@ TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
         EXPECT_EQ(record->Source(), "Link check");
         EXPECT_EQ(record->Mode(), Critical);
         EXPECT_EQ(after, scene.bytes);
-        EXPECT_THROW(handler.HasTag(), Error);
         break;
     case Outcome::Missing: {
         EXPECT_FALSE(succeeded);
         const char* expected[] = {"0, Read Tag, File does not exist.", "0, Write Tag, File does not exist.",
                                   "0, RemoveTag, The file has no ID3v1x tag."};
         EXPECT_EQ(record->Stream(), expected[static_cast<int>(op)]);
-        EXPECT_FALSE(handler.HasTag());
         EXPECT_EQ(after, scene.bytes);
         break;
     }
@@ -267,6 +277,12 @@ TEST_P(LinkTable, FollowsOnlyLinksTheOwnerRuleAllows)
         EXPECT_EQ(record->Mode(), Critical);
         EXPECT_EQ(after, scene.bytes);
         break;
+    }
+    // The test for a tag reads, and so follows every link that leads to a file.
+    if (c.write == Outcome::Loop) {
+        EXPECT_THROW(handler.HasTag(), Error);
+    } else {
+        EXPECT_EQ(handler.HasTag(), c.write != Outcome::Missing && (op != Op::Remove || c.write == Outcome::Refused));
     }
     EXPECT_TRUE(fs::is_symlink(scene.music.file("song.mp3")) || !fs::exists(scene.music.file("song.mp3")))
         << "a link stays a link";
@@ -283,21 +299,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkTable,
                                     (std::get<2>(info.param) == Lookup::NameByName ? "NameByName" : "");
                          });
 
-// A reader that opens the file itself for a read from the open file follows the same links.
+// A reader that opens the file itself, as the program's list does, follows every link too.
 namespace {
 
 class OpenLinkTable : public ::testing::TestWithParam<LinkCase> {};
 
 } // namespace
 
-TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
+TEST_P(OpenLinkTable, OpensThroughEveryLinkThatLeadsToAFile)
 {
     const LinkCase& c = GetParam();
     if (c.needsRoot && !isRoot())
-        GTEST_SKIP() << "giving a file or link another owner needs root";
+        GTEST_SKIP() << "giving a file, folder or link another owner needs root";
     Scene scene;
     c.plant(scene);
-    switch (c.outcome) {
+    switch (readOutcome(c.write)) {
     case Outcome::Follows: {
         const ReadOnlyFile file(scene.name);
         ASSERT_TRUE(file.exists());
@@ -308,13 +324,6 @@ TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
         break;
     }
     case Outcome::Refused:
-        try {
-            const ReadOnlyFile file(scene.name);
-            ADD_FAILURE() << "opened through a refused link";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.Number, EACCES);
-            EXPECT_EQ(e.Source, "Link check");
-        }
         break;
     case Outcome::Missing: {
         const ReadOnlyFile file(scene.name);
@@ -332,31 +341,143 @@ TEST_P(OpenLinkTable, OpensOnlyThroughLinksOfTheFilesOwner)
 INSTANTIATE_TEST_SUITE_P(Cases, OpenLinkTable, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A link root made to a user's folder (a home moved to another disk) is the system's own: that user reads, tags
-// and untags a file through it. Another user's link to the same folder stays refused.
-TEST(FileHandlerLinks, RootsLinkToAUsersFolderIsFollowedForThatUser)
+// As an ordinary user, with root planting what another user could: a read follows every link to a file the user
+// can read, so a collection of links into another account's shared folder shows its tags; a write goes through
+// a link unless it may have been planted, and a refused one leaves the file as it was.
+namespace {
+
+// Plants a scene in the folders given (the user's own, root's) and returns the name handed to the operations and
+// the file it leads to.
+using UserPlant = std::function<std::pair<std::string, std::string>(const std::string& own, const std::string& roots)>;
+
+struct UserLinkCase {
+    const char* name;
+    UserPlant plant;
+    enum { Written, Refused, NotPermitted } write;
+};
+
+void PrintTo(const UserLinkCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+// A tagged file owned by `owner`, readable by all.
+std::string userFile(const std::string& path, uid_t owner)
+{
+    writeTagged(path, {"Outside", "", "", "", "", 1, 1});
+    giveAway(path, owner);
+    if (::chmod(path.c_str(), 0644) != 0)
+        throw std::runtime_error("chmod failed");
+    return path;
+}
+
+// A folder `path` made with `mode` for `owner`.
+std::string userFolder(const std::string& path, uid_t owner, mode_t mode)
+{
+    fs::create_directory(path);
+    giveAway(path, owner);
+    if (::chmod(path.c_str(), mode) != 0)
+        throw std::runtime_error("chmod failed");
+    return path;
+}
+
+// A third user's link to the user's own file, in a folder root shares with `mode`.
+UserPlant linkInSharedFolder(mode_t mode)
+{
+    return [mode](const std::string& own, const std::string& roots) {
+        const std::string file = userFile(own + "/mine.mp3", kOtherUser);
+        const std::string shared = userFolder(roots + "/shared", 0, mode);
+        plantLink(file, shared + "/song.mp3", kThirdUser);
+        return std::make_pair(shared + "/song.mp3", file);
+    };
+}
+
+// clang-format off
+const UserLinkCase kUserLinkCases[] = {
+    {"OwnLinkToAnotherUsersReadableFile",
+     [](const std::string& own, const std::string& roots) {
+         const std::string file = userFile(roots + "/shared.mp3", 0);
+         plantLink(file, own + "/song.mp3", kOtherUser);
+         return std::make_pair(own + "/song.mp3", file);
+     }, UserLinkCase::NotPermitted},
+    {"OwnLinkToOwnFile",
+     [](const std::string& own, const std::string&) {
+         const std::string file = userFile(own + "/mine.mp3", kOtherUser);
+         plantLink(file, own + "/song.mp3", kOtherUser);
+         return std::make_pair(own + "/song.mp3", file);
+     }, UserLinkCase::Written},
+    {"AnotherUsersLinkInASharedStickyFolder", linkInSharedFolder(01777), UserLinkCase::Refused},
+    {"AnotherUsersLinkInASharedFolderWithoutTheStickyBit", linkInSharedFolder(0777), UserLinkCase::Refused},
+    {"RootsFolderLinkInARootOnlyFolderOnThePath",
+     [](const std::string& own, const std::string& roots) {
+         const std::string file = userFile(own + "/mine.mp3", kOtherUser);
+         const std::string system = userFolder(roots + "/system", 0, 0755);
+         plantLink(own, system + "/music", 0);
+         return std::make_pair(system + "/music/mine.mp3", file);
+     }, UserLinkCase::Written},
+};
+// clang-format on
+
+class UserLinkTable : public ::testing::TestWithParam<UserLinkCase> {};
+
+} // namespace
+
+TEST_P(UserLinkTable, AnOrdinaryUserReadsThroughEveryLinkAndWritesThroughNoneThatMayHaveBeenPlanted)
+{
+    const UserLinkCase& c = GetParam();
     if (!isRoot())
-        GTEST_SKIP() << "acting as a second user and giving it a folder needs root";
-    Scene scene;
-    giveOutsideAway(scene, kOtherUser);
-    ASSERT_EQ(::chmod(scene.music.path().c_str(), 0755), 0);
-    plantLink(scene.outside.path().string(), scene.music.file("home"));
-    plantLink(scene.outside.path().string(), scene.music.file("planted"), kThirdUser);
-    const OrdinaryUser user;
-    ASSERT_TRUE(user.acting());
+        GTEST_SKIP() << "acting as an ordinary user and planting as another needs root";
+    TempDir base;
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    const std::string own = userFolder(base.file("own"), kOtherUser, 0755);
+    const std::string roots = userFolder(base.file("roots"), 0, 0755);
+    const auto [name, target] = c.plant(own, roots);
+    const auto bytes = Mp3Fixture::read(target);
+
     for (const Op op : {Op::Read, Op::Write, Op::Remove}) {
         SCOPED_TRACE(opName(op));
-        FileHandler handler;
-        handler.setFileName(scene.music.file("planted/private.mp3"));
-        EXPECT_FALSE(run(handler, op));
-        EXPECT_EQ(handler.LastError()->Number(), EACCES);
-        handler.setFileName(scene.music.file("home/private.mp3"));
-        EXPECT_TRUE(run(handler, op)) << handler.LastError()->Stream();
+        bool succeeded = false;
+        std::shared_ptr<TagError> record;
+        {
+            const OrdinaryUser user;
+            ASSERT_TRUE(user.acting());
+            FileHandler handler;
+            handler.setFileName(name);
+            EXPECT_TRUE(handler.HasTag());
+            succeeded = run(handler, op);
+            record = handler.LastError();
+            if (op == Op::Read) {
+                EXPECT_EQ(handler.ID3v1xTag()->Title(), "Outside");
+            }
+            const ReadOnlyFile listed(name);
+            EXPECT_TRUE(listed.exists()) << "the list opens it too";
+        }
+        if (op == Op::Read || c.write == UserLinkCase::Written) {
+            EXPECT_TRUE(succeeded) << record->Stream();
+        } else {
+            EXPECT_FALSE(succeeded);
+            EXPECT_EQ(record->Mode(), Critical);
+            // Another user's file the user may not write is refused by the system, not by the link.
+            EXPECT_EQ(record->Source() == "Link check", c.write == UserLinkCase::Refused) << record->Stream();
+            if (c.write == UserLinkCase::Refused) {
+                EXPECT_EQ(record->Number(), EACCES);
+                EXPECT_EQ(record->Description(),
+                          "The link and the file it leads to belong to different users; the link is not followed.");
+            }
+            EXPECT_EQ(Mp3Fixture::read(target), bytes) << "the file the link leads to keeps its bytes";
+        }
+        if (op == Op::Write && c.write == UserLinkCase::Written) {
+            const auto after = Mp3Fixture::read(target);
+            EXPECT_EQ(after[after.size() - 128 + 3], 'W');
+        }
+        if (op == Op::Remove && c.write == UserLinkCase::Written) {
+            EXPECT_EQ(Mp3Fixture::read(target).size(), bytes.size() - 128);
+        }
     }
-    const auto after = Mp3Fixture::read(scene.target);
-    EXPECT_EQ(after.size(), scene.bytes.size() - 128) << "written, then cut, through root's link";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserLinkTable, ::testing::ValuesIn(kUserLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The name is changed between any two steps of an operation, as a process racing it would: probing one file
 // and then cutting another through a second lookup once took 128 bytes off an unrelated file.
@@ -381,7 +502,7 @@ void replaceName(Scene& s, const std::function<void(const std::string&)>& make)
     fs::rename(spare, s.name);
 }
 
-// Another user's link to their own file in the music folder: followed, as the kernel would.
+// Another user's link to their own file in the shared music folder: read, not written through.
 void theirLinkToTheirFile(Scene& s)
 {
     writeTagged(s.music.file("theirs.mp3"));
@@ -391,12 +512,12 @@ void theirLinkToTheirFile(Scene& s)
 
 // clang-format off
 const RaceCase kRaceCases[] = {
-    {"OwnFileSwappedForLinkToAnotherUsersFile",
+    {"OwnFileSwappedForAThirdUsersLinkToAnotherUsersFile",
      [](Scene& s) {
          giveAway(s.target);
          writeTagged(s.name);
      },
-     [](Scene& s) { replaceName(s, [&](const std::string& at) { plantLink(s.target, at); }); }},
+     [](Scene& s) { replaceName(s, [&](const std::string& at) { plantLink(s.target, at, kThirdUser); }); }},
     {"OwnFileSwappedForAnotherUsersLink",
      [](Scene& s) { writeTagged(s.name); },
      [](Scene& s) { replaceName(s, [&](const std::string& at) { plantLink(s.target, at, kOtherUser); }); }},
@@ -426,6 +547,8 @@ TEST_P(RaceTable, NameSwappedBetweenStepsNeverReachesAnotherUsersFile)
         ASSERT_LT(call, 50);
         SCOPED_TRACE("swapped before call " + std::to_string(call));
         Scene scene;
+        // Shared, as a folder is where another user can swap a name.
+        share(scene, true);
         c.start(scene);
         FileHandler handler;
         handler.setFileName(scene.name);

@@ -16,9 +16,11 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -31,6 +33,7 @@ using namespace fennick;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
 
 using detail::WriteJournal;
 
@@ -225,7 +228,7 @@ struct StateCase {
     const char* name;
     bool needsRoot;
     std::function<void(const StateFolder&, const TempDir& spare)> spoil;
-    const char* reason;      // as the message gives it; %s stands for the spare folder
+    const char* reason;      // why the state folder is passed over; %state and %spare stand for the folders
     bool onFullDisk = false; // the state folder lies on a file system that is full
 };
 
@@ -352,49 +355,59 @@ TEST_P(UnusableStateFolder, ABlockAcrossAPageKeepsItsRecordInTheRuntimeFolder)
     EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
 }
 
-// With neither place usable the block across a page is not written, and the message names both places and
-// the true reason for each; a block within one page needs no record and is written.
-TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheWriteSaysWhyForBoth)
+// With no runtime folder either (none named, or one that is missing or open to others, as under su or sudo
+// without a session), the record is kept in a private folder of the user's in the temporary folder: a block
+// across a page is written, and one killed between its pages is put back at the next start. Before, such writes
+// were refused for want of a place.
+TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheRecordIsKeptInAPrivateTemporaryFolder)
 {
-    const TempDir runtimes;
-    const struct {
-        const char* name;
-        std::function<std::string()> make; // the runtime folder named in the environment
+    // The state folder is passed over for its own reason.
+    if (!GetParam().onFullDisk) {
         std::string reason;
-    } runtimeCases[] = {
-        {"open to others",
-         [&] {
-             ::mkdir(runtimes.file("open").c_str(), 0755);
-             return runtimes.file("open");
-         },
-         runtimes.file("open") + " is open to other users"},
-        {"missing", [&] { return runtimes.file("missing"); }, runtimes.file("missing") + " is not there"},
-    };
+        EXPECT_EQ(detail::RecordPlace::state("").open(true, reason), -1);
+        EXPECT_EQ(reason, reasonFor(GetParam(), state, spare));
+    }
+    const TempDir runtimes;
+    ASSERT_EQ(::mkdir(runtimes.file("open").c_str(), 0755), 0);
+    const std::optional<std::string> runtimeCases[] = {runtimes.file("open"), runtimes.file("missing"), std::nullopt};
+    const std::string temporary = "/tmp/fennick-" + std::to_string(::geteuid());
     for (const auto& runtime : runtimeCases) {
-        SCOPED_TRACE(runtime.name);
-        const std::string folder = runtime.make();
-        const ScopedEnvironment variable("XDG_RUNTIME_DIR", folder.c_str());
+        SCOPED_TRACE(runtime.value_or("none named"));
+        const ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);
+        if (!runtime && ::access(("/run/user/" + std::to_string(::geteuid())).c_str(), F_OK) == 0)
+            continue; // the system's runtime folder of the user would take the record
         // The default folder set again: this process's journal reads the places anew.
         const ThisProcessRecordsIn records(std::string{});
         TempDir dir;
-        const std::string across = dir.file("across.mp3");
-        const std::string within = dir.file("within.mp3");
-        Mp3Fixture::write(across, audioEndingShortOfPage(64));
-        Mp3Fixture::write(within, audioEndingShortOfPage(WriteJournal::PageSize / 2));
+        const std::string path = dir.file("across.mp3");
+        const Bytes before = Mp3Fixture::cat({audioEndingShortOfPage(64), Mp3Fixture::id3v1Block(kOldTag)});
+        Mp3Fixture::write(path, before);
+
+        // The write reaches the file only once its record is kept. Every program of the user shares the temporary
+        // folder, so any of them may put the old bytes back before the next start does.
+        writeKilledBetweenPages(path);
+        StateFolder::nextStart(path);
+        EXPECT_EQ(Mp3Fixture::read(path), before) << "the record kept in the temporary folder put the old bytes back";
+
         FileHandler handler;
         handler.ID3v1xTag()->setTitle("New");
-        handler.ID3v1xTag()->setTagType(ID3V11);
-        handler.setFileName(across);
-        EXPECT_FALSE(handler.WriteTag());
-        EXPECT_EQ(handler.LastError()->Mode(), Critical);
-        const std::string stateFile = FileHandler::rollbackFolder() + "/tag-writes";
-        EXPECT_EQ(handler.LastError()->Description(),
-                  "The tag was not written: the record that undoes an interrupted write cannot be kept in " +
-                      stateFile + " (" + reasonFor(GetParam(), state, spare) + ") nor in " + folder +
-                      "/fennick/tag-writes (" + runtime.reason + ").");
-        EXPECT_EQ(Mp3Fixture::read(across), audioEndingShortOfPage(64));
-        handler.setFileName(within);
-        EXPECT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+        handler.ID3v1xTag()->setTagType(ID3V1);
+        handler.setFileName(path);
+        ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+        FileHandler reader;
+        reader.setFileName(path);
+        ASSERT_EQ(reader.ReadTag(), ID3V1);
+        EXPECT_EQ(reader.ID3v1xTag()->Title(), "New");
+
+        struct stat folder {};
+        ASSERT_EQ(::lstat(temporary.c_str(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        struct stat record {};
+        ASSERT_EQ(::stat((temporary + "/tag-writes").c_str(), &record), 0);
+        EXPECT_EQ(record.st_uid, ::geteuid());
+        EXPECT_EQ(record.st_mode & 077, 0u);
     }
     EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
 }
@@ -462,17 +475,27 @@ TEST(FileHandlerTornWrite, RootGivenAUsersHomeMakesNothingThereAndTheUsersOwnWri
     EXPECT_EQ(record.st_uid, user->pw_uid);
     EXPECT_EQ(record.st_mode & 0777, 0600u);
 
-    // A state folder the user may not make, and a runtime folder that is root's: the true reason for each.
+    // A state folder the user may not make, and a runtime folder that is root's: the record goes to a private
+    // folder of the user's in the temporary folder, and the write goes through.
     TempDir rootOwned;
     ASSERT_EQ(::chmod(rootOwned.path().c_str(), 0755), 0);
     const std::string stateHome = rootOwned.file("state");
+    const std::string temporary = "/tmp/fennick-" + std::to_string(user->pw_uid);
+    const bool temporaryThere = ::access(temporary.c_str(), F_OK) == 0;
     std::tie(output, code) =
         runCommand(asUser + " XDG_STATE_HOME=" + stateHome + " XDG_RUNTIME_DIR=" + state.runtimeFolder() + " " +
-                   FENNICK_WRITE_TAG + " " + song("refused.mp3") + tagArguments);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(output.find(stateHome + " cannot be made (Permission denied)"), std::string::npos) << output;
-    EXPECT_NE(output.find(state.runtimeFolder() + " belongs to another user"), std::string::npos) << output;
-    EXPECT_EQ(Mp3Fixture::read(music.file("refused.mp3")), audioEndingShortOfPage(64));
+                   FENNICK_WRITE_TAG + " " + song("kept.mp3") + tagArguments);
+    EXPECT_EQ(code, 0) << output;
+    FileHandler reader;
+    reader.setFileName(music.file("kept.mp3"));
+    EXPECT_EQ(reader.ReadTag(), ID3V11);
+    EXPECT_EQ(reader.ID3v1xTag()->Title(), "Title");
+    ASSERT_EQ(::stat((temporary + "/tag-writes").c_str(), &record), 0);
+    EXPECT_EQ(record.st_uid, user->pw_uid);
+    EXPECT_EQ(record.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(stateHome));
+    if (!temporaryThere)
+        fs::remove_all(temporary);
 }
 
 // The record of a write still running in a live process is not applied by another process's start: the

@@ -49,7 +49,7 @@ void expectSame(const ListedFile& ahead, const ListedFile& inline_)
 } // namespace
 
 // Whichever thread reads a file, the list gets the same facts: tagged, untagged, behind an ID3v2 tag,
-// missing, and refused (a link of another owner) files, many times over so the workers take part.
+// missing, and linked (to another owner's file) files, many times over so the workers take part.
 TEST(ListedFileReadAhead, FilesReadAheadAreTheFilesReadInline)
 {
     TempDir dir;
@@ -94,7 +94,7 @@ TEST(ListedFileReadAhead, FilesReadAheadAreTheFilesReadInline)
     EXPECT_EQ(readAhead.queued(), 0);
     RecordProperty("from_workers", fromWorkers);
     if (::geteuid() == 0) {
-        EXPECT_NE(failureNumber(ListedFile::read(paths[9])), 0) << "the other owner's link is refused";
+        EXPECT_EQ(failureNumber(ListedFile::read(paths[9])), 0) << "a link to another owner's file is read";
     }
 }
 

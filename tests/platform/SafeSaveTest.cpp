@@ -76,23 +76,29 @@ TEST(SafeSaveTest, KeepsTheModeAndSavesThroughALink)
     EXPECT_EQ(folderListing(dir.path()), (std::set<std::string>{"real.json", "link.json"}));
 }
 
-TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByte)
+// A link that stands in a folder others may write, and belongs neither to the user nor to the folder's owner,
+// may have been planted: a save through it fails and leaves what it leads to byte for byte. The user's own link
+// is followed wherever it leads.
+TEST(SafeSaveTest, ASaveThroughALinkThatMayHaveBeenPlantedFailsAndLeavesTheTargetByteForByte)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link or a file to a second user needs root";
-    // Who owns what: the link planted in the shared folder, a link between it and the target, the target.
+    // Who owns what: the link in the shared folder, a link there between it and the target, the target.
     const struct {
         const char* scene;
-        bool otherLink, otherMiddle, otherTarget;
+        bool otherLink, otherMiddle, otherTarget, saved;
     } cases[] = {
-        {"another user's link to our file", true, false, false},
-        {"our link to another user's file", false, false, true},
-        {"a chain with another user's link in the middle", false, true, false},
+        {"another user's link to our file", true, false, false, false},
+        {"another user's link to their own file", true, false, true, false},
+        {"a chain with another user's link in the middle", false, true, false, false},
+        {"our link to another user's file", false, false, true, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
         TempDir shared, ours;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
         const std::string target = ours.file("private.conf");
-        const std::string middle = ours.file("middle.m3u");
+        const std::string middle = shared.file("middle.m3u");
         const std::string link = shared.file("list.m3u");
         ASSERT_TRUE(SafeSave::write(qpath(target), "our own bytes\n"));
         fs::create_symlink(target, middle);
@@ -105,35 +111,42 @@ TEST(SafeSaveTest, ASaveThroughAnotherUsersLinkFailsAndLeavesTheTargetByteForByt
             giveAway(target);
 
         const SafeSave::Result result = SafeSave::write(qpath(link), "#EXTM3U\nplaylist text\n");
-        EXPECT_FALSE(result) << c.scene;
-        EXPECT_EQ(result.error, EACCES) << c.scene;
-        EXPECT_EQ(result.message,
-                  "The link and the file it leads to belong to different users; the link is not followed.");
-        EXPECT_EQ(fileBytes(target), "our own bytes\n") << c.scene;
-        EXPECT_TRUE(fs::is_symlink(link)) << c.scene;
-        EXPECT_EQ(folderListing(ours.path()), (std::set<std::string>{"private.conf", "middle.m3u"})) << c.scene;
-        EXPECT_EQ(folderListing(shared.path()), std::set<std::string>{"list.m3u"}) << c.scene;
+        if (c.saved) {
+            ASSERT_TRUE(result) << result.message.toStdString();
+            EXPECT_EQ(fileBytes(target), "#EXTM3U\nplaylist text\n");
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.error, EACCES);
+            EXPECT_EQ(result.message,
+                      "The link and the file it leads to belong to different users; the link is not followed.");
+            EXPECT_EQ(fileBytes(target), "our own bytes\n");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(folderListing(ours.path()), std::set<std::string>{"private.conf"});
+        EXPECT_EQ(folderListing(shared.path()), (std::set<std::string>{"list.m3u", "middle.m3u"}));
     }
 }
 
-// Another user's link to a folder once led a save into whatever folder it named: another user's link on the way
-// is followed only to a folder of its own owner, while the user's own links reach shared folders.
-TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwners)
+// Another user's link to a folder once led a save into whatever folder it named: a link on the way that may have
+// been planted is not followed, while the user's own links, and the shared folder's owner's, are.
+TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedUnlessItMayHaveBeenPlanted)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link or a folder to a second user needs root";
     const struct {
         const char* scene;
-        bool otherLink, otherFolder, existing, saved;
+        bool otherLink, otherFolder, otherShared, existing, saved;
     } cases[] = {
-        {"another user's link to our folder, over our file", true, false, true, false},
-        {"another user's link to our folder, a new file", true, false, false, false},
-        {"another user's link to their own folder", true, true, false, true},
-        {"our link to another user's shared folder", false, true, true, true},
+        {"another user's link to our folder, over our file", true, false, false, true, false},
+        {"another user's link to our folder, a new file", true, false, false, false, false},
+        {"another user's link to their own folder", true, true, false, false, false},
+        {"the shared folder's owner's link to their own folder", true, true, true, false, true},
+        {"our link to another user's shared folder", false, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         TempDir shared, target;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 0777), 0);
         const std::string file = target.file("list.m3u");
         if (c.existing) {
             ASSERT_TRUE(SafeSave::write(qpath(file), "our own bytes\n"));
@@ -144,6 +157,8 @@ TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedOnlyWhenItIsOursOrItsFoldersOwne
             giveAway(shared.file("folder"));
         if (c.otherFolder)
             giveAway(target.path().string());
+        if (c.otherShared)
+            giveAway(shared.path().string());
 
         const SafeSave::Result result = SafeSave::write(qpath(shared.file("folder/list.m3u")), "#EXTM3U\n");
         if (c.saved) {

@@ -1,10 +1,10 @@
 #include "shell/SingleInstance.h"
 
 #include "core/AppPaths.h"
-#include "core/ScopeExit.h"
 #include "core/basUtilities.h"
 #include "core/cError.h"
 #include "platform/OwnFile.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,7 +17,6 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -32,42 +31,9 @@ constexpr int kRetryMs = 50;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 
-// A folder itself (not a link to one), the user's own, that only the user may enter.
-bool isOwnPrivateFolder(const QByteArray& name)
-{
-    struct stat st {};
-    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 07777) == 0700;
-}
-
 QString systemError(const QString& path)
 {
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// What other users put into a folder of ours while it was open to them: a lock or socket of theirs there
-// would decide whether this program runs. False when some of it cannot be removed (a folder of theirs with
-// something in it).
-bool removeForeignEntries(int folder)
-{
-    const int listing = ::dup(folder);
-    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        return false;
-    }
-    bool removed = true;
-    while (const dirent* entry = ::readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid() &&
-            ::unlinkat(folder, entry->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
-            removed = false;
-    }
-    ::closedir(entries);
-    return removed;
 }
 
 QString homeOfUser()
@@ -174,7 +140,7 @@ QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tm
 {
     const QString uid = QString::number(::geteuid());
     const QString runtime = runtimeRoot + QLatin1Char('/') + uid;
-    if (isOwnPrivateFolder(QFile::encodeName(runtime)))
+    if (PrivateFolder::isPrivate(QFile::encodeName(runtime).toStdString()))
         return runtime;
     QString why;
     const QString shared = privateFolder(tmp + QStringLiteral("/tunewright-") + uid, &why);
@@ -192,35 +158,14 @@ QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tm
 
 QString SingleInstance::privateFolder(const QString& path, QString* reason)
 {
-    const auto refuse = [reason](const QString& why) {
+    // Someone else may have made it first in the shared temporary folder: their lock and socket would decide
+    // whether this program runs.
+    std::string why;
+    if (PrivateFolder::make(QFile::encodeName(path).toStdString(), why).empty()) {
         if (reason)
-            *reason = why;
+            *reason = QFile::decodeName(QByteArray::fromStdString(why));
         return QString();
-    };
-    const QByteArray name = QFile::encodeName(path);
-    // Made only by us, and only the user may reach the lock and the socket.
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return refuse(systemError(path));
-    // Opened without following a link: what is checked and changed is what stands there.
-    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
-        if (errno == ENOTDIR || errno == ELOOP)
-            return refuse(path + QStringLiteral(" is not a folder"));
-        return refuse(systemError(path));
     }
-    const ScopeExit closeFolder([folder] { ::close(folder); });
-    struct stat st {};
-    if (::fstat(folder, &st) != 0)
-        return refuse(systemError(path));
-    // Someone else may have made it first in the shared temporary folder: their lock and socket would
-    // decide whether this program runs.
-    if (st.st_uid != ::geteuid())
-        return refuse(path + QStringLiteral(" belongs to another user"));
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(folder, 0700) != 0)
-        return refuse(systemError(path));
-    // Looked for also in a folder that is private now: an earlier start may have closed it with them inside.
-    if (!removeForeignEntries(folder))
-        return refuse(path + QStringLiteral(" holds what another user put there, and it cannot be removed"));
     return path;
 }
 

@@ -20,7 +20,8 @@ class QProcess;
 namespace cordwell {
 
 // The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
-// per-user runtime folder and is spoken to only when its peer is this user. At most one player is started;
+// per-user runtime folder, or without one in a private folder of the temporary folder, and is spoken to only
+// when its peer is this user. At most one player is started;
 // every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
 // counts as not answering and every query fails at once until it answers a probe in time, while commands
 // are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
@@ -36,7 +37,7 @@ public:
     struct Options {
         QString program;                       // empty: mpv found on the PATH
         QStringList extraArguments;            // appended to the player's command line
-        QString runtimeFolder;                 // empty: the per-user runtime folder
+        QString runtimeFolder;                 // empty: the per-user runtime folder, or a private temporary one
         QString name;                          // of the socket there, one player for each name; empty: "player"
         int startTimeoutMs = 3000;             // for the socket of a just-started player
         int queryTimeoutMs = 1000;             // for each answer
@@ -75,6 +76,7 @@ private:
         QJsonValue data;
     };
 
+    // Makes and checks the socket's folder; false with `why` set when it cannot be had.
     bool privateFolder(QString* why) const;
     bool connectSocket();
     void dropConnection();

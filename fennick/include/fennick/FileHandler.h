@@ -21,9 +21,10 @@ class TagFile;
 }
 
 // Reads, writes, tests for and removes the ID3v1 block (the last 128 bytes) of one file.
-// Each call looks the name up and opens it once. A symbolic link on the way to a folder is followed when it
-// belongs to the user, to root or to the folder's owner, a link to the file itself only when it and the file have the
-// same owner. Holds no open file between calls. Not thread-safe: use each object from one thread.
+// Each call looks the name up and opens it once. A read follows every symbolic link; a write or a removal
+// follows none that may have been planted: a link, to the file or on the way to it, that stands in a folder
+// another user may write and belongs neither to the user nor to that folder's owner. Holds no open file between
+// calls. Not thread-safe: use each object from one thread.
 class FENNICK_EXPORT FileHandler {
 public:
     FileHandler();
@@ -66,7 +67,7 @@ public:
     // The record of the last failure; successful calls leave it alone.
     std::shared_ptr<TagError> LastError() const { return m_lastError; }
     // True when the file is a regular file longer than 128 bytes whose last 128 begin "TAG".
-    // Throws Error when the file cannot be read, or is reached through a link the owner rule refuses.
+    // Throws Error when the file cannot be opened for reading.
     bool HasTag() const;
     // The same test on a file the caller holds open; FileName is not used.
     bool HasTagIn(const ReadOnlyFile& file) const;
@@ -74,8 +75,8 @@ public:
     // The folder of the user's record file that lets a write killed part-way be undone at the library's next
     // use: $XDG_STATE_HOME/fennick, or ~/.local/state/fennick, unless the program sets its own (before its
     // first tag operation); when it cannot be used, the fennick folder in the user's runtime folder
-    // ($XDG_RUNTIME_DIR, or /run/user/<uid>). Shared by every handler of the process; empty gives the default
-    // again.
+    // ($XDG_RUNTIME_DIR, or /run/user/<uid>), and without one a private folder in /tmp. Shared by every handler of the
+    // process; empty gives the default again.
     static void setRollbackFolder(std::string folder);
     static std::string rollbackFolder();
 

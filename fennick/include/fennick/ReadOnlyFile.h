@@ -12,14 +12,13 @@ namespace detail {
 class TagFile;
 }
 
-// A file opened for reading the way every tag operation opens it: the name looked up once, a symbolic link
-// on the way followed as FileHandler follows it. A reader that needs more of the file than its tag (a file
-// list reads the audio's head as well) opens it once with this and gives FileHandler the descriptor or the
-// last bytes. Closed with the object.
+// A file opened for reading the way every tag read opens it: the name looked up once, every symbolic link on
+// the way followed. A reader that needs more of the file than its tag (a file list reads the audio's head as
+// well) opens it once with this and gives FileHandler the descriptor or the last bytes. Closed with the object.
 class FENNICK_EXPORT ReadOnlyFile {
 public:
-    // A name that leads to no regular file gives an object that does not exist; a refused link and every
-    // other failure throw Error.
+    // A name that leads to no regular file gives an object that does not exist; every other failure throws
+    // Error.
     explicit ReadOnlyFile(const std::string& path);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;

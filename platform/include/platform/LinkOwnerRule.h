@@ -1,18 +1,15 @@
 #pragma once
 
-// The one rule for symbolic links that every tag operation and every whole-file save keeps, for every link met
-// on the way to the file, folders included:
-// - a link to a folder is followed when it belongs to the user running the program (the user's own links to
-//   drives and shared folders), to root (the system's own, such as a home folder moved to another disk) or to
-//   the owner of the folder it leads to;
-// - a link to the file itself (each link of a chain) is followed only when it and the file belong to one user,
-//   the rule the kernel applies in shared sticky folders.
-// So a link someone else planted never leads to what a third user owns. Header-only on the C++ standard
-// library and POSIX: the tag library shares it without Qt.
+// The one rule for symbolic links that every tag write and every whole-file save keeps, for every link met on
+// the way to the file, folders included: a link is followed unless it may have been planted, that is, it
+// stands in a folder that another user may write and belongs neither to the user running the program nor to
+// that folder's owner. It is the kernel's rule for shared sticky folders, applied to every folder others may
+// write, sticky or not; root counts as no other user, so a link root made in a folder only root writes (a
+// /music link to a shared disk) is followed. Reads follow every link: what the user can read, the program
+// shows. Header-only on the C++ standard library and POSIX: the tag library shares it without Qt.
 
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -41,7 +38,7 @@ inline bool isAbsent(int error)
 enum class Outcome {
     Absent,       // a name on the way, or the end of the chain, holds nothing
     TooManyLinks, // more links than the kernel would follow
-    Refused,      // a link to a folder on the way that the rule does not follow
+    Refused,      // a link to a folder on the way that may have been planted
     Reached,      // something that is no link: see `allowed`
 };
 
@@ -50,13 +47,29 @@ template <class Status> struct Walk {
     int folder = -1;     // Reached: the folder the end lies in, opened with O_PATH; the caller closes it
     std::string name;    // Reached: the end's name in that folder
     Status status{};     // Reached: the end's status, taken on a descriptor of it
-    bool allowed = true; // Reached: every link of the end's own chain and the end belong to one user
+    bool allowed = true; // Reached: no link of the end's own chain may have been planted
 };
 
 struct Folder {
     Outcome outcome = Outcome::Absent;
     int fd = -1; // Reached: the folder, opened with O_PATH; the caller closes it
 };
+
+// True when another user than `user` may write the folder whose status is `folder`: its group or everyone may,
+// or its owner is such a user. Root is no other user: it may write every folder anyhow.
+template <class Status> bool othersMayWrite(const Status& folder, unsigned user)
+{
+    if ((folder.mode & (S_IWGRP | S_IWOTH)) != 0)
+        return true;
+    return folder.uid != user && folder.uid != 0 && (folder.mode & S_IWUSR) != 0;
+}
+
+// True when the link whose status is `link`, standing in the folder whose status is `folder`, may have been
+// planted by another user than `user`.
+template <class Status> bool mayBePlanted(const Status& folder, const Status& link, unsigned user)
+{
+    return othersMayWrite(folder, user) && link.uid != user && link.uid != folder.uid;
+}
 
 namespace detail {
 
@@ -78,7 +91,7 @@ template <class Steps> struct Descriptor {
 };
 
 // Opens folders one name at a time through descriptors of the names themselves (O_PATH | O_NOFOLLOW), so each
-// link met is seen, and its owner checked, before anything is looked up through it.
+// link met is seen, and checked against the folder it stands in, before anything is looked up through it.
 template <class Steps> struct Walker {
     Steps& steps;
     unsigned user = ::geteuid();
@@ -125,13 +138,13 @@ template <class Steps> struct Walker {
             }
             if (++hops > MaxLinks)
                 return fail(Outcome::TooManyLinks);
+            if (mayBePlanted(steps.statFile(current.fd), status, user))
+                return fail(Outcome::Refused);
             // A relative link text starts in the folder the link lies in.
             Descriptor<Steps> target{steps};
             target.reset(openFolder(current.fd, steps.readLink(node.fd)));
             if (target.fd < 0)
                 return -1;
-            if (status.uid != user && status.uid != 0 && steps.statFile(target.fd).uid != status.uid)
-                return fail(Outcome::Refused);
             current.reset(target.release());
         }
         return current.release();
@@ -140,8 +153,8 @@ template <class Steps> struct Walker {
 
 } // namespace detail
 
-// Opens the folder `path` names (relative to the current folder), following each link on the way only as the
-// rule for folder links allows.
+// Opens the folder `path` names (relative to the current folder), following no link on the way that may have
+// been planted.
 template <class Steps> Folder openFolder(Steps& steps, const std::string& path)
 {
     detail::Walker<Steps> walker{steps};
@@ -151,12 +164,12 @@ template <class Steps> Folder openFolder(Steps& steps, const std::string& path)
     return folder;
 }
 
-// Follows `path` one name and one link at a time, through descriptors of the links themselves, so the owner
-// checked and the text followed belong to the same link even while the folders change.
+// Follows `path` one name and one link at a time, through descriptors of the links themselves, so the link
+// checked and the text followed are the same link even while the folders change.
 // `Steps` gives:
 //   int openAt(int folder, const std::string& name, int flags): a descriptor, or -1 when nothing is there
 //     (isAbsent); any other failure throws
-//   Status statFile(int fd), where Status has `link` (a symbolic link itself), `directory` and `uid`
+//   Status statFile(int fd), where Status has `link` (a symbolic link itself), `directory`, `uid` and `mode`
 //   std::string readLink(int fd): the text of a link opened with O_PATH | O_NOFOLLOW
 //   void close(int fd) noexcept
 template <class Steps> auto follow(Steps& steps, const std::string& path) -> Walk<decltype(steps.statFile(0))>
@@ -167,8 +180,7 @@ template <class Steps> auto follow(Steps& steps, const std::string& path) -> Wal
     auto [folderName, name] = splitName(path);
     // The name is looked up in the folder the previous link lay in: relative link texts start there.
     detail::Descriptor<Steps> folder{steps};
-    std::optional<unsigned> linkOwner;
-    bool ownersDiffer = false;
+    bool planted = false;
     for (;;) {
         folder.reset(walker.openFolder(folder.fd >= 0 ? folder.fd : AT_FDCWD, folderName));
         if (folder.fd < 0) {
@@ -185,9 +197,7 @@ template <class Steps> auto follow(Steps& steps, const std::string& path) -> Wal
                 walk.outcome = Outcome::TooManyLinks;
                 return walk;
             }
-            if (!linkOwner)
-                linkOwner = status.uid;
-            ownersDiffer = ownersDiffer || status.uid != *linkOwner;
+            planted = planted || mayBePlanted(steps.statFile(folder.fd), status, walker.user);
             auto next = splitName(steps.readLink(node.fd));
             folderName = std::move(next.first);
             name = std::move(next.second);
@@ -195,7 +205,7 @@ template <class Steps> auto follow(Steps& steps, const std::string& path) -> Wal
         }
         walk.outcome = Outcome::Reached;
         walk.status = status;
-        walk.allowed = !linkOwner || (!ownersDiffer && status.uid == *linkOwner);
+        walk.allowed = !planted;
         walk.name = std::move(name);
         walk.folder = folder.release();
         return walk;
@@ -209,6 +219,7 @@ struct PosixSteps {
         bool regular = false;
         bool directory = false;
         unsigned uid = 0;
+        unsigned mode = 0; // permission bits
     };
 
     int openAt(int folder, const std::string& name, int flags)
@@ -226,7 +237,7 @@ struct PosixSteps {
         struct stat st {};
         if (::fstat(fd, &st) != 0)
             throw std::system_error(errno, std::generic_category(), "fstat");
-        return {S_ISLNK(st.st_mode), S_ISREG(st.st_mode), S_ISDIR(st.st_mode), st.st_uid};
+        return {S_ISLNK(st.st_mode), S_ISREG(st.st_mode), S_ISDIR(st.st_mode), st.st_uid, st.st_mode & 07777u};
     }
     std::string readLink(int fd)
     {
@@ -246,7 +257,8 @@ struct PosixSteps {
     void close(int fd) noexcept { ::close(fd); }
 };
 
-// The message of a refused link to the file, the same in every place that refuses one.
+// The message of a refused link to the file (one that may have been planted), the same in every place that
+// refuses one.
 inline const char* refusedMessage()
 {
     return "The link and the file it leads to belong to different users; the link is not followed.";
@@ -255,8 +267,8 @@ inline const char* refusedMessage()
 // The message of a refused link to a folder on the way.
 inline const char* refusedFolderMessage()
 {
-    return "A link on the way to the file belongs neither to this user nor to the owner of the folder it leads "
-           "to; the link is not followed.";
+    return "A link on the way to the file stands in a folder other users may write and belongs neither to this "
+           "user nor to that folder's owner; the link is not followed.";
 }
 
 } // namespace LinkOwnerRule

@@ -16,9 +16,8 @@ public:
         explicit operator bool() const { return ok; }
     };
 
-    // A link to the file is followed to its target, which is replaced, only when the link (each link of a
-    // chain) and the target belong to one user; a link to a folder on the way, only when it belongs to the
-    // user, to root or to the folder's owner; otherwise the save fails with EACCES and writes nothing. An existing
+    // A link, to the file (its target is replaced) or to a folder on the way, is followed unless it may have
+    // been planted (platform/LinkOwnerRule.h); otherwise the save fails with EACCES and writes nothing. An existing
     // file keeps its permissions, and its temporary has them before it holds a byte; a new file's temporary is
     // private to the user until it takes the file's name with the usual mode of a new file. Temporaries that an earlier
     // save of the same document left behind when it was killed are removed first.
