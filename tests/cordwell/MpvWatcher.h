@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 // A second client on a real player's socket that follows properties as the player reports them (the
@@ -61,6 +62,31 @@ public:
             }
             if (deadline.hasExpired() || !m_socket.waitForReadyRead(remaining(deadline)))
                 return std::nullopt;
+        }
+    }
+
+    // Waits until the player, having started a file, rests with nothing left to play: whatever could come of
+    // what it was given has come by then. False when `stop` answers true first (asked between the player's
+    // lines, and at least every tenth of a second), or at the timeout.
+    bool restsAfterAFile(const std::function<bool()>& stop, int timeoutMs = 30000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        bool started = false;
+        for (;;) {
+            while (m_socket.canReadLine()) {
+                const QJsonObject event = take();
+                const QString name = event.value(QStringLiteral("event")).toString();
+                if (name == QStringLiteral("start-file"))
+                    started = true;
+                else if (started && (name == QStringLiteral("idle") ||
+                                     (name == QStringLiteral("property-change") &&
+                                      event.value(QStringLiteral("name")).toString() == QStringLiteral("idle-active") &&
+                                      event.value(QStringLiteral("data")).toBool())))
+                    return true;
+            }
+            if (stop() || deadline.hasExpired() || m_socket.state() != QLocalSocket::ConnectedState)
+                return false;
+            m_socket.waitForReadyRead(static_cast<int>(std::min<qint64>(100, remaining(deadline))));
         }
     }
 
