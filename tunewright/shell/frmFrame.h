@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -101,7 +102,7 @@ private:
     void buildMenus();
     QWidget* buildHeader(const QString& name, const QString& caption, bool folderHeader);
     void Form_Load();
-    void readSettings(XMLIniFile& document, StoredSettings& stored) const;
+    QStringList readSettings(XMLIniFile& document, StoredSettings& stored) const;
     void LoadSettings();
     void applySettings(const StoredSettings& stored);
     void Form_Resize();
