@@ -25,10 +25,14 @@ qsizetype TypedLengthLimit::characters(const QString& text)
 
 QValidator::State TypedLengthLimit::validate(QString& input, int&) const
 {
-    // Text the program sets replaces the box's undo history, so it comes with no edit to undo; what is typed,
-    // pasted or dropped always does. The program's text is taken whole: refused, it would leave the box marked
-    // as holding bad text, and such a box takes every later keystroke unchecked.
-    if (!m_box->isUndoAvailable())
+    // The box takes back a refused edit only when it was typed, pasted, dropped or deleted; text the program
+    // sets, and an undo, it keeps whatever the answer. Refused, such a text would leave the box marked as
+    // holding bad text, and that box takes every later keystroke unchecked. So these are taken whole:
+    // - text the program sets replaces the undo history, so it comes with no edit to undo;
+    // - an undo leaves an edit to redo, and brings back text the box held before.
+    // An edit drops what could be redone before the box asks. A redo is an edit made before, and holds to the
+    // limit as it did then: nothing it brings back is longer than the text it starts from, or the limit.
+    if (!m_box->isUndoAvailable() || m_box->isRedoAvailable())
         return Acceptable;
     return characters(input) <= m_ceiling ? Acceptable : Invalid;
 }
