@@ -29,6 +29,8 @@ public:
     ~SingleInstance() override;
 
     Claim claim();
+    // How long claim() waits for a holder to listen; kClaimWaitMs unless set.
+    void setClaimWait(int ms) { m_claimWaitMs = ms; }
 
     QString lockPath() const;
     QString socketPath() const;
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_pendingActivation = false;
+    int m_claimWaitMs = kClaimWaitMs;
 };
