@@ -317,6 +317,40 @@ TEST_F(TagPanel, TypedLimitsHoldAfterUndoRedoAndPaste)
     }
 }
 
+// A redo brings back what was typed while the limit was higher, as an undo brings back what the box held;
+// typing on stays bound by the limit.
+TEST_F(TagPanel, ARedoAfterTheLimitFellBringsBackTheTypedTextWholeAndNoMore)
+{
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLineEdit* comment = field("txtComment");
+    QLineEdit* track = field("txtTrack");
+    const QString typed(30, QLatin1Char('x'));
+    for (const char* redo : {"Y", "R"}) {
+        SCOPED_TRACE(redo);
+        show(makeTag(fennick::ID3V1));
+        panel.Enabled(true);
+        ASSERT_EQ(track->text(), QString());
+        QTest::mouseClick(comment, Qt::LeftButton);
+        QTest::keyClick(comment, Qt::Key_End);
+        pressKeys(comment, "BBBB");
+        QTest::keyClicks(comment, typed);
+        ASSERT_EQ(comment->text(), typed) << "30 characters without a track";
+        pressKeys(comment, "Z");
+        ASSERT_EQ(comment->text(), QString());
+        // A track leaves the comment 28 characters.
+        QTest::mouseClick(track, Qt::LeftButton);
+        QTest::keyClicks(track, QStringLiteral("7"));
+        QTest::mouseClick(comment, Qt::LeftButton);
+        pressKeys(comment, redo);
+        EXPECT_EQ(comment->text().toStdString(), typed.toStdString());
+        pressKeys(comment, "yyyyy");
+        EXPECT_EQ(comment->text().toStdString(), typed.toStdString());
+        pressKeys(comment, "By");
+        EXPECT_EQ(comment->text().toStdString(), typed.chopped(1).toStdString());
+    }
+}
+
 TEST_F(TagPanel, AThreeDigitTrackFromAFileTakesNoMoreTypedDigits)
 {
     show(makeTag(fennick::ID3V11, 255));
