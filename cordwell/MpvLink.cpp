@@ -287,6 +287,12 @@ void MpvLink::launch(const QString& program, bool retry)
     arguments +=
         {QStringLiteral("--access-references=no"), QStringLiteral("--demuxer=lavf"),
          QStringLiteral("--demuxer-lavf-format=mp3"), QStringLiteral("--stream-lavf-o=protocol_whitelist=file")};
+    // Nor does the player open the files beside it: subtitles, covers and audio tracks of the same name, or
+    // those the user's configuration names.
+    arguments += {QStringLiteral("--autoload-files=no"),  QStringLiteral("--sub-auto=no"),
+                  QStringLiteral("--audio-file-auto=no"), QStringLiteral("--cover-art-auto=no"),
+                  QStringLiteral("--sub-files="),         QStringLiteral("--audio-files="),
+                  QStringLiteral("--cover-art-files="),   QStringLiteral("--external-files=")};
     // A profile of the user's configuration that applies itself on a condition would set all of this back.
     arguments += QStringLiteral("--load-auto-profiles=no");
     arguments += m_options.extraArguments;

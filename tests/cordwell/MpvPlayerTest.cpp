@@ -24,13 +24,17 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <pwd.h>
 #include <set>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -399,18 +403,126 @@ TEST_F(MpvPlayer, AFileWhoseTextIsAPlaylistFailsAndThePlayerOpensNothingItNames)
         MpvWatcher watcher(player->socketPath(), {QStringLiteral("playlist-count")});
         ASSERT_TRUE(watcher.connected());
         expectPlayRefused(evilPlayer, c.reason);
-        // Whatever the player would do with the entries comes within seconds; nothing may come at all.
-        const QDeadlineTimer deadline(8000);
-        while (!deadline.hasExpired()) {
-            EXPECT_NE(evilPlayer.CordwellIsPlaying(), 1);
-            if (listener.waitForNewConnection(100)) {
-                ADD_FAILURE() << "the player connected to " << address.toStdString();
-                delete listener.nextPendingConnection();
-            }
+        // Whatever the player would do with the entries it does before it rests with nothing left to play;
+        // nothing may come of them at all.
+        const auto connected = [&listener] {
+            return listener.hasPendingConnections() || listener.waitForNewConnection(0);
+        };
+        EXPECT_TRUE(watcher.restsAfterAFile(connected)) << "the player did not come to rest";
+        if (connected()) {
+            ADD_FAILURE() << "the player connected to " << address.toStdString();
+            delete listener.nextPendingConnection();
         }
+        EXPECT_NE(evilPlayer.CordwellIsPlaying(), 1);
         EXPECT_LE(watcher.largest(QStringLiteral("playlist-count")), c.largestPlaylist);
         EXPECT_LE(evilPlayer.GetPlayListLength(), 1);
         EXPECT_EQ(evilPlayer.KillCordwell(), 1);
+    }
+}
+
+// The names opened in the folder since the watch began, as inotify reports them.
+class OpenedNames {
+public:
+    explicit OpenedNames(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN) >= 0;
+    }
+    ~OpenedNames()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenedNames(const OpenedNames&) = delete;
+    OpenedNames& operator=(const OpenedNames&) = delete;
+
+    bool watching() const { return m_watching; }
+
+    // Every open the kernel has reported so far; the folder's own opens have no name.
+    std::set<std::string> names()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    m_names.insert(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_names;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+    std::set<std::string> m_names;
+};
+
+TEST_F(MpvPlayer, ThePlayerOpensTheSongAloneAndNoFileBesideIt)
+{
+    const std::filesystem::path album = dir.path() / "album";
+    std::filesystem::create_directory(album);
+    Mp3Fixture::Recipe recipe;
+    recipe.frames = 400;
+    Mp3Fixture::write((album / "song.mp3").string(), recipe);
+    const QString songInAlbum = text(album / "song.mp3");
+    // Subtitles, covers and audio tracks of the song's name, each a file the player picks up by its name.
+    const std::set<std::string> beside{"song.srt",   "song.en.srt", "song.ass",   "cover.jpg",
+                                       "folder.png", "song.mka",    "song.en.ogg"};
+    for (const std::string& name : beside) {
+        QFile file(text(album / name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.ends_with(".srt") ? "1\n00:00:00,000 --> 00:00:09,000\nhello\n" : "x");
+    }
+    const QByteArray everything = "sub-auto=all\naudio-file-auto=all\ncover-art-auto=all\nautoload-files=yes\n"
+                                  "sub-file=" +
+                                  QFile::encodeName(text(album / "song.ass")) +
+                                  "\ncover-art-file=" + QFile::encodeName(text(album / "cover.jpg")) + "\n";
+    const struct {
+        const char* what;
+        QByteArray configuration; // the user's mpv.conf; none read when empty
+        QStringList arguments;    // the player's, after the link's own
+        bool besideOpened;
+    } cases[] = {
+        {"the player as the link starts it", {}, {}, false},
+        {"a user's configuration that loads every file beside a song", everything, {}, false},
+        // Shows that the watch sees what it looks for.
+        {"a player told on its command line to load them",
+         {},
+         {QStringLiteral("--autoload-files=yes"), QStringLiteral("--sub-auto=exact"),
+          QStringLiteral("--cover-art-auto=exact")},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MpvLink::Options told = options;
+        if (!c.configuration.isEmpty())
+            told.extraArguments = userConfiguration(c.configuration);
+        told.extraArguments += c.arguments;
+        auto player = std::make_shared<MpvLink>(told);
+        API songPlayer(player);
+        OpenedNames opened(text(album));
+        ASSERT_TRUE(opened.watching());
+        songPlayer.LoadFile(songInAlbum);
+        // Play returns once the player reports the song playing: whatever it loads beside it is open by then.
+        ASSERT_TRUE(songPlayer.StartCordwellPlay());
+        ASSERT_EQ(songPlayer.CordwellIsPlaying(), 1);
+        const std::set<std::string> names = opened.names();
+        EXPECT_TRUE(names.contains("song.mp3"));
+        std::set<std::string> besideOpened;
+        std::ranges::set_intersection(names, beside, std::inserter(besideOpened, besideOpened.end()));
+        if (c.besideOpened) {
+            EXPECT_TRUE(besideOpened.contains("song.srt"));
+            EXPECT_TRUE(besideOpened.contains("cover.jpg"));
+        } else {
+            EXPECT_EQ(besideOpened, std::set<std::string>{});
+        }
+        EXPECT_EQ(songPlayer.KillCordwell(), 1);
+        EXPECT_TRUE(waitUntil([&] { return !processRunning(player->processId()); }));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 // A second client on a real player's socket that follows properties as the player reports them (the
@@ -46,22 +47,32 @@ public:
     // The first position, in seconds, of the next file that starts: where it began to play.
     std::optional<double> nextStartPosition(int timeoutMs = 10000)
     {
-        const QDeadlineTimer deadline(timeoutMs);
-        bool started = false;
-        for (;;) {
-            while (m_socket.canReadLine()) {
-                const QJsonObject event = take();
-                const QString name = event.value(QStringLiteral("event")).toString();
-                if (name == QStringLiteral("start-file"))
-                    started = true;
-                else if (started && name == QStringLiteral("property-change") &&
-                         event.value(QStringLiteral("name")).toString() == QStringLiteral("time-pos") &&
-                         event.value(QStringLiteral("data")).isDouble())
-                    return event.value(QStringLiteral("data")).toDouble();
-            }
-            if (deadline.hasExpired() || !m_socket.waitForReadyRead(remaining(deadline)))
-                return std::nullopt;
-        }
+        const auto position = nextAfterStart(
+            [](const QJsonObject& event) {
+                return event.value(QStringLiteral("event")).toString() == QStringLiteral("property-change") &&
+                       event.value(QStringLiteral("name")).toString() == QStringLiteral("time-pos") &&
+                       event.value(QStringLiteral("data")).isDouble();
+            },
+            timeoutMs);
+        if (!position)
+            return std::nullopt;
+        return position->value(QStringLiteral("data")).toDouble();
+    }
+
+    // Waits until the player, having started a file, rests with nothing left to play: whatever could come of
+    // what it was given has come by then. False when `stop` answers true first, or at the timeout.
+    bool restsAfterAFile(const std::function<bool()>& stop, int timeoutMs = 30000)
+    {
+        return nextAfterStart(
+                   [](const QJsonObject& event) {
+                       const QString name = event.value(QStringLiteral("event")).toString();
+                       return name == QStringLiteral("idle") ||
+                              (name == QStringLiteral("property-change") &&
+                               event.value(QStringLiteral("name")).toString() == QStringLiteral("idle-active") &&
+                               event.value(QStringLiteral("data")).toBool());
+                   },
+                   timeoutMs, stop)
+            .has_value();
     }
 
     // The largest value a watched property has had since the watch began; 0 when it had none.
@@ -74,6 +85,29 @@ public:
     }
 
 private:
+    // The first line that `wanted` takes after the next file's start. None at the timeout, when the connection
+    // ends, or when `stop` answers true first: it is asked between the player's lines, at least every tenth of a
+    // second.
+    std::optional<QJsonObject> nextAfterStart(const std::function<bool(const QJsonObject&)>& wanted, int timeoutMs,
+                                              const std::function<bool()>& stop = {})
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        bool started = false;
+        for (;;) {
+            while (m_socket.canReadLine()) {
+                const QJsonObject event = take();
+                if (event.value(QStringLiteral("event")).toString() == QStringLiteral("start-file"))
+                    started = true;
+                else if (started && wanted(event))
+                    return event;
+            }
+            if ((stop && stop()) || deadline.hasExpired() || m_socket.state() != QLocalSocket::ConnectedState)
+                return std::nullopt;
+            m_socket.waitForReadyRead(stop ? static_cast<int>(std::min<qint64>(100, remaining(deadline)))
+                                           : remaining(deadline));
+        }
+    }
+
     static int remaining(const QDeadlineTimer& deadline)
     {
         return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));

@@ -231,6 +231,126 @@ TEST_F(TagPanel, LengthLimitsBindTypingOnly)
     EXPECT_EQ(title->text().size(), 40);
 }
 
+// Keys as a user presses them in a box: B Backspace, D Delete, Z Ctrl+Z, Y Ctrl+Y, R Ctrl+Shift+Z, V Ctrl+V,
+// any other character typed.
+static void pressKeys(QLineEdit* box, const std::string& keys)
+{
+    for (const char key : keys) {
+        switch (key) {
+        case 'B':
+            QTest::keyClick(box, Qt::Key_Backspace);
+            break;
+        case 'D':
+            QTest::keyClick(box, Qt::Key_Delete);
+            break;
+        case 'Z':
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case 'Y':
+            QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+            break;
+        case 'R':
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 'V':
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClicks(box, QString(QLatin1Char(key)));
+        }
+    }
+}
+
+// The comment box of a file's tag with a track: limited to 28 characters while it holds the file's 30. Undo,
+// redo and paste hold the limit as typing does, and the file's longer text only shrinks.
+TEST_F(TagPanel, TypedLimitsHoldAfterUndoRedoAndPaste)
+{
+    const QString loaded = QStringLiteral("abcdefghijklmnopqrstuvwxyz1234");
+    const std::string twenty(20, 'x');
+    const struct {
+        const char* what;
+        std::string keys; // pressed with the cursor before "234"
+        QString clipboard;
+        QString expected;
+    } cases[] = {
+        {"undo of a delete after a backspace, then typing",
+         "BDZ" + twenty,
+         {},
+         QStringLiteral("abcdefghijklmnopqrstuvwxyz234")},
+        {"both undone, then typing", "BDZZ" + twenty, {}, loaded},
+        {"undone and redone with Ctrl+Y, then typing",
+         "BDZY" + twenty,
+         {},
+         QStringLiteral("abcdefghijklmnopqrstuvwxyz34")},
+        {"undone and redone with Ctrl+Shift+Z, then typing",
+         "BDZR" + twenty,
+         {},
+         QStringLiteral("abcdefghijklmnopqrstuvwxyz34")},
+        {"typing up to the limit undone and redone, then typing",
+         "BBBBBxxxZR" + twenty,
+         {},
+         QStringLiteral("abcdefghijklmnopqrstuvxxx234")},
+        {"a paste after an undo", "BDZV", QStringLiteral("pasted"), QStringLiteral("abcdefghijklmnopqrstuvwxyz234")},
+        {"a paste that fits, undone, and a longer one", "BBBBBVZVV", QStringLiteral("pqr"),
+         QStringLiteral("abcdefghijklmnopqrstuvpqr234")},
+        {"a paste that does not fit", "BBV", QStringLiteral("pasted"), QStringLiteral("abcdefghijklmnopqrstuvwxy234")},
+        {"a paste, undone and redone, then typing", "BBBBBVZY" + twenty, QStringLiteral("pqr"),
+         QStringLiteral("abcdefghijklmnopqrstuvpqr234")},
+    };
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLineEdit* comment = field("txtComment");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tag = makeTag(fennick::ID3V11, 7);
+        tag->setComment(loaded.toStdString());
+        show(tag);
+        panel.Enabled(true);
+        ASSERT_EQ(comment->text(), loaded);
+        QTest::mouseClick(comment, Qt::LeftButton, {}, QPoint(comment->width() - 3, comment->height() / 2));
+        QTest::keyClick(comment, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(comment, Qt::Key_Left);
+        QApplication::clipboard()->setText(c.clipboard);
+        pressKeys(comment, c.keys);
+        EXPECT_EQ(comment->text().toStdString(), c.expected.toStdString());
+    }
+}
+
+// A redo brings back what was typed while the limit was higher, as an undo brings back what the box held;
+// typing on stays bound by the limit.
+TEST_F(TagPanel, ARedoAfterTheLimitFellBringsBackTheTypedTextWholeAndNoMore)
+{
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLineEdit* comment = field("txtComment");
+    QLineEdit* track = field("txtTrack");
+    const QString typed(30, QLatin1Char('x'));
+    for (const char* redo : {"Y", "R"}) {
+        SCOPED_TRACE(redo);
+        show(makeTag(fennick::ID3V1));
+        panel.Enabled(true);
+        ASSERT_EQ(track->text(), QString());
+        QTest::mouseClick(comment, Qt::LeftButton);
+        QTest::keyClick(comment, Qt::Key_End);
+        pressKeys(comment, "BBBB");
+        QTest::keyClicks(comment, typed);
+        ASSERT_EQ(comment->text(), typed) << "30 characters without a track";
+        pressKeys(comment, "Z");
+        ASSERT_EQ(comment->text(), QString());
+        // A track leaves the comment 28 characters.
+        QTest::mouseClick(track, Qt::LeftButton);
+        QTest::keyClicks(track, QStringLiteral("7"));
+        QTest::mouseClick(comment, Qt::LeftButton);
+        pressKeys(comment, redo);
+        EXPECT_EQ(comment->text().toStdString(), typed.toStdString());
+        pressKeys(comment, "yyyyy");
+        EXPECT_EQ(comment->text().toStdString(), typed.toStdString());
+        pressKeys(comment, "By");
+        EXPECT_EQ(comment->text().toStdString(), typed.chopped(1).toStdString());
+    }
+}
+
 TEST_F(TagPanel, AThreeDigitTrackFromAFileTakesNoMoreTypedDigits)
 {
     show(makeTag(fennick::ID3V11, 255));

@@ -1,5 +1,7 @@
 #include "player/ucMasterVolume.h"
 
+#include "core/PropertyBag.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -156,6 +158,37 @@ TEST_F(MasterVolume, WithoutTheMuteTheSliderTakesTheWholeHeight)
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(slider->height(), control->height());
     EXPECT_EQ(control->width(), slider->width());
+}
+
+// The mute box's showing survives the control's property bag, through its contents as bytes; shown is the
+// default and is not stored.
+TEST_F(MasterVolume, ShowingTheMuteBoxIsSavedAndReadBack)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        auto saved = make();
+        saved->setShowMute(shown);
+        PropertyBag bag;
+        saved->WriteProperties(bag);
+        EXPECT_EQ(bag.ReadProperty(QStringLiteral("sm"), QStringLiteral("not stored")),
+                  shown ? QVariant(QStringLiteral("not stored")) : QVariant(false));
+        PropertyBag carried;
+        carried.setContents(bag.Contents());
+
+        auto restored = make();
+        restored->setShowMute(!shown);
+        restored->ReadProperties(carried);
+        EXPECT_EQ(restored->showMute(), shown);
+        restored->show();
+        EXPECT_EQ(box->isVisible(), shown);
+        EXPECT_EQ(label->isVisible(), shown);
+        EXPECT_EQ(slider->height() == restored->height(), !shown);
+    }
+    // An empty bag is the default: the box shows.
+    auto control = make();
+    control->setShowMute(false);
+    control->ReadProperties(PropertyBag());
+    EXPECT_TRUE(control->showMute());
 }
 
 TEST(MasterVolumeWithoutSoundCard, TheSliderIsDisabled)

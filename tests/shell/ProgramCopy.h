@@ -13,6 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 // A copy of the built program with its libraries in a folder of its own: its settings land beside it and its
 // lock is its own, so a test may run beside itself (its own case and the whole test executable), which a
 // build's program, sharing one lock with every run of it, may not.
@@ -55,6 +59,21 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
         environment.insert(QStringLiteral("PATH"), home);
         return environment;
+    }
+
+    // Starts the copy in `process` with `environment`. The program ends with the thread that starts it, so a
+    // test that is killed leaves no program behind.
+    void start(QProcess& process, const QProcessEnvironment& environment) const
+    {
+        process.setProcessEnvironment(environment);
+        const pid_t test = ::getpid();
+        process.setChildProcessModifier([test] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The test may have ended before the signal was asked for.
+            if (::getppid() != test)
+                ::_exit(127);
+        });
+        process.start(program(), {});
     }
 
     // True once a program of this copy listens on its socket.

@@ -30,8 +30,7 @@ TEST(ProgramWindow, AWindowSavedOnALargerScreenComesBackWholeOnASmallerOne)
     QProcessEnvironment environment = copy.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(copy.program(), {});
+    copy.start(program, environment);
     ASSERT_TRUE(program.waitForStarted(5000));
     ASSERT_TRUE(ProgramCopy::waitUntilCatching(program, SIGTERM));
     // Leaving writes the place the window had.

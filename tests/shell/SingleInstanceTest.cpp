@@ -129,11 +129,15 @@ TEST(SingleInstance, AHolderThatNeverListensIsWaitedForAFewSecondsThenTheStartGo
     SingleInstance probe(folderOf(dir));
     QLockFile holder(probe.lockPath());
     ASSERT_TRUE(holder.tryLock(0));
+    // A short wait of its own: what counts is that the start waits for it, and no longer.
+    constexpr int wait = 300;
+    SingleInstance later(folderOf(dir));
+    later.setClaimWait(wait);
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(SingleInstance(folderOf(dir)).claim(), SingleInstance::Claim::OtherNotReachable);
-    EXPECT_GE(waited.elapsed(), SingleInstance::kClaimWaitMs);
-    EXPECT_LT(waited.elapsed(), SingleInstance::kClaimWaitMs + 3000);
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::OtherNotReachable);
+    EXPECT_GE(waited.elapsed(), wait);
+    EXPECT_LT(waited.elapsed(), wait + 3000);
     const QString log = errorLogText();
     EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(probe.lockPath() + QStringLiteral(" is held by a program that does not listen")))
@@ -317,8 +321,7 @@ TEST(SingleInstance, ASecondStartWithAnotherEnvironmentHandsOverToTheFirstAndEnd
     // A launcher without a runtime folder, then a terminal with one and another temporary folder.
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(copy.program(), {});
+    copy.start(first, environment);
     ASSERT_TRUE(first.waitForStarted(5000));
     // The first one listens once it holds the lock; a socket file a killed run left behind answers nobody.
     ASSERT_TRUE(copy.waitUntilListening());
@@ -326,8 +329,7 @@ TEST(SingleInstance, ASecondStartWithAnotherEnvironmentHandsOverToTheFirstAndEnd
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folderOf(runtime));
     environment.insert(QStringLiteral("TMPDIR"), folderOf(runtime));
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(copy.program(), {});
+    copy.start(second, environment);
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -345,10 +347,8 @@ TEST(SingleInstance, TwoStartsAtTheSameInstantGiveOneProgram)
         SCOPED_TRACE(round);
         QProcess one;
         QProcess two;
-        for (QProcess* start : {&one, &two})
-            start->setProcessEnvironment(copy.environment());
-        one.start(copy.program(), {});
-        two.start(copy.program(), {});
+        copy.start(one, copy.environment());
+        copy.start(two, copy.environment());
         ASSERT_TRUE(one.waitForStarted(5000) && two.waitForStarted(5000));
         // The later one hands over and ends; the other one runs and listens.
         const auto ended = [&] { return one.state() == QProcess::NotRunning || two.state() == QProcess::NotRunning; };

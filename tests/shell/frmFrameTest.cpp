@@ -235,28 +235,56 @@ TEST_F(frmFrameTest, TheSavedPageIsShownAtStart)
     EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
 }
 
-TEST_F(frmFrameTest, AValueThatDoesNotConvertKeepsTheValuesReadBeforeIt)
+// Every value of the document but the bad one is read, wherever the bad one stands; the bad one keeps its
+// default.
+TEST_F(frmFrameTest, AValueThatDoesNotConvertCostsOnlyThatValue)
 {
-    const QString text =
-        settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>10500</Width><Height>6300</Height>"
-                                        "</Section><Section name=\"FolderBrowser\"><Filter>0</Filter>"
-                                        "<SearchSubfolders>maybe</SearchSubfolders>"
-                                        "<CountFiles>False</CountFiles></Section>"));
-    folder.write(kFrameSettings, text);
-    prompt.answers.push_back(PromptTypes::Answer::Ok);
-    open();
-    ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_TRUE(prompt.requests[0].text.contains(
-        QStringLiteral("the value FolderBrowser/SearchSubfolders does not load: Type mismatch")))
-        << prompt.requests[0].text.toStdString();
-    EXPECT_EQ(frame->size(), QSize(700, 420)); // read before the broken value
-    EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
-    EXPECT_FALSE(frame->explorer()->SearchSubfolders());
-    EXPECT_TRUE(frame->explorer()->CountFiles()); // after it: the default
-    EXPECT_TRUE(info->isVisible());
-    const QStringList kept = QDir(folder.path()).entryList({kFrameSettings + QStringLiteral(".broken-*")});
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(folder.read(kept[0]), text);
+    const auto document = [](const QString& width, const QString& searchSubfolders, const QString& leftPanel) {
+        return settingsDocument(QStringLiteral("<Section name=\"Size\"><Width>%1</Width><Height>6300</Height></Section>"
+                                               "<Section name=\"FolderBrowser\"><Filter>0</Filter>"
+                                               "<SearchSubfolders>%2</SearchSubfolders><CountFiles>False</CountFiles>"
+                                               "</Section><Section name=\"Visibility\"><LeftPanelVisible>%3"
+                                               "</LeftPanelVisible></Section><Section name=\"ModulePanel\">"
+                                               "<SelectecItem><![CDATA[ucTagEditor]]></SelectecItem></Section>")
+                                    .arg(width, searchSubfolders, leftPanel));
+    };
+    const struct {
+        const char* what;
+        QString text;
+        QString named;
+        bool searchSubfolders; // as read, or its default
+        bool leftPanelVisible;
+    } cases[] = {
+        {"first", document(QStringLiteral("abc"), QStringLiteral("True"), QStringLiteral("0")),
+         QStringLiteral("Size/Width"), true, false},
+        {"in the middle", document(QStringLiteral("10500"), QStringLiteral("maybe"), QStringLiteral("0")),
+         QStringLiteral("FolderBrowser/SearchSubfolders"), false, false},
+        {"near the end", document(QStringLiteral("10500"), QStringLiteral("True"), QStringLiteral("yes")),
+         QStringLiteral("Visibility/LeftPanelVisible"), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(kFrameSettings, c.text);
+        prompt.requests.clear();
+        prompt.answers.push_back(PromptTypes::Answer::Ok);
+        open();
+        ASSERT_EQ(prompt.requests.size(), 1u);
+        EXPECT_TRUE(prompt.requests[0].text.contains(QStringLiteral("the value ") + c.named +
+                                                     QStringLiteral(" does not load: Type mismatch")))
+            << prompt.requests[0].text.toStdString();
+        EXPECT_EQ(frame->height(), 420);
+        EXPECT_EQ(frame->explorer()->FolderFilter(), 0);
+        EXPECT_EQ(frame->explorer()->SearchSubfolders(), c.searchSubfolders);
+        EXPECT_FALSE(frame->explorer()->CountFiles());
+        EXPECT_EQ(frame->IsLeftPanelVisible(), c.leftPanelVisible);
+        EXPECT_EQ(frame->host()->SelectedFrameKey(), QStringLiteral("ucTagEditor"));
+        EXPECT_TRUE(tagEditor->isVisible());
+        const QStringList kept = QDir(folder.path()).entryList({kFrameSettings + QStringLiteral(".broken-*")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(folder.read(kept[0]), c.text);
+        delete frame;
+        QFile::remove(folder.file(kept[0]));
+    }
 }
 
 // A document that does not load, or holds a value that does not, is kept aside and told once, and the pages

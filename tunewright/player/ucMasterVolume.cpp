@@ -2,6 +2,7 @@
 
 #include "core/ErrorBranches.h"
 #include "core/ModMixerAPI.h"
+#include "core/PropertyBag.h"
 #include "core/Twips.h"
 #include "core/modSound.h"
 
@@ -79,6 +80,16 @@ void ucMasterVolume::setShowMute(bool show)
     chkMute->setVisible(show);
     lblMute->setVisible(show);
     arrange();
+}
+
+void ucMasterVolume::ReadProperties(const PropertyBag& bag)
+{
+    setShowMute(bag.ReadProperty(QStringLiteral("sm"), true).toBool());
+}
+
+void ucMasterVolume::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("sm"), showMute(), true);
 }
 
 void ucMasterVolume::userMoved()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class PropertyBag;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -26,6 +27,10 @@ public:
     int32_t VolumeValue() const;
     bool showMute() const;
     void setShowMute(bool show);
+
+    // showMute as saved ("sm", True when not stored).
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
 
 signals:
     // After each move of the slider by the user, with the new volume 0..255.

@@ -216,7 +216,7 @@ SingleInstance::Claim SingleInstance::claim()
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a dead owner's process id makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);
-    const QDeadlineTimer deadline(kClaimWaitMs);
+    const QDeadlineTimer deadline(m_claimWaitMs);
     for (;;) {
         errno = 0;
         if (m_lock->tryLock(0)) {

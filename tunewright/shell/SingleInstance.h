@@ -34,6 +34,8 @@ public:
     void setFallbackFolder(const QString& folder);
 
     Claim claim();
+    // How long claim() waits for a holder to listen; kClaimWaitMs unless set.
+    void setClaimWait(int ms) { m_claimWaitMs = ms; }
 
     QString lockPath() const;
     QString socketPath() const;
@@ -74,4 +76,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_pendingActivation = false;
+    int m_claimWaitMs = kClaimWaitMs;
 };

@@ -10,7 +10,6 @@
 #include "core/ICancelActivity.h"
 #include "core/Prompt.h"
 #include "core/ServiceManager.h"
-#include "core/SettingsKeptAside.h"
 #include "core/SettingsRead.h"
 #include "core/SettingsWriteReport.h"
 #include "core/XMLIniFile.h"
@@ -448,16 +447,17 @@ void frmFrame::Form_Load()
     showStatus(AppVersion::LegalCopyright());
 }
 
-// Fills `stored` from the settings document in its reading order; a value that does not convert stops
-// the reading with the values before it kept, and names itself in the failure.
-void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
+// Fills `stored` from the settings document in its reading order; a value that does not convert keeps its
+// default and costs no other value, and is named to `read`.
+void frmFrame::readSettings(XMLIniFile& document, SettingsRead& read, StoredSettings& stored) const
 {
     const QString source = QStringLiteral("frmFrame::LoadSettings");
-    const auto named = [](const QString& section, const QString& key, const auto& convert) {
+    const auto named = [&read](const QString& section, const QString& key, auto fallback, const auto& convert) {
         try {
             return convert();
         } catch (const AppError& failure) {
-            raiseError(failure.Number, failure.Source, SettingsRead::valueText(section, key, failure.Description));
+            read.notLoaded(SettingsRead::valueText(section, key, failure.Description));
+            return decltype(convert())(fallback);
         }
     };
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
@@ -465,29 +465,33 @@ void frmFrame::readSettings(XMLIniFile& document, StoredSettings& stored) const
         const QString text = document.getSectionValue(section, key, QString(), &failed);
         if (failed || text.isNull())
             return std::nullopt;
-        return named(section, key, [&] { return SettingText::toNumber(text, source); });
+        return named(section, key, std::optional<double>(),
+                     [&] { return std::optional<double>(SettingText::toNumber(text, source)); });
     };
     const auto text = [&](const QString& section, const QString& key, const QString& fallback) {
         return document.getSectionValue(section, key, fallback);
     };
-    const auto boolean = [&](const QString& section, const QString& key, const QString& fallback) {
-        return named(section, key, [&] { return SettingText::toBoolean(text(section, key, fallback), source); });
+    const auto boolean = [&](const QString& section, const QString& key, bool fallback) {
+        return named(section, key, fallback, [&] {
+            return SettingText::toBoolean(
+                text(section, key, fallback ? QStringLiteral("True") : QStringLiteral("False")), source);
+        });
     };
     stored.width = number(QStringLiteral("Size"), QStringLiteral("Width"));
     stored.left = number(QStringLiteral("Pos"), QStringLiteral("Left"));
     stored.top = number(QStringLiteral("Pos"), QStringLiteral("Top"));
     stored.height = number(QStringLiteral("Size"), QStringLiteral("Height"));
     const QString browser = QStringLiteral("FolderBrowser");
-    stored.filter = named(browser, QStringLiteral("Filter"), [&] {
+    stored.filter = named(browser, QStringLiteral("Filter"), 1, [&] {
         return SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
     });
-    stored.searchSubfolders = boolean(browser, QStringLiteral("SearchSubfolders"), QStringLiteral("False"));
-    stored.countFiles = boolean(browser, QStringLiteral("CountFiles"), QStringLiteral("True"));
+    stored.searchSubfolders = boolean(browser, QStringLiteral("SearchSubfolders"), false);
+    stored.countFiles = boolean(browser, QStringLiteral("CountFiles"), true);
     stored.path = text(browser, QStringLiteral("Path"), QString());
     stored.sliderX = number(QStringLiteral("SliderPos"), QStringLiteral("X"));
     const QString visibility = QStringLiteral("Visibility");
     stored.leftPanelVisible =
-        named(visibility, QStringLiteral("LeftPanelVisible"), [&] {
+        named(visibility, QStringLiteral("LeftPanelVisible"), 1, [&] {
             return SettingText::toInteger(text(visibility, QStringLiteral("LeftPanelVisible"), QStringLiteral("1")),
                                           source);
         }) == 1;
@@ -500,12 +504,10 @@ void frmFrame::LoadSettings()
     logAndReportBranch(QStringLiteral("frmFrame::Form_Load"), m_error, [this, &stored] {
         XMLIniFile document;
         document.InitializeOrNew(SettingsFileName());
-        try {
-            readSettings(document, stored);
-        } catch (const AppError& failure) {
-            // The values read before it stay; the document is kept aside before the window writes its own.
-            SettingsKeptAside::keep(SettingsFileName(), QStringLiteral("frmFrame::LoadSettings"), failure.Description);
-        }
+        // The values that load are used; the document is kept aside before the window writes its own.
+        SettingsRead read(document, QStringLiteral("frmFrame::LoadSettings"));
+        readSettings(document, read, stored);
+        read.finish();
         // The home page is the implementer's setting: read with defaults, never written.
         m_homePageURL =
             document.getSectionValue(QStringLiteral("Web"), QStringLiteral("HomePageURL"), kDefaultHomePage);

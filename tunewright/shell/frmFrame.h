@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SettingsRead;
 class XMLIniFile;
 class clsVSplitter;
 class ucAppInfo;
@@ -102,7 +104,7 @@ private:
     void buildMenus();
     QWidget* buildHeader(const QString& name, const QString& caption, bool folderHeader);
     void Form_Load();
-    void readSettings(XMLIniFile& document, StoredSettings& stored) const;
+    void readSettings(XMLIniFile& document, SettingsRead& read, StoredSettings& stored) const;
     void LoadSettings();
     void applySettings(const StoredSettings& stored);
     void Form_Resize();

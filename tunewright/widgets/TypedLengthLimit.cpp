@@ -1,6 +1,8 @@
 #include "widgets/TypedLengthLimit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 TypedLengthLimit::TypedLengthLimit(int limit, QLineEdit* box)
@@ -10,6 +12,7 @@ TypedLengthLimit::TypedLengthLimit(int limit, QLineEdit* box)
     connect(box, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_ceiling = std::max<qsizetype>(m_limit, characters(text)); });
     box->setValidator(this);
+    box->installEventFilter(this);
 }
 
 void TypedLengthLimit::setLimit(int limit)
@@ -25,10 +28,26 @@ qsizetype TypedLengthLimit::characters(const QString& text)
 
 QValidator::State TypedLengthLimit::validate(QString& input, int&) const
 {
-    // Text the program sets replaces the box's undo history, so it comes with no edit to undo; what is typed,
-    // pasted or dropped always does. The program's text is taken whole: refused, it would leave the box marked
-    // as holding bad text, and such a box takes every later keystroke unchecked.
-    if (!m_box->isUndoAvailable())
+    // The box takes back a refused edit only when it was typed, pasted, dropped or deleted; text the program
+    // sets, an undo and a redo it keeps whatever the answer. Refused, such a text would leave the box marked as
+    // holding bad text, and that box takes every later keystroke unchecked. So these are taken whole:
+    // - text the program sets replaces the undo history, so it comes with no edit to undo;
+    // - an undo leaves an edit to redo (an edit drops what could be redone before the box asks);
+    // - a redo comes through the key this limit watches for.
+    if (!m_box->isUndoAvailable() || m_box->isRedoAvailable() || m_redoing)
         return Acceptable;
     return characters(input) <= m_ceiling ? Acceptable : Invalid;
+}
+
+bool TypedLengthLimit::eventFilter(QObject* watched, QEvent* event)
+{
+    // A redo brings back an edit made while the limit may have been higher; nothing tells it from a typed edit
+    // but the key.
+    if (watched == m_box && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Redo) && !m_box->isReadOnly()) {
+        const QScopedValueRollback redoing(m_redoing, true);
+        m_box->redo();
+        return true;
+    }
+    return QValidator::eventFilter(watched, event);
 }
