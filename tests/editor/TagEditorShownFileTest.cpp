@@ -151,6 +151,13 @@ TEST_P(TagEditorUnreadRow, ShowsNoFileNamesItAndLetsNoCommandReachAFile)
 
     tryEveryCommand();
     EXPECT_EQ(prompt.requests.size(), 1u);
+    // Reached by the keyboard, the row says so once.
+    clickRow(a);
+    prompt.answers = {Answer::Ok};
+    key(Qt::Key_Down);
+    EXPECT_EQ(list().selectedItem(), target);
+    EXPECT_EQ(prompt.requests.size(), 2u);
+    expectNoFileShown();
     EXPECT_EQ(bytes(a), before);
     user.reset();
     QFileInfo left(c);

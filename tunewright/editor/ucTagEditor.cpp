@@ -653,6 +653,7 @@ QTreeWidgetItem* ucTagEditor::shownRow() const
 void ucTagEditor::forgetShownFile()
 {
     m_shownFile.clear();
+    m_clickedFile.clear();
     m_shownSeveral = false;
 }
 
@@ -700,7 +701,9 @@ void ucTagEditor::followSelection()
     // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
     // changed selection of several rows must turn it on as a click would.
     const bool several = multipleSelected();
-    if (!several && !m_shownSeveral && ListView::key(row) == m_shownFile)
+    // A row whose read failed is not read again for the same move: one message for it, not one per signal.
+    const QString key = ListView::key(row);
+    if (!several && !m_shownSeveral && (key == m_shownFile || (m_shownFile.isEmpty() && key == m_clickedFile)))
         return;
     m_pressFollowed = true;
     lvwData_ItemClick(row);
@@ -960,6 +963,7 @@ void ucTagEditor::showFileOf(QTreeWidgetItem* row)
     // the screen while the commands would act on this row.
     m_shownSeveral = false;
     m_shownFile.clear();
+    m_clickedFile = file;
     showNoFile();
     setNameBox(QString());
     const auto status = [this](const QString& text, int severity) {

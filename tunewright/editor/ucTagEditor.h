@@ -303,6 +303,7 @@ private:
     int m_itemEditColumn = 1;     // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
+    QString m_clickedFile;        // the file the last one-row click read, shown or not
     QString m_mpegInfoFile;       // the file whose MPEG information the box shows
     QString m_nameBoxFile;        // the file the name box and the edit panel's caption name
     bool m_shownSeveral = false;  // the panel stands for several selected rows
