@@ -305,14 +305,15 @@ TEST_F(FolderContentTest, ShowInsideAShowDoesNothing)
 TEST_F(FolderContentTest, AFailingFileBecomesTheErrorRowAndTheListingGoesOn)
 {
     file("a.mp3", mp3(100));
-    file("bad.mp3", mp3(100));
+    const QString bad = file("bad.mp3", mp3(100));
     file("c.mp3", mp3(100));
     content.setMP3ListFactory([] { return std::make_unique<FailingMP3List>(); });
     create(true);
     content.Show();
     ASSERT_EQ(view.count(), 3);
     const QTreeWidgetItem* last = view.item(3);
-    EXPECT_EQ(last->text(0), "5 - S - D");
+    // The row names the file that failed.
+    EXPECT_EQ(last->text(0), "5 - S - '" + bad + "': D");
     EXPECT_EQ(ListView::smallIcon(last), "Error");
     EXPECT_EQ(ListView::key(last), "");
     EXPECT_EQ(content.Count(), 3); // every row counts

@@ -189,11 +189,9 @@ TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachT
     const QString named = "'" + a + "': ";
     {
         const OrdinaryUser user;
-        prompt.answers = {Answer::Ok};
+        // Refused before the question: the file is read-only to the user.
         press("tbrRemove");
-        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed. 13, ")) << lastMessage().first.toStdString();
-        EXPECT_TRUE(lastMessage().first.contains(named + "File check - Permission denied"))
-            << lastMessage().first.toStdString();
+        EXPECT_EQ(lastMessage(), qMakePair("Tag not removed. The file '" + a + "' is read-only.", 2));
 
         QTest::keyClick(&list(), Qt::Key_F2);
         auto* box = page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit"));
@@ -206,10 +204,10 @@ TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachT
         prompt.answers = {Answer::Ok, Answer::Ok};
         press("tbrDelete");
     }
-    ASSERT_EQ(prompt.requests.size(), 3u);
-    EXPECT_TRUE(prompt.requests[2].text.startsWith("75\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - "))
-        << prompt.requests[2].text.toStdString();
-    EXPECT_TRUE(prompt.requests[2].text.endsWith("the file is read-only.")) << prompt.requests[2].text.toStdString();
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_TRUE(prompt.requests[1].text.startsWith("75\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - "))
+        << prompt.requests[1].text.toStdString();
+    EXPECT_TRUE(prompt.requests[1].text.endsWith("the file is read-only.")) << prompt.requests[1].text.toStdString();
     EXPECT_EQ(bytes(a), before);
     EXPECT_NE(row(a), nullptr);
 
@@ -343,10 +341,10 @@ TEST_F(TagEditorFileActions, AFailedRemovalLeavesTheTagRemovableAndRenamable)
 
     clickRow(a);
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        prompt.answers = {Answer::Ok};
         press("tbrRemove");
-        ASSERT_EQ(prompt.requests.size(), size_t(attempt)) << "Remove asks again";
-        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed.")) << lastMessage().first.toStdString();
+        // A read-only file is refused before the question, in the words of every other command.
+        EXPECT_TRUE(prompt.requests.empty());
+        EXPECT_EQ(lastMessage(), qMakePair("Tag not removed. The file '" + a + "' is read-only.", 2));
         EXPECT_EQ(bytes(a), before);
         EXPECT_EQ(field("txtTitle")->text(), "Alpha");
         tagCommandsOn();
@@ -472,9 +470,8 @@ TEST_F(TagEditorFileActions, AFileTheUserCannotWriteIsReadOnlyForEveryCommand)
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(lastMessage(), qMakePair("The file '" + file + "' is read-only.", 4));
 
-        prompt.answers = {Answer::Ok};
         press("tbrRemove");
-        EXPECT_TRUE(lastMessage().first.startsWith("Tag not removed.")) << lastMessage().first.toStdString();
+        EXPECT_EQ(lastMessage(), qMakePair("Tag not removed. The file '" + file + "' is read-only.", 2));
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_NE(row(file), nullptr);
     }

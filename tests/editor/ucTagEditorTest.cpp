@@ -1,3 +1,4 @@
+#include "FullFileSystem.h"
 #include "OrdinaryUser.h"
 #include "TagEditorFixture.h"
 #include "TestFiles.h"
@@ -707,17 +708,24 @@ TEST_F(TagEditorPage, AReadOnlyFileIsSavedOnlyWhenTheUserAgrees)
 
 TEST_F(TagEditorPage, ALibraryRefusalShowsItsRecordAndKeepsTheEditOpen)
 {
-    const QString a = mp3("a.mp3", tagged("Alpha"));
+    // A file without a tag on a file system that runs full: the tag's 128 bytes find no room.
+    FullFileSystem full;
+    const std::string target = full.file("a.mp3");
+    Mp3Fixture::Recipe recipe = untagged();
+    // Whole pages: the tag cannot slip into room left in the file's last one.
+    recipe.frames = 19;
+    recipe.junk.resize(8192 - Mp3Fixture::build(recipe).size(), 0);
+    Mp3Fixture::write(target, recipe);
+    const QString a = folder() + QStringLiteral("/a.mp3");
+    std::filesystem::create_symlink(target, a.toStdString());
     open();
     listFolder();
     click({a});
     action("tbrEdit")->trigger();
-    // A folder in place of the file: it exists, but no tag can be written to it.
-    std::filesystem::remove(a.toStdString());
-    std::filesystem::create_directory(a.toStdString());
+    full.fill();
     action("tbrSave")->trigger();
     ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_TRUE(prompt.requests[0].text.contains("Write Tag")) << prompt.requests[0].text.toStdString();
+    EXPECT_TRUE(prompt.requests[0].text.contains("'" + a + "'")) << prompt.requests[0].text.toStdString();
     EXPECT_EQ(lastMessage(), qMakePair(QStringLiteral("Tag not saved."), 4));
     EXPECT_TRUE(action("tbrSave")->isEnabled());
     EXPECT_TRUE(page->tagPanel()->Enabled());

@@ -6,6 +6,7 @@
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
 #include "core/AppError.h"
+#include "core/FileFailure.h"
 #include "core/basUtilities.h"
 #include "media/FileListDragText.h"
 #include "media/ListedFileReadAhead.h"
@@ -235,8 +236,9 @@ void FolderContent::onFileFound(const QString& path)
     try {
         AddFile(path);
     } catch (...) {
-        // One file that cannot be listed does not end the listing; the last failure gets a row.
+        // One file that cannot be listed does not end the listing; the last failure gets a row, which names it.
         m_failure.CopyError(std::current_exception());
+        m_failure = FileFailure::named(path, m_failure);
         m_failed = true;
         basUtilities::LogError(m_failure);
     }

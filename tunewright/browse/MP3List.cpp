@@ -23,6 +23,9 @@
 
 namespace {
 
+// The seconds a row added to the total.
+constexpr int kCountedRole = Qt::UserRole + 0x7C02;
+
 const MP3List::Column kDisplayOrder[] = {
     MP3List::ColTag,   MP3List::ColFileName, MP3List::ColTitle,   MP3List::ColArtist,
     MP3List::ColAlbum, MP3List::ColTrack,    MP3List::ColYear,    MP3List::ColComment,
@@ -98,9 +101,13 @@ void MP3List::updateItem(QTreeWidgetItem* row, const ListedFile& listed, const Q
     const QString icon = chooseIcon(tagless, imageKey, noTagImageKey);
     if (!row) {
         // The key is checked before the total moves, so a duplicate leaves the total as it was.
-        view.addItem(listed.path, cells, icon);
-        if (duration > 0)
-            m_totalDuration += duration;
+        ListViewItem* added = view.addItem(listed.path, cells, icon);
+        const int32_t counted = std::max<int32_t>(duration, 0);
+        m_totalDuration += counted;
+        // What the row added to the total, which its removal takes off: its cells may be refilled meanwhile
+        // (emptied when its file is gone).
+        if (added)
+            added->setData(0, kCountedRole, counted);
         return;
     }
     // Re-keyed first: a key another row holds leaves this row as it was, never with another file's texts.
@@ -179,8 +186,11 @@ void MP3List::removeItem(QTreeWidgetItem* row)
     ListView& view = list();
     const int index = view.indexOf(row);
     if (m_totalDuration > 0 && index > 0) {
+        const QVariant counted = row->data(0, kCountedRole);
         const int position = displayPosition(ColLength);
-        const int32_t seconds = position > 0 ? Common::TimeToSeconds(row->text(position - 1)) : 0;
+        const int32_t seconds = counted.isValid() ? counted.toInt()
+                                : position > 0    ? Common::TimeToSeconds(row->text(position - 1))
+                                                  : 0;
         if (seconds > 0)
             m_totalDuration -= seconds;
     }

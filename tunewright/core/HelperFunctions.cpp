@@ -149,6 +149,14 @@ bool IsZIPFile(const QString& Path)
     });
 }
 
+bool IsZIPDescriptor(int fd)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return zipProbe([&]() -> bool { raisePlatform(ErrorNumbers::FileAccess, file.errorString()); });
+    return IsZIPStream(file);
+}
+
 bool IsReadableZIPFile(const QString& Path)
 {
     QString why;

@@ -28,6 +28,9 @@ bool IsMPEGFrameHeader(int32_t Header);
 bool IsZIPStream(QIODevice& file);
 // False for a missing path, else IsZIPStream on the file.
 bool IsZIPFile(const QString& Path);
+// IsZIPStream on a file the caller holds open for reading (the descriptor stays open): a check made where the
+// file is then written or read needs no second open, which another file could meet under the same name.
+bool IsZIPDescriptor(int fd);
 // IsZIPFile for a run over many files, raising nothing: a file that cannot be read counts as no archive, since
 // the run's own read of it says why it fails.
 bool IsReadableZIPFile(const QString& Path);

@@ -11,6 +11,7 @@
 #include "core/AppPaths.h"
 #include "core/AudioFile.h"
 #include "core/BatchString.h"
+#include "core/BinaryFile.h"
 #include "core/ChangeManager.h"
 #include "core/Common.h"
 #include "core/ErrorBranches.h"
@@ -46,6 +47,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +61,12 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fennick/Error.h>
 #include <fennick/FileHandler.h>
+#include <fennick/ReadOnlyFile.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
 #include <fennick/TagFit.h>
@@ -81,6 +88,16 @@ const QHash<int, QString>& altKeys()
         {Qt::Key_T, QStringLiteral("tbrOptions")}, {Qt::Key_O, QStringLiteral("tbrSave")},
     };
     return keys;
+}
+
+// Why the folder's entries cannot be listed; "" when they can. The lister would take such a folder for an empty one.
+QString whyFolderUnreadable(const QString& path)
+{
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::closedir(folder);
+    return QString();
 }
 
 // Widgets get line feeds; the texts themselves keep CR LF.
@@ -597,12 +614,18 @@ void ucTagEditor::folderNodeClick()
     } restore{this};
     const QString path = m_folderContent->Path();
     m_listedFolder.clear();
+    m_clickStatus.reset();
     if (!path.isEmpty()) {
-        if (modFileFunction::FolderExists(path)) {
+        if (!modFileFunction::FolderExists(path)) {
+            ShowStatus(QStringLiteral("The folder does not exist."), 1, 2);
+        } else if (const QString why = whyFolderUnreadable(path); !why.isEmpty()) {
+            ShowStatus(QStringLiteral("The folder '") + path + QStringLiteral("' cannot be read: ") + why, 1, 2);
+        } else {
             m_listedFolder = path;
             m_folderContent->Show();
-        } else {
-            ShowStatus(QStringLiteral("The folder does not exist."), 1, 2);
+            // The listing's end clears the status: the first row's click says again what it found.
+            if (m_clickStatus)
+                ShowStatus(m_clickStatus->first, 1, m_clickStatus->second);
         }
     }
     if (!restore.page)
@@ -638,6 +661,7 @@ QTreeWidgetItem* ucTagEditor::shownRow() const
 void ucTagEditor::forgetShownFile()
 {
     m_shownFile.clear();
+    m_clickedFile.clear();
     m_shownSeveral = false;
 }
 
@@ -685,7 +709,9 @@ void ucTagEditor::followSelection()
     // Several rows always take the row-click step again: a save of several rows turned Parse off, and a
     // changed selection of several rows must turn it on as a click would.
     const bool several = multipleSelected();
-    if (!several && !m_shownSeveral && ListView::key(row) == m_shownFile)
+    // A row whose read failed is not read again for the same move: one message for it, not one per signal.
+    const QString key = ListView::key(row);
+    if (!several && !m_shownSeveral && (key == m_shownFile || (m_shownFile.isEmpty() && key == m_clickedFile)))
         return;
     m_pressFollowed = true;
     lvwData_ItemClick(row);
@@ -921,25 +947,77 @@ void ucTagEditor::lvwData_ItemClick(QTreeWidgetItem* item)
             return;
         }
         m_ui.setParse(false);
-        const QString file = m_mp3List->getFileName(item);
-        m_shownSeveral = false;
-        m_shownFile = file;
-        if (HelperFunctions::IsZIPFile(file)) {
-            showNoFile();
-            ShowStatus(QStringLiteral("This is a ZIP-Archive"), 1, 2);
-            return;
-        }
         ShowStatus(QStringLiteral("Reading Tag..."), 1, 0);
         ShowMultiSelectWarning(false);
         m_ui.tagPanel->setVisibilityMode(0);
         m_ui.tagPanel->Enabled(false);
-        QString probe;
-        const bool found = showMPEGInfoOf(file, probe);
-        setNameBox(file);
-        const QString text = modTag::LoadTag(file, *m_ui.tagPanel);
-        ShowStatus(found ? probe + QLatin1Char(' ') + text : text, 1, 0);
-        showFileCommands();
+        showFileOf(item);
     });
+}
+
+void ucTagEditor::showFileOf(QTreeWidgetItem* row)
+{
+    const QString file = m_mp3List->getFileName(row);
+    // Until the read below has the whole file, the page shows none: a read that fails leaves no other file on
+    // the screen while the commands would act on this row.
+    m_shownSeveral = false;
+    m_shownFile.clear();
+    m_clickedFile = file;
+    showNoFile();
+    setNameBox(QString());
+    const auto status = [this](const QString& text, int severity) {
+        m_clickStatus = {text, severity};
+        ShowStatus(text, 1, severity);
+    };
+    if (file.isEmpty())
+        raiseError(ErrorNumbers::FileAccess, QStringLiteral("Listing"),
+                   QStringLiteral("The row stands for no file: ") + row->text(0));
+    try {
+        // One open for every read: the type is checked on it first, and a FIFO under the name does not wait.
+        std::optional<fennick::ReadOnlyFile> opened;
+        try {
+            opened.emplace(modTag::EncodedPath(file));
+        } catch (const fennick::Error& error) {
+            throw AppError(error.Number, QString::fromStdString(error.Source),
+                           QString::fromStdString(error.Description));
+        }
+        if (!opened->exists()) {
+            if (!QFileInfo::exists(file)) {
+                status(QStringLiteral("The file '") + file + QStringLiteral("' does not exist"), 2);
+                return;
+            }
+            raiseError(ErrorNumbers::FileAccess, QStringLiteral("File check"),
+                       QStringLiteral("Not a regular file (a folder, a pipe or a device)."));
+        }
+        if (HelperFunctions::IsZIPDescriptor(opened->fd())) {
+            status(QStringLiteral("This is a ZIP-Archive"), 2);
+            return;
+        }
+        const ListedFile listed = ListedFile::read(file, *opened);
+        if (listed.failure)
+            std::rethrow_exception(listed.failure);
+        BinaryFile head;
+        head.borrow(opened->fd(), opened->size());
+        QString probe;
+        int32_t tagSize = 0;
+        int32_t tagStart = 1;
+        const bool found = modID3v2::FindID3v2Tag(head, probe, tagSize, tagStart);
+        // Read whole: now the page shows it.
+        m_shownFile = file;
+        setNameBox(file);
+        m_ui.txtMPEGInfo->setPlainText(
+            forDisplay(listed.headerRead ? MPEGInfoText::of(listed.header) : MPEGInfoText::notFound(listed.header)));
+        m_mpegInfoFile = file;
+        const QString text = modTag::ShowTag(listed.tag, *m_ui.tagPanel);
+        status(found ? probe + QLatin1Char(' ') + text : text, 0);
+        showFileCommands();
+    } catch (...) {
+        // The click's standard error message names the file.
+        cError failure;
+        failure.CopyError(std::current_exception());
+        failure = FileFailure::named(file, failure);
+        raiseError(failure.Number, failure.Source, failure.Description);
+    }
 }
 
 void ucTagEditor::ShowMPEGInfo(const QString& fileName, int32_t startPosition)
@@ -1088,20 +1166,48 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     fennick::FileHandler handler;
     handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
     handler.setFileName(modTag::EncodedPath(file));
-    TagFitReport fit;
-    fit.add(fennick::TagFit::of(*handler.ID3v1xTag()));
-    if (!handler.WriteTag()) {
-        const cError failure = FileFailure::ofLibrary(file, handler);
+    const auto notSaved = [&](const cError& failure) {
         basUtilities::LogError(failure);
         failure.Show();
         message = QStringLiteral("Tag not saved.");
         severity = 4;
+    };
+    // Checked again through the open the write goes through: since the click, another file (a folder, an
+    // archive) may have taken the name. The edit stays open for a file refused here.
+    std::optional<fennick::ReadWriteFile> opened;
+    try {
+        opened.emplace(handler.FileName());
+    } catch (const fennick::Error& error) {
+        cError failure;
+        failure.Number = error.Number;
+        failure.Source = QString::fromStdString(error.Source);
+        failure.Description = QString::fromStdString(error.Description);
+        notSaved(FileFailure::named(file, failure));
+        return;
+    }
+    const auto refuse = [&](const QString& why) {
+        message = QStringLiteral("Tag not saved: the file '") + file + QStringLiteral("' ") + why;
+        severity = 2;
+    };
+    if (!opened->exists()) {
+        refuse(QFileInfo::exists(file) ? QStringLiteral("is not a regular file.") : QStringLiteral("does not exist."));
+        return;
+    }
+    if (HelperFunctions::IsZIPDescriptor(opened->fd())) {
+        refuse(QStringLiteral("is a ZIP-Archive."));
+        return;
+    }
+    TagFitReport fit;
+    fit.add(fennick::TagFit::of(*handler.ID3v1xTag()));
+    if (!handler.WriteTagTo(*opened)) {
+        notSaved(FileFailure::ofLibrary(file, handler));
         return;
     }
     setEditing(false);
     setNameBox(file);
-    updateRow(row, file);
-    ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
+    // The row and the panel show the file as read back through the same open.
+    const auto tag = updateRow(row, file, &*opened, QStringLiteral("ucTagEditor::cmdOK_Click"));
+    ShowStatus(tag ? modTag::ShowTag(tag, *m_ui.tagPanel) : modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     showFileCommands();
     if (fit.changed()) {
         // The panel shows what the file now holds; the status says which fields differ from what was typed.
@@ -1225,14 +1331,12 @@ void ucTagEditor::cmdCancel_Click()
             showSeveralCommands();
             return;
         }
-        // The file the panel showed is read again, wherever the selection stands.
+        // The file the panel showed is read again, wherever the selection stands; one gone meanwhile is shown
+        // no more.
         if (QTreeWidgetItem* shown = shownRow())
             row = shown;
-        const QString file = ListView::key(row);
-        setNameBox(file);
         m_ui.tagPanel->setVisibilityMode(0);
-        ShowStatus(modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
-        showFileCommands();
+        showFileOf(row);
     });
     listHeldAfterEdit();
 }
@@ -1393,6 +1497,8 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
     reportBranch(QStringLiteral("ucTagEditor::tbrMain_ButtonClick"), m_error, [&] {
         const int conversion = ConversionMode();
         const bool several = multipleSelected();
+        if ((key == QLatin1String("tbrParse") || key == QLatin1String("tbrRename")) && !formatChosen())
+            return;
         if (key == QLatin1String("tbrParse")) {
             QTreeWidgetItem* row = selectedRow();
             if (several)
@@ -1443,6 +1549,15 @@ void ucTagEditor::tbrMain_ButtonClick(const QString& key)
     });
 }
 
+bool ucTagEditor::formatChosen()
+{
+    const int index = m_ui.cmbFormat->currentIndex();
+    if (m_tagFormats && index >= 0 && index < m_tagFormats->Count())
+        return true;
+    ShowStatus(QStringLiteral("No tag format is defined: define one in the format editor."), 1, 2);
+    return false;
+}
+
 void ucTagEditor::MergeTag(const fennick::Tag& existing, fennick::Tag& parsed, int conversion) const
 {
     TagMergeOptions options;
@@ -1458,6 +1573,16 @@ void ucTagEditor::RemoveSelectedTag()
     QTreeWidgetItem* row = selectedRow();
     if (!row) {
         ShowStatus(QStringLiteral("No file selected."), 1, 2);
+        return;
+    }
+    // A read-only file is refused before the question, in the words of every other command.
+    if (const QString file = ListView::key(row); ReadOnlyAttribute::isSet(file)) {
+        cError refusal;
+        refusal.Number = ErrorNumbers::FileAccess;
+        refusal.Source = QStringLiteral("RemoveTag");
+        refusal.Description = QStringLiteral("The file is read-only.");
+        basUtilities::LogError(FileFailure::named(file, refusal));
+        ShowStatus(QStringLiteral("Tag not removed. The file '") + file + QStringLiteral("' is read-only."), 1, 2);
         return;
     }
     const auto answer = messageBox(QStringLiteral("Do you really want to REMOVE the ID3v1x TAG?"),

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace fennick {
 class ReadOnlyFile;
@@ -229,6 +231,10 @@ private:
     void clearMPEGInfo();
     // Nothing to show or act on: the panel and the MPEG information empty, the commands on a file off.
     void showNoFile();
+    // The row's file as one open reads it whole: caption, panel, MPEG information, status and the commands on
+    // it. A file that is gone or an archive shows none, with a status; any other failed read shows none and
+    // throws, the file named.
+    void showFileOf(QTreeWidgetItem* row);
     // No row selected: the page shows no file (caption, panel, MPEG information empty, no several-files strip)
     // and offers no command on one.
     void showNothingSelected();
@@ -266,6 +272,8 @@ private:
     // Raises the row click when the current row or the selection now stands for other files than shown.
     void followSelection();
     bool dropAddMode() const;
+    // A tag format is chosen in the format box; otherwise the status says that none is defined.
+    bool formatChosen();
     // The folder the rows came from: the one listed while every row lies in it, else the one folder
     // every row shares; empty when there is none.
     QString folderOfList() const;
@@ -298,10 +306,13 @@ private:
     int m_itemEditColumn = 1;     // the "File Name" column
     QString m_itemEditPath;       // the edited row's file: a refresh during the edit may reorder the rows
     QString m_shownFile;          // the file the panel shows, read by the last row click
+    QString m_clickedFile;        // the file the last one-row click read, shown or not
     QString m_mpegInfoFile;       // the file whose MPEG information the box shows
     QString m_nameBoxFile;        // the file the name box and the edit panel's caption name
     bool m_shownSeveral = false;  // the panel stands for several selected rows
     bool m_pressFollowed = false; // the row click was already taken for the last move of the selection
+    // The status the last one-file read gave; a listing's end would otherwise wipe its first row's.
+    std::optional<std::pair<QString, int>> m_clickStatus;
 
     // A listing asked for while an edit was open.
     std::function<void()> m_heldListing;

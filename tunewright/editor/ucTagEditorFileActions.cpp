@@ -77,6 +77,8 @@ void ucTagEditor::RenameFileFromTag()
                    QString(), this);
         return;
     }
+    if (!formatChosen())
+        return;
     const QString path = ListView::key(row);
     try {
         fennick::FileHandler handler;
