@@ -127,8 +127,8 @@ TEST(SafeSaveTest, ASaveThroughALinkThatMayHaveBeenPlantedFailsAndLeavesTheTarge
     }
 }
 
-// Another user's link to a folder once led a save into whatever folder it named: a link on the way that may have
-// been planted is not followed, while the user's own links, and the shared folder's owner's, are.
+// A save never goes into whatever folder another user's link names: a link on the way that may have been planted
+// is not followed, while the user's own links, and the shared folder's owner's, are.
 TEST(SafeSaveTest, AFolderLinkOnTheWayIsFollowedUnlessItMayHaveBeenPlanted)
 {
     if (::geteuid() != 0)

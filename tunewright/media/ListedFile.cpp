@@ -73,7 +73,7 @@ template <typename Open> ListedFile readWith(const QString& path, Open&& open)
 
 ListedFile ListedFile::read(const QString& path)
 {
-    // It opens the file as every tag operation does, so a link the tag library refuses is refused here too.
+    // It opens the file as a tag read does: through any link, never waiting on a pipe.
     std::optional<fennick::ReadOnlyFile> opened;
     return readWith(path, [&]() -> const fennick::ReadOnlyFile& {
         opened.emplace(QFile::encodeName(path).toStdString());

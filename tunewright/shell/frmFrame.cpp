@@ -452,49 +452,38 @@ void frmFrame::Form_Load()
 void frmFrame::readSettings(XMLIniFile& document, SettingsRead& read, StoredSettings& stored) const
 {
     const QString source = QStringLiteral("frmFrame::LoadSettings");
-    const auto named = [&read](const QString& section, const QString& key, auto fallback, const auto& convert) {
-        try {
-            return convert();
-        } catch (const AppError& failure) {
-            read.notLoaded(SettingsRead::valueText(section, key, failure.Description));
-            return decltype(convert())(fallback);
-        }
-    };
+    // Position and size stay unset where the document has none: the first start leaves placing to the system.
     auto number = [&](const QString& section, const QString& key) -> std::optional<double> {
         bool failed = false;
-        const QString text = document.getSectionValue(section, key, QString(), &failed);
-        if (failed || text.isNull())
+        if (document.getSectionValue(section, key, QString(), &failed).isNull() || failed)
             return std::nullopt;
-        return named(section, key, std::optional<double>(),
-                     [&] { return std::optional<double>(SettingText::toNumber(text, source)); });
+        return read.value(section, key, QString(), std::optional<double>(), [&](const QString& text) {
+            return std::optional<double>(SettingText::toNumber(text, source));
+        });
     };
     const auto text = [&](const QString& section, const QString& key, const QString& fallback) {
         return document.getSectionValue(section, key, fallback);
     };
     const auto boolean = [&](const QString& section, const QString& key, bool fallback) {
-        return named(section, key, fallback, [&] {
-            return SettingText::toBoolean(
-                text(section, key, fallback ? QStringLiteral("True") : QStringLiteral("False")), source);
-        });
+        return read.value(section, key, fallback ? QStringLiteral("True") : QStringLiteral("False"), fallback,
+                          [&](const QString& value) { return SettingText::toBoolean(value, source); });
+    };
+    const auto integer = [&](const QString& section, const QString& key, auto fallback, const auto& convert) {
+        return read.value(section, key, QString::number(fallback), fallback,
+                          [&](const QString& value) { return convert(value, source); });
     };
     stored.width = number(QStringLiteral("Size"), QStringLiteral("Width"));
     stored.left = number(QStringLiteral("Pos"), QStringLiteral("Left"));
     stored.top = number(QStringLiteral("Pos"), QStringLiteral("Top"));
     stored.height = number(QStringLiteral("Size"), QStringLiteral("Height"));
     const QString browser = QStringLiteral("FolderBrowser");
-    stored.filter = named(browser, QStringLiteral("Filter"), 1, [&] {
-        return SettingText::toLong(text(browser, QStringLiteral("Filter"), QStringLiteral("1")), source);
-    });
+    stored.filter = integer(browser, QStringLiteral("Filter"), int32_t(1), SettingText::toLong);
     stored.searchSubfolders = boolean(browser, QStringLiteral("SearchSubfolders"), false);
     stored.countFiles = boolean(browser, QStringLiteral("CountFiles"), true);
     stored.path = text(browser, QStringLiteral("Path"), QString());
     stored.sliderX = number(QStringLiteral("SliderPos"), QStringLiteral("X"));
-    const QString visibility = QStringLiteral("Visibility");
-    stored.leftPanelVisible =
-        named(visibility, QStringLiteral("LeftPanelVisible"), 1, [&] {
-            return SettingText::toInteger(text(visibility, QStringLiteral("LeftPanelVisible"), QStringLiteral("1")),
-                                          source);
-        }) == 1;
+    stored.leftPanelVisible = integer(QStringLiteral("Visibility"), QStringLiteral("LeftPanelVisible"), int16_t(1),
+                                      SettingText::toInteger) == 1;
     stored.selectedItem = text(QStringLiteral("ModulePanel"), QStringLiteral("SelectecItem"), QString());
 }
 
@@ -818,11 +807,15 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
     // Events arrive while the controls are still being built.
     if (!m_host)
         return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
     if (m_framePending && watched == windowHandle()) {
-        fitOnceFramed(event->type());
+        fitOnceFramed(type);
         return QMainWindow::eventFilter(watched, event);
     }
-    const QEvent::Type type = event->type();
+    // Where no frame comes (no window manager, an undecorated one), the user's first press or key ends the
+    // wait: a frame that comes later must not move a window the user has taken in hand.
+    if (m_framePending && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress))
+        m_framePending = false;
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Only events for this window's widgets; the application filter sees every key once per receiver.
