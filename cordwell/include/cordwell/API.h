@@ -45,18 +45,18 @@ public:
     bool GoToTime(std::int32_t Zeit);   // jumps to Zeit ms; false (nothing sent) past the track's end
     bool HideCordwell();                // hides the player's windows; always false
     std::int16_t CordwellIsPlaying();   // ensures; 1 playing, 3 paused, 0 stopped
-    // As CordwellIsPlaying, but a player it has to start is not waited for: it answers 0, as a player just
-    // started does, and starts at volume Level (0..255); *started tells whether it started one. The next
-    // member that needs the player waits for it.
-    std::int16_t CordwellIsPlayingOrStart(std::int16_t Level, bool* started);
-    bool PopUpKntMenu();     // ensures; the pop-up menu
-    bool OpenTagEditorDLG(); // ensures; the player's tag editor dialog
-    bool FileOpenDLG();      // ensures; empties the playlist, then the open-file dialog
+    bool PopUpKntMenu();                // ensures; the pop-up menu
+    bool OpenTagEditorDLG();            // ensures; the player's tag editor dialog
+    bool FileOpenDLG();                 // ensures; empties the playlist, then the open-file dialog
     // ensures; pauses while playing, or while the player is not answering; true with nothing sent otherwise
     bool PauseCordwellPlay();
     // False while the player counts as not answering (a query went unanswered and no answer has come since):
     // what the queries read then, 0 mostly, says nothing of its state. Never starts the player.
     bool CordwellAnswers() const;
+    // As CordwellIsPlaying, but a player it has to start is not waited for: it answers 0, as a player just
+    // started does, and starts at volume Level (0..255); *started tells whether it started one. The next
+    // member that needs the player waits for it.
+    std::int16_t CordwellIsPlayingOrStart(std::int16_t Level, bool* started);
     // the file becomes the only playlist entry, stopped; throws when the playlist was not emptied or the
     // player did not take the file
     void LoadFile(const QString& MpegDatei);
