@@ -190,6 +190,20 @@ std::int16_t API::CordwellIsPlaying()
     return static_cast<std::int16_t>(query(0, msg::IsPlaying));
 }
 
+std::int16_t API::CordwellIsPlayingOrStart(std::int16_t Level, bool* started)
+{
+    *started = false;
+    if (m_link->exists())
+        return static_cast<std::int16_t>(m_link->send(0, msg::IsPlaying));
+    const QString program = CordwellPfad();
+    if (program.size() >= 2) {
+        m_link->launchUnawaited(program, Level);
+        *started = true;
+    }
+    HideCordwell();
+    return 0;
+}
+
 bool API::CordwellAnswers() const
 {
     return m_link->answering();

@@ -42,6 +42,12 @@ int remaining(const QDeadlineTimer& deadline)
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
+// mpv's volume, in percent, of a level 0..255.
+double volumePercent(std::int32_t level)
+{
+    return level * 100.0 / 255.0;
+}
+
 std::int32_t toInt32(double value)
 {
     if (!std::isfinite(value))
@@ -295,6 +301,8 @@ void MpvLink::launch(const QString& program, bool retry)
                   QStringLiteral("--cover-art-files="),   QStringLiteral("--external-files=")};
     // A profile of the user's configuration that applies itself on a condition would set all of this back.
     arguments += QStringLiteral("--load-auto-profiles=no");
+    if (m_unawaitedVolume)
+        arguments += QStringLiteral("--volume=%1").arg(volumePercent(*m_unawaitedVolume));
     arguments += m_options.extraArguments;
     try {
         startProcess(program, arguments);
@@ -302,7 +310,25 @@ void MpvLink::launch(const QString& program, bool retry)
         fail(error);
     }
     m_started.start();
-    awaitStart();
+    if (!m_unawaitedVolume) {
+        awaitStart();
+        return;
+    }
+    // A fresh start has not failed yet: the next call that needs the player waits for it in launch().
+    m_startFailed.invalidate();
+    m_silent = false;
+}
+
+void MpvLink::launchUnawaited(const QString& program, std::int32_t volume)
+{
+    // One still starting is waited for here, as anything else that needs it would.
+    if (childRunning()) {
+        PlayerLink::launchUnawaited(program, volume);
+        return;
+    }
+    m_unawaitedVolume = volume;
+    const auto done = qScopeGuard([this] { m_unawaitedVolume.reset(); });
+    launch(program, false);
 }
 
 void MpvLink::handleLine(const QByteArray& line, qint64 awaited, std::optional<Reply>& reply)
@@ -527,7 +553,7 @@ std::int32_t MpvLink::send(std::int32_t wParam, std::int32_t code)
         // A negative absolute seek would count from the end of the track.
         return order({QStringLiteral("seek"), std::max(0, wParam) / 1000.0, QStringLiteral("absolute+exact")}) ? 1 : 0;
     case msg::SetVolume:
-        return succeeded({QStringLiteral("set_property"), QStringLiteral("volume"), wParam * 100.0 / 255.0}) ? 1 : 0;
+        return succeeded({QStringLiteral("set_property"), QStringLiteral("volume"), volumePercent(wParam)}) ? 1 : 0;
     case msg::PlaylistLength:
         return number(QStringLiteral("playlist-count"), 1);
     case msg::PlaylistPosition:

@@ -1120,3 +1120,26 @@ TEST_F(HostileConfiguration, AFileWithASavedPositionPlaysFromTheStart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MpvPlayer, AskingWhetherItPlaysWithoutAWaitStartsOnePlayerThatTheNextMembersUse)
+{
+    // No player runs: the ask starts one and answers "stopped", as a player just started does.
+    bool started = false;
+    EXPECT_EQ(api->CordwellIsPlayingOrStart(102, &started), 0);
+    EXPECT_TRUE(started);
+    const qint64 pid = link->processId();
+    ASSERT_GT(pid, 0);
+
+    api->LoadFile(song);
+    EXPECT_TRUE(api->StartCordwellPlay());
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+
+    // A player that answers is asked, and nothing is started.
+    EXPECT_EQ(api->CordwellIsPlayingOrStart(102, &started), 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(playersOn(link->socketPath()), std::vector<pid_t>{static_cast<pid_t>(pid)});
+}
+
+} // namespace

@@ -1,8 +1,10 @@
 #include "MpvTestPlayer.h"
+#include "MpvWatcher.h"
 #include "PlayerPageFixture.h"
 
 #include "core/XMLIniFile.h"
 #include "player/ucLED.h"
+#include "player/ucMasterVolume.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -293,6 +295,38 @@ TEST_F(MpvPlayerPage, APlayerThatDoesNotAnswerForAWhileIsNotTakenForAStoppedOne)
     EXPECT_EQ(mpvLink->processId(), pid);
     EXPECT_FALSE(publisher.calls.contains(stopFile)) << publisher.calls.join(u'|').toStdString();
     EXPECT_TRUE(prompt.requests.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MpvPlayerPage, ASetUpThatStartsThePlayerShowsNotPlayingAndADroppedFilePlays)
+{
+    // No player runs: the set-up starts one, at the volume control's level (not the player's own default).
+    mixer.packed = 0x66666666u;
+    page.reset();
+    makePage();
+    setUpPage();
+    const qint64 pid = mpvLink->processId();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(page->StopPlayerOnExit()) << "the page started the player and will close it";
+    page->show();
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Not playing"));
+    EXPECT_TRUE(page->findChild<QToolButton*>(QStringLiteral("cmdPlay"))->isEnabled());
+    MpvWatcher watcher(mpvLink->socketPath(), {QStringLiteral("volume")});
+    ASSERT_TRUE(watcher.connected());
+    const int level = page->findChild<ucMasterVolume*>()->VolumeValue();
+    ASSERT_EQ(level, 102);
+    EXPECT_TRUE(waitFor([&watcher] { return watcher.largest(QStringLiteral("volume")) > 0; }));
+    EXPECT_NEAR(watcher.largest(QStringLiteral("volume")), 40.0, 0.01);
+
+    const QString file = song("first.mp3", nullptr, 400);
+    drop({file});
+    EXPECT_EQ(text("lblStatus"), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitFor([this] { return shownTime() >= QStringLiteral("00:01"); })) << shownTime().toStdString();
+    EXPECT_EQ(api->CordwellIsPlaying(), 1);
+    EXPECT_EQ(mpvLink->processId(), pid) << "the player the set-up started plays the file";
 }
 
 } // namespace

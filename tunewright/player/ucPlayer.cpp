@@ -320,8 +320,13 @@ void ucPlayer::InitializeFrame()
     if (g_pServiceManager)
         g_pServiceManager->RegisterServiceCaller(this);
     m_sliderFree = true;
-    logAndReturn(QStringLiteral("ucPlayer::InitializeFrame"), m_error,
-                 [this] { m_playingAtSetup = call([this] { return m_player->CordwellIsPlaying(); }) != 0; });
+    // A player started here is not waited for, so the main window does not wait for it either; it starts at
+    // the volume set below for one found running.
+    const auto volume = static_cast<int16_t>(m_masterVolume->VolumeValue());
+    bool started = false;
+    logAndReturn(QStringLiteral("ucPlayer::InitializeFrame"), m_error, [&] {
+        m_playingAtSetup = call([&] { return m_player->CordwellIsPlayingOrStart(volume, &started); }) != 0;
+    });
 
     lblHeaderTitle->setText(AppTitle());
     lblHeaderTitle->adjustSize();
@@ -338,7 +343,8 @@ void ucPlayer::InitializeFrame()
     EnableControls(m_playerAvailable);
     if (m_playerAvailable && !m_playingAtSetup) {
         chkCloseCordwell->setChecked(true);
-        call([this] { return m_player->SetVolume(static_cast<int16_t>(m_masterVolume->VolumeValue())); });
+        if (!started)
+            call([&] { return m_player->SetVolume(volume); });
     } else {
         chkCloseCordwell->setChecked(false);
     }

@@ -53,6 +53,10 @@ public:
     // False while the player counts as not answering (a query went unanswered and no answer has come since):
     // what the queries read then, 0 mostly, says nothing of its state. Never starts the player.
     bool CordwellAnswers() const;
+    // As CordwellIsPlaying, but a player it has to start is not waited for: it answers 0, as a player just
+    // started does, and starts at volume Level (0..255); *started tells whether it started one. The next
+    // member that needs the player waits for it.
+    std::int16_t CordwellIsPlayingOrStart(std::int16_t Level, bool* started);
     // the file becomes the only playlist entry, stopped; throws when the playlist was not emptied or the
     // player did not take the file
     void LoadFile(const QString& MpegDatei);

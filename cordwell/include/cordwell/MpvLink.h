@@ -57,6 +57,7 @@ public:
     QString programPath() override;
     bool exists() override;
     void launch(const QString& program, bool retry) override;
+    void launchUnawaited(const QString& program, std::int32_t volume) override;
     std::int32_t send(std::int32_t wParam, std::int32_t code) override;
     bool post(std::int32_t commandId) override;
     bool close() override;
@@ -126,6 +127,8 @@ private:
     QElapsedTimer m_probeSent;
     QElapsedTimer m_startFailed; // invalid while the last start succeeded
     QElapsedTimer m_started;     // since the last start of a player
+    // The start under way is not waited for, and the player starts at this volume (0..255).
+    std::optional<std::int32_t> m_unawaitedVolume;
     QList<QJsonObject> m_events; // events seen while watching
 };
 

@@ -20,6 +20,9 @@ public:
     // Starts `program` as the player; throws Error when it cannot be started. A link may hold back a start
     // soon after one that failed; `retry` starts all the same (a user's explicit request).
     virtual void launch(const QString& program, bool retry) = 0;
+    // Starts `program` as the player at `volume` (0..255) without waiting for it to answer; the next call that
+    // needs it waits for it, as after launch. Throws as launch does. Here: launch, then the volume.
+    virtual void launchUnawaited(const QString& program, std::int32_t volume);
     // A query (lParam = code); the player's reply, 0 when no player answers in time.
     virtual std::int32_t send(std::int32_t wParam, std::int32_t code) = 0;
     // A command; true when the player took it. Throws Error when the player says why it could not act (a
