@@ -1,8 +1,8 @@
-// A stand-in for a file manager in the end-to-end runs: a small window (at X, Y with --at X Y) that, when
-// dragged from, offers the files named on its command line as text/uri-list, as a file manager's drag does. It prints
-// "shown X Y" (the middle of its window on the screen) once it is mapped, "over <action>" whenever the target under the
-// pointer answers otherwise than before, and "dropped <action>" after every drag; an action is "copy", "move", "link"
-// or "ignore" (refused).
+// A stand-in for a file manager in the end-to-end runs: a small window (at X, Y with --at X Y; taking no focus
+// with --no-focus, as a panel does) that, when dragged from, offers the files named on its command line as
+// text/uri-list, as a file manager's drag does. It prints "shown X Y" (the middle of its window on the screen) once
+// it is mapped, "over <action>" whenever the target under the pointer answers otherwise than before, and "dropped
+// <action>" after every drag; an action is "copy", "move", "link" or "ignore" (refused).
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
@@ -85,21 +85,31 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     QPoint at(-1, -1);
-    if (arguments.size() > 3 && arguments.at(0) == QLatin1String("--at")) {
-        at = QPoint(arguments.at(1).toInt(), arguments.at(2).toInt());
-        arguments = arguments.mid(3);
+    bool takesFocus = true;
+    for (;;) {
+        if (arguments.size() > 3 && arguments.at(0) == QLatin1String("--at")) {
+            at = QPoint(arguments.at(1).toInt(), arguments.at(2).toInt());
+            arguments = arguments.mid(3);
+        } else if (!arguments.isEmpty() && arguments.at(0) == QLatin1String("--no-focus")) {
+            takesFocus = false;
+            arguments = arguments.mid(1);
+        } else {
+            break;
+        }
     }
     QList<QUrl> urls;
     for (const QString& path : std::as_const(arguments))
         urls << QUrl::fromLocalFile(path);
     if (urls.isEmpty()) {
-        std::fprintf(stderr, "usage: %s [--at X Y] FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--at X Y] [--no-focus] FILE...\n", argv[0]);
         return 2;
     }
     Source source(urls);
     // Out of the way of the drop target; a window manager keeps a place the program asks for.
     if (at.x() >= 0)
         source.move(at);
+    // A press on it leaves the window that has the focus active, so an edit open there stays open.
+    source.setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesFocus);
     source.show();
     return QApplication::exec();
 }

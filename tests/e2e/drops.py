@@ -12,14 +12,13 @@ playlist editor and stays one whole entry, which names the file's full path.
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import time
 
-from harness import BUTTONS, DEADLINE, TREE_ITEMS, Accessibility, Driver, Failure, log, main, wait_for
+from harness import BUTTONS, DEADLINE, TEXTS, TREE_ITEMS, Accessibility, Driver, Failure, log, main, wait_for
 
 EDITOR_NODE = "ID3v1x Tag Editor"
 PLAYLIST_NODE = "Playlist Editor"
@@ -32,41 +31,10 @@ DROPPED = ("Dropped A.mp3", "Dropped B.mp3", "notes.txt")
 NOT_FILES = ("Folder C.mp3", "Pipe D.mp3")
 LISTS = ("tree table", "table", "tree", "list")
 MENUS = ("menu", "menu item")
-TEXTS = ("text", "entry", "password text")
 
 
 def stem(name):
     return os.path.splitext(name)[0]
-
-
-class Lines:
-    """The lines a child writes to its standard output, read as they come."""
-
-    def __init__(self, process, what):
-        self.process = process
-        self.what = what
-        self.buffer = b""
-
-    def next(self, timeout=DEADLINE):
-        end = time.monotonic() + timeout
-        while b"\n" not in self.buffer:
-            left = end - time.monotonic()
-            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
-                return None
-            chunk = os.read(self.process.stdout.fileno(), 256)
-            if not chunk:
-                raise Failure(f"{self.what} ended with status {self.process.wait()}")
-            self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode()
-
-    def expect(self, prefix, timeout=DEADLINE):
-        line = self.next(timeout)
-        if line is None:
-            raise Failure(f"{self.what} said nothing within {timeout:.0f} s; expected '{prefix}'")
-        if not line.startswith(prefix):
-            raise Failure(f"{self.what} said '{line}', expected '{prefix}'")
-        return line[len(prefix):].strip()
 
 
 class Run(Driver):
@@ -76,73 +44,22 @@ class Run(Driver):
 
     def __init__(self, program, make_folder, read_tag, out):
         super().__init__(program, make_folder, read_tag, out)
-        tools = os.path.dirname(make_folder)
-        self.drag_source = os.path.join(tools, "tw_drag_source")
-        self.show_window = os.path.join(tools, "tw_show_window")
+        self.show_window = os.path.join(os.path.dirname(make_folder), "tw_show_window")
         self.listed = os.path.join(self.documents, LISTED)
         self.odd = os.path.join(self.documents, ODD_FOLDER)
         self.elsewhere = os.path.join(self.root, "elsewhere")
         self.dropped = [os.path.join(self.elsewhere, name) for name in DROPPED]
         self.mp3s = [stem(name) for name in DROPPED if name.endswith(".mp3")]
         self.not_files = [os.path.join(self.elsewhere, name) for name in NOT_FILES]
-        self.source = None
 
     # --- the drag ------------------------------------------------------------------------------------
 
-    def end_source(self):
-        if self.source is not None:
-            self.source.terminate()
-            self.source.wait(timeout=DEADLINE)
-            self.source = None
-
     def drag_files(self, target, what, extra=()):
-        """Drags the files (and the extra paths) from the stand-in file manager to a point; the target must take
-        them as a copy. The stand-in stays until the next drag, as a file manager does: the target reads the files
-        from it after the drop."""
-        self.end_source()
+        """Drags the files (and the extra paths) from the stand-in file manager to a point, which takes them."""
         dragged = [*self.dropped, *extra]
-        target_x, target_y = target
-        # Straight below the target (or above it), so the way there crosses nothing but the target's own
-        # window: passing over the module tree's nodes would bring up another page.
-        place = (max(0, target_x - 80), 900 if target_y < 800 else 20)
-        self.source = self.session.start([self.drag_source, "--at", *map(str, place), *dragged], self.env,
-                                         stdout=subprocess.PIPE,
-                                         stderr=open(os.path.join(self.root, "drag-source.log"), "ab"))
-        lines = Lines(self.source, "the drag source")
-        try:
-            x, y = (int(value) for value in lines.expect("shown").split())
-            log(f"dragging {len(dragged)} files from ({x}, {y}) onto {what} at ({target_x}, {target_y})")
-            self.move_pointer(x, y)
-            self.xdotool("mousedown", "1")
-            try:
-                self.glide(x, y, target_x, target_y)
-                # The target answers every position; the source reports each change of the answer. Settled
-                # when a few more positions bring no change.
-                answer, quiet = None, 0
-                deadline = time.monotonic() + DEADLINE
-                while quiet < 3 or answer in (None, "ignore"):
-                    line = lines.next(timeout=0.3)
-                    if line is None:
-                        quiet += 1
-                    elif line.startswith("over "):
-                        answer, quiet = line[len("over "):], 0
-                    else:
-                        raise Failure(f"the drag source said '{line}' while dragging")
-                    if time.monotonic() > deadline:
-                        raise Failure(f"{what} did not take the drag (its answer: {answer})")
-                    self.xdotool("mousemove", str(target_x + 1), str(target_y))
-                    self.xdotool("mousemove", str(target_x), str(target_y))
-            finally:
-                self.xdotool("mouseup", "1")
-            result = lines.expect("dropped")
-            if result != "copy":
-                raise Failure(f"the drop on {what} ended as '{result}', not as a copy")
-        except Exception:
-            self.end_source()
-            raise
+        self.drag_from_source(dragged, target, what)
         if not all(os.path.exists(path) for path in dragged):
             raise Failure("a dropped file is gone from its folder")
-        self.last_click = time.monotonic()
 
     # --- what the screen shows -----------------------------------------------------------------------
 
@@ -205,21 +122,6 @@ class Run(Driver):
             except Exception:
                 continue
         return None
-
-    def text_box_showing(self, text, ui=None):
-        """The text box on the screen that shows exactly this text."""
-        ui = ui or self.ui
-        for node in ui.nodes(shown=True):
-            try:
-                if node.getRoleName() in TEXTS and ui.showing(node) and self.text_of(node) == text:
-                    return node
-            except Exception:
-                continue
-        return None
-
-    def text_of(self, node):
-        text = node.queryText()
-        return text.getText(0, text.characterCount)
 
     # --- the main window -----------------------------------------------------------------------------
 

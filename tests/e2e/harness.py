@@ -21,6 +21,7 @@ TREE_ITEMS = ("tree item", "table cell")
 PR_SET_PDEATHSIG = 1
 CLICK_PAUSE = 1.0  # seconds; longer than any double-click time
 BUTTONS = ("push button", "button")
+TEXTS = ("text", "entry", "password text")
 
 
 class Failure(Exception):
@@ -88,6 +89,36 @@ def audio(frames):
 def id3v1(title):
     """An ID3v1.1 tag with the title alone, track 1, genre 12."""
     return b"TAG" + title.encode("latin-1").ljust(30, b"\0") + bytes(30 + 30 + 4 + 28) + bytes([0, 1, 12])
+
+
+class Lines:
+    """The lines a child writes to its standard output, read as they come."""
+
+    def __init__(self, process, what):
+        self.process = process
+        self.what = what
+        self.buffer = b""
+
+    def next(self, timeout=DEADLINE):
+        end = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                return None
+            chunk = os.read(self.process.stdout.fileno(), 256)
+            if not chunk:
+                raise Failure(f"{self.what} ended with status {self.process.wait()}")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+    def expect(self, prefix, timeout=DEADLINE):
+        line = self.next(timeout)
+        if line is None:
+            raise Failure(f"{self.what} said nothing within {timeout:.0f} s; expected '{prefix}'")
+        if not line.startswith(prefix):
+            raise Failure(f"{self.what} said '{line}', expected '{prefix}'")
+        return line[len(prefix):].strip()
 
 
 class Session:
@@ -326,6 +357,9 @@ class Driver:
         self.make_folder = make_folder
         self.read_tag = read_tag
         self.out = out
+        # Another program's drag of files, as a file manager offers it.
+        self.drag_source = os.path.join(os.path.dirname(make_folder), "tw_drag_source")
+        self.source = None
         self.root = tempfile.mkdtemp(prefix="tunewright-e2e-")
         self.program_folder = os.path.join(self.root, "program")
         self.home = os.path.join(self.root, "home")
@@ -517,6 +551,76 @@ class Driver:
         finally:
             self.xdotool("mouseup", "1")
         self.last_click = time.monotonic()
+
+    def end_source(self):
+        if self.source is not None:
+            self.source.terminate()
+            self.source.wait(timeout=DEADLINE)
+            self.source = None
+
+    def drag_from_source(self, paths, target, what, taken=True, takes_focus=True):
+        """Drags the paths from a stand-in file manager to a point with real X input (XDND between two
+        processes); the target must take them as a copy or, with taken=False, refuse them. The stand-in stays
+        until the next drag, as a file manager does: the target reads the files from it after the drop. Pressed,
+        it takes the focus as a file manager's window does, or with takes_focus=False leaves it where it was."""
+        self.end_source()
+        target_x, target_y = target
+        # Straight below the target (or above it), so the way there crosses nothing but the target's own
+        # window: passing over the module tree's nodes would bring up another page.
+        place = (max(0, target_x - 80), 900 if target_y < 800 else 20)
+        options = ["--at", *map(str, place), *([] if takes_focus else ["--no-focus"])]
+        self.source = self.session.start([self.drag_source, *options, *paths], self.env, stdout=subprocess.PIPE,
+                                         stderr=open(os.path.join(self.root, "drag-source.log"), "ab"))
+        lines = Lines(self.source, "the drag source")
+        try:
+            x, y = (int(value) for value in lines.expect("shown").split())
+            log(f"dragging {len(paths)} files from ({x}, {y}) onto {what} at ({target_x}, {target_y})")
+            self.move_pointer(x, y)
+            self.xdotool("mousedown", "1")
+            try:
+                self.glide(x, y, target_x, target_y)
+                # The target answers every position; the source reports each change of the answer. Settled
+                # when a few more positions bring no change.
+                answer, quiet = None, 0
+                deadline = time.monotonic() + DEADLINE
+                while quiet < 3 or (taken and answer in (None, "ignore")):
+                    line = lines.next(timeout=0.3)
+                    if line is None:
+                        quiet += 1
+                    elif line.startswith("over "):
+                        answer, quiet = line[len("over "):], 0
+                    else:
+                        raise Failure(f"the drag source said '{line}' while dragging")
+                    if time.monotonic() > deadline:
+                        raise Failure(f"{what} did not take the drag (its answer: {answer})")
+                    self.xdotool("mousemove", str(target_x + 1), str(target_y))
+                    self.xdotool("mousemove", str(target_x), str(target_y))
+            finally:
+                self.xdotool("mouseup", "1")
+            result = lines.expect("dropped")
+            if taken and result != "copy":
+                raise Failure(f"the drop on {what} ended as '{result}', not as a copy")
+            if not taken and result != "ignore":
+                raise Failure(f"{what} took the drop as a {result}")
+        except Exception:
+            self.end_source()
+            raise
+        self.last_click = time.monotonic()
+
+    def text_box_showing(self, text, ui=None):
+        """The text box on the screen that shows exactly this text."""
+        ui = ui or self.ui
+        for node in ui.nodes(shown=True):
+            try:
+                if node.getRoleName() in TEXTS and ui.showing(node) and self.text_of(node) == text:
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def text_of(self, node):
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
 
     def wait_event(self, what, mark, kind, role):
         """Waits for a change the program reports after the mark (Accessibility.listen); gives the mark past it."""

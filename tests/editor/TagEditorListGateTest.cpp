@@ -2,19 +2,16 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 #include <ostream>
 
 // While a tag edit or an inline rename is open, the greyed list takes nothing the user does on it: no menu
-// opens, the selection stays, no drop is taken, and what was typed stays where it was typed.
+// opens, the selection stays, and what was typed stays where it was typed.
 
 namespace {
 
 enum class OpenEdit { Tag, Rename };
-enum class Gesture { RightPressOnOther, RightPressOnSame, MenuKey, ShiftF10, DoubleClickOnOther, DropOnOther };
+enum class Gesture { RightPressOnOther, RightPressOnSame, MenuKey, ShiftF10, DoubleClickOnOther };
 
 struct GateCase {
     OpenEdit edit;
@@ -31,13 +28,11 @@ void PrintTo(const GateCase& gate, std::ostream* out)
 
 class TagEditorListGate : public TagEditorFixture, public ::testing::WithParamInterface<GateCase> {
 protected:
-    TempDir elsewhere;
     QLineEdit& box() const { return *page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit")); }
     QPoint centre(const QString& path) const { return list().visualItemRect(row(path)).center(); }
 
-    // The user's gesture on the list's viewport, with the context-menu request the window system makes of it;
-    // a drop brings `dropped` from another program.
-    void perform(Gesture gesture, const QString& same, const QString& other, const QString& dropped)
+    // The user's gesture on the list's viewport, with the context-menu request the window system makes of it.
+    void perform(Gesture gesture, const QString& same, const QString& other)
     {
         QWidget* viewport = list().viewport();
         const auto askForMenu = [viewport](QContextMenuEvent::Reason reason, const QPoint& at) {
@@ -64,17 +59,6 @@ protected:
         case Gesture::DoubleClickOnOther:
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre(other));
             break;
-        case Gesture::DropOnOther: {
-            QMimeData files;
-            files.setUrls({QUrl::fromLocalFile(dropped)});
-            const QPoint at = centre(other);
-            QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &enter);
-            EXPECT_FALSE(enter.isAccepted()) << "the greyed list took a drag";
-            QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &drop);
-            break;
-        }
         }
         QApplication::processEvents();
     }
@@ -87,8 +71,6 @@ TEST_P(TagEditorListGate, NothingOnTheGreyedListReachesItAndOkChangesOnlyTheEdit
     const QString b = mp3("B.mp3", untagged());
     const std::vector<uint8_t> aBefore = bytes(a);
     const std::vector<uint8_t> bBefore = bytes(b);
-    const QString c = QString::fromStdString(elsewhere.file("C.mp3"));
-    Mp3Fixture::write(c.toStdString(), tagged("Dropped"));
     open();
     listFolder();
     page->activateWindow();
@@ -109,7 +91,7 @@ TEST_P(TagEditorListGate, NothingOnTheGreyedListReachesItAndOkChangesOnlyTheEdit
     typedInto->selectAll();
     QTest::keyClicks(typedInto, QStringLiteral("New A"));
 
-    perform(gate.gesture, a, b, c);
+    perform(gate.gesture, a, b);
 
     EXPECT_TRUE(prompt.unexpected.isEmpty())
         << "a menu or window opened: " << prompt.unexpected.join('\n').toStdString();
@@ -146,7 +128,6 @@ TEST_P(TagEditorListGate, NothingOnTheGreyedListReachesItAndOkChangesOnlyTheEdit
     // Nothing waited to act after the edit either.
     QApplication::processEvents();
     EXPECT_EQ(list().count(), 2);
-    EXPECT_EQ(row(c), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,11 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{OpenEdit::Tag, Gesture::MenuKey, "EditMenuKey"},
                       GateCase{OpenEdit::Tag, Gesture::ShiftF10, "EditShiftF10"},
                       GateCase{OpenEdit::Tag, Gesture::DoubleClickOnOther, "EditDoubleClickOnOther"},
-                      GateCase{OpenEdit::Tag, Gesture::DropOnOther, "EditDropOnOther"},
                       GateCase{OpenEdit::Rename, Gesture::RightPressOnOther, "RenameRightPressOnOther"},
                       GateCase{OpenEdit::Rename, Gesture::RightPressOnSame, "RenameRightPressOnSame"},
                       GateCase{OpenEdit::Rename, Gesture::MenuKey, "RenameMenuKey"},
                       GateCase{OpenEdit::Rename, Gesture::ShiftF10, "RenameShiftF10"},
-                      GateCase{OpenEdit::Rename, Gesture::DoubleClickOnOther, "RenameDoubleClickOnOther"},
-                      GateCase{OpenEdit::Rename, Gesture::DropOnOther, "RenameDropOnOther"}),
+                      GateCase{OpenEdit::Rename, Gesture::DoubleClickOnOther, "RenameDoubleClickOnOther"}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
