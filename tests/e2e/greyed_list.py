@@ -96,7 +96,7 @@ class Run(Driver):
             raise Failure(f"a menu showed after {how}: {menus}")
 
     def right_click_then_esc(self):
-        """The steps that once wrote an empty tag into B: with no menu to close, Esc is the edit's Cancel."""
+        """The issue's steps: with no menu to close, Esc is the edit's Cancel, and Alt+O then writes nothing."""
         self.click(self.row(EDITED))
         self.wait_node(row_name(EDITED), ("label",), f"the edit panel's caption '{row_name(EDITED)}'")
         before = {name: self.contents(name) for name in (EDITED, OTHER)}
@@ -106,10 +106,15 @@ class Run(Driver):
         self.no_menu_showed(mark, "the right-click on the greyed list")
         self.edit_stays_on_a("the right-click and Esc")
         self.key("alt+o")
+        # Events reach the program in order: once a click on B shows B, the Alt+O before it has been handled.
+        self.click(self.row(OTHER))
+        self.wait_node(row_name(OTHER), ("label",), f"the edit panel's caption '{row_name(OTHER)}'")
         for name in (EDITED, OTHER):
             if self.contents(name) != before[name]:
                 raise Failure(f"{name} changed after the right-click, Esc and Alt+O")
         log("the right-click on the greyed list opened no menu; Esc cancelled the edit of A and nothing was written")
+        self.click(self.row(EDITED))
+        self.wait_node(row_name(EDITED), ("label",), f"the edit panel's caption '{row_name(EDITED)}'")
 
     def right_click_then_ok(self):
         mark = self.edit_a_and_right_click_b()
