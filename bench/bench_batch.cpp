@@ -1,12 +1,14 @@
 // Tags generated MP3 files (folders of 100, named "NN - Artist NNN - Title NNN.mp3") from their names with
-// the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's "tags from
-// file names" and "remove tags" over every listed row, at 10,000 and 40,000 files. Each is put beside its
-// limit: the plain tag write of the same files (open, fstat, read the last 128 bytes, write 128 bytes, close).
+// the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's runs over
+// every listed row (tags from file names, rename files, track numbering, save several, remove tags), at 10,000
+// and 40,000 files. Each is put beside its limit: the plain tag write of the same files (open, fstat, read the
+// last 128 bytes, write 128 bytes, close).
 // The runs and the limit take turns in one process, and the fastest of three of each counts, so what else the
 // machine does weighs on both alike.
 #include "batch/ucBatch.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
+#include "browse/ListViewItem.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
 #include "core/IObserver.h"
@@ -130,6 +132,14 @@ struct SharedFormat {
         format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
         format->Add(modTagFormat::CreateTitleItem().get());
         formats->Add(format);
+        // The rename runs there and back: "Ar - Ti - Tr", then the names' own format again.
+        auto other = std::make_shared<TagFormat>();
+        other->Add(modTagFormat::CreateArtistItem().get());
+        other->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
+        other->Add(modTagFormat::CreateTitleItem().get());
+        other->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
+        other->Add(modTagFormat::CreateTrackItem().get());
+        formats->Add(other);
         formats->Attach(&owner);
     }
     ~SharedFormat() { formats->Detach(&owner); }
@@ -199,6 +209,34 @@ public:
         (m_page->*operation)();
         return seconds(start);
     }
+    // Renames every file by the format at that index of the page's list.
+    double rename(int format)
+    {
+        m_page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(format);
+        return run(&ucTagEditor::RenameFiles);
+    }
+    // Numbers every file from 1.
+    double number()
+    {
+        m_page->list()->selectAll();
+        const auto start = Clock::now();
+        m_page->SetTrackNumbers(1);
+        return seconds(start);
+    }
+    // Edits the year of every file at once and saves: the save of several files.
+    double saveSeveral(const QString& year)
+    {
+        ListView& list = *m_page->list();
+        list.selectAll();
+        QTreeWidgetItem* current = list.currentItem();
+        QTreeWidgetItem* first = list.item(1);
+        m_page->lvwData_ItemClick(current ? current : first);
+        m_page->cmdEdit_Click();
+        m_page->findChild<QLineEdit*>(QStringLiteral("txtYear"))->setText(year);
+        const auto start = Clock::now();
+        m_page->cmdOk_Click();
+        return seconds(start);
+    }
 
 private:
     QTreeWidget m_tree;
@@ -212,7 +250,7 @@ const char* verdict(bool met)
 }
 
 struct Figures {
-    double limit = 1e9, page = 1e9, generate = 1e9, remove = 1e9;
+    double limit = 1e9, page = 1e9, generate = 1e9, remove = 1e9, rename = 1e9, number = 1e9, save = 1e9;
 };
 
 void report(const char* what, double took, int count, double limit, double most)
@@ -243,6 +281,11 @@ void measure(const char* self, const std::vector<int>& counts)
             const double page = runPage(tree, count);
             f.page = std::min(f.page, page < 0 ? 1e9 : page);
             f.generate = std::min(f.generate, editor.run(&ucTagEditor::GenerateTags));
+            // Renamed to other names and back, so every other run finds the names it was made for.
+            f.rename = std::min(f.rename, editor.rename(1));
+            f.rename = std::min(f.rename, editor.rename(0));
+            f.number = std::min(f.number, editor.number());
+            f.save = std::min(f.save, editor.saveSeveral(QString::number(2000 + turn)));
             f.remove = std::min(f.remove, editor.run(&ucTagEditor::RemoveTags));
             f.limit = std::min(f.limit, plainWrite(files)); // appends, after the removal
         }
@@ -250,8 +293,11 @@ void measure(const char* self, const std::vector<int>& counts)
         std::printf("  %d files%s\n", count, checkTags(files) ? "" : " (tags wrong)");
         std::printf("    %-46s %7.3f s %7.1f us/file\n", "limit: plain tag write", f.limit, f.limit / count * 1e6);
         report("batch page", f.page, count, f.limit, 3);
-        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 4);
-        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 4);
+        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 3);
+        report("tag editor: rename files, all rows", f.rename, count, f.limit, 3);
+        report("tag editor: track numbering, all rows", f.number, count, f.limit, 3);
+        report("tag editor: save several, all rows", f.save, count, f.limit, 3);
+        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 3);
     }
     if (counts.size() != 2)
         return;
@@ -263,6 +309,9 @@ void measure(const char* self, const std::vector<int>& counts)
     const std::pair<const char*, double Figures::*> runs[] = {{"limit", &Figures::limit},
                                                               {"batch page", &Figures::page},
                                                               {"tags from file names", &Figures::generate},
+                                                              {"rename files", &Figures::rename},
+                                                              {"track numbering", &Figures::number},
+                                                              {"save several", &Figures::save},
                                                               {"remove tags", &Figures::remove}};
     for (const auto& [name, run] : runs)
         std::printf("    %-46s %5.2f %s\n", name, growth(run),

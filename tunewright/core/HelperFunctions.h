@@ -28,8 +28,7 @@ bool IsMPEGFrameHeader(int32_t Header);
 bool IsZIPStream(QIODevice& file);
 // False for a missing path, else IsZIPStream on the file.
 bool IsZIPFile(const QString& Path);
-// IsZIPFile for a run over many files, raising nothing: a file that cannot be read counts as no archive, since
-// the run's own read of it says why it fails.
-bool IsReadableZIPFile(const QString& Path);
+// The five bytes are the ZIP signature: "PK" 3 4 and the low byte of version 2.0 needed to extract.
+bool IsZIPSignature(const char (&bytes)[5]);
 
 } // namespace HelperFunctions
