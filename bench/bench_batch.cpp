@@ -121,25 +121,23 @@ struct FormatOwner : IObserver {
     QString Key() const override { return QStringLiteral("ucFormatEditor"); }
 };
 
-// The shared list holds the one format, as the format editor would have registered it.
+// The shared list holds the names' format, and "Ar - Ti - Tr" for the rename there and back, as the format editor
+// would have registered them.
 struct SharedFormat {
     SharedFormat()
     {
-        auto format = std::make_shared<TagFormat>();
-        format->Add(modTagFormat::CreateTrackItem().get());
-        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
-        format->Add(modTagFormat::CreateArtistItem().get());
-        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
-        format->Add(modTagFormat::CreateTitleItem().get());
-        formats->Add(format);
-        // The rename runs there and back: "Ar - Ti - Tr", then the names' own format again.
-        auto other = std::make_shared<TagFormat>();
-        other->Add(modTagFormat::CreateArtistItem().get());
-        other->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
-        other->Add(modTagFormat::CreateTitleItem().get());
-        other->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
-        other->Add(modTagFormat::CreateTrackItem().get());
-        formats->Add(other);
+        using namespace modTagFormat;
+        const auto format = [](std::initializer_list<std::shared_ptr<TagFormatItem>> items) {
+            auto made = std::make_shared<TagFormat>();
+            for (const auto& item : items)
+                made->Add(item.get());
+            return made;
+        };
+        const QString delimiter = QStringLiteral(" - ");
+        formats->Add(format({CreateTrackItem(), CreateDelimiterItem(delimiter, 1), CreateArtistItem(),
+                             CreateDelimiterItem(delimiter, 2), CreateTitleItem()}));
+        formats->Add(format({CreateArtistItem(), CreateDelimiterItem(delimiter, 1), CreateTitleItem(),
+                             CreateDelimiterItem(delimiter, 2), CreateTrackItem()}));
         formats->Attach(&owner);
     }
     ~SharedFormat() { formats->Detach(&owner); }

@@ -73,6 +73,27 @@ protected:
         });
     }
     QCheckBox* box(const char* name) const { return page->findChild<QCheckBox*>(QLatin1String(name)); }
+    // Starts a run as an ordinary user (the user "nobody"); with `views`, Ok in its question and its result.
+    void startAsOrdinaryUser(bool views, const std::function<void()>& start)
+    {
+        shown.clear();
+        messages.clear();
+        if (views) {
+            expectView(true);
+            expectView(true);
+        }
+        const OrdinaryUser acting;
+        start();
+    }
+    // The user's choice of that entry in the list's context menu, opened on the row of the file.
+    void chooseFromRowMenu(const char* entry, const QString& on)
+    {
+        prompt.menuChoices.push_back(QString::fromLatin1(entry));
+        const QPoint at = list().visualItemRect(row(on)).center();
+        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+    }
 
     std::vector<Shown> shown;
 };
@@ -655,13 +676,6 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page));
 
-    const auto rightClickMenu = [&](const char* entry, const QString& on) {
-        prompt.menuChoices.push_back(QString::fromLatin1(entry));
-        const QPoint at = list().visualItemRect(row(on)).center();
-        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
-        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
-    };
     const struct {
         const char* what;
         QString mine;
@@ -684,7 +698,7 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
          [&] { return QFile::exists(folder() + "/Band - Mine Ren.mp3"); }},
         {"delete", deleted, [&] { QTest::keyClick(&list(), Qt::Key_Delete); }, 1, "The file is read-only.", false,
          "Critical", [&] { return !QFile::exists(deleted); }},
-        {"number", numbered, [&] { rightClickMenu("mnuTrackNumberingAutomatically", numbered); }, -1,
+        {"number", numbered, [&] { chooseFromRowMenu("mnuTrackNumberingAutomatically", numbered); }, -1,
          "1 Track number(s) successful, 1 Track number(s) failed: Band - Theirs.mp3 (read-only)", true, QString(),
          [&] { return readBack(numbered)->Track() == 2; }},
     };
@@ -693,16 +707,7 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
         clickRow(theirs);
         clickRow(run.mine, Qt::ControlModifier);
         ASSERT_EQ(list().selectedItems().size(), 2);
-        shown.clear();
-        messages.clear();
-        if (run.nameColumn >= 0) {
-            expectView(true);
-            expectView(true);
-        }
-        {
-            const OrdinaryUser acting;
-            run.start();
-        }
+        startAsOrdinaryUser(run.nameColumn >= 0, run.start);
         EXPECT_EQ(bytes(theirs), theirBytes);
         EXPECT_NE(row(theirs), nullptr);
         EXPECT_TRUE(run.mineDone());
@@ -787,13 +792,6 @@ TEST_F(TagEditorRuns, EachRunDecidesOnceForEveryKindOfFileAndNamesWhatItLeaves)
             return QFile::exists(path) && readBack(path)->Title() == title.toStdString();
         };
     };
-    const auto rightClickMenu = [&](const char* entry, const QString& on) {
-        prompt.menuChoices.push_back(QString::fromLatin1(entry));
-        const QPoint at = list().visualItemRect(row(on)).center();
-        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
-        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
-    };
     const Left exclamation[] = {{{}, {}},
                                 {archive, "Exclamation"},
                                 {readOnly, "Exclamation"},
@@ -869,7 +867,7 @@ TEST_F(TagEditorRuns, EachRunDecidesOnceForEveryKindOfFileAndNamesWhatItLeaves)
           {notAFile, "Critical"}},
          [](const QString& path) { return !QFile::exists(path); }},
         {"Trk",
-         [&] { rightClickMenu("mnuTrackNumberingAutomatically", paths["TrkGood"]); },
+         [&] { chooseFromRowMenu("mnuTrackNumberingAutomatically", paths["TrkGood"]); },
          -1,
          {{{}, {}},
           {"a ZIP-Archive", {}},
@@ -894,16 +892,7 @@ TEST_F(TagEditorRuns, EachRunDecidesOnceForEveryKindOfFileAndNamesWhatItLeaves)
         std::vector<uint8_t> before[Gone + 1];
         for (int kind = Archive; kind <= Theirs; ++kind)
             before[kind] = bytes(path(kind));
-        shown.clear();
-        messages.clear();
-        if (run.nameColumn >= 0) {
-            expectView(true);
-            expectView(true);
-        }
-        {
-            const OrdinaryUser acting;
-            run.start();
-        }
+        startAsOrdinaryUser(run.nameColumn >= 0, run.start);
         if (run.nameColumn >= 0) {
             ASSERT_EQ(shown.size(), 2u);
         }

@@ -27,6 +27,28 @@ std::unique_ptr<fennick::ReadOnlyFile> tryOpen(const std::string& name)
     }
 }
 
+// Why a run leaves a file: as its result row says it, and as a list of names says it.
+struct Texts {
+    const char* refusal;
+    const char* kind;
+};
+
+Texts textsOf(RunFile::Verdict verdict)
+{
+    switch (verdict) {
+    case RunFile::Verdict::Archive:
+        return {"This is a ZIP-Archive", "a ZIP-Archive"};
+    case RunFile::Verdict::ReadOnly:
+        return {"The file is read-only.", "read-only"};
+    case RunFile::Verdict::NotAFile:
+        return {"The file is gone or is no regular file.", "gone or no regular file"};
+    case RunFile::Verdict::Go:
+    case RunFile::Verdict::FlagCleared:
+        break;
+    }
+    return {"", ""};
+}
+
 } // namespace
 
 RunFile::Rule::Rule(Access access_, OwnFlag ownFlag_) : access(access_), ownFlag(ownFlag_), user(::geteuid()) {}
@@ -59,34 +81,12 @@ fennick::ReadWriteFile* RunFile::writable() const
 
 QString RunFile::refusalOf(Verdict verdict)
 {
-    switch (verdict) {
-    case Verdict::Archive:
-        return QStringLiteral("This is a ZIP-Archive");
-    case Verdict::ReadOnly:
-        return QStringLiteral("The file is read-only.");
-    case Verdict::NotAFile:
-        return QStringLiteral("The file is gone or is no regular file.");
-    case Verdict::Go:
-    case Verdict::FlagCleared:
-        break;
-    }
-    return QString();
+    return QString::fromLatin1(textsOf(verdict).refusal);
 }
 
 QString RunFile::kindOf(Verdict verdict)
 {
-    switch (verdict) {
-    case Verdict::Archive:
-        return QStringLiteral("a ZIP-Archive");
-    case Verdict::ReadOnly:
-        return QStringLiteral("read-only");
-    case Verdict::NotAFile:
-        return QStringLiteral("gone or no regular file");
-    case Verdict::Go:
-    case Verdict::FlagCleared:
-        break;
-    }
-    return QString();
+    return QString::fromLatin1(textsOf(verdict).kind);
 }
 
 void RunFile::openForWrite(const std::string& name, const Rule& rule)
@@ -105,16 +105,8 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
         refused = true;
         m_file = tryOpen(name);
     }
-    if (!m_file)
+    if (!m_file || !isPlainFile())
         return;
-    if (!m_file->exists()) {
-        m_verdict = Verdict::NotAFile;
-        return;
-    }
-    if (isArchive()) {
-        m_verdict = Verdict::Archive;
-        return;
-    }
     if (!refused) {
         // Open for writing: only the owner's write bit can stand in the way (root opens any file so).
         if (!m_file->readOnly())
@@ -127,10 +119,7 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
         return;
     }
     // The system refused to open it for writing: the user's own file with its flag set, or not theirs to write.
-    struct stat status {};
-    const bool own = ::fstat(m_file->fd(), &status) == 0 && (rule.user == 0 || rule.user == status.st_uid) &&
-                     (status.st_mode & S_IWUSR) == 0;
-    if (!own || rule.ownFlag == OwnFlag::Keep || !clearFlag()) {
+    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule) || !clearFlag()) {
         m_verdict = Verdict::ReadOnly;
         return;
     }
@@ -147,26 +136,15 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
 void RunFile::openForRead(const std::string& name, const Rule& rule)
 {
     m_file = tryOpen(name);
-    if (!m_file)
+    if (!m_file || !isPlainFile())
         return;
-    if (!m_file->exists()) {
-        m_verdict = Verdict::NotAFile;
-        return;
-    }
-    if (isArchive()) {
-        m_verdict = Verdict::Archive;
-        return;
-    }
     // An ordinary user is also held to what the system lets them write; root only to the owner's bit.
     const bool readOnly =
         m_file->readOnly() || (rule.user != 0 && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0);
     if (!readOnly)
         return;
-    // A run that clears the user's own flag will make the file writable: only that flag stands in the way.
-    struct stat status {};
-    const bool ownFlag = rule.ownFlag == OwnFlag::Clear && ::fstat(m_file->fd(), &status) == 0 &&
-                         (rule.user == 0 || rule.user == status.st_uid) && (status.st_mode & S_IWUSR) == 0;
-    if (!ownFlag)
+    // A run that clears the user's own flag will make the file writable.
+    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule))
         m_verdict = Verdict::ReadOnly;
 }
 
@@ -181,6 +159,22 @@ void RunFile::checkName(const std::string& name, const Rule& rule)
                           (rule.user != 0 && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0);
     if (readOnly)
         m_verdict = Verdict::ReadOnly;
+}
+
+bool RunFile::isPlainFile()
+{
+    if (!m_file->exists())
+        m_verdict = Verdict::NotAFile;
+    else if (isArchive())
+        m_verdict = Verdict::Archive;
+    return m_verdict == Verdict::Go;
+}
+
+bool RunFile::onlyOwnFlag(const Rule& rule) const
+{
+    struct stat status {};
+    return ::fstat(m_file->fd(), &status) == 0 && (rule.user == 0 || rule.user == status.st_uid) &&
+           (status.st_mode & S_IWUSR) == 0;
 }
 
 bool RunFile::isArchive() const

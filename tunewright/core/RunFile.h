@@ -69,7 +69,11 @@ private:
     void openForWrite(const std::string& name, const Rule& rule);
     void openForRead(const std::string& name, const Rule& rule);
     void checkName(const std::string& name, const Rule& rule);
+    // The open found a regular file that is no archive; else the verdict says what it found.
+    bool isPlainFile();
     bool isArchive() const;
+    // The one thing between the user and a write is a read-only flag they may take off (their own file's).
+    bool onlyOwnFlag(const Rule& rule) const;
     bool clearFlag();
 
     std::unique_ptr<fennick::ReadOnlyFile> m_file;
