@@ -1,10 +1,9 @@
 // Tags generated MP3 files (folders of 100, named "NN - Artist NNN - Title NNN.mp3") from their names with
 // the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's runs over
-// every listed row (tags from file names, rename files, track numbering, save several, remove tags), at 10,000
-// and 40,000 files. Each is put beside its limit: the plain tag write of the same files (open, fstat, read the
-// last 128 bytes, write 128 bytes, close).
-// The runs and the limit take turns in one process, and the fastest of three of each counts, so what else the
-// machine does weighs on both alike.
+// every listed row (tags from file names, rename files, track numbering folder by folder, save several, remove
+// tags), at 10,000 and 40,000 files. Each is put beside its limit: the plain tag write of the same files (open, fstat,
+// read the last 128 bytes, write 128 bytes, close). The runs and the limit take turns in one process, and the fastest
+// of three of each counts, so what else the machine does weighs on both alike.
 #include "batch/ucBatch.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
@@ -213,13 +212,21 @@ public:
         m_page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(format);
         return run(&ucTagEditor::RenameFiles);
     }
-    // Numbers every file from 1.
+    // Numbers the files of each folder from 1, as a user numbers an album: a track above 255 cannot be stored,
+    // so one run over every file would time the failures of all but the first 255 files.
     double number()
     {
-        m_page->list()->selectAll();
-        const auto start = Clock::now();
-        m_page->SetTrackNumbers(1);
-        return seconds(start);
+        ListView& list = *m_page->list();
+        double took = 0;
+        for (int first = 1; first <= list.count(); first += FilesPerFolder) {
+            list.clearSelection();
+            for (int index = first; index < first + FilesPerFolder && index <= list.count(); ++index)
+                list.item(index)->setSelected(true);
+            const auto start = Clock::now();
+            m_page->SetTrackNumbers(1);
+            took += seconds(start);
+        }
+        return took;
     }
     // Edits the year of every file at once and saves: the save of several files.
     double saveSeveral(const QString& year)
@@ -293,7 +300,7 @@ void measure(const char* self, const std::vector<int>& counts)
         report("batch page", f.page, count, f.limit, 3);
         report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 3);
         report("tag editor: rename files, all rows", f.rename, count, f.limit, 3);
-        report("tag editor: track numbering, all rows", f.number, count, f.limit, 3);
+        report("tag editor: track numbering, each folder", f.number, count, f.limit, 3);
         report("tag editor: save several, all rows", f.save, count, f.limit, 3);
         report("tag editor: remove tags, all rows", f.remove, count, f.limit, 3);
     }
@@ -333,6 +340,30 @@ void measure(const char* self, const std::vector<int>& counts)
     }
 }
 
+// One run of the tag editor over a fresh tree of `count` files, for a count of its system calls (strace -c -f):
+// "none" lists the tree and runs nothing, so what a run adds is its count less that one.
+int runOne(const std::string& run, int count)
+{
+    TempDir root;
+    const std::filesystem::path tree = root.path() / "tree";
+    makeTree(tree, count);
+    runPage(tree, count); // every file tagged from its name
+    Editor editor(tree);
+    if (run == "generate")
+        editor.run(&ucTagEditor::GenerateTags);
+    else if (run == "rename")
+        editor.rename(1);
+    else if (run == "number")
+        editor.number();
+    else if (run == "save")
+        editor.saveSeveral(QStringLiteral("2001"));
+    else if (run == "remove")
+        editor.run(&ucTagEditor::RemoveTags);
+    else if (run != "none")
+        return 2;
+    return 0;
+}
+
 QtMessageHandler standardMessages = nullptr;
 
 // The offscreen platform says so for every window a run shows.
@@ -362,7 +393,9 @@ int main(int argc, char** argv)
     {
         SharedFormat format;
         PressOk pressOk;
-        if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
+        if (argc == 4 && std::strcmp(argv[1], "--one") == 0) {
+            result = runOne(argv[2], std::atoi(argv[3]));
+        } else if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
             result = runPage(argv[2], std::atoi(argv[3])) < 0 ? 1 : 0;
             std::ofstream(argv[4]) << bench::peakResidentKiB() << '\n';
         } else {
