@@ -1,12 +1,13 @@
 // Tags generated MP3 files (folders of 100, named "NN - Artist NNN - Title NNN.mp3") from their names with
-// the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's "tags from
-// file names" and "remove tags" over every listed row, at 10,000 and 40,000 files. Each is put beside its
-// limit: the plain tag write of the same files (open, fstat, read the last 128 bytes, write 128 bytes, close).
-// The runs and the limit take turns in one process, and the fastest of three of each counts, so what else the
-// machine does weighs on both alike.
+// the batch page (format "Tr - Ar - Ti": scan, parse, write, result rows) and runs the tag editor's runs over
+// every listed row (tags from file names, rename files, track numbering folder by folder, save several, remove
+// tags), at 10,000 and 40,000 files. Each is put beside its limit: the plain tag write of the same files (open, fstat,
+// read the last 128 bytes, write 128 bytes, close). The runs and the limit take turns in one process, and the fastest
+// of three of each counts, so what else the machine does weighs on both alike.
 #include "batch/ucBatch.h"
 #include "browse/FolderExplorer.h"
 #include "browse/ListView.h"
+#include "browse/ListViewItem.h"
 #include "core/AppPaths.h"
 #include "core/ChangeManager.h"
 #include "core/IObserver.h"
@@ -119,17 +120,23 @@ struct FormatOwner : IObserver {
     QString Key() const override { return QStringLiteral("ucFormatEditor"); }
 };
 
-// The shared list holds the one format, as the format editor would have registered it.
+// The shared list holds the names' format, and "Ar - Ti - Tr" for the rename there and back, as the format editor
+// would have registered them.
 struct SharedFormat {
     SharedFormat()
     {
-        auto format = std::make_shared<TagFormat>();
-        format->Add(modTagFormat::CreateTrackItem().get());
-        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 1).get());
-        format->Add(modTagFormat::CreateArtistItem().get());
-        format->Add(modTagFormat::CreateDelimiterItem(QStringLiteral(" - "), 2).get());
-        format->Add(modTagFormat::CreateTitleItem().get());
-        formats->Add(format);
+        using namespace modTagFormat;
+        const auto format = [](std::initializer_list<std::shared_ptr<TagFormatItem>> items) {
+            auto made = std::make_shared<TagFormat>();
+            for (const auto& item : items)
+                made->Add(item.get());
+            return made;
+        };
+        const QString delimiter = QStringLiteral(" - ");
+        formats->Add(format({CreateTrackItem(), CreateDelimiterItem(delimiter, 1), CreateArtistItem(),
+                             CreateDelimiterItem(delimiter, 2), CreateTitleItem()}));
+        formats->Add(format({CreateArtistItem(), CreateDelimiterItem(delimiter, 1), CreateTitleItem(),
+                             CreateDelimiterItem(delimiter, 2), CreateTrackItem()}));
         formats->Attach(&owner);
     }
     ~SharedFormat() { formats->Detach(&owner); }
@@ -199,6 +206,42 @@ public:
         (m_page->*operation)();
         return seconds(start);
     }
+    // Renames every file by the format at that index of the page's list.
+    double rename(int format)
+    {
+        m_page->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(format);
+        return run(&ucTagEditor::RenameFiles);
+    }
+    // Numbers the files of each folder from 1, as a user numbers an album: a track above 255 cannot be stored,
+    // so one run over every file would time the failures of all but the first 255 files.
+    double number()
+    {
+        ListView& list = *m_page->list();
+        double took = 0;
+        for (int first = 1; first <= list.count(); first += FilesPerFolder) {
+            list.clearSelection();
+            for (int index = first; index < first + FilesPerFolder && index <= list.count(); ++index)
+                list.item(index)->setSelected(true);
+            const auto start = Clock::now();
+            m_page->SetTrackNumbers(1);
+            took += seconds(start);
+        }
+        return took;
+    }
+    // Edits the year of every file at once and saves: the save of several files.
+    double saveSeveral(const QString& year)
+    {
+        ListView& list = *m_page->list();
+        list.selectAll();
+        QTreeWidgetItem* current = list.currentItem();
+        QTreeWidgetItem* first = list.item(1);
+        m_page->lvwData_ItemClick(current ? current : first);
+        m_page->cmdEdit_Click();
+        m_page->findChild<QLineEdit*>(QStringLiteral("txtYear"))->setText(year);
+        const auto start = Clock::now();
+        m_page->cmdOk_Click();
+        return seconds(start);
+    }
 
 private:
     QTreeWidget m_tree;
@@ -212,7 +255,7 @@ const char* verdict(bool met)
 }
 
 struct Figures {
-    double limit = 1e9, page = 1e9, generate = 1e9, remove = 1e9;
+    double limit = 1e9, page = 1e9, generate = 1e9, remove = 1e9, rename = 1e9, number = 1e9, save = 1e9;
 };
 
 void report(const char* what, double took, int count, double limit, double most)
@@ -243,6 +286,11 @@ void measure(const char* self, const std::vector<int>& counts)
             const double page = runPage(tree, count);
             f.page = std::min(f.page, page < 0 ? 1e9 : page);
             f.generate = std::min(f.generate, editor.run(&ucTagEditor::GenerateTags));
+            // Renamed to other names and back, so every other run finds the names it was made for.
+            f.rename = std::min(f.rename, editor.rename(1));
+            f.rename = std::min(f.rename, editor.rename(0));
+            f.number = std::min(f.number, editor.number());
+            f.save = std::min(f.save, editor.saveSeveral(QString::number(2000 + turn)));
             f.remove = std::min(f.remove, editor.run(&ucTagEditor::RemoveTags));
             f.limit = std::min(f.limit, plainWrite(files)); // appends, after the removal
         }
@@ -250,8 +298,11 @@ void measure(const char* self, const std::vector<int>& counts)
         std::printf("  %d files%s\n", count, checkTags(files) ? "" : " (tags wrong)");
         std::printf("    %-46s %7.3f s %7.1f us/file\n", "limit: plain tag write", f.limit, f.limit / count * 1e6);
         report("batch page", f.page, count, f.limit, 3);
-        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 4);
-        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 4);
+        report("tag editor: tags from file names, all rows", f.generate, count, f.limit, 3);
+        report("tag editor: rename files, all rows", f.rename, count, f.limit, 3);
+        report("tag editor: track numbering, each folder", f.number, count, f.limit, 3);
+        report("tag editor: save several, all rows", f.save, count, f.limit, 3);
+        report("tag editor: remove tags, all rows", f.remove, count, f.limit, 3);
     }
     if (counts.size() != 2)
         return;
@@ -263,6 +314,9 @@ void measure(const char* self, const std::vector<int>& counts)
     const std::pair<const char*, double Figures::*> runs[] = {{"limit", &Figures::limit},
                                                               {"batch page", &Figures::page},
                                                               {"tags from file names", &Figures::generate},
+                                                              {"rename files", &Figures::rename},
+                                                              {"track numbering", &Figures::number},
+                                                              {"save several", &Figures::save},
                                                               {"remove tags", &Figures::remove}};
     for (const auto& [name, run] : runs)
         std::printf("    %-46s %5.2f %s\n", name, growth(run),
@@ -284,6 +338,30 @@ void measure(const char* self, const std::vector<int>& counts)
                     "result rows\n",
                     count, peak, base, (peak - base) * 1024.0 / count);
     }
+}
+
+// One run of the tag editor over a fresh tree of `count` files, for a count of its system calls (strace -c -f):
+// "none" lists the tree and runs nothing, so what a run adds is its count less that one.
+int runOne(const std::string& run, int count)
+{
+    TempDir root;
+    const std::filesystem::path tree = root.path() / "tree";
+    makeTree(tree, count);
+    runPage(tree, count); // every file tagged from its name
+    Editor editor(tree);
+    if (run == "generate")
+        editor.run(&ucTagEditor::GenerateTags);
+    else if (run == "rename")
+        editor.rename(1);
+    else if (run == "number")
+        editor.number();
+    else if (run == "save")
+        editor.saveSeveral(QStringLiteral("2001"));
+    else if (run == "remove")
+        editor.run(&ucTagEditor::RemoveTags);
+    else if (run != "none")
+        return 2;
+    return 0;
 }
 
 QtMessageHandler standardMessages = nullptr;
@@ -315,7 +393,9 @@ int main(int argc, char** argv)
     {
         SharedFormat format;
         PressOk pressOk;
-        if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
+        if (argc == 4 && std::strcmp(argv[1], "--one") == 0) {
+            result = runOne(argv[2], std::atoi(argv[3]));
+        } else if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
             result = runPage(argv[2], std::atoi(argv[3])) < 0 ? 1 : 0;
             std::ofstream(argv[4]) << bench::peakResidentKiB() << '\n';
         } else {

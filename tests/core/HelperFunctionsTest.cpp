@@ -141,7 +141,6 @@ TEST(HelperFunctions, ZipProbeLooksAtTheFirstFiveBytesOnly)
     for (const auto& c : cases) {
         writeFile(dir.file(c.name), c.content);
         EXPECT_EQ(IsZIPFile(qpath(dir.file(c.name))), c.zip) << c.name;
-        EXPECT_EQ(IsReadableZIPFile(qpath(dir.file(c.name))), c.zip) << c.name;
     }
     EXPECT_FALSE(IsZIPFile(qpath(dir.file("missing.zip"))));
 
@@ -173,10 +172,6 @@ TEST(HelperFunctions, ZipProbeFailuresArePassedOnUnderOneSource)
         EXPECT_EQ(error->Source, QStringLiteral("HelperFunctions::IsZIPFile()"));
         EXPECT_TRUE(error->Description.startsWith(QStringLiteral("Tunewright - "))) << error->Description.toStdString();
     }
-
-    // A run over many files asks without raising: what cannot be read is no archive to it.
-    for (const std::string& path : {dir.path().string(), fifo, dir.file("missing.mp3")})
-        EXPECT_FALSE(IsReadableZIPFile(qpath(path))) << path;
 
     QBuffer closed;
     const auto error = raised([&] { IsZIPStream(closed); });

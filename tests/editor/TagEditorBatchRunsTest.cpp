@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
@@ -71,6 +73,27 @@ protected:
         });
     }
     QCheckBox* box(const char* name) const { return page->findChild<QCheckBox*>(QLatin1String(name)); }
+    // Starts a run as an ordinary user (the user "nobody"); with `views`, Ok in its question and its result.
+    void startAsOrdinaryUser(bool views, const std::function<void()>& start)
+    {
+        shown.clear();
+        messages.clear();
+        if (views) {
+            expectView(true);
+            expectView(true);
+        }
+        const OrdinaryUser acting;
+        start();
+    }
+    // The user's choice of that entry in the list's context menu, opened on the row of the file.
+    void chooseFromRowMenu(const char* entry, const QString& on)
+    {
+        prompt.menuChoices.push_back(QString::fromLatin1(entry));
+        const QPoint at = list().visualItemRect(row(on)).center();
+        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
+    }
 
     std::vector<Shown> shown;
 };
@@ -615,8 +638,8 @@ TEST_F(TagEditorRuns, AZipArchiveAmongSeveralFilesIsNamedInEachRunAndKeepsItsByt
     QTest::mousePress(list().viewport(), Qt::RightButton, {}, onRow.center());
     QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, onRow.center());
     ASSERT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
-    EXPECT_TRUE(messages.contains(
-        qMakePair(QStringLiteral("1 Track number(s) successful, 1 Track number(s) failed: Band - Zip.mp3"), 2)));
+    EXPECT_TRUE(messages.contains(qMakePair(
+        QStringLiteral("1 Track number(s) successful, 1 Track number(s) failed: Band - Zip.mp3 (a ZIP-Archive)"), 2)));
     EXPECT_EQ(bytes(zip), archive);
 
     // Remove Tags.
@@ -654,13 +677,6 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page));
 
-    const auto rightClickMenu = [&](const char* entry, const QString& on) {
-        prompt.menuChoices.push_back(QString::fromLatin1(entry));
-        const QPoint at = list().visualItemRect(row(on)).center();
-        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
-        EXPECT_TRUE(prompt.menuChoices.empty()) << "the context menu did not open";
-    };
     const struct {
         const char* what;
         QString mine;
@@ -679,11 +695,11 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
              readBack(removed, &type);
              return type == fennick::ID3Unknown;
          }},
-        {"rename", renamed, [&] { press("tbrRename"); }, 1, "The file '" + theirs + "' is read-only.", false,
-         "Critical", [&] { return QFile::exists(folder() + "/Band - Mine Ren.mp3"); }},
-        {"delete", deleted, [&] { QTest::keyClick(&list(), Qt::Key_Delete); }, 1, "the file is read-only.", false,
+        {"rename", renamed, [&] { press("tbrRename"); }, 1, "The file is read-only.", true, "Exclamation",
+         [&] { return QFile::exists(folder() + "/Band - Mine Ren.mp3"); }},
+        {"delete", deleted, [&] { QTest::keyClick(&list(), Qt::Key_Delete); }, 1, "The file is read-only.", false,
          "Critical", [&] { return !QFile::exists(deleted); }},
-        {"number", numbered, [&] { rightClickMenu("mnuTrackNumberingAutomatically", numbered); }, -1,
+        {"number", numbered, [&] { chooseFromRowMenu("mnuTrackNumberingAutomatically", numbered); }, -1,
          "1 Track number(s) successful, 1 Track number(s) failed: Band - Theirs.mp3 (read-only)", true, QString(),
          [&] { return readBack(numbered)->Track() == 2; }},
     };
@@ -692,16 +708,7 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
         clickRow(theirs);
         clickRow(run.mine, Qt::ControlModifier);
         ASSERT_EQ(list().selectedItems().size(), 2);
-        shown.clear();
-        messages.clear();
-        if (run.nameColumn >= 0) {
-            expectView(true);
-            expectView(true);
-        }
-        {
-            const OrdinaryUser acting;
-            run.start();
-        }
+        startAsOrdinaryUser(run.nameColumn >= 0, run.start);
         EXPECT_EQ(bytes(theirs), theirBytes);
         EXPECT_NE(row(theirs), nullptr);
         EXPECT_TRUE(run.mineDone());
@@ -718,5 +725,233 @@ TEST_F(TagEditorRuns, AFileTheUserCannotWriteIsLeftAsItIsAndNamedAsReadOnlyByEve
         const QString text = at->value(0);
         EXPECT_TRUE(run.wholeText ? text == run.result : text.endsWith(run.result)) << text.toStdString();
         EXPECT_EQ(result.icons.value(int(at - result.rows.begin())), run.icon);
+    }
+}
+
+// Every run over several files meets each kind of file a run may not change, as an ordinary user would: an
+// archive named like an MP3 file, the user's own read-only file, another user's file, a FIFO, a file gone since
+// it was listed, and a good file. Each is changed or left as the run's rule says; a file left is named in the
+// run's result, and its bytes stay as they were.
+TEST_F(TagEditorRuns, EachRunDecidesOnceForEveryKindOfFileAndNamesWhatItLeaves)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const passwd* user = OrdinaryUser::account();
+    enum Kind { Good, Archive, Own, Theirs, Fifo, Gone };
+    const char* const kinds[] = {"Good", "Archive", "Own", "Theirs", "Fifo", "Gone"};
+    // The files of a run: "Band - <run> <kind>.mp3", tagged with the title "T <run> <kind>", listed alone.
+    QMap<QString, QString> paths;
+    const auto name = [](const char* run, const char* kind) {
+        return QStringLiteral("Band - %1 %2.mp3").arg(QLatin1String(run), QLatin1String(kind));
+    };
+    const auto makeFiles = [&](const char* run) {
+        for (const auto& entry : std::filesystem::directory_iterator(music.path()))
+            std::filesystem::remove(entry.path());
+        for (int kind = Good; kind <= Gone; ++kind) {
+            const QString path = folder() + "/" + name(run, kinds[kind]);
+            Mp3Fixture::Recipe recipe = tagged("T " + std::string(run) + " " + kinds[kind], 9);
+            if (kind == Archive)
+                Mp3Fixture::write(path.toStdString(), Mp3Fixture::cat({{'P', 'K', 3, 4, 20, 0, 0, 0, 0, 0},
+                                                                       Mp3Fixture::id3v1Block(recipe.tag)}));
+            else
+                Mp3Fixture::write(path.toStdString(), recipe);
+            if (kind != Theirs) {
+                EXPECT_EQ(::chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid), 0);
+            }
+            if (kind == Own || kind == Theirs) {
+                EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            }
+            paths[QString::fromLatin1(run) + kinds[kind]] = path;
+        }
+        listFolder();
+    };
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), user->pw_uid, user->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder()).constData(), 0777), 0);
+    open();
+    chooseFormat(1); // "Ar - Ti"
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+
+    const QString archive = QStringLiteral("This is a ZIP-Archive");
+    const QString readOnly = QStringLiteral("The file is read-only.");
+    const QString notAFile = QStringLiteral("The file is gone or is no regular file.");
+    // What a run does to each kind: changed, or left with this text (a result row's, or the end of it).
+    struct Left {
+        QString text; // empty: the file is changed
+        QString icon;
+    };
+    struct Run {
+        const char* run;
+        std::function<void()> start; // the user's clicks or keys
+        int nameColumn;              // of the file's name in the result view; -1: the run reports in the status
+        Left left[Gone + 1];
+        std::function<bool(const QString&)> changed; // the good file (and the user's own, where its flag goes)
+    };
+    const auto hasTitle = [](const QString& title) {
+        return [title](const QString& path) {
+            return QFile::exists(path) && readBack(path)->Title() == title.toStdString();
+        };
+    };
+    const Left exclamation[] = {{{}, {}},
+                                {archive, "Exclamation"},
+                                {readOnly, "Exclamation"},
+                                {readOnly, "Exclamation"},
+                                {notAFile, "Exclamation"},
+                                {notAFile, "Exclamation"}};
+    Run table[] = {
+        {"Save",
+         [&] {
+             press("tbrEdit");
+             QTest::mouseClick(field("txtYear"), Qt::LeftButton);
+             QTest::keyClicks(field("txtYear"), QStringLiteral("2001"));
+             press("tbrSave");
+         },
+         -1,
+         {{{}, {}},
+          {"a ZIP-Archive", {}},
+          {{}, {}},
+          {"read-only", {}},
+          {"gone or no regular file", {}},
+          {"gone or no regular file", {}}},
+         [](const QString& path) { return readBack(path)->Year() == "2001"; }},
+        {"Gen",
+         [&] {
+             // The title from the name, over the title the file has.
+             box("chkOverwrite0")->setChecked(true);
+             box("chkOverwriteEmpty")->setChecked(false);
+             press("tbrParse");
+         },
+         9,
+         {{"Ok", "Ok"},
+          exclamation[Archive],
+          {"read-only flag removed. ", "Ok"},
+          exclamation[Theirs],
+          exclamation[Fifo],
+          exclamation[Gone]},
+         [](const QString& path) {
+             return readBack(path)->Title() == QFileInfo(path).completeBaseName().mid(7).toStdString();
+         }},
+        {"Rem",
+         [&] { press("tbrRemove"); },
+         1,
+         {{{}, "Ok"},
+          exclamation[Archive],
+          exclamation[Own],
+          exclamation[Theirs],
+          exclamation[Fifo],
+          exclamation[Gone]},
+         [](const QString& path) {
+             fennick::EID3TagConstants type{};
+             readBack(path, &type);
+             return type == fennick::ID3Unknown;
+         }},
+        {"Ren",
+         [&] { press("tbrRename"); },
+         1,
+         {{"Band - T Ren Good.mp3", "Ok"},
+          exclamation[Archive],
+          exclamation[Own],
+          exclamation[Theirs],
+          exclamation[Fifo],
+          exclamation[Gone]},
+         [&](const QString&) { return hasTitle("T Ren Good")(folder() + "/Band - T Ren Good.mp3"); }},
+        // A deletion reads no bytes: an archive named like an MP3 file goes as any file the user picked.
+        {"Del",
+         [&] { QTest::keyClick(&list(), Qt::Key_Delete); },
+         1,
+         {{{}, "Ok"},
+          {{}, "Ok"},
+          {readOnly, "Critical"},
+          {readOnly, "Critical"},
+          {notAFile, "Critical"},
+          {notAFile, "Critical"}},
+         [](const QString& path) { return !QFile::exists(path); }},
+        {"Trk",
+         [&] { chooseFromRowMenu("mnuTrackNumberingAutomatically", paths["TrkGood"]); },
+         -1,
+         {{{}, {}},
+          {"a ZIP-Archive", {}},
+          {"read-only", {}},
+          {"read-only", {}},
+          {"gone or no regular file", {}},
+          {"gone or no regular file", {}}},
+         [](const QString& path) { return readBack(path)->Track() != 9; }},
+    };
+    for (const Run& run : table) {
+        SCOPED_TRACE(run.run);
+        makeFiles(run.run);
+        const auto path = [&](int kind) { return paths[QString::fromLatin1(run.run) + kinds[kind]]; };
+        clickRow(path(Good));
+        for (int kind = Archive; kind <= Gone; ++kind)
+            clickRow(path(kind), Qt::ControlModifier);
+        ASSERT_EQ(list().selectedItems().size(), Gone + 1);
+        // Since the listing, one file went and another became a FIFO.
+        ASSERT_TRUE(QFile::remove(path(Gone)));
+        ASSERT_TRUE(QFile::remove(path(Fifo)));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(Fifo)).constData(), 0666), 0);
+        std::vector<uint8_t> before[Gone + 1];
+        for (int kind = Archive; kind <= Theirs; ++kind)
+            before[kind] = bytes(path(kind));
+        startAsOrdinaryUser(run.nameColumn >= 0, run.start);
+        if (run.nameColumn >= 0) {
+            ASSERT_EQ(shown.size(), 2u);
+        }
+        // The status of a run without a result view names each file it left, by why: "Not written, <why>: <names>."
+        // or "<name> (<why>)".
+        QString status;
+        for (const auto& message : messages)
+            if (message.first.contains(QStringLiteral("Not written")) ||
+                message.first.contains(QStringLiteral("Track number")))
+                status = message.first;
+        const auto namedIn = [&status](const QString& fileName, const QString& why) {
+            const QString heading = QStringLiteral("Not written, ") + why + QStringLiteral(": ");
+            const int from = status.indexOf(heading);
+            const int to = status.indexOf(QStringLiteral("Not written, "), from + 1);
+            return status.contains(fileName + QStringLiteral(" (") + why + QLatin1Char(')')) ||
+                   (from >= 0 && status.mid(from, to < 0 ? -1 : to - from).contains(fileName));
+        };
+        for (int kind = Good; kind <= Gone; ++kind) {
+            SCOPED_TRACE(kinds[kind]);
+            const Left& left = run.left[kind];
+            const bool changed = run.nameColumn < 0 ? left.text.isEmpty() : left.icon == "Ok";
+            if (changed) {
+                EXPECT_TRUE(run.changed(path(kind)));
+            }
+            if (kind == Own && changed && std::string(run.run) != "Del" && std::string(run.run) != "Ren") {
+                EXPECT_EQ(modeOf(path(kind)), 0644u);
+            }
+            if (!changed) {
+                if (kind == Fifo) {
+                    struct stat status {};
+                    EXPECT_EQ(::stat(QFile::encodeName(path(kind)).constData(), &status), 0);
+                    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+                } else if (kind == Gone) {
+                    EXPECT_FALSE(QFile::exists(path(kind)));
+                } else {
+                    EXPECT_EQ(bytes(path(kind)), before[kind]);
+                }
+                EXPECT_NE(row(path(kind)), nullptr);
+            }
+            const QString fileName = QFileInfo(path(kind)).fileName();
+            if (run.nameColumn < 0) {
+                if (left.text.isEmpty()) {
+                    EXPECT_FALSE(status.contains(fileName)) << status.toStdString();
+                } else {
+                    EXPECT_TRUE(namedIn(fileName, left.text)) << status.toStdString();
+                }
+                continue;
+            }
+            const Shown& result = shown[1];
+            const auto at = std::find_if(result.rows.begin(), result.rows.end(), [&](const QStringList& cells) {
+                return cells.value(run.nameColumn) == fileName;
+            });
+            ASSERT_NE(at, result.rows.end());
+            const QString text = at->value(0);
+            if (!left.text.isEmpty()) {
+                EXPECT_TRUE(text.endsWith(left.text)) << text.toStdString();
+            }
+            EXPECT_EQ(result.icons.value(int(at - result.rows.begin())), left.icon);
+        }
     }
 }

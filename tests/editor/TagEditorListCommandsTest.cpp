@@ -564,7 +564,8 @@ TEST_F(TagEditorList, AReadOnlyFileFailsByItsOwnBitAndTheRunGoesOn)
     EXPECT_EQ(bytes(locked), lockedBytes);
     EXPECT_EQ(modeOf(locked) & 0777, 0444u) << "numbering never clears the read-only flag";
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QPair<QString, int>& m) {
-        return m == qMakePair(QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed: b.mp3"), 2);
+        return m == qMakePair(
+                        QStringLiteral("2 Track number(s) successful, 1 Track number(s) failed: b.mp3 (read-only)"), 2);
     }));
 }
 

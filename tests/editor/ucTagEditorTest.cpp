@@ -1064,9 +1064,8 @@ TEST_F(TagEditorPage, AFileThatCannotBeWrittenEndsASaveOfSeveralWithTheLibrarysE
     click({a, b, c});
     action("tbrEdit")->trigger();
     QTest::keyClicks(field("txtYear"), "2024");
-    // A folder in place of the second file: no tag can be written to it.
-    std::filesystem::remove(b.toStdString());
-    std::filesystem::create_directory(b.toStdString());
+    // An empty file in place of the second one: the library writes no tag to a file without audio.
+    Mp3Fixture::write(b.toStdString(), std::vector<uint8_t>{});
     action("tbrSave")->trigger();
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_EQ(prompt.requests[0].icon, PromptTypes::Icon::Critical);

@@ -21,12 +21,6 @@ const QString ZipSource = QStringLiteral("HelperFunctions::IsZIPFile()");
     raiseError(number, QCoreApplication::applicationName(), description);
 }
 
-// The ZIP signature: "PK" 3 4 and the low byte of version 2.0 needed to extract.
-bool isZIPSignature(const char (&bytes)[5])
-{
-    return std::memcmp(bytes, "PK\x03\x04\x14", 5) == 0;
-}
-
 // Both ZIP probes pass their failures on under one source.
 template <typename Fn> bool zipProbe(Fn&& fn)
 {
@@ -50,7 +44,7 @@ std::optional<bool> startsWithZIPSignature(const QString& Path, QString& why)
         why = file.errorString();
         return std::nullopt;
     }
-    return isZIPSignature(buffer);
+    return IsZIPSignature(buffer);
 }
 
 } // namespace
@@ -132,7 +126,7 @@ bool IsZIPStream(QIODevice& file)
         file.seek(position);
         if (got < 0)
             raisePlatform(ErrorNumbers::FileAccess, file.errorString());
-        return isZIPSignature(buffer);
+        return IsZIPSignature(buffer);
     });
 }
 
@@ -157,10 +151,9 @@ bool IsZIPDescriptor(int fd)
     return IsZIPStream(file);
 }
 
-bool IsReadableZIPFile(const QString& Path)
+bool IsZIPSignature(const char (&bytes)[5])
 {
-    QString why;
-    return FileExists(Path) && startsWithZIPSignature(Path, why).value_or(false);
+    return std::memcmp(bytes, "PK\x03\x04\x14", 5) == 0;
 }
 
 } // namespace HelperFunctions

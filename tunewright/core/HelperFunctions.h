@@ -31,8 +31,7 @@ bool IsZIPFile(const QString& Path);
 // IsZIPStream on a file the caller holds open for reading (the descriptor stays open): a check made where the
 // file is then written or read needs no second open, which another file could meet under the same name.
 bool IsZIPDescriptor(int fd);
-// IsZIPFile for a run over many files, raising nothing: a file that cannot be read counts as no archive, since
-// the run's own read of it says why it fails.
-bool IsReadableZIPFile(const QString& Path);
+// The five bytes are the ZIP signature: "PK" 3 4 and the low byte of version 2.0 needed to extract.
+bool IsZIPSignature(const char (&bytes)[5]);
 
 } // namespace HelperFunctions

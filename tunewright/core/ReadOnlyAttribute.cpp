@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <fcntl.h>
-#include <fennick/ReadOnlyFile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,22 +37,6 @@ bool clear(const QString& path)
     if ((status.st_mode & S_IWUSR) == 0 && ::chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
         return false;
     return !isSet(path);
-}
-
-RunAccess forRun(const QString& path, bool clearOwnFlag, fennick::ReadOnlyFile* opened)
-{
-    // Open for writing with the owner's write bit set: nothing stands in the way.
-    if ((opened && !opened->readOnly()) || !isSet(path))
-        return RunAccess::Go;
-    if (!canClear(path))
-        return RunAccess::Locked;
-    if (!clearOwnFlag)
-        return RunAccess::Go;
-    if (!clear(path))
-        return RunAccess::Locked;
-    if (opened)
-        opened->restat(); // the write goes by the mode the file has now
-    return RunAccess::FlagCleared;
 }
 
 } // namespace ReadOnlyAttribute

@@ -1,8 +1,7 @@
 #include "core/TrackNumbering.h"
 
 #include "core/FileFailure.h"
-#include "core/HelperFunctions.h"
-#include "core/ReadOnlyAttribute.h"
+#include "core/RunFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,28 +51,25 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written)
 {
     Outcome outcome;
-    const auto refused = [&outcome](const QString& file, const QString& why, bool readOnly = false) {
+    const auto refused = [&outcome](const QString& file, const QString& why, const QString& kind = QString()) {
         cError failure;
         failure.Source = QStringLiteral("Track numbering");
         failure.Description = why;
         failure.Mode = 1;
-        outcome.failures.push_back({file, FileFailure::named(file, failure), readOnly});
+        outcome.failures.push_back({file, FileFailure::named(file, failure), kind});
     };
+    // Numbering never takes a read-only flag off.
+    const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Keep);
     fennick::FileHandler handler;
     for (const auto& [file, number] : plan) {
-        // An archive named like an MP3 file may end in bytes that read as a tag; the number never goes there.
-        if (HelperFunctions::IsReadableZIPFile(file)) {
-            refused(file, QStringLiteral("This is a ZIP-Archive"));
+        const RunFile run(file, rule);
+        if (!run.mayChange()) {
+            refused(file, run.refusal(), run.kind());
             continue;
         }
+        // A file that could not be opened goes by its name, whose steps say why it fails.
+        fennick::ReadWriteFile* opened = run.writable();
         handler.setFileName(QFile::encodeName(file).toStdString());
-        // One open for the read and the write; a file that cannot be opened for writing takes the steps by its
-        // name, which fail as they always did.
-        const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
-        if (ReadOnlyAttribute::forRun(file, false, opened.get()) == ReadOnlyAttribute::RunAccess::Locked) {
-            refused(file, QStringLiteral("The file is read-only."), true);
-            continue;
-        }
         if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
             refused(file, QStringLiteral("The file has no ID3v1x tag."));
             continue;
@@ -89,7 +85,7 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         tag->setTagType(fennick::ID3V11);
         if (opened ? handler.WriteTagTo(*opened) : handler.WriteTag()) {
             if (written)
-                written(file, opened.get());
+                written(file, opened);
         } else {
             outcome.failures.push_back({file, FileFailure::ofLibrary(file, handler)});
         }
@@ -104,7 +100,8 @@ QString ResultText(int32_t count, const Outcome& outcome)
         return QStringLiteral("Track number(s) successfully set");
     QStringList names;
     for (const Outcome::Failure& failure : outcome.failures)
-        names << QFileInfo(failure.file).fileName() + (failure.readOnly ? QStringLiteral(" (read-only)") : QString());
+        names << QFileInfo(failure.file).fileName() +
+                     (failure.kind.isEmpty() ? QString() : QStringLiteral(" (") + failure.kind + QLatin1Char(')'));
     return QString::number(count - failed) + QStringLiteral(" Track number(s) successful, ") + QString::number(failed) +
            QStringLiteral(" Track number(s) failed: ") + names.join(QStringLiteral(", "));
 }

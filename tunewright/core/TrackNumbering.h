@@ -31,8 +31,8 @@ std::vector<std::pair<QString, int32_t>> Plan(const QStringList& files, int32_t 
 struct Outcome {
     struct Failure {
         QString file;
-        cError why;            // the file named in it
-        bool readOnly = false; // left as it is: the user cannot write it
+        cError why;   // the file named in it
+        QString kind; // left as it is: why, as a list of names says it ("read-only")
     };
     // In the order of the plan.
     std::vector<Failure> failures;
@@ -43,13 +43,13 @@ struct Outcome {
 // name), so what is read of it next needs no second open.
 using Written = std::function<void(const QString& file, fennick::ReadOnlyFile* opened)>;
 
-// Writes the planned numbers. A ZIP archive, a file the user cannot write or make writable, a file without a
-// tag, or one the tag library refuses (read-only by its owner's bit, a number over 255), counts as failed; its
-// number goes to no other file and the run goes on. The read-only flag is never cleared.
+// Writes the planned numbers, each file opened once. A file the run may not change (RunFile: an archive, a
+// read-only file, no regular file), a file without a tag, or one the tag library refuses (a number over 255),
+// counts as failed; its number goes to no other file and the run goes on. The read-only flag is never cleared.
 Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Written& written = {});
 
-// The status text of a run over `count` files; the failed files are named by their file names, a file the user
-// cannot write as read-only.
+// The status text of a run over `count` files; the failed files are named by their file names, a file left as it
+// is with why ("(read-only)").
 QString ResultText(int32_t count, const Outcome& outcome);
 
 } // namespace TrackNumbering

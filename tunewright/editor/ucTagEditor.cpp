@@ -21,6 +21,7 @@
 #include "core/NumberText.h"
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/RunFile.h"
 #include "core/ScopeExit.h"
 #include "core/ServiceManager.h"
 #include "core/TagEditorSettings.h"
@@ -746,6 +747,7 @@ void ucTagEditor::updateRow(QTreeWidgetItem* row, const ListedFile& listed)
 {
     const QString before = ListView::key(row);
     m_mp3List->updateItem(row, listed, kMP3File, kMP3FileWithoutTag);
+    followRename(before, listed.path);
     followMPEGInfo(before, &listed, listed.path);
 }
 
@@ -1224,26 +1226,39 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
     const std::shared_ptr<fennick::Tag> panelTag = m_ui.tagPanel->ID3v1xTag();
     TagFitReport fit;
     int32_t written = 0;
-    // What the one-file click refuses, a run over several files leaves alone.
-    QStringList archives;
-    QStringList readOnly;
+    // What the one-file click refuses, a run over several files leaves alone, and names by why.
+    QList<QPair<QString, QStringList>> left;
+    const auto leave = [&left](const RunFile& run, const QString& file) {
+        const QString kind = run.kind();
+        auto at = std::find_if(left.begin(), left.end(), [&](const auto& entry) { return entry.first == kind; });
+        if (at == left.end())
+            at = left.insert(left.end(), {kind, {}});
+        at->second << modFileFunction::GetFileNamePart(file);
+    };
     // The run ends at the first file that fails, and the report names that file.
     std::optional<cError> failure;
     const auto fail = [&failure](const QString& file, const fennick::FileHandler& handler) {
         failure = FileFailure::ofLibrary(file, handler);
         basUtilities::LogError(*failure);
     };
+    // The user's own read-only flag goes without a question; a file that stays read-only (another user's, on
+    // a read-only mount) is not written, as the one-file save refuses it.
+    const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
-        if (HelperFunctions::IsReadableZIPFile(file)) {
-            archives << modFileFunction::GetFileNamePart(file);
+        // One open for the decision, the read, the write and the row's refresh; a file that could not be opened
+        // takes the steps by its name, which report why.
+        const RunFile run(file, rule);
+        if (!run.mayChange()) {
+            leave(run, file);
             continue;
         }
+        fennick::ReadWriteFile* opened = run.writable();
         fennick::FileHandler handler;
         handler.setFileName(modTag::EncodedPath(file));
-        const bool hasTag = handler.ReadTag() != fennick::ID3Unknown;
+        const bool hasTag = (opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) != fennick::ID3Unknown;
         // A file with a tag that cannot be read is not written over; one without a tag gets the panel's.
-        if (!hasTag && handler.HasTag()) {
+        if (!hasTag && (opened ? handler.HasTagIn(*opened) : handler.HasTag())) {
             fail(file, handler);
             break;
         }
@@ -1268,20 +1283,14 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
             tag->setYear(panelTag->Year());
         if (!hasTag)
             handler.setID3v1xTag(panelTag);
-        // The user's own read-only flag goes without a question; a file that stays read-only (another user's,
-        // on a read-only mount) is not written, as the one-file save refuses it.
-        if (ReadOnlyAttribute::forRun(file, true) == ReadOnlyAttribute::RunAccess::Locked) {
-            readOnly << modFileFunction::GetFileNamePart(file);
-            continue;
-        }
         const fennick::TagFit fits = fennick::TagFit::of(*handler.ID3v1xTag());
-        if (handler.WriteTag()) {
+        if (opened ? handler.WriteTagTo(*opened) : handler.WriteTag()) {
             fit.add(fits);
             ++written;
         } else {
             fail(file, handler);
         }
-        updateRow(row, file);
+        updateRow(row, file, opened, QStringLiteral("ucTagEditor::cmdOK_Click"));
         if (failure)
             break;
     }
@@ -1295,11 +1304,8 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
                              .arg(fit.files())
                              .arg(written) +
                          fit.fields() + QLatin1Char('.');
-        if (!archives.isEmpty())
-            notes << QStringLiteral("Not written, a ZIP-Archive: ") + archives.join(QStringLiteral(", ")) +
-                         QLatin1Char('.');
-        if (!readOnly.isEmpty())
-            notes << QStringLiteral("Not written, read-only: ") + readOnly.join(QStringLiteral(", ")) +
+        for (const auto& [kind, names] : left)
+            notes << QStringLiteral("Not written, ") + kind + QStringLiteral(": ") + names.join(QStringLiteral(", ")) +
                          QLatin1Char('.');
         message = notes.join(QLatin1Char(' '));
         severity = notes.isEmpty() ? 0 : 2;
@@ -1429,7 +1435,7 @@ bool ucTagEditor::ParseTag(const QString& fileName, const TagFormat& format, fen
     }
 }
 
-bool ucTagEditor::removeTag(QTreeWidgetItem* item)
+bool ucTagEditor::removeTag(QTreeWidgetItem* item, fennick::ReadWriteFile* given)
 {
     const QString file = ListView::key(item);
     // The panel is read again only when it shows this file alone: in a run over several files it stays theirs.
@@ -1450,10 +1456,11 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item)
         handler.setFileName(modTag::EncodedPath(file));
         // One open for the cut and the reads after it; a file that cannot be opened for writing takes the steps
         // by its name, which report why.
-        const auto opened = fennick::ReadWriteFile::openIfPossible(handler.FileName());
+        const auto own = given ? nullptr : fennick::ReadWriteFile::openIfPossible(handler.FileName());
+        fennick::ReadWriteFile* opened = given ? given : own.get();
         if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {
             // The row and the panel show the file as one read after the cut found it.
-            const auto tag = updateRow(item, file, opened.get(), QStringLiteral("ucTagEditor::removeTag"));
+            const auto tag = updateRow(item, file, opened, QStringLiteral("ucTagEditor::removeTag"));
             if (shown)
                 ShowStatus(tag ? modTag::ShowTag(tag, *m_ui.tagPanel) : modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
             m_error.Clear();

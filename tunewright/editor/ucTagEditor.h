@@ -22,6 +22,7 @@
 
 namespace fennick {
 class ReadOnlyFile;
+class ReadWriteFile;
 class Tag;
 } // namespace fennick
 class AudioFile;
@@ -121,8 +122,9 @@ public:
     void cmdParse_Click();
     // Fills tag from the file name by the format; the outcome stands in the page's error record.
     bool ParseTag(const QString& fileName, const TagFormat& format, fennick::Tag& tag);
-    // Removes the tag of the row's file; true when it ran to its end, the outcome in the error record.
-    bool removeTag(QTreeWidgetItem* item);
+    // Removes the tag of the row's file; true when it ran to its end, the outcome in the error record. A run
+    // over several files hands in the file as it opened it, else the file is opened here.
+    bool removeTag(QTreeWidgetItem* item, fennick::ReadWriteFile* opened = nullptr);
 
     // Commands the toolbar and menus start; later commands hook in here.
     void tbrMain_ButtonClick(const QString& key);

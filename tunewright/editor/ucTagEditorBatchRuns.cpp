@@ -6,8 +6,7 @@
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
 #include "core/FileFailure.h"
-#include "core/HelperFunctions.h"
-#include "core/ReadOnlyAttribute.h"
+#include "core/RunFile.h"
 #include "core/ScopeExit.h"
 #include "core/Twips.h"
 #include "core/basUtilities.h"
@@ -17,7 +16,6 @@
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
 #include "media/ListedFile.h"
-#include "media/ListedFileReadAhead.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -48,11 +46,6 @@ void fitAndCount(frmBatchView& view)
     modListView::AutoSizeColumns(*view.List(), -2);
     view.setListNumEntries(view.List()->count());
 }
-
-// A ZIP archive named like an MP3 file: the one-file click refuses it, and every run leaves it as it is.
-const QString kZIPArchive = QStringLiteral("This is a ZIP-Archive");
-// A file the user cannot write and cannot make writable: every run leaves it as it is too.
-const QString kReadOnly = QStringLiteral("The file is read-only.");
 
 QString trackText(const fennick::Tag& tag)
 {
@@ -134,49 +127,41 @@ bool askFileRun(frmBatchView& view, const QString& title, const QString& caption
     return askToGoOn(view);
 }
 
-// The file's tag, read through one open; null when it has none. A file that cannot be read throws, as the
-// test for a tag always did.
-std::shared_ptr<fennick::Tag> tagOf(const QString& path)
+// The file's tag, read through the run's open of it; null when it has none. A file that cannot be read throws, as
+// the test for a tag always did; one the run could not open is read by its name, which says why.
+std::shared_ptr<fennick::Tag> tagOf(const QString& path, const RunFile& run)
 {
-    const fennick::ReadOnlyFile file(modTag::EncodedPath(path));
     fennick::FileHandler handler;
-    if (!handler.HasTagIn(file))
+    if (const fennick::ReadOnlyFile* file = run.file()) {
+        if (!handler.HasTagIn(*file))
+            return nullptr;
+        handler.ReadTagFrom(*file);
+        return handler.ID3v1xTag();
+    }
+    handler.setFileName(modTag::EncodedPath(path));
+    if (!handler.HasTag())
         return nullptr;
-    handler.ReadTagFrom(file);
+    handler.ReadTag();
     return handler.ID3v1xTag();
 }
 
-// The tags of the files a run asks for, in that order, read ahead on worker threads while the run builds its
-// rows, as the file list reads its files. A file not read ahead, or one whose reading failed, is read here.
-class TagsAhead {
-public:
-    explicit TagsAhead(QStringList paths) : m_paths(std::move(paths)) { queueUpTo(kWindow); }
+// The file's tag as a question shows it, read through the run's open of it; null when it has none or cannot be
+// read, which the run itself then meets and reports.
+std::shared_ptr<fennick::Tag> shownTagOf(const QString& path, const RunFile& run)
+{
+    fennick::FileHandler handler;
+    handler.setFileName(modTag::EncodedPath(path));
+    const fennick::ReadOnlyFile* file = run.file();
+    return (file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown ? handler.ID3v1xTag()
+                                                                                          : nullptr;
+}
 
-    // The next file's tag; null when it has none.
-    std::shared_ptr<fennick::Tag> next(const QString& path)
-    {
-        queueUpTo(++m_taken + kWindow);
-        const std::optional<ListedFile> read = m_ahead.take(path);
-        if (read && !read->failure)
-            return read->hasTag ? read->tag : nullptr;
-        fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(path));
-        return handler.ReadTag() != fennick::ID3Unknown ? handler.ID3v1xTag() : nullptr;
-    }
-
-private:
-    void queueUpTo(int count)
-    {
-        while (m_queued < std::min<int>(count, int(m_paths.size())))
-            m_ahead.queue(m_paths.at(m_queued++));
-    }
-
-    static constexpr int kWindow = 256; // files queued ahead of the one asked for
-    const QStringList m_paths;
-    ListedFileReadAhead m_ahead;
-    int m_queued = 0;
-    int m_taken = 0;
-};
+// A row of a batch view for a file the run leaves as it is: why, as a warning.
+void markLeft(ListView& list, QTreeWidgetItem* row, const RunFile& run)
+{
+    row->setText(0, run.refusal());
+    list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+}
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
 class ListBusy {
@@ -249,12 +234,11 @@ void ucTagEditor::GenerateTags()
     const QColor red(Qt::red);
     // Each row goes in whole, one after the other (not in a fill): the list then knows each row's place,
     // which the run's changes to the rows need.
-    const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
-    QStringList paths;
-    for (QTreeWidgetItem* pageRow : pageRows)
-        paths << ListView::key(pageRow);
-    TagsAhead tags(paths);
-    for (const QString& path : paths) {
+    // The run clears the user's own read-only flag: the question names only what it will leave alone.
+    const RunFile::Rule preview(RunFile::Access::Read, RunFile::OwnFlag::Clear);
+    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        const QString path = ListView::key(pageRow);
+        const RunFile file(path, preview);
         auto parsed = std::make_shared<fennick::Tag>();
         ParseTag(path, *format, *parsed);
         QString icon = frmBatchView::IconInformationKey();
@@ -267,7 +251,7 @@ void ucTagEditor::GenerateTags()
         // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
         QStringList cells(11);
         cells[0] = result;
-        if (const std::shared_ptr<fennick::Tag> found = tags.next(path)) {
+        if (const std::shared_ptr<fennick::Tag> found = file.mayChange() ? shownTagOf(path, file) : nullptr) {
             const fennick::Tag& existing = *found;
             cells[1] = QString::fromStdString(existing.Artist());
             cells[2] = QString::fromStdString(existing.Title());
@@ -296,10 +280,8 @@ void ucTagEditor::GenerateTags()
             if (after.isEmpty())
                 row->setForeground(column, red);
         }
-        if (HelperFunctions::IsReadableZIPFile(path)) {
-            row->setText(0, kZIPArchive);
-            list.setSmallIcon(row, frmBatchView::IconExclamationKey());
-        }
+        if (!file.mayChange())
+            markLeft(list, row, file);
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
@@ -316,29 +298,24 @@ void ucTagEditor::GenerateTags()
     {
         const QuietRows quiet(list);
         const QBrush text = list.palette().brush(QPalette::Text);
+        // The user's own read-only flag goes without a question.
+        const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
         for (int index = 1; index <= count; ++index) {
             QTreeWidgetItem* row = list.row(index);
             const QString path = ListView::key(row);
             ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
-            if (HelperFunctions::IsReadableZIPFile(path)) {
-                row->setText(0, kZIPArchive);
-                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+            // One open for the decision, the read, the write and the row's refresh; a file that could not be
+            // opened takes the steps by its name, which report why.
+            const RunFile run(path, rule);
+            if (!run.mayChange()) {
+                markLeft(list, row, run);
                 continue;
             }
+            fennick::ReadWriteFile* file = run.writable();
             QString note;
             fennick::FileHandler handler;
             handler.setFileName(modTag::EncodedPath(path));
-            // One open for the read, the write and the row's refresh; a file that cannot be opened for writing
-            // takes the steps by its name, which report why.
-            const auto file = fennick::ReadWriteFile::openIfPossible(handler.FileName());
-            // The user's own read-only flag goes without a question; a file that stays read-only is left alone.
-            const ReadOnlyAttribute::RunAccess access = ReadOnlyAttribute::forRun(path, true, file.get());
-            if (access == ReadOnlyAttribute::RunAccess::Locked) {
-                row->setText(0, kReadOnly);
-                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
-                continue;
-            }
-            if (access == ReadOnlyAttribute::RunAccess::FlagCleared)
+            if (run.verdict() == RunFile::Verdict::FlagCleared)
                 note = QStringLiteral("read-only flag removed. ");
             list.setSmallIcon(row, frmBatchView::IconOkKey());
             std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
@@ -361,7 +338,7 @@ void ucTagEditor::GenerateTags()
                 if (row->foreground(column).color() == red)
                     row->setForeground(column, text);
             row->setText(0, note.isEmpty() ? QStringLiteral("Ok") : note);
-            updateRow(m_mp3List->ListItem(path), path, file.get(), QStringLiteral("ucTagEditor::GenerateTags"));
+            updateRow(m_mp3List->ListItem(path), path, file, QStringLiteral("ucTagEditor::GenerateTags"));
         }
     }
     followSelection();
@@ -399,17 +376,16 @@ void ucTagEditor::RemoveTags()
         {
             const Filling filling(*view->List());
             m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+            // A removal never takes a read-only flag off.
+            const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Keep);
             for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
                 const QString path = ListView::key(pageRow);
-                if (HelperFunctions::IsReadableZIPFile(path)) {
-                    addFileResult(*view->List(), true, 1, kZIPArchive, path);
+                const RunFile run(path, rule);
+                if (!run.mayChange()) {
+                    addFileResult(*view->List(), true, 1, run.refusal(), path);
                     continue;
                 }
-                if (ReadOnlyAttribute::forRun(path, false) == ReadOnlyAttribute::RunAccess::Locked) {
-                    addFileResult(*view->List(), true, 1, kReadOnly, path);
-                    continue;
-                }
-                const bool ran = removeTag(pageRow);
+                const bool ran = removeTag(pageRow, run.writable());
                 addFileResult(*view->List(), ran, m_error.Mode, m_error.Stream(), path);
             }
         }
@@ -473,16 +449,18 @@ void ucTagEditor::RenameFiles()
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QString noTag = QStringLiteral("File has no ID3v1x Tag");
     BatchTag2File renamer;
+    // A rename never takes a read-only flag off.
+    const RunFile::Rule rule(RunFile::Access::Read, RunFile::OwnFlag::Keep);
     {
         const Filling filling(*view->List());
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
             QTreeWidgetItem* row =
                 view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
-            if (HelperFunctions::IsReadableZIPFile(path)) {
-                row->setText(0, kZIPArchive);
-                view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
-            } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path)) {
+            const RunFile file(path, rule);
+            if (!file.mayChange()) {
+                markLeft(*view->List(), row, file);
+            } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path, file)) {
                 renamer.Initialize(tag, format);
                 const QString name = renamer.FileName();
                 row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
@@ -505,23 +483,36 @@ void ucTagEditor::RenameFiles()
         ShowStatus(QStringLiteral("Renaming Files ..."), 1, 0);
         turnIntoResultView(*view, QStringLiteral("Renaming Files result"), columns);
 
-        // Every target is known before the first file moves, so a chain goes back to front.
+        // Every target is known before the first file moves, so a chain goes back to front. Each file is opened
+        // once, here: what its row shows after the rename is read now, since a rename changes no byte of it.
         struct File {
             QTreeWidgetItem* pageRow;
             QString path;
             std::shared_ptr<fennick::Tag> tag;
             QString text, icon, current;
+            std::optional<ListedFile> listed;
         };
         std::vector<File> files;
         QStringList sources, targets;
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-            File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}};
+            File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}, {}};
             file.current = file.path;
             QString target;
-            if (HelperFunctions::IsReadableZIPFile(file.path))
-                file.text = kZIPArchive;
-            else
-                file.tag = tagOf(file.path);
+            const RunFile run(file.path, rule);
+            if (!run.mayChange()) {
+                file.text = run.refusal();
+            } else if (fennick::ReadOnlyFile* opened = run.file()) {
+                file.listed = ListedFile::read(file.path, *opened);
+                // Only a file with a tag moves; one that could not be read is tested for a tag as always.
+                if (file.listed->failure)
+                    file.tag = tagOf(file.path, run);
+                else if (file.listed->hasTag)
+                    file.tag = file.listed->tag;
+                if (!file.tag || file.listed->failure)
+                    file.listed.reset();
+            } else {
+                file.tag = tagOf(file.path, run);
+            }
             if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
@@ -539,7 +530,8 @@ void ucTagEditor::RenameFiles()
                 continue;
             renamer.Initialize(file.tag, format);
             QString newPath;
-            if (renamer.RenameFile(file.path, newPath)) {
+            // Whether the file is there and may change was looked at when it was opened.
+            if (renamer.RenameFile(file.path, newPath, /*checked=*/true)) {
                 file.text = modFileFunction::GetFileNamePart(newPath);
                 file.icon = frmBatchView::IconOkKey();
                 file.current = newPath;
@@ -552,7 +544,12 @@ void ucTagEditor::RenameFiles()
             // Re-keyed in the same order, so a row never takes a key another row still holds. A row that
             // cannot take its new key (a stale row holds it) is that file's failure, not the run's end.
             try {
-                updateRow(file.pageRow, file.current);
+                if (file.listed) {
+                    file.listed->path = file.current;
+                    updateRow(file.pageRow, *file.listed);
+                } else {
+                    updateRow(file.pageRow, file.current);
+                }
             } catch (...) {
                 cError failure;
                 failure.CopyError(std::current_exception());

@@ -12,7 +12,7 @@
 #include "core/FileFailure.h"
 #include "core/HelperFunctions.h"
 #include "core/Prompt.h"
-#include "core/ReadOnlyAttribute.h"
+#include "core/RunFile.h"
 #include "editor/modTag.h"
 #include "editor/ucID3v1xTag.h"
 #include "formats/BatchTag2File.h"
@@ -33,13 +33,14 @@
 
 namespace {
 
-// The file goes only when the program itself may write it: the owner's write bit decides, even for root.
+// The file goes only when the program itself may write it: the owner's write bit decides, even for root. Only a
+// regular file goes; the flag stays, so a read-only file stays as well.
 void removeFile(const QString& path)
 {
     // The caller names the file.
-    if (ReadOnlyAttribute::isSet(path))
-        raiseError(ErrorNumbers::FileAccess, QStringLiteral("DeleteFile"),
-                   QStringLiteral("Path/File access error: the file is read-only."));
+    const RunFile file(path, RunFile::Rule(RunFile::Access::Name, RunFile::OwnFlag::Keep));
+    if (!file.mayChange())
+        raiseError(ErrorNumbers::FileAccess, QStringLiteral("DeleteFile"), file.refusal());
     std::error_code error;
     if (!std::filesystem::remove(std::filesystem::path(modTag::EncodedPath(path)), error))
         raiseError(error ? error.value() : 53, QStringLiteral("DeleteFile"),

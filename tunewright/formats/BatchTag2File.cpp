@@ -86,10 +86,10 @@ QString BatchTag2File::FileName()
     }
 }
 
-QString BatchTag2File::checkedTarget(const QString& fileName, int32_t& mode)
+QString BatchTag2File::checkedTarget(const QString& fileName, int32_t& mode, bool checked)
 {
     const QFileInfo file(fileName);
-    if (!file.isFile()) {
+    if (!checked && !file.isFile()) {
         mode = 1;
         raiseError(ErrorNumbers::CustomBase, kRenameSource,
                    QStringLiteral("File '") + fileName + QStringLiteral("' does not exist."));
@@ -106,7 +106,7 @@ QString BatchTag2File::checkedTarget(const QString& fileName, int32_t& mode)
         raiseError(ErrorNumbers::CustomBase, kRenameSource,
                    QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
     // A file the program may not change keeps its name too.
-    if (target != fileName && ReadOnlyAttribute::isSet(fileName)) {
+    if (!checked && target != fileName && ReadOnlyAttribute::isSet(fileName)) {
         mode = 1;
         raiseError(ErrorNumbers::CustomBase, kRenameSource,
                    QStringLiteral("The file '") + fileName + QStringLiteral("' is read-only."));
@@ -128,14 +128,14 @@ bool BatchTag2File::CanRename(const QString& fileName)
     }
 }
 
-bool BatchTag2File::RenameFile(const QString& path, QString& newPath)
+bool BatchTag2File::RenameFile(const QString& path, QString& newPath, bool checked)
 {
     const QString fileName = path; // newPath may be the same text as path
     newPath.clear();
     int32_t mode = 2;
     m_lastError.Mode = mode;
     try {
-        const QString target = checkedTarget(fileName, mode);
+        const QString target = checkedTarget(fileName, mode, checked);
         QString refusal;
         if (modFileFunction::renameFromTo(fileName, target, refusal)) {
             mode = 1;

@@ -21,8 +21,9 @@ public:
     QString FileName();
     // Renames the file within its folder to FileName, "." and its old extension, never over another
     // file nor a read-only file. True with the new path; false with an empty path and LastError set.
-    // newPath may be the caller's path variable itself.
-    bool RenameFile(const QString& fileName, QString& newPath);
+    // newPath may be the caller's path variable itself. `checked`: the caller has just looked at the file
+    // (RunFile), so whether it is there and may change is not asked again.
+    bool RenameFile(const QString& fileName, QString& newPath, bool checked = false);
     // What RenameFile checks before it renames (the file, its new name, the read-only attribute), so a caller
     // can refuse before it asks the user. False with LastError set as RenameFile would set it.
     bool CanRename(const QString& fileName);
@@ -31,7 +32,7 @@ public:
 private:
     QString buildName(int32_t& mode) const;
     // The path RenameFile renames to; raises with `mode` set where it refuses.
-    QString checkedTarget(const QString& fileName, int32_t& mode);
+    QString checkedTarget(const QString& fileName, int32_t& mode, bool checked = false);
 
     std::shared_ptr<const fennick::Tag> m_tag;
     std::shared_ptr<const TagFormat> m_format;

@@ -1,0 +1,210 @@
+#include "core/RunFile.h"
+#include "Mp3Fixture.h"
+#include "OrdinaryUser.h"
+#include "TempDir.h"
+
+#include <QString>
+#include <fennick/FileHandler.h>
+#include <fennick/ReadWriteFile.h>
+#include <fennick/Tag.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+using Verdict = RunFile::Verdict;
+using Access = RunFile::Access;
+using OwnFlag = RunFile::OwnFlag;
+
+// The kinds of file a run meets.
+enum Kind { Good, Archive, OwnReadOnly, TheirReadOnly, Fifo, Gone, Folder };
+const char* const kindNames[] = {"good", "archive", "own read-only", "their read-only", "fifo", "gone", "folder"};
+
+// One of each kind in a folder of the acting user's; `mine` owns the user's own files.
+class Files {
+public:
+    explicit Files(uid_t mine, gid_t group)
+    {
+        Mp3Fixture::Recipe tagged;
+        tagged.withId3v1 = true;
+        tagged.tag = {"Title", "Band", "Record", "1999", "Note", 3, 12};
+        const auto own = [&](const std::string& path) {
+            EXPECT_EQ(::chown(path.c_str(), mine, group), 0);
+            return path;
+        };
+        m_paths[Good] = own(write("good.mp3", tagged));
+        // An archive named like an MP3 file whose last bytes read as a tag.
+        m_paths[Archive] = m_dir.file("archive.mp3");
+        Mp3Fixture::write(m_paths[Archive],
+                          Mp3Fixture::cat({{'P', 'K', 3, 4, 20, 0, 0, 0, 0, 0}, Mp3Fixture::id3v1Block(tagged.tag)}));
+        own(m_paths[Archive]);
+        m_paths[OwnReadOnly] = own(write("own.mp3", tagged));
+        EXPECT_EQ(::chmod(m_paths[OwnReadOnly].c_str(), 0444), 0);
+        // Root's, and not to be written by anyone else.
+        m_paths[TheirReadOnly] = write("theirs.mp3", tagged);
+        EXPECT_EQ(::chmod(m_paths[TheirReadOnly].c_str(), 0644), 0);
+        m_paths[Fifo] = m_dir.file("pipe.mp3");
+        EXPECT_EQ(::mkfifo(m_paths[Fifo].c_str(), 0666), 0);
+        own(m_paths[Fifo]);
+        m_paths[Gone] = m_dir.file("gone.mp3");
+        m_paths[Folder] = m_dir.file("folder.mp3");
+        EXPECT_EQ(::mkdir(m_paths[Folder].c_str(), 0777), 0);
+        own(m_dir.path().string());
+        for (int kind = Good; kind <= Folder; ++kind)
+            if (kind != Gone && kind != Fifo && kind != Folder)
+                m_bytes[kind] = Mp3Fixture::read(m_paths[kind]);
+    }
+    const std::string& path(Kind kind) const { return m_paths[kind]; }
+    std::vector<uint8_t> bytes(Kind kind) const { return Mp3Fixture::read(m_paths[kind]); }
+    const std::vector<uint8_t>& before(Kind kind) const { return m_bytes[kind]; }
+
+private:
+    std::string write(const std::string& name, const Mp3Fixture::Recipe& recipe)
+    {
+        const std::string path = m_dir.file(name);
+        Mp3Fixture::write(path, recipe);
+        return path;
+    }
+    TempDir m_dir;
+    std::string m_paths[Folder + 1];
+    std::vector<uint8_t> m_bytes[Folder + 1];
+};
+
+// What each way of a run decides for each kind of file.
+struct Case {
+    const char* way;
+    Access access;
+    OwnFlag ownFlag;
+    Verdict verdicts[Folder + 1];
+};
+const Case cases[] = {
+    // Save several and tags from names: the user's own flag goes without a question.
+    {"write, flag cleared",
+     Access::Write,
+     OwnFlag::Clear,
+     {Verdict::Go, Verdict::Archive, Verdict::FlagCleared, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
+    // Tag removal and track numbers: the flag stays, and so does the file.
+    {"write, flag kept",
+     Access::Write,
+     OwnFlag::Keep,
+     {Verdict::Go, Verdict::Archive, Verdict::ReadOnly, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
+    // A preview of a run that clears the flag names only what the run will leave.
+    {"read, flag cleared",
+     Access::Read,
+     OwnFlag::Clear,
+     {Verdict::Go, Verdict::Archive, Verdict::Go, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
+    // A rename.
+    {"read, flag kept",
+     Access::Read,
+     OwnFlag::Keep,
+     {Verdict::Go, Verdict::Archive, Verdict::ReadOnly, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
+    // A deletion reads no bytes: an archive goes as any file.
+    {"name only",
+     Access::Name,
+     OwnFlag::Keep,
+     {Verdict::Go, Verdict::Go, Verdict::ReadOnly, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
+};
+
+// Every way of every run over every kind of file, as the user the test acts as: what is decided, what stays
+// open for the run, and that deciding changes no byte (only a flag the rule clears).
+void checkEveryCase(uid_t mine, gid_t group, bool ordinary)
+{
+    for (const Case& c : cases) {
+        const Files files(mine, group);
+        std::optional<OrdinaryUser> acting;
+        if (ordinary) {
+            acting.emplace();
+            ASSERT_TRUE(acting->acting());
+        }
+        const RunFile::Rule rule(c.access, c.ownFlag);
+        for (int k = Good; k <= Folder; ++k) {
+            const Kind kind = static_cast<Kind>(k);
+            SCOPED_TRACE(std::string(c.way) + ", " + kindNames[kind] +
+                         (ordinary ? ", as an ordinary user" : ", as root"));
+            // The root of the test can write the file of another user: only the ordinary user meets it read-only.
+            Verdict expected = c.verdicts[kind];
+            if (kind == TheirReadOnly && !ordinary)
+                expected = Verdict::Go;
+            const RunFile run(qpath(files.path(kind)), rule);
+            EXPECT_EQ(run.verdict(), expected);
+            EXPECT_EQ(run.mayChange(), expected == Verdict::Go || expected == Verdict::FlagCleared);
+            EXPECT_EQ(run.refusal().isEmpty(), run.mayChange());
+            // The run works on the open it decided from; a file it leaves is not held open.
+            EXPECT_EQ(run.file() != nullptr, run.mayChange() && c.access != Access::Name);
+            EXPECT_EQ(run.writable() != nullptr, run.mayChange() && c.access == Access::Write);
+            if (kind == Fifo || kind == Folder || kind == Gone)
+                continue;
+            EXPECT_EQ(files.bytes(kind), files.before(kind));
+            if (kind == OwnReadOnly) {
+                EXPECT_EQ(modeOf(files.path(kind)), expected == Verdict::FlagCleared ? 0644u : 0444u);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(RunFile, EachWayOfARunDecidesOnceForEveryKindOfFileAsRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the table is laid out for a test run as root";
+    checkEveryCase(0, 0, false);
+}
+
+TEST(RunFile, EachWayOfARunDecidesOnceForEveryKindOfFileAsAnOrdinaryUser)
+{
+    if (!OrdinaryUser().acting())
+        GTEST_SKIP() << "only root can act as an ordinary user";
+    const passwd* user = OrdinaryUser::account();
+    checkEveryCase(user->pw_uid, user->pw_gid, true);
+}
+
+// A run writes through the open it decided from: after the user's own flag went, that open takes the write.
+TEST(RunFile, TheRunWritesThroughTheOpenItDecidedFrom)
+{
+    const auto check = [](uid_t mine, gid_t group, bool ordinary) {
+        const Files files(mine, group);
+        std::optional<OrdinaryUser> acting;
+        if (ordinary) {
+            acting.emplace();
+            ASSERT_TRUE(acting->acting());
+        }
+        const RunFile run(qpath(files.path(OwnReadOnly)), RunFile::Rule(Access::Write, OwnFlag::Clear));
+        ASSERT_EQ(run.verdict(), Verdict::FlagCleared);
+        ASSERT_NE(run.writable(), nullptr);
+        fennick::FileHandler handler;
+        ASSERT_NE(handler.ReadTagFrom(*run.writable()), fennick::ID3Unknown);
+        handler.ID3v1xTag()->setTitle("Written");
+        EXPECT_TRUE(handler.WriteTagTo(*run.writable()));
+        fennick::FileHandler back;
+        back.setFileName(files.path(OwnReadOnly));
+        ASSERT_NE(back.ReadTag(), fennick::ID3Unknown);
+        EXPECT_EQ(back.ID3v1xTag()->Title(), "Written");
+    };
+    if (::geteuid() == 0)
+        check(0, 0, false);
+    if (OrdinaryUser().acting()) {
+        const passwd* user = OrdinaryUser::account();
+        check(user->pw_uid, user->pw_gid, true);
+    }
+}

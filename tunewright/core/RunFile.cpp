@@ -1,0 +1,199 @@
+#include "core/RunFile.h"
+
+#include "core/HelperFunctions.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <fennick/Error.h>
+#include <fennick/ReadWriteFile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The system refused the open for writing: the user may not write the file (or its mount is read-only).
+bool refusedForWriting(int number)
+{
+    return number == EACCES || number == EPERM || number == EROFS || number == ETXTBSY;
+}
+
+std::unique_ptr<fennick::ReadOnlyFile> tryOpen(const std::string& name)
+{
+    try {
+        return std::make_unique<fennick::ReadOnlyFile>(name);
+    } catch (const fennick::Error&) {
+        return nullptr; // refused or failed: the run's steps by the name meet the same failure and report it
+    }
+}
+
+// Why a run leaves a file: as its result row says it, and as a list of names says it.
+struct Texts {
+    const char* refusal;
+    const char* kind;
+};
+
+Texts textsOf(RunFile::Verdict verdict)
+{
+    switch (verdict) {
+    case RunFile::Verdict::Archive:
+        return {"This is a ZIP-Archive", "a ZIP-Archive"};
+    case RunFile::Verdict::ReadOnly:
+        return {"The file is read-only.", "read-only"};
+    case RunFile::Verdict::NotAFile:
+        return {"The file is gone or is no regular file.", "gone or no regular file"};
+    case RunFile::Verdict::Go:
+    case RunFile::Verdict::FlagCleared:
+        break;
+    }
+    return {"", ""};
+}
+
+} // namespace
+
+RunFile::Rule::Rule(Access access_, OwnFlag ownFlag_) : access(access_), ownFlag(ownFlag_), user(::geteuid()) {}
+
+RunFile::RunFile(const QString& path, const Rule& rule)
+{
+    const std::string name = QFile::encodeName(path).toStdString();
+    switch (rule.access) {
+    case Access::Write:
+        openForWrite(name, rule);
+        break;
+    case Access::Read:
+        openForRead(name, rule);
+        break;
+    case Access::Name:
+        checkName(name, rule);
+        break;
+    }
+    // A file the run leaves alone is not held open.
+    if (!mayChange())
+        m_file.reset();
+}
+
+RunFile::~RunFile() = default;
+
+fennick::ReadWriteFile* RunFile::writable() const
+{
+    return m_forWrite ? static_cast<fennick::ReadWriteFile*>(m_file.get()) : nullptr;
+}
+
+QString RunFile::refusalOf(Verdict verdict)
+{
+    return QString::fromLatin1(textsOf(verdict).refusal);
+}
+
+QString RunFile::kindOf(Verdict verdict)
+{
+    return QString::fromLatin1(textsOf(verdict).kind);
+}
+
+void RunFile::openForWrite(const std::string& name, const Rule& rule)
+{
+    bool refused = false;
+    try {
+        m_file = std::make_unique<fennick::ReadWriteFile>(name);
+        m_forWrite = true;
+    } catch (const fennick::Error& error) {
+        if (error.Number == EISDIR || error.Number == ENXIO) {
+            m_verdict = Verdict::NotAFile; // a folder, or a device or socket that opens for nobody
+            return;
+        }
+        if (!refusedForWriting(error.Number))
+            return; // a refused link and the like: the steps by the name report it
+        refused = true;
+        m_file = tryOpen(name);
+    }
+    if (!m_file || !isPlainFile())
+        return;
+    if (!refused) {
+        // Open for writing: only the owner's write bit can stand in the way (root opens any file so).
+        if (!m_file->readOnly())
+            return;
+        if (rule.ownFlag == OwnFlag::Keep || !clearFlag()) {
+            m_verdict = Verdict::ReadOnly;
+            return;
+        }
+        m_verdict = Verdict::FlagCleared;
+        return;
+    }
+    // The system refused to open it for writing: the user's own file with its flag set, or not theirs to write.
+    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule) || !clearFlag()) {
+        m_verdict = Verdict::ReadOnly;
+        return;
+    }
+    // Writable now: opened again for writing, the one file of a run that takes a second open.
+    try {
+        m_file = std::make_unique<fennick::ReadWriteFile>(name);
+        m_forWrite = m_file->exists();
+    } catch (const fennick::Error&) {
+        m_file.reset();
+    }
+    m_verdict = m_forWrite ? Verdict::FlagCleared : Verdict::ReadOnly;
+}
+
+void RunFile::openForRead(const std::string& name, const Rule& rule)
+{
+    m_file = tryOpen(name);
+    if (!m_file || !isPlainFile())
+        return;
+    // An ordinary user is also held to what the system lets them write; root only to the owner's bit.
+    const bool readOnly =
+        m_file->readOnly() || (rule.user != 0 && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0);
+    if (!readOnly)
+        return;
+    // A run that clears the user's own flag will make the file writable.
+    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule))
+        m_verdict = Verdict::ReadOnly;
+}
+
+void RunFile::checkName(const std::string& name, const Rule& rule)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_verdict = Verdict::NotAFile;
+        return;
+    }
+    const bool readOnly = (status.st_mode & S_IWUSR) == 0 ||
+                          (rule.user != 0 && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0);
+    if (readOnly)
+        m_verdict = Verdict::ReadOnly;
+}
+
+bool RunFile::isPlainFile()
+{
+    if (!m_file->exists())
+        m_verdict = Verdict::NotAFile;
+    else if (isArchive())
+        m_verdict = Verdict::Archive;
+    return m_verdict == Verdict::Go;
+}
+
+bool RunFile::onlyOwnFlag(const Rule& rule) const
+{
+    struct stat status {};
+    return ::fstat(m_file->fd(), &status) == 0 && (rule.user == 0 || rule.user == status.st_uid) &&
+           (status.st_mode & S_IWUSR) == 0;
+}
+
+bool RunFile::isArchive() const
+{
+    char head[5] = {0, 0, 0, 0, 0}; // a shorter file leaves the rest 0
+    ssize_t got;
+    do {
+        got = ::pread(m_file->fd(), head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    // A file that cannot be read is no archive here: the run's own read of it says why it fails.
+    return got > 0 && HelperFunctions::IsZIPSignature(head);
+}
+
+bool RunFile::clearFlag()
+{
+    struct stat status {};
+    const int fd = m_file->fd();
+    if (::fstat(fd, &status) != 0 || ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0)
+        return false;
+    m_file->restat(); // the run's write goes by the mode the file has now
+    return !m_file->readOnly();
+}

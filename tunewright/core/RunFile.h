@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <sys/types.h>
+
+namespace fennick {
+class ReadOnlyFile;
+class ReadWriteFile;
+} // namespace fennick
+
+// One file of a run over several files (a save, tags from names, a removal, a rename, a deletion, track
+// numbers), looked at once: opened the way the run needs it, and from that open's status and first bytes the
+// one answer to whether the run may change the file. A ZIP archive named like an MP3 file, a file the user
+// cannot write (or may, by the run's rule, not make writable) and anything but a regular file are left as
+// they are and named by the texts below. The run then reads, writes or cuts through the same open.
+class RunFile {
+public:
+    // How the run reaches the file.
+    enum class Access {
+        Write, // reads and writes its bytes
+        Read,  // reads its bytes only; the run changes the file by its name (a rename)
+        Name,  // reads nothing; its status alone (a deletion): no archive test, since no bytes are read
+    };
+    // What the run does with a read-only flag the user may take off (their own file's, or any file's as root).
+    enum class OwnFlag {
+        Clear, // taken off without a question, and the file changed
+        Keep,  // the file is left as it is, as read-only
+    };
+    enum class Verdict {
+        Go,
+        FlagCleared, // the user's own flag was taken off for the run
+        Archive,
+        ReadOnly,
+        NotAFile, // gone, a folder, a FIFO, a device
+    };
+
+    // A run's way with its files, taken once for the whole run (the running user included).
+    struct Rule {
+        Rule(Access access, OwnFlag ownFlag);
+        Access access;
+        OwnFlag ownFlag;
+        uid_t user;
+    };
+
+    RunFile(const QString& path, const Rule& rule);
+    ~RunFile();
+    RunFile(const RunFile&) = delete;
+    RunFile& operator=(const RunFile&) = delete;
+
+    Verdict verdict() const { return m_verdict; }
+    // Go or FlagCleared.
+    bool mayChange() const { return m_verdict == Verdict::Go || m_verdict == Verdict::FlagCleared; }
+    // Why the run leaves the file, as a result row says it ("This is a ZIP-Archive"); empty when it may change it.
+    QString refusal() const { return refusalOf(m_verdict); }
+    // The same as a list of skipped files names it ("a ZIP-Archive", "read-only").
+    QString kind() const { return kindOf(m_verdict); }
+    static QString refusalOf(Verdict verdict);
+    static QString kindOf(Verdict verdict);
+
+    // The open file, for reading (and writing, with Access::Write). Null with Access::Name, for a file left
+    // alone, and when the open failed in another way (a refused link): the run's steps by the name then meet
+    // that failure and report it.
+    fennick::ReadOnlyFile* file() const { return m_file.get(); }
+    // The same file as opened for writing; null unless Access::Write and the file may be changed.
+    fennick::ReadWriteFile* writable() const;
+
+private:
+    void openForWrite(const std::string& name, const Rule& rule);
+    void openForRead(const std::string& name, const Rule& rule);
+    void checkName(const std::string& name, const Rule& rule);
+    // The open found a regular file that is no archive; else the verdict says what it found.
+    bool isPlainFile();
+    bool isArchive() const;
+    // The one thing between the user and a write is a read-only flag they may take off (their own file's).
+    bool onlyOwnFlag(const Rule& rule) const;
+    bool clearFlag();
+
+    std::unique_ptr<fennick::ReadOnlyFile> m_file;
+    bool m_forWrite = false;
+    Verdict m_verdict = Verdict::Go;
+};
