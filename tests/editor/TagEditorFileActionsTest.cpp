@@ -204,10 +204,10 @@ TEST_F(TagEditorFileActions, RefusedRemovalRenameAndDeleteNameTheirFileAndReachT
         prompt.answers = {Answer::Ok, Answer::Ok};
         press("tbrDelete");
     }
-    ASSERT_EQ(prompt.requests.size(), 3u);
-    EXPECT_TRUE(prompt.requests[2].text.startsWith("75\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - "))
-        << prompt.requests[2].text.toStdString();
-    EXPECT_TRUE(prompt.requests[2].text.endsWith("The file is read-only.")) << prompt.requests[2].text.toStdString();
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_TRUE(prompt.requests[1].text.startsWith("75\r\nucTagEditor::DeleteFile\r\n" + named + "DeleteFile - "))
+        << prompt.requests[1].text.toStdString();
+    EXPECT_TRUE(prompt.requests[1].text.endsWith("The file is read-only.")) << prompt.requests[1].text.toStdString();
     EXPECT_EQ(bytes(a), before);
     EXPECT_NE(row(a), nullptr);
 

@@ -100,8 +100,9 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
             m_verdict = Verdict::NotAFile; // a folder, or a device or socket that opens for nobody
             return;
         }
-        if (!refusedForWriting(error.Number))
-            return; // a refused link and the like: the steps by the name report it
+        // A refused link is no read-only file: the steps by the name meet the library's refusal and report it.
+        if (!refusedForWriting(error.Number) || error.Source == "Link check")
+            return;
         refused = true;
         m_file = tryOpen(name);
     }
