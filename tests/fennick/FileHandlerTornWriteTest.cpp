@@ -13,6 +13,7 @@
 #include "FullFileSystem.h"
 #include "OrdinaryUser.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -370,7 +371,9 @@ TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheRecordIsKeptInAPrivateTe
     const TempDir runtimes;
     ASSERT_EQ(::mkdir(runtimes.file("open").c_str(), 0755), 0);
     const std::optional<std::string> runtimeCases[] = {runtimes.file("open"), runtimes.file("missing"), std::nullopt};
-    const std::string temporary = "/tmp/fennick-" + std::to_string(::geteuid());
+    const TempDir temporaryRoot;
+    const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporaryRoot.path().c_str());
+    const std::string temporary = temporaryRoot.file("fennick-" + std::to_string(::geteuid()));
     for (const auto& runtime : runtimeCases) {
         SCOPED_TRACE(runtime.value_or("none named"));
         const ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);
@@ -410,6 +413,70 @@ TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheRecordIsKeptInAPrivateTe
         EXPECT_EQ(record.st_mode & 077, 0u);
     }
     EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
+}
+
+// With no usable state or runtime folder, another user's folder or link at the temporary folder's name does not
+// refuse a write: the record goes to a private folder of the user's beside it, under a name nobody could take
+// first, which the next start looks through too. A block across a page is written, one killed between its pages
+// is put back, and later writes keep to that one folder.
+TEST(FileHandlerTornWrite, AnotherUsersTemporaryRecordFolderDoesNotRefuseAWrite)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "making the name as another user needs root";
+    StateFolder state;
+    makeRecordFile(state, 0644); // passed over: others may read it
+    const TempDir runtimes;
+    const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", runtimes.file("missing").c_str());
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder");
+        const TempDir temporaryRoot;
+        const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporaryRoot.path().c_str());
+        const std::string fixed = temporaryRoot.file("fennick-" + std::to_string(::geteuid()));
+        if (asLink)
+            ASSERT_EQ(::symlink(runtimes.path().c_str(), fixed.c_str()), 0);
+        else
+            ASSERT_EQ(::mkdir(fixed.c_str(), 0700), 0);
+        giveAway(fixed);
+        const ThisProcessRecordsIn records(std::string{});
+        TempDir dir;
+        const std::string path = dir.file("across.mp3");
+        const Bytes before = Mp3Fixture::cat({audioEndingShortOfPage(64), Mp3Fixture::id3v1Block(kOldTag)});
+        Mp3Fixture::write(path, before);
+
+        writeKilledBetweenPages(path);
+        ASSERT_NE(Mp3Fixture::read(path), before);
+        StateFolder::nextStart(path);
+        EXPECT_EQ(Mp3Fixture::read(path), before) << "the record kept beside the name put the old bytes back";
+
+        for (const char* title : {"New", "Newer"}) {
+            FileHandler handler;
+            handler.ID3v1xTag()->setTitle(title);
+            handler.ID3v1xTag()->setTagType(ID3V1);
+            handler.setFileName(path);
+            ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+            FileHandler reader;
+            reader.setFileName(path);
+            ASSERT_EQ(reader.ReadTag(), ID3V1);
+            EXPECT_EQ(reader.ID3v1xTag()->Title(), title);
+        }
+
+        const std::set<std::string> names = folderListing(temporaryRoot.path());
+        ASSERT_EQ(names.size(), 2u) << "one folder made beside the name, whatever the number of writes";
+        const std::string own = temporaryRoot.file(
+            *std::find_if(names.begin(), names.end(), [&](const auto& n) { return temporaryRoot.file(n) != fixed; }));
+        EXPECT_EQ(own.rfind(fixed + "-", 0), 0u) << own;
+        struct stat folder {};
+        ASSERT_EQ(::lstat(own.c_str(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        struct stat record {};
+        ASSERT_EQ(::stat((own + "/tag-writes").c_str(), &record), 0);
+        EXPECT_EQ(record.st_mode & 077, 0u);
+        struct stat squatted {};
+        ASSERT_EQ(::lstat(fixed.c_str(), &squatted), 0);
+        EXPECT_EQ(squatted.st_uid, kOtherUser) << "left alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableStateFolder, ::testing::ValuesIn(kStateCases),
