@@ -840,6 +840,51 @@ TEST_F(MpvPlayer, WithoutARuntimeFolderAnotherUsersRuntimeNameDoesNotSwitchPlayO
     }
 }
 
+// Without a runtime folder, a name in the temporary folder that another user made first (a folder or a link of
+// theirs) turns the player to the private folder below the home, as the program's lock turns: Play plays.
+TEST_F(MpvPlayer, WithoutARuntimeFolderAnotherUsersTemporaryNameTurnsThePlayerToTheHome)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to make the name as another user";
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder");
+        const TempDir temporary;
+        const TempDir home;
+        const std::string name = temporary.file("tunewright-" + std::to_string(::geteuid()));
+        if (asLink)
+            ASSERT_EQ(::symlink(dir.path().c_str(), name.c_str()), 0);
+        else
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+        ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+        const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+        const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporary.path().c_str());
+
+        MpvLink::Options fallback = options;
+        fallback.runtimeFolder.clear();
+        fallback.home = text(home.path());
+        link = std::make_shared<MpvLink>(fallback);
+        api = std::make_unique<API>(link);
+
+        api->LoadFile(song);
+        ASSERT_TRUE(api->StartCordwellPlay());
+        EXPECT_EQ(api->CordwellIsPlaying(), 1);
+        const std::int32_t start = api->CurPos();
+        EXPECT_TRUE(waitUntil([&] { return api->CurPos() > start + 300; })) << "the song plays";
+        const std::string socketFolder = QFile::encodeName(QFileInfo(link->socketPath()).path()).toStdString();
+        EXPECT_EQ(socketFolder, home.file(".local/state/tunewright"));
+        struct stat folder {};
+        ASSERT_EQ(::lstat(socketFolder.c_str(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        struct stat squatted {};
+        ASSERT_EQ(::lstat(name.c_str(), &squatted), 0);
+        EXPECT_EQ(squatted.st_uid, 65534u) << "left alone";
+        EXPECT_EQ(api->KillCordwell(), 1);
+        EXPECT_TRUE(waitUntil([&] { return playersOn(link->socketPath()).empty(); }));
+    }
+}
+
 // A socket path longer than the system takes fails Play at once, saying so, and starts no player.
 TEST_F(MpvPlayer, ASocketPathTooLongForTheSystemFailsPlaySayingSo)
 {
