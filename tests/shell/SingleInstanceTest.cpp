@@ -3,6 +3,7 @@
 #include "OrdinaryUser.h"
 #include "PlantedNames.h"
 #include "ProgramCopy.h"
+#include "ScopedEnvironment.h"
 #include "ShellTestSupport.h"
 #include "TempDir.h"
 #include "core/ScopeExit.h"
@@ -702,6 +703,11 @@ TEST(SingleInstance, AFifoAtTheProgramsLockDoesNotHoldTheStartAndTwoStartsStillG
         GTEST_SKIP() << "the program is not built";
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_TRUE(user && user->pw_dir);
+    // The copy's lock folder lies in a temporary folder of the test's own, found alike by the test and the copy.
+    const TempDir temporaryRoot;
+    const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporaryRoot.path().c_str());
+    QProcessEnvironment environment = copy.environment();
+    environment.insert(QStringLiteral("TUNEWRIGHT_TEST_TEMPORARY_ROOT"), folderOf(temporaryRoot));
     const QString name = SingleInstance::lockName(copy.folder());
     const QString lock = SingleInstance::defaultFolder() + QLatin1Char('/') + name + QStringLiteral(".lock");
     const QString homeSocket =
@@ -710,8 +716,7 @@ TEST(SingleInstance, AFifoAtTheProgramsLockDoesNotHoldTheStartAndTwoStartsStillG
     const ScopeExit removeFifo([&lock] { ::unlink(QFile::encodeName(lock).constData()); });
 
     QProcess first;
-    first.setProcessEnvironment(copy.environment());
-    first.start(copy.program(), {});
+    copy.start(first, environment);
     ASSERT_TRUE(first.waitForStarted(5000));
     // Its window is up once it catches the signal.
     const bool shown = ProgramCopy::waitUntilCatching(first, SIGTERM);
@@ -724,8 +729,7 @@ TEST(SingleInstance, AFifoAtTheProgramsLockDoesNotHoldTheStartAndTwoStartsStillG
     EXPECT_TRUE(shown && QTest::qWaitFor(listening, 20000)) << "no guard at " << homeSocket.toStdString();
 
     QProcess second;
-    second.setProcessEnvironment(copy.environment());
-    second.start(copy.program(), {});
+    copy.start(second, environment);
     EXPECT_TRUE(second.waitForFinished(20000)) << "both run";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
