@@ -54,14 +54,8 @@ QString lockFailure(const QLockFile& lock, const QString& path, int error)
 {
     if (lock.error() == QLockFile::LockFailedError) {
         // Something stands under the lock's name: only a file of the user's own can be a holder's lock.
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            return QString();
-        if (!S_ISREG(st.st_mode))
-            return QStringLiteral("something other than a file stands there");
-        if (st.st_uid != ::geteuid())
-            return QStringLiteral("it belongs to another user");
-        return QString();
+        const OwnFile::Result found = OwnFile::check(path);
+        return found.outcome == OwnFile::Outcome::Refused ? found.reason : QString();
     }
     if (error != 0)
         return QString::fromLocal8Bit(std::strerror(error));

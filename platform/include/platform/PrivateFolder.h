@@ -120,11 +120,10 @@ inline std::string make(const std::string& path, std::string& reason)
     return why.empty() ? path : refuse(why);
 }
 
-// The folder for `name` when there is no usable runtime folder: <temporaryRoot>/<name>-<uid>, to be had through
-// make().
-inline std::string inTemporaryFolder(const std::string& name)
+// The folder for `name` when there is no usable runtime folder: <tmp>/<name>-<uid>, to be had through make().
+inline std::string inTemporaryFolder(const std::string& name, const std::string& tmp = temporaryRoot())
 {
-    return temporaryRoot() + "/" + name + "-" + std::to_string(::geteuid());
+    return tmp + "/" + name + "-" + std::to_string(::geteuid());
 }
 
 // <home>/.local/state/<name> as make() has it, with the folders above it made where missing; a home that is not
@@ -154,7 +153,7 @@ inline std::string fallbackFolder(const std::string& name, const std::string& tm
                                   std::string& reason)
 {
     reason.clear();
-    const std::string shared = make(tmp + "/" + name + "-" + std::to_string(::geteuid()), reason);
+    const std::string shared = make(inTemporaryFolder(name, tmp), reason);
     if (!shared.empty())
         return shared;
     std::string homeReason;
