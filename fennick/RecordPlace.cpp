@@ -8,7 +8,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,12 +21,7 @@ std::string userHome()
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
         return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return std::string();
+    return PrivateFolder::homeOfUser();
 }
 
 std::vector<std::string> namesOf(const std::string& path)
