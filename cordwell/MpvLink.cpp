@@ -66,14 +66,13 @@ MpvLink::MpvLink() : MpvLink(Options{}) {}
 
 MpvLink::MpvLink(Options options) : m_options(std::move(options))
 {
-    // Without a usable runtime folder, the one the program's lock falls back to: a name in the temporary folder
-    // that another user made first would otherwise switch Play off.
     const QString runtime = m_options.runtimeFolder.isEmpty()
                                 ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::runtimeFolder()))
                                 : m_options.runtimeFolder;
-    m_folder = runtime.isEmpty()
-                   ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::inTemporaryFolder("tunewright")))
-                   : runtime + QStringLiteral("/tunewright");
+    // Without a usable runtime folder, the one the program's lock falls back to (privateFolder settles which).
+    m_fallback = runtime.isEmpty();
+    m_folder = m_fallback ? QFile::decodeName(QByteArray::fromStdString(PrivateFolder::inTemporaryFolder("tunewright")))
+                          : runtime + QStringLiteral("/tunewright");
 }
 
 // A player found running is left as it was; one this link started goes with it.
@@ -97,14 +96,26 @@ QString MpvLink::programPath()
     return found.isEmpty() ? QStringLiteral("0") : found;
 }
 
-bool MpvLink::privateFolder(QString* why) const
+bool MpvLink::privateFolder(QString* why)
 {
-    // The socket runs programs for whoever reaches it, so its folder is this user's alone.
+    // The socket runs programs for whoever reaches it, so its folder is this user's alone. In the temporary
+    // folder another user may have made the name first: then the one below the home.
     std::string reason;
-    if (PrivateFolder::make(QFile::encodeName(m_folder).toStdString(), reason).empty()) {
+    if (!m_fallback) {
+        if (!PrivateFolder::make(QFile::encodeName(m_folder).toStdString(), reason).empty())
+            return true;
         *why = QFile::decodeName(QByteArray::fromStdString(reason));
         return false;
     }
+    const std::string home =
+        m_options.home.isEmpty() ? PrivateFolder::homeOfUser() : QFile::encodeName(m_options.home).toStdString();
+    const std::string folder =
+        PrivateFolder::fallbackFolder("tunewright", PrivateFolder::temporaryRoot(), home, reason);
+    if (folder.empty()) {
+        *why = QFile::decodeName(QByteArray::fromStdString(reason));
+        return false;
+    }
+    m_folder = QFile::decodeName(QByteArray::fromStdString(folder));
     return true;
 }
 

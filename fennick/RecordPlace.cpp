@@ -2,11 +2,12 @@
 
 #include "platform/PrivateFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,12 +21,7 @@ std::string userHome()
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
         return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return std::string();
+    return PrivateFolder::homeOfUser();
 }
 
 std::vector<std::string> namesOf(const std::string& path)
@@ -85,7 +81,46 @@ RecordPlace RecordPlace::temporary()
     RecordPlace place;
     place.m_folder = PrivateFolder::inTemporaryFolder("fennick");
     place.m_private = true;
+    struct stat st {};
+    if (::lstat(place.m_folder.c_str(), &st) != 0 || (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()))
+        return place;
+    // Another user made the name first: no tag write is refused for want of a place.
+    for (RecordPlace& spare : temporaries()) {
+        if (spare.m_folder != place.m_folder)
+            return spare;
+    }
+    std::string made = place.m_folder + "-XXXXXX";
+    if (::mkdtemp(made.data())) {
+        place.m_folder = made;
+        return place;
+    }
+    place.m_problem = place.m_folder + " belongs to another user, and no folder could be made beside it (" +
+                      std::strerror(errno) + ")";
     return place;
+}
+
+std::vector<RecordPlace> RecordPlace::temporaries()
+{
+    const std::string root = PrivateFolder::temporaryRoot();
+    const std::string name = "fennick-" + std::to_string(::geteuid());
+    std::vector<std::string> folders;
+    if (DIR* entries = ::opendir(root.c_str())) {
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string found = entry->d_name;
+            if ((found == name || found.rfind(name + "-", 0) == 0) && PrivateFolder::isPrivate(root + "/" + found))
+                folders.push_back(root + "/" + found);
+        }
+        ::closedir(entries);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::vector<RecordPlace> places;
+    for (std::string& folder : folders) {
+        RecordPlace place;
+        place.m_folder = std::move(folder);
+        place.m_private = true;
+        places.push_back(std::move(place));
+    }
+    return places;
 }
 
 std::string RecordPlace::file() const
@@ -95,7 +130,7 @@ std::string RecordPlace::file() const
 
 int RecordPlace::open(bool create, std::string& reason) const
 {
-    if (m_folder.empty()) {
+    if (m_folder.empty() || !m_problem.empty()) {
         reason = m_problem;
         return -1;
     }

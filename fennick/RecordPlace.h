@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fennick::detail {
 
@@ -19,8 +20,12 @@ public:
     // itself must be the user's own and private.
     static RecordPlace runtime();
     // Where there is no usable runtime folder: a private folder of the user's in the temporary folder, made and
-    // checked as the program's lock folder is (platform/PrivateFolder.h).
+    // checked as the program's lock folder is (platform/PrivateFolder.h). When another user holds its name, a
+    // private folder beside it under a name nobody can take first (fennick-<uid>-XXXXXX): one an earlier start
+    // made, else a new one.
     static RecordPlace temporary();
+    // Every private folder of the user's in the temporary folder that a record may have been kept in.
+    static std::vector<RecordPlace> temporaries();
 
     // The folder of the record file; empty when there is none to name.
     const std::string& folder() const { return m_folder; }

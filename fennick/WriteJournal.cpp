@@ -447,9 +447,12 @@ void WriteJournal::recover(bool always) noexcept
 void WriteJournal::settleDeadSlots() noexcept
 {
     forgetAfterFork();
-    // Records may lie in any place: a write kept its record in the runtime or the temporary folder while the
+    // Records may lie in any place: a write kept its record in the runtime or a temporary folder while the
     // state folder could not be used.
-    for (const RecordPlace& place : places()) {
+    std::vector<RecordPlace> found{RecordPlace::state(m_folder), RecordPlace::runtime()};
+    for (RecordPlace& place : RecordPlace::temporaries())
+        found.push_back(std::move(place));
+    for (const RecordPlace& place : found) {
         const bool inUse = m_fd >= 0 && place.file() == m_recordFile;
         std::string ignored;
         const int fd = inUse ? m_fd : place.open(false, ignored);

@@ -795,48 +795,59 @@ TEST_F(MpvPlayer, APeerOfAnotherUserIsNotThePlayer)
     EXPECT_FALSE(found);
 }
 
-// Without a runtime folder the socket lies in the private folder the program's lock falls back to, not in the
-// name in the temporary folder that another user can make first (a folder or a link of theirs): Play plays.
-TEST_F(MpvPlayer, WithoutARuntimeFolderAnotherUsersRuntimeNameDoesNotSwitchPlayOff)
+// Without a runtime folder the socket lies where the program's lock goes, whatever another user made first (a
+// folder or a link of theirs): not in $TMPDIR's runtime-<user>, but in the temporary folder's
+// tunewright-<uid>; and when that name is theirs, below the home. Play plays, and what they made is left alone.
+TEST_F(MpvPlayer, WithoutARuntimeFolderNamesAnotherUserMadeFirstDoNotSwitchPlayOff)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs to make the name as another user";
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    const std::string squatted = std::string("runtime-") + user->pw_name;
-    for (const bool asLink : {false, true}) {
-        SCOPED_TRACE(asLink ? "a link" : "a folder");
-        const TempDir temporary;
-        const std::string name = temporary.file(squatted);
-        if (asLink)
-            ASSERT_EQ(::symlink(dir.path().c_str(), name.c_str()), 0);
-        else
-            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
-        ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
-        const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
-        const ScopedEnvironment tmp("TMPDIR", temporary.path().c_str());
+    for (const bool runtimeName : {true, false}) {
+        for (const bool asLink : {false, true}) {
+            SCOPED_TRACE(std::string(runtimeName ? "runtime-<user> in TMPDIR" : "tunewright-<uid>") +
+                         (asLink ? ", a link" : ", a folder"));
+            const TempDir tmpdir;
+            const TempDir temporary;
+            const TempDir home;
+            const std::string uid = std::to_string(::geteuid());
+            const std::string name = runtimeName ? tmpdir.file(std::string("runtime-") + user->pw_name)
+                                                 : temporary.file("tunewright-" + uid);
+            if (asLink)
+                ASSERT_EQ(::symlink(dir.path().c_str(), name.c_str()), 0);
+            else
+                ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+            ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+            const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+            const ScopedEnvironment tmp("TMPDIR", tmpdir.path().c_str());
+            const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporary.path().c_str());
 
-        MpvLink::Options fallback = options;
-        fallback.runtimeFolder.clear();
-        fallback.name = QStringLiteral("fallback-test-%1").arg(::getpid());
-        link = std::make_shared<MpvLink>(fallback);
-        api = std::make_unique<API>(link);
-        const QString socketFolder = QFileInfo(link->socketPath()).path();
-        EXPECT_FALSE(socketFolder.startsWith(QString::fromStdString(temporary.path().string())))
-            << socketFolder.toStdString();
+            MpvLink::Options fallback = options;
+            fallback.runtimeFolder.clear();
+            fallback.home = text(home.path());
+            link = std::make_shared<MpvLink>(fallback);
+            api = std::make_unique<API>(link);
 
-        api->LoadFile(song);
-        ASSERT_TRUE(api->StartCordwellPlay());
-        EXPECT_EQ(api->CordwellIsPlaying(), 1);
-        const std::int32_t start = api->CurPos();
-        EXPECT_TRUE(waitUntil([&] { return api->CurPos() > start + 300; })) << "the song plays";
-        struct stat folder {};
-        ASSERT_EQ(::lstat(QFile::encodeName(socketFolder).constData(), &folder), 0);
-        EXPECT_TRUE(S_ISDIR(folder.st_mode));
-        EXPECT_EQ(folder.st_uid, ::geteuid());
-        EXPECT_EQ(folder.st_mode & 07777, 0700u);
-        EXPECT_EQ(api->KillCordwell(), 1);
-        EXPECT_TRUE(waitUntil([&] { return playersOn(link->socketPath()).empty(); }));
+            api->LoadFile(song);
+            ASSERT_TRUE(api->StartCordwellPlay());
+            EXPECT_EQ(api->CordwellIsPlaying(), 1);
+            const std::int32_t start = api->CurPos();
+            EXPECT_TRUE(waitUntil([&] { return api->CurPos() > start + 300; })) << "the song plays";
+            const std::string socketFolder = QFile::encodeName(QFileInfo(link->socketPath()).path()).toStdString();
+            EXPECT_EQ(socketFolder,
+                      runtimeName ? temporary.file("tunewright-" + uid) : home.file(".local/state/tunewright"));
+            struct stat folder {};
+            ASSERT_EQ(::lstat(socketFolder.c_str(), &folder), 0);
+            EXPECT_TRUE(S_ISDIR(folder.st_mode));
+            EXPECT_EQ(folder.st_uid, ::geteuid());
+            EXPECT_EQ(folder.st_mode & 07777, 0700u);
+            struct stat squatted {};
+            ASSERT_EQ(::lstat(name.c_str(), &squatted), 0);
+            EXPECT_EQ(squatted.st_uid, 65534u) << "left alone";
+            EXPECT_EQ(api->KillCordwell(), 1);
+            EXPECT_TRUE(waitUntil([&] { return playersOn(link->socketPath()).empty(); }));
+        }
     }
 }
 

@@ -194,9 +194,9 @@ TEST_F(ErrorLog, WhatAnotherUserPutUnderTheLogsNameGetsNothingAndTheLineIsDroppe
             const OrdinaryUser acting;
             ASSERT_TRUE(acting.acting());
             const StandardErrorCapture standardError;
-            EXPECT_TRUE(PlantedNames::finishesWithin([&] { basUtilities::LogError(r); }, 5000,
-                                                     kind == Kind::Fifo ? logFile() : QString()))
-                << "waited on the log's name";
+            EXPECT_TRUE(PlantedNames::neverWaitsOn(kind == Kind::Fifo ? logFile() : QString(), [&] {
+                basUtilities::LogError(r);
+            })) << "waited on the log's name";
             said = standardError.text();
         }
         EXPECT_EQ(readAll(bashrc), QByteArrayLiteral("export PATH\n"));

@@ -13,6 +13,7 @@
 #include "FullFileSystem.h"
 #include "OrdinaryUser.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -296,6 +297,49 @@ std::string reasonFor(const StateCase& c, const StateFolder& state, const TempDi
     return reason;
 }
 
+// A song whose tag's block lies across a page in `dir`: a write to it is killed between the pages, and the next
+// start puts the old bytes back from wherever the record was kept. Its path.
+std::string songKilledAndPutBack(const TempDir& dir)
+{
+    const std::string path = dir.file("across.mp3");
+    const Bytes before = Mp3Fixture::cat({audioEndingShortOfPage(64), Mp3Fixture::id3v1Block(kOldTag)});
+    Mp3Fixture::write(path, before);
+    // The write reaches the file only once its record is kept. Every program of the user shares the temporary
+    // folder, so any of them may put the old bytes back before the next start does.
+    writeKilledBetweenPages(path);
+    StateFolder::nextStart(path);
+    EXPECT_EQ(Mp3Fixture::read(path), before) << "the kept record put the old bytes back";
+    return path;
+}
+
+// Writes `title` as the file's ID3v1 tag in this process, and reads it back.
+void writeTitle(const std::string& path, const char* title)
+{
+    FileHandler handler;
+    handler.ID3v1xTag()->setTitle(title);
+    handler.ID3v1xTag()->setTagType(ID3V1);
+    handler.setFileName(path);
+    ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
+    FileHandler reader;
+    reader.setFileName(path);
+    ASSERT_EQ(reader.ReadTag(), ID3V1);
+    EXPECT_EQ(reader.ID3v1xTag()->Title(), title);
+}
+
+// The folder is a real folder of the user's that nobody else may enter, and its record file is the user's alone.
+void expectPrivateRecordFolder(const std::string& folder)
+{
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    struct stat record {};
+    ASSERT_EQ(::stat((folder + "/tag-writes").c_str(), &record), 0);
+    EXPECT_EQ(record.st_uid, ::geteuid());
+    EXPECT_EQ(record.st_mode & 077, 0u);
+}
+
 class UnusableStateFolder : public ::testing::TestWithParam<StateCase> {
 protected:
     void SetUp() override
@@ -370,7 +414,9 @@ TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheRecordIsKeptInAPrivateTe
     const TempDir runtimes;
     ASSERT_EQ(::mkdir(runtimes.file("open").c_str(), 0755), 0);
     const std::optional<std::string> runtimeCases[] = {runtimes.file("open"), runtimes.file("missing"), std::nullopt};
-    const std::string temporary = "/tmp/fennick-" + std::to_string(::geteuid());
+    const TempDir temporaryRoot;
+    const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporaryRoot.path().c_str());
+    const std::string temporary = temporaryRoot.file("fennick-" + std::to_string(::geteuid()));
     for (const auto& runtime : runtimeCases) {
         SCOPED_TRACE(runtime.value_or("none named"));
         const ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);
@@ -378,38 +424,53 @@ TEST_P(UnusableStateFolder, WithNoRuntimeFolderEitherTheRecordIsKeptInAPrivateTe
             continue; // the system's runtime folder of the user would take the record
         // The default folder set again: this process's journal reads the places anew.
         const ThisProcessRecordsIn records(std::string{});
-        TempDir dir;
-        const std::string path = dir.file("across.mp3");
-        const Bytes before = Mp3Fixture::cat({audioEndingShortOfPage(64), Mp3Fixture::id3v1Block(kOldTag)});
-        Mp3Fixture::write(path, before);
-
-        // The write reaches the file only once its record is kept. Every program of the user shares the temporary
-        // folder, so any of them may put the old bytes back before the next start does.
-        writeKilledBetweenPages(path);
-        StateFolder::nextStart(path);
-        EXPECT_EQ(Mp3Fixture::read(path), before) << "the record kept in the temporary folder put the old bytes back";
-
-        FileHandler handler;
-        handler.ID3v1xTag()->setTitle("New");
-        handler.ID3v1xTag()->setTagType(ID3V1);
-        handler.setFileName(path);
-        ASSERT_TRUE(handler.WriteTag()) << handler.LastError()->Stream();
-        FileHandler reader;
-        reader.setFileName(path);
-        ASSERT_EQ(reader.ReadTag(), ID3V1);
-        EXPECT_EQ(reader.ID3v1xTag()->Title(), "New");
-
-        struct stat folder {};
-        ASSERT_EQ(::lstat(temporary.c_str(), &folder), 0);
-        EXPECT_TRUE(S_ISDIR(folder.st_mode));
-        EXPECT_EQ(folder.st_uid, ::geteuid());
-        EXPECT_EQ(folder.st_mode & 07777, 0700u);
-        struct stat record {};
-        ASSERT_EQ(::stat((temporary + "/tag-writes").c_str(), &record), 0);
-        EXPECT_EQ(record.st_uid, ::geteuid());
-        EXPECT_EQ(record.st_mode & 077, 0u);
+        const TempDir dir;
+        const std::string path = songKilledAndPutBack(dir);
+        writeTitle(path, "New");
+        expectPrivateRecordFolder(temporary);
     }
     EXPECT_EQ(folderListing(spare.path()), spareBefore) << "nothing made in the spare folder";
+}
+
+// With no usable state or runtime folder, another user's folder or link at the temporary folder's name does not
+// refuse a write: the record goes to a private folder of the user's beside it, under a name nobody could take
+// first, which the next start looks through too. A block across a page is written, one killed between its pages
+// is put back, and later writes keep to that one folder.
+TEST(FileHandlerTornWrite, AnotherUsersTemporaryRecordFolderDoesNotRefuseAWrite)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "making the name as another user needs root";
+    StateFolder state;
+    makeRecordFile(state, 0644); // passed over: others may read it
+    const TempDir runtimes;
+    const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", runtimes.file("missing").c_str());
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder");
+        const TempDir temporaryRoot;
+        const ScopedEnvironment root("TUNEWRIGHT_TEST_TEMPORARY_ROOT", temporaryRoot.path().c_str());
+        const std::string fixed = temporaryRoot.file("fennick-" + std::to_string(::geteuid()));
+        if (asLink)
+            ASSERT_EQ(::symlink(runtimes.path().c_str(), fixed.c_str()), 0);
+        else
+            ASSERT_EQ(::mkdir(fixed.c_str(), 0700), 0);
+        giveAway(fixed);
+        const ThisProcessRecordsIn records(std::string{});
+        const TempDir dir;
+        const std::string path = songKilledAndPutBack(dir);
+
+        for (const char* title : {"New", "Newer"})
+            writeTitle(path, title);
+
+        const std::set<std::string> names = folderListing(temporaryRoot.path());
+        ASSERT_EQ(names.size(), 2u) << "one folder made beside the name, whatever the number of writes";
+        const std::string own = temporaryRoot.file(
+            *std::find_if(names.begin(), names.end(), [&](const auto& n) { return temporaryRoot.file(n) != fixed; }));
+        EXPECT_EQ(own.rfind(fixed + "-", 0), 0u) << own;
+        expectPrivateRecordFolder(own);
+        struct stat squatted {};
+        ASSERT_EQ(::lstat(fixed.c_str(), &squatted), 0);
+        EXPECT_EQ(squatted.st_uid, kOtherUser) << "left alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableStateFolder, ::testing::ValuesIn(kStateCases),

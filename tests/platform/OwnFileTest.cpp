@@ -71,14 +71,11 @@ TEST(OwnFile, OnlyTheUsersOwnRegularFileIsOpenedAndNothingElseUnderTheNameIsTouc
         OwnFile::Result checked;
         OwnFile::Result read;
         OwnFile::Result appended;
-        ASSERT_TRUE(PlantedNames::finishesWithin(
-            [&] {
-                checked = OwnFile::check(name);
-                read = openAndClose(name, O_RDONLY);
-                appended = openAndClose(name, O_WRONLY | O_APPEND | O_CREAT);
-            },
-            5000, fifo))
-            << "waited on what stands there";
+        ASSERT_TRUE(PlantedNames::neverWaitsOn(fifo, [&] {
+            checked = OwnFile::check(name);
+            read = openAndClose(name, O_RDONLY);
+            appended = openAndClose(name, O_WRONLY | O_APPEND | O_CREAT);
+        })) << "waited on what stands there";
 
         EXPECT_EQ(checked.outcome, c.outcome);
         EXPECT_EQ(read.outcome, c.outcome);

@@ -66,9 +66,11 @@ TEST(PlantedLog, WhatAnotherUserPutUnderTheLogsNameNeitherReceivesTheLogNorStops
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(home);
-        program.setChildProcessModifier([uid = user.pw_uid, gid = user.pw_gid] {
+        const pid_t test = ::getpid();
+        program.setChildProcessModifier([uid = user.pw_uid, gid = user.pw_gid, test] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 ::_exit(125);
+            ProgramCopy::endWith(test);
         });
         program.start(copy.program(), {});
         ASSERT_TRUE(program.waitForStarted(5000));

@@ -61,18 +61,23 @@ public:
         return environment;
     }
 
+    // In a child about to run the program: it ends with `test`, the process that started it. A change of user
+    // clears the request, so it comes after one.
+    static void endWith(pid_t test)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The test may have ended before the signal was asked for.
+        if (::getppid() != test)
+            ::_exit(127);
+    }
+
     // Starts the copy in `process` with `environment`. The program ends with the thread that starts it, so a
     // test that is killed leaves no program behind.
     void start(QProcess& process, const QProcessEnvironment& environment) const
     {
         process.setProcessEnvironment(environment);
         const pid_t test = ::getpid();
-        process.setChildProcessModifier([test] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // The test may have ended before the signal was asked for.
-            if (::getppid() != test)
-                ::_exit(127);
-        });
+        process.setChildProcessModifier([test] { endWith(test); });
         process.start(program(), {});
     }
 

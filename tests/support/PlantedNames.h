@@ -59,31 +59,37 @@ inline bool plant(Kind kind, const QString& name, const QString& target, uid_t o
     return made && (owner == uid_t(-1) || ::lchown(path.constData(), owner, owner) == 0);
 }
 
-// Runs the call and gives it at most ms. A call that waits on the pipe at `fifo` is let go, as often as it
-// takes, by opening the pipe's other end, so the test fails instead of hanging: false then. The call runs on the
-// caller's thread (objects it makes live there); a watch beside it keeps the time.
-inline bool finishesWithin(const std::function<void()>& call, int ms, const QString& fifo = QString())
+// Runs the call on the caller's thread, with a watch beside it that looks at what the thread waits on in the
+// kernel. A call that waits to open the pipe at `fifo` is let go, as often as it takes, by opening the pipe's
+// other end: false then, so the test fails instead of hanging. A slow call that never waits there passes; one
+// that has not ended after guardMs (a hang the kernel's answer did not show) is let go the same way and fails.
+inline bool neverWaitsOn(const QString& fifo, const std::function<void()>& call, int guardMs = 60000)
 {
     std::promise<void> done;
     const std::shared_future<void> finished = done.get_future().share();
-    std::atomic<bool> late{false};
+    std::atomic<bool> waited{false};
+    const QString waitChannel = QStringLiteral("/proc/self/task/%1/wchan").arg(::gettid());
     std::thread watch([&, finished] {
-        if (finished.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready)
-            return;
-        late = true;
-        // Open for reading and writing, this never waits itself, and an open waiting for the other end goes on
-        // once it has been there, even when it is gone again: a read then meets the end of the pipe.
-        do {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+        while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            QFile channel(waitChannel);
+            // The kernel's name for an open of a pipe that waits for its other end.
+            const bool blocked = channel.open(QIODevice::ReadOnly) && channel.readAll().startsWith("wait_for_partner");
+            if (!blocked && std::chrono::steady_clock::now() < deadline)
+                continue;
+            waited = true;
+            // Open for reading and writing, this never waits itself, and an open waiting for the other end goes on
+            // once it has been there, even when it is gone again: a read then meets the end of the pipe.
             const int release = fifo.isEmpty() ? -1 : ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
             if (release >= 0)
                 ::close(release);
-        } while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+        }
     });
     // Without a pipe to let go, a call that never ends holds the test here, where the test's time limit ends it.
     call();
     done.set_value();
     watch.join();
-    return !late;
+    return !waited;
 }
 
 } // namespace PlantedNames

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaMethod>
@@ -18,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,38 +29,23 @@ constexpr int kRetryMs = 50;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 
-QString systemError(const QString& path)
+QString fromLocal(const std::string& text)
 {
-    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+// home/.local/state/tunewright, where the lock goes when the shared temporary folder cannot have it.
+QString homeFolder(const QString& home, QString& reason)
+{
+    std::string why;
+    const std::string folder = PrivateFolder::inHome(QFile::encodeName(home).toStdString(), "tunewright", why);
+    reason = fromLocal(why);
+    return fromLocal(folder);
 }
 
 QString homeOfUser()
 {
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return QFile::decodeName(found->pw_dir);
-    return QString();
-}
-
-// home/.local/state/tunewright as privateFolder makes it; a home that is not there is not made.
-QString homeFolder(const QString& home, QString& reason)
-{
-    if (home.isEmpty() || !QFileInfo(home).isDir()) {
-        reason =
-            home.isEmpty() ? QStringLiteral("the user has no home folder") : home + QStringLiteral(" is not there");
-        return QString();
-    }
-    QString folder = home;
-    for (const QString& name : {QStringLiteral(".local"), QStringLiteral("state")}) {
-        folder += QLatin1Char('/') + name;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-            reason = systemError(folder);
-            return QString();
-        }
-    }
-    return SingleInstance::privateFolder(folder + QStringLiteral("/tunewright"), &reason);
+    return fromLocal(PrivateFolder::homeOfUser());
 }
 
 // Why the lock cannot be had but by a holder; empty when a program of this user may hold it. error: errno as
@@ -71,14 +54,8 @@ QString lockFailure(const QLockFile& lock, const QString& path, int error)
 {
     if (lock.error() == QLockFile::LockFailedError) {
         // Something stands under the lock's name: only a file of the user's own can be a holder's lock.
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            return QString();
-        if (!S_ISREG(st.st_mode))
-            return QStringLiteral("something other than a file stands there");
-        if (st.st_uid != ::geteuid())
-            return QStringLiteral("it belongs to another user");
-        return QString();
+        const OwnFile::Result found = OwnFile::check(path);
+        return found.outcome == OwnFile::Outcome::Refused ? found.reason : QString();
     }
     if (error != 0)
         return QString::fromLocal8Bit(std::strerror(error));
@@ -133,26 +110,23 @@ QString SingleInstance::defaultFolder()
 {
     // Fixed roots and the home the user database names: a start without XDG_RUNTIME_DIR, with another
     // TMPDIR or HOME must find the same lock.
-    return userFolder(QStringLiteral("/run/user"), QStringLiteral("/tmp"), homeOfUser());
+    return userFolder(QStringLiteral("/run/user"), fromLocal(PrivateFolder::temporaryRoot()), homeOfUser());
 }
 
 QString SingleInstance::userFolder(const QString& runtimeRoot, const QString& tmp, const QString& home)
 {
-    const QString uid = QString::number(::geteuid());
-    const QString runtime = runtimeRoot + QLatin1Char('/') + uid;
+    const QString runtime = runtimeRoot + QLatin1Char('/') + QString::number(::geteuid());
     if (PrivateFolder::isPrivate(QFile::encodeName(runtime).toStdString()))
         return runtime;
-    QString why;
-    const QString shared = privateFolder(tmp + QStringLiteral("/tunewright-") + uid, &why);
-    if (!shared.isEmpty())
-        return shared;
-    // What stands there is left alone; the lock goes where only the user writes.
-    QString homeWhy;
-    const QString own = homeFolder(home, homeWhy);
-    logLine(QStringLiteral("SingleInstance::userFolder"),
-            own.isEmpty() ? why + QStringLiteral("; ") + homeWhy +
-                                QStringLiteral(": nothing keeps a second start of the program from running")
-                          : why + QStringLiteral(": the lock against a second start is kept in ") + own);
+    // What another user made first is left alone; the lock goes where only the user writes.
+    std::string why;
+    const QString own = fromLocal(PrivateFolder::fallbackFolder("tunewright", QFile::encodeName(tmp).toStdString(),
+                                                                QFile::encodeName(home).toStdString(), why));
+    if (!why.empty())
+        logLine(QStringLiteral("SingleInstance::userFolder"),
+                own.isEmpty()
+                    ? fromLocal(why) + QStringLiteral(": nothing keeps a second start of the program from running")
+                    : fromLocal(why) + QStringLiteral(": the lock against a second start is kept in ") + own);
     return own;
 }
 
@@ -163,7 +137,7 @@ QString SingleInstance::privateFolder(const QString& path, QString* reason)
     std::string why;
     if (PrivateFolder::make(QFile::encodeName(path).toStdString(), why).empty()) {
         if (reason)
-            *reason = QFile::decodeName(QByteArray::fromStdString(why));
+            *reason = fromLocal(why);
         return QString();
     }
     return path;

@@ -20,31 +20,30 @@ class QProcess;
 namespace cordwell {
 
 // The player protocol carried to mpv's JSON IPC. The socket lives in a private folder (mode 0700) of the
-// per-user runtime folder, or without one in a private folder of the temporary folder, and is spoken to only
-// when its peer is this user. At most one player is started;
-// every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it the player
-// counts as not answering and every query fails at once until it answers a probe in time, while commands
-// are still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others
-// depend on a query, which then reads 0). Every read is bounded too. The player reads the user's
-// configuration, but the options that playback relies on are passed, the user's scripts are not run, and
-// profiles that would apply themselves on a condition are not applied.
-// A file is played as the one MP3 file it was given, or fails: the player follows nothing a file names and
-// opens no network address, and an entry that appears beside it anyhow is not played on.
-// A player this link started ends with the process that started it, however that ends; one it found
-// running is left to run.
+// per-user runtime folder, or without one in a private folder of the temporary folder (below the home when
+// another user holds that name, as for the program's lock), and is spoken to only when its peer is this user. At most
+// one player is started; every wait is bounded, so a hung player costs one time-out, never a frozen caller: after it
+// the player counts as not answering and every query fails at once until it answers a probe in time, while commands are
+// still written, unanswered: through the API, Stop, Pause, Quit and a seek to the start (the others depend on a query,
+// which then reads 0). Every read is bounded too. The player reads the user's configuration, but the options that
+// playback relies on are passed, the user's scripts are not run, and profiles that would apply themselves on a
+// condition are not applied. A file is played as the one MP3 file it was given, or fails: the player follows nothing a
+// file names and opens no network address, and an entry that appears beside it anyhow is not played on. A player this
+// link started ends with the process that started it, however that ends; one it found running is left to run.
 class CORDWELL_EXPORT MpvLink : public PlayerLink {
 public:
     struct Options {
-        QString program;                       // empty: mpv found on the PATH
-        QStringList extraArguments;            // appended to the player's command line
-        QString runtimeFolder;                 // empty: the per-user runtime folder, or a private temporary one
-        QString name;                          // of the socket there, one player for each name; empty: "player"
-        int startTimeoutMs = 3000;             // for the socket of a just-started player
-        int queryTimeoutMs = 1000;             // for each answer
-        int loadTimeoutMs = 2000;              // for a file to open after play
-        int quitTimeoutMs = 2000;              // for a player this link started to end after Quit
-        int startRetryMs = 10000;              // no new start for this long after one that failed, unless retried
-        int probeIntervalMs = 1000;            // at most one question this often to a player that is not answering
+        QString program;            // empty: mpv found on the PATH
+        QStringList extraArguments; // appended to the player's command line
+        QString runtimeFolder;      // empty: the per-user runtime folder, or a private temporary one
+        QString home;               // empty: the user's home, for the folder there when others hold the temporary one
+        QString name;               // of the socket there, one player for each name; empty: "player"
+        int startTimeoutMs = 3000;  // for the socket of a just-started player
+        int queryTimeoutMs = 1000;  // for each answer
+        int loadTimeoutMs = 2000;   // for a file to open after play
+        int quitTimeoutMs = 2000;   // for a player this link started to end after Quit
+        int startRetryMs = 10000;   // no new start for this long after one that failed, unless retried
+        int probeIntervalMs = 1000; // at most one question this often to a player that is not answering
         qint64 maxLineBytes = 4 * 1024 * 1024; // a longer line from the player drops the connection
     };
 
@@ -78,7 +77,7 @@ private:
     };
 
     // Makes and checks the socket's folder; false with `why` set when it cannot be had.
-    bool privateFolder(QString* why) const;
+    bool privateFolder(QString* why);
     bool connectSocket();
     void dropConnection();
     bool peerIsThisUser() const;
@@ -113,6 +112,7 @@ private:
 
     Options m_options;
     QString m_folder;
+    bool m_fallback = false; // no runtime folder: the temporary folder's, else the home's
     std::unique_ptr<QLocalSocket> m_socket;
     std::unique_ptr<QProcess> m_process; // the player this link started
     qint64 m_nextRequest = 0;

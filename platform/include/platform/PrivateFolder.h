@@ -11,15 +11,32 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace PrivateFolder {
 
-// The temporary folder, fixed rather than $TMPDIR: every start of the user finds the same folder, whatever its
-// environment says.
-constexpr const char* TemporaryRoot = "/tmp";
+// The temporary folder, /tmp rather than $TMPDIR: every start of the user finds the same folder, whatever its
+// environment says. Tests name one of their own in TUNEWRIGHT_TEST_TEMPORARY_ROOT, so that what they plant there
+// meets no other run.
+inline std::string temporaryRoot()
+{
+    const char* given = std::getenv("TUNEWRIGHT_TEST_TEMPORARY_ROOT");
+    return given && given[0] == '/' ? std::string(given) : std::string("/tmp");
+}
+
+// The user's home as the user database names it: HOME may name another user's (sudo -E).
+inline std::string homeOfUser()
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
 
 // True when `path` names a folder itself (not a link to one), the user's own, that no other user may enter.
 inline bool isPrivate(const std::string& path)
@@ -103,11 +120,47 @@ inline std::string make(const std::string& path, std::string& reason)
     return why.empty() ? path : refuse(why);
 }
 
-// The folder for `name` when there is no usable runtime folder: <TemporaryRoot>/<name>-<uid>, to be had through
-// make().
-inline std::string inTemporaryFolder(const std::string& name)
+// The folder for `name` when there is no usable runtime folder: <tmp>/<name>-<uid>, to be had through make().
+inline std::string inTemporaryFolder(const std::string& name, const std::string& tmp = temporaryRoot())
 {
-    return std::string(TemporaryRoot) + "/" + name + "-" + std::to_string(::geteuid());
+    return tmp + "/" + name + "-" + std::to_string(::geteuid());
+}
+
+// <home>/.local/state/<name> as make() has it, with the folders above it made where missing; a home that is not
+// there is not made. Empty, with `reason` saying why, when it cannot be had.
+inline std::string inHome(const std::string& home, const std::string& name, std::string& reason)
+{
+    struct stat st {};
+    if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        reason = home.empty() ? std::string("the user has no home folder") : home + " is not there";
+        return std::string();
+    }
+    std::string folder = home;
+    for (const char* step : {"/.local", "/state"}) {
+        folder += step;
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            reason = detail::systemError(folder);
+            return std::string();
+        }
+    }
+    return make(folder + "/" + name, reason);
+}
+
+// Where the program keeps `name` without a usable runtime folder: <tmp>/<name>-<uid> as make() has it; else, when
+// another user made that name first or left something in it, <home>/.local/state/<name>. `reason` says why the
+// temporary folder was passed over (and why the home was too, when the answer is empty).
+inline std::string fallbackFolder(const std::string& name, const std::string& tmp, const std::string& home,
+                                  std::string& reason)
+{
+    reason.clear();
+    const std::string shared = make(inTemporaryFolder(name, tmp), reason);
+    if (!shared.empty())
+        return shared;
+    std::string homeReason;
+    const std::string own = inHome(home, name, homeReason);
+    if (own.empty())
+        reason += "; " + homeReason;
+    return own;
 }
 
 } // namespace PrivateFolder
