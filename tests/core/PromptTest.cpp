@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <fennick/Error.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -50,4 +51,13 @@ TEST(AppError, ForeignExceptionsMapToPlatformNumbers)
     for (const auto& c : cases)
         EXPECT_EQ(errorFrom(c.error).Number, c.number);
     EXPECT_EQ(errorFrom(std::make_exception_ptr(std::runtime_error("boom"))).Description, QStringLiteral("boom"));
+}
+
+// The tag library's failure keeps its own fields wherever it is caught, not the platform's "invalid call".
+TEST(AppError, TheTagLibrarysFailureKeepsItsNumberSourceAndDescription)
+{
+    const AppError error = errorFrom(std::make_exception_ptr(fennick::Error(13, "Link check", "Not followed.")));
+    EXPECT_EQ(error.Number, 13);
+    EXPECT_EQ(error.Source, QStringLiteral("Link check"));
+    EXPECT_EQ(error.Description, QStringLiteral("Not followed."));
 }

@@ -1,6 +1,7 @@
 #include "core/AppError.h"
 
 #include <QCoreApplication>
+#include <fennick/Error.h>
 #include <new>
 #include <stdexcept>
 
@@ -26,6 +27,11 @@ void raiseObjectNotSet(const QString& source)
                    QStringLiteral("Object variable or With block variable not set"));
 }
 
+AppError libraryError(const fennick::Error& error)
+{
+    return AppError(error.Number, QString::fromStdString(error.Source), QString::fromStdString(error.Description));
+}
+
 QString platformErrorSource()
 {
     return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tunewright")
@@ -41,6 +47,8 @@ AppError errorFrom(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const AppError& e) {
         return e;
+    } catch (const fennick::Error& e) {
+        return libraryError(e);
     } catch (const std::out_of_range&) {
         return AppError(ErrorNumbers::SubscriptOutOfRange, app, QStringLiteral("Subscript out of range"));
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,10 @@
 #include <exception>
 #include <string>
 
+namespace fennick {
+class Error;
+}
+
 // Numbers of the failures the program raises itself, and of the platform-style ones it maps to.
 namespace ErrorNumbers {
 constexpr int32_t CustomBase = static_cast<int32_t>(0x80040000u); // -2147221504
@@ -42,8 +46,11 @@ private:
 // The source of the failures the platform itself would raise: the application's name.
 QString platformErrorSource();
 
-// The three fields of any caught exception; foreign exceptions get a platform-style number and the
-// application's title as source.
+// The tag library's failure as the program's own: the library's number, source and description.
+AppError libraryError(const fennick::Error& error);
+
+// The three fields of any caught exception, the tag library's as libraryError gives them; foreign exceptions
+// get a platform-style number and the application's title as source.
 AppError errorFrom(std::exception_ptr error);
 
 // The platform's not-implemented error 0x80004001, with no source or description of its own, for

@@ -976,14 +976,8 @@ void ucTagEditor::showFileOf(QTreeWidgetItem* row)
                    QStringLiteral("The row stands for no file: ") + row->text(0));
     try {
         // One open for every read: the type is checked on it first, and a FIFO under the name does not wait.
-        std::optional<fennick::ReadOnlyFile> opened;
-        try {
-            opened.emplace(modTag::EncodedPath(file));
-        } catch (const fennick::Error& error) {
-            throw AppError(error.Number, QString::fromStdString(error.Source),
-                           QString::fromStdString(error.Description));
-        }
-        if (!opened->exists()) {
+        fennick::ReadOnlyFile opened(modTag::EncodedPath(file));
+        if (!opened.exists()) {
             if (!QFileInfo::exists(file)) {
                 status(QStringLiteral("The file '") + file + QStringLiteral("' does not exist"), 2);
                 return;
@@ -991,15 +985,15 @@ void ucTagEditor::showFileOf(QTreeWidgetItem* row)
             raiseError(ErrorNumbers::FileAccess, QStringLiteral("File check"),
                        QStringLiteral("Not a regular file (a folder, a pipe or a device)."));
         }
-        if (HelperFunctions::IsZIPDescriptor(opened->fd())) {
-            status(QStringLiteral("This is a ZIP-Archive"), 2);
+        if (HelperFunctions::IsZIPDescriptor(opened.fd())) {
+            status(RunFile::refusalOf(RunFile::Verdict::Archive), 2);
             return;
         }
-        const ListedFile listed = ListedFile::read(file, *opened);
+        const ListedFile listed = ListedFile::read(file, opened);
         if (listed.failure)
             std::rethrow_exception(listed.failure);
         BinaryFile head;
-        head.borrow(opened->fd(), opened->size());
+        head.borrow(opened.fd(), opened.size());
         QString probe;
         int32_t tagSize = 0;
         int32_t tagStart = 1;

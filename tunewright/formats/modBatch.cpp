@@ -6,7 +6,6 @@
 #include "media/modFileFunction.h"
 
 #include <QFile>
-#include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/Genre.h>
 #include <fennick/Genres.h>
@@ -90,14 +89,7 @@ Result TagFile(const QString& fileName, const std::shared_ptr<fennick::Tag>& par
 Result Failure(std::exception_ptr error)
 {
     cError record;
-    try {
-        std::rethrow_exception(error);
-    } catch (const fennick::Error& failure) {
-        record.CopyError(AppError(failure.Number, QString::fromStdString(failure.Source),
-                                  QString::fromStdString(failure.Description)));
-    } catch (...) {
-        record.CopyError(std::current_exception());
-    }
+    record.CopyError(error);
     return {false, record.Stream()};
 }
 

@@ -57,8 +57,7 @@ template <typename Open> ListedFile readWith(const QString& path, Open&& open)
         try {
             opened = &open();
         } catch (const fennick::Error& error) {
-            throw AppError(error.Number, QString::fromStdString(error.Source),
-                           QString::fromStdString(error.Description));
+            throw libraryError(error);
         }
         if (opened->exists())
             readOpened(listed, handler, *opened);
