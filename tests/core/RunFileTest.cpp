@@ -99,6 +99,12 @@ const Case cases[] = {
      OwnFlag::Clear,
      {Verdict::Go, Verdict::Archive, Verdict::FlagCleared, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
       Verdict::NotAFile}},
+    // Save one: the file stays open on the user's own flag while the user is asked.
+    {"write, asked",
+     Access::Write,
+     OwnFlag::Ask,
+     {Verdict::Go, Verdict::Archive, Verdict::OwnReadOnly, Verdict::ReadOnly, Verdict::NotAFile, Verdict::NotAFile,
+      Verdict::NotAFile}},
     // Tag removal and track numbers: the flag stays, and so does the file.
     {"write, flag kept",
      Access::Write,
@@ -149,8 +155,9 @@ void checkEveryCase(uid_t mine, gid_t group, bool ordinary)
             EXPECT_EQ(run.verdict(), expected);
             EXPECT_EQ(run.mayChange(), expected == Verdict::Go || expected == Verdict::FlagCleared);
             EXPECT_EQ(run.refusal().isEmpty(), run.mayChange());
-            // The run works on the open it decided from; a file it leaves is not held open.
-            EXPECT_EQ(run.file() != nullptr, run.mayChange() && c.access != Access::Name);
+            // The run works on the open it decided from; a file it leaves is not held open, but for the question.
+            EXPECT_EQ(run.file() != nullptr,
+                      (run.mayChange() || expected == Verdict::OwnReadOnly) && c.access != Access::Name);
             EXPECT_EQ(run.writable() != nullptr, run.mayChange() && c.access == Access::Write);
             if (kind == Fifo || kind == Folder || kind == Gone)
                 continue;
@@ -179,17 +186,24 @@ TEST(RunFile, EachWayOfARunDecidesOnceForEveryKindOfFileAsAnOrdinaryUser)
     checkEveryCase(user->pw_uid, user->pw_gid, true);
 }
 
-// A run writes through the open it decided from: after the user's own flag went, that open takes the write.
+// A run writes through the open it decided from: after the user's own flag went, without a question or after
+// one, that open takes the write.
 TEST(RunFile, TheRunWritesThroughTheOpenItDecidedFrom)
 {
-    const auto check = [](uid_t mine, gid_t group, bool ordinary) {
+    const auto check = [](uid_t mine, gid_t group, bool ordinary, OwnFlag ownFlag) {
         const Files files(mine, group);
         std::optional<OrdinaryUser> acting;
         if (ordinary) {
             acting.emplace();
             ASSERT_TRUE(acting->acting());
         }
-        const RunFile run(qpath(files.path(OwnReadOnly)), RunFile::Rule(Access::Write, OwnFlag::Clear));
+        RunFile run(qpath(files.path(OwnReadOnly)), RunFile::Rule(Access::Write, ownFlag));
+        if (ownFlag == OwnFlag::Ask) {
+            ASSERT_EQ(run.verdict(), Verdict::OwnReadOnly);
+            EXPECT_EQ(run.writable(), nullptr);
+            EXPECT_EQ(modeOf(files.path(OwnReadOnly)), 0444u);
+            EXPECT_TRUE(run.clearOwnFlag());
+        }
         ASSERT_EQ(run.verdict(), Verdict::FlagCleared);
         ASSERT_NE(run.writable(), nullptr);
         fennick::FileHandler handler;
@@ -201,10 +215,56 @@ TEST(RunFile, TheRunWritesThroughTheOpenItDecidedFrom)
         ASSERT_NE(back.ReadTag(), fennick::ID3Unknown);
         EXPECT_EQ(back.ID3v1xTag()->Title(), "Written");
     };
-    if (::geteuid() == 0)
-        check(0, 0, false);
-    if (OrdinaryUser().acting()) {
-        const passwd* user = OrdinaryUser::account();
-        check(user->pw_uid, user->pw_gid, true);
+    for (const OwnFlag ownFlag : {OwnFlag::Clear, OwnFlag::Ask}) {
+        SCOPED_TRACE(ownFlag == OwnFlag::Ask ? "asked" : "without a question");
+        if (::geteuid() == 0)
+            check(0, 0, false, ownFlag);
+        if (OrdinaryUser().acting()) {
+            const passwd* user = OrdinaryUser::account();
+            check(user->pw_uid, user->pw_gid, true, ownFlag);
+        }
+    }
+}
+
+// While the user is asked, another file may take the name: the flag goes from the file that was checked, and
+// the file now under the name is neither made writable nor written. An ordinary user's file is opened for
+// writing only after the answer, and that second open must find the same file.
+TEST(RunFile, AFileThatTookTheNameDuringTheQuestionIsNeitherClearedNorWritten)
+{
+    const auto check = [](uid_t mine, gid_t group, bool ordinary, mode_t swapped) {
+        SCOPED_TRACE(swapped == 0444 ? "a read-only file took the name" : "a writable file took the name");
+        const Files files(mine, group);
+        const std::string name = files.path(OwnReadOnly);
+        std::optional<OrdinaryUser> acting;
+        if (ordinary) {
+            acting.emplace();
+            ASSERT_TRUE(acting->acting());
+        }
+        RunFile run(qpath(name), RunFile::Rule(Access::Write, OwnFlag::Ask));
+        ASSERT_EQ(run.verdict(), Verdict::OwnReadOnly);
+        // Another file of the user's own takes the name.
+        ASSERT_EQ(::rename(files.path(Good).c_str(), name.c_str()), 0);
+        ASSERT_EQ(::chmod(name.c_str(), swapped), 0);
+        if (run.clearOwnFlag()) {
+            // Root's open was for writing from the start: the write goes to the file that was checked.
+            EXPECT_FALSE(ordinary);
+            fennick::FileHandler handler;
+            ASSERT_NE(handler.ReadTagFrom(*run.writable()), fennick::ID3Unknown);
+            handler.ID3v1xTag()->setTitle("Written");
+            EXPECT_TRUE(handler.WriteTagTo(*run.writable()));
+        } else {
+            EXPECT_EQ(run.verdict(), Verdict::NotAFile);
+            EXPECT_EQ(run.writable(), nullptr);
+        }
+        EXPECT_EQ(Mp3Fixture::read(name), files.before(Good));
+        EXPECT_EQ(modeOf(name), swapped);
+    };
+    for (const mode_t swapped : {mode_t(0444), mode_t(0644)}) {
+        if (::geteuid() == 0)
+            check(0, 0, false, swapped);
+        if (OrdinaryUser().acting()) {
+            const passwd* user = OrdinaryUser::account();
+            check(user->pw_uid, user->pw_gid, true, swapped);
+        }
     }
 }

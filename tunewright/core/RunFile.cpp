@@ -1,6 +1,7 @@
 #include "core/RunFile.h"
 
 #include "core/HelperFunctions.h"
+#include "platform/LinkOwnerRule.h"
 
 #include <QFile>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fennick/Error.h>
 #include <fennick/ReadWriteFile.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -16,15 +18,6 @@ namespace {
 bool refusedForWriting(int number)
 {
     return number == EACCES || number == EPERM || number == EROFS || number == ETXTBSY;
-}
-
-std::unique_ptr<fennick::ReadOnlyFile> tryOpen(const std::string& name)
-{
-    try {
-        return std::make_unique<fennick::ReadOnlyFile>(name);
-    } catch (const fennick::Error&) {
-        return nullptr; // refused or failed: the run's steps by the name meet the same failure and report it
-    }
 }
 
 // Why a run leaves a file: as its result row says it, and as a list of names says it.
@@ -39,6 +32,7 @@ Texts textsOf(RunFile::Verdict verdict)
     case RunFile::Verdict::Archive:
         return {"This is a ZIP-Archive", "a ZIP-Archive"};
     case RunFile::Verdict::ReadOnly:
+    case RunFile::Verdict::OwnReadOnly:
         return {"The file is read-only.", "read-only"};
     case RunFile::Verdict::NotAFile:
         return {"The file is gone or is no regular file.", "gone or no regular file"};
@@ -53,22 +47,21 @@ Texts textsOf(RunFile::Verdict verdict)
 
 RunFile::Rule::Rule(Access access_, OwnFlag ownFlag_) : access(access_), ownFlag(ownFlag_), user(::geteuid()) {}
 
-RunFile::RunFile(const QString& path, const Rule& rule)
+RunFile::RunFile(const QString& path, const Rule& rule) : m_name(QFile::encodeName(path).toStdString())
 {
-    const std::string name = QFile::encodeName(path).toStdString();
     switch (rule.access) {
     case Access::Write:
-        openForWrite(name, rule);
+        openForWrite(m_name, rule);
         break;
     case Access::Read:
-        openForRead(name, rule);
+        openForRead(m_name, rule);
         break;
     case Access::Name:
-        checkName(name, rule);
+        checkName(m_name, rule);
         break;
     }
-    // A file the run leaves alone is not held open.
-    if (!mayChange())
+    // A file the run leaves alone is not held open; one the user is asked about stays open for the answer.
+    if (!mayChange() && m_verdict != Verdict::OwnReadOnly)
         m_file.reset();
 }
 
@@ -76,7 +69,7 @@ RunFile::~RunFile() = default;
 
 fennick::ReadWriteFile* RunFile::writable() const
 {
-    return m_forWrite ? static_cast<fennick::ReadWriteFile*>(m_file.get()) : nullptr;
+    return m_forWrite && mayChange() ? static_cast<fennick::ReadWriteFile*>(m_file.get()) : nullptr;
 }
 
 QString RunFile::refusalOf(Verdict verdict)
@@ -100,43 +93,101 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
             m_verdict = Verdict::NotAFile; // a folder, or a device or socket that opens for nobody
             return;
         }
-        // A refused link is no read-only file: the steps by the name meet the library's refusal and report it.
-        if (!refusedForWriting(error.Number) || error.Source == "Link check")
+        // A refused link is no read-only file: the run reports the library's refusal.
+        if (!refusedForWriting(error.Number) || error.Source == "Link check") {
+            m_failure = libraryError(error);
             return;
+        }
         refused = true;
-        m_file = tryOpen(name);
+        m_file = tryOpen();
     }
     if (!m_file || !isPlainFile())
         return;
-    if (!refused) {
-        // Open for writing: only the owner's write bit can stand in the way (root opens any file so).
-        if (!m_file->readOnly())
-            return;
-        if (rule.ownFlag == OwnFlag::Keep || !clearFlag()) {
-            m_verdict = Verdict::ReadOnly;
-            return;
-        }
-        m_verdict = Verdict::FlagCleared;
+    // The read open follows every link: the file it holds counts only as the one the write's rule reaches.
+    if (refused && !reachedByLinkRule()) {
+        m_verdict = Verdict::NotAFile;
         return;
     }
-    // The system refused to open it for writing: the user's own file with its flag set, or not theirs to write.
-    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule) || !clearFlag()) {
+    // Open for writing, only the owner's write bit can stand in the way (root opens any file so); refused, the
+    // user's own file with its flag set, or a file not theirs to write.
+    if (!refused && !m_file->readOnly())
+        return;
+    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule)) {
         m_verdict = Verdict::ReadOnly;
         return;
     }
-    // Writable now: opened again for writing, the one file of a run that takes a second open.
-    try {
-        m_file = std::make_unique<fennick::ReadWriteFile>(name);
-        m_forWrite = m_file->exists();
-    } catch (const fennick::Error&) {
+    m_verdict = Verdict::OwnReadOnly;
+    if (rule.ownFlag == OwnFlag::Clear)
+        clearOwnFlag();
+}
+
+bool RunFile::clearOwnFlag()
+{
+    if (m_verdict != Verdict::OwnReadOnly)
+        return m_verdict == Verdict::FlagCleared;
+    if (!clearFlag())
+        m_verdict = Verdict::ReadOnly;
+    else
+        m_verdict = reopenForWrite() ? Verdict::FlagCleared : Verdict::NotAFile;
+    if (m_verdict != Verdict::FlagCleared)
         m_file.reset();
+    return m_verdict == Verdict::FlagCleared;
+}
+
+bool RunFile::reopenForWrite()
+{
+    if (m_forWrite)
+        return true;
+    struct stat first {};
+    if (::fstat(m_file->fd(), &first) != 0)
+        return false;
+    // The one file of a run that takes a second open, by its name: kept only if the name still leads to it.
+    std::unique_ptr<fennick::ReadWriteFile> again;
+    try {
+        again = std::make_unique<fennick::ReadWriteFile>(m_name);
+    } catch (const fennick::Error&) {
+        return false; // another file took the name, one the user may not write
     }
-    m_verdict = m_forWrite ? Verdict::FlagCleared : Verdict::ReadOnly;
+    struct stat second {};
+    if (!again->exists() || ::fstat(again->fd(), &second) != 0 || second.st_dev != first.st_dev ||
+        second.st_ino != first.st_ino)
+        return false;
+    m_file = std::move(again);
+    m_forWrite = true;
+    return true;
+}
+
+bool RunFile::reachedByLinkRule() const
+{
+    LinkOwnerRule::PosixSteps steps;
+    try {
+        const auto walk = LinkOwnerRule::follow(steps, m_name);
+        if (walk.outcome != LinkOwnerRule::Outcome::Reached)
+            return false;
+        struct stat end {};
+        struct stat held {};
+        const bool same = walk.allowed && ::fstatat(walk.folder, walk.name.c_str(), &end, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          ::fstat(m_file->fd(), &held) == 0 && end.st_dev == held.st_dev && end.st_ino == held.st_ino;
+        ::close(walk.folder);
+        return same;
+    } catch (const std::system_error&) {
+        return false; // a folder on the way cannot be looked through: no write reaches the file either
+    }
+}
+
+std::unique_ptr<fennick::ReadOnlyFile> RunFile::tryOpen()
+{
+    try {
+        return std::make_unique<fennick::ReadOnlyFile>(m_name);
+    } catch (const fennick::Error& error) {
+        m_failure = libraryError(error);
+        return nullptr;
+    }
 }
 
 void RunFile::openForRead(const std::string& name, const Rule& rule)
 {
-    m_file = tryOpen(name);
+    m_file = tryOpen();
     if (!m_file || !isPlainFile())
         return;
     // An ordinary user is also held to what the system lets them write; root only to the owner's bit.
@@ -145,7 +196,7 @@ void RunFile::openForRead(const std::string& name, const Rule& rule)
     if (!readOnly)
         return;
     // A run that clears the user's own flag will make the file writable.
-    if (rule.ownFlag == OwnFlag::Keep || !onlyOwnFlag(rule))
+    if (rule.ownFlag != OwnFlag::Clear || !onlyOwnFlag(rule))
         m_verdict = Verdict::ReadOnly;
 }
 

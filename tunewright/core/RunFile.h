@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/AppError.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/types.h>
 
 namespace fennick {
@@ -9,7 +13,7 @@ class ReadOnlyFile;
 class ReadWriteFile;
 } // namespace fennick
 
-// One file of a run over several files (a save, tags from names, a removal, a rename, a deletion, track
+// One file of a run (a save of one or several files, tags from names, a removal, a rename, a deletion, track
 // numbers), looked at once: opened the way the run needs it, and from that open's status and first bytes the
 // one answer to whether the run may change the file. A ZIP archive named like an MP3 file, a file the user
 // cannot write (or may, by the run's rule, not make writable) and anything but a regular file are left as
@@ -26,13 +30,15 @@ public:
     enum class OwnFlag {
         Clear, // taken off without a question, and the file changed
         Keep,  // the file is left as it is, as read-only
+        Ask,   // the file is held open for the caller to ask the user, then clearOwnFlag()
     };
     enum class Verdict {
         Go,
         FlagCleared, // the user's own flag was taken off for the run
         Archive,
         ReadOnly,
-        NotAFile, // gone, a folder, a FIFO, a device
+        NotAFile,    // gone, a folder, a FIFO, a device
+        OwnReadOnly, // OwnFlag::Ask: the user's own flag is all that stands in the way; said as ReadOnly
     };
 
     // A run's way with its files, taken once for the whole run (the running user included).
@@ -59,11 +65,18 @@ public:
     static QString kindOf(Verdict verdict);
 
     // The open file, for reading (and writing, with Access::Write). Null with Access::Name, for a file left
-    // alone, and when the open failed in another way (a refused link): the run's steps by the name then meet
-    // that failure and report it.
+    // alone (one the user is asked about stays open until clearOwnFlag()), and when the open failed in another
+    // way (a refused link): failure() then says why, as the run's steps by the name would.
     fennick::ReadOnlyFile* file() const { return m_file.get(); }
     // The same file as opened for writing; null unless Access::Write and the file may be changed.
     fennick::ReadWriteFile* writable() const;
+    // Why the open failed when the verdict lets the run change a file it holds no open of.
+    const std::optional<AppError>& failure() const { return m_failure; }
+
+    // After OwnReadOnly, the user agreed: the flag goes through the open the verdict came from, and the run
+    // writes through the same file. False, with the verdict ReadOnly (the mode stays) or NotAFile (another file
+    // took the name), when it cannot.
+    bool clearOwnFlag();
 
 private:
     void openForWrite(const std::string& name, const Rule& rule);
@@ -75,8 +88,15 @@ private:
     // The one thing between the user and a write is a read-only flag they may take off (their own file's).
     bool onlyOwnFlag(const Rule& rule) const;
     bool clearFlag();
+    // The name, under the link rule of a write, leads to the file held open.
+    bool reachedByLinkRule() const;
+    // The file the system refused to open for writing, opened so now that its flag is gone: the same file or none.
+    bool reopenForWrite();
+    std::unique_ptr<fennick::ReadOnlyFile> tryOpen();
 
+    std::string m_name;
     std::unique_ptr<fennick::ReadOnlyFile> m_file;
     bool m_forWrite = false;
     Verdict m_verdict = Verdict::Go;
+    std::optional<AppError> m_failure;
 };
