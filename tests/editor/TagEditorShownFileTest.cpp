@@ -1,6 +1,7 @@
 // The tag editor page shows one file, read whole at the last click, or none: a row whose file cannot be read
 // leaves nothing on the screen for the commands to act on, and Ok writes only the shown file as it still is.
 #include "OrdinaryUser.h"
+#include "PlantedNames.h"
 #include "TagEditorFixture.h"
 
 #include "browse/modListView.h"
@@ -185,53 +186,136 @@ INSTANTIATE_TEST_SUITE_P(Rows, TagEditorUnreadRow,
                                            UnreadCase{"ErrorRow", Unread::ErrorRow, "Permission denied"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TagEditorShownFile, OkRefusesAFileThatIsNoLongerARegularMP3File)
+// After the click another thing may take the shown file's name. Ok decides on the one open it writes through:
+// what is no longer a regular MP3 file, or is reached through a link that may have been planted, gets no tag
+// and keeps its mode, however read-only it looks; the user's own read-only file is made writable only when the
+// user says so.
+TEST_F(TagEditorShownFile, OkDecidesOnWhatStandsUnderTheNameWhenPressed)
 {
+    enum class Asks { Nothing, Question, ErrorBox };
     struct Case {
         const char* name;
-        std::function<void(const QString&)> replace;
-        const char* why;
+        // Puts the new thing under a; b is another file of the user's own.
+        std::function<void(const QString& a, const QString& b)> replace;
+        Asks asks;
+        Answer answer;      // to the one prompt; a question that should not come would be answered Yes
+        const char* status; // %1 is a's path
+        int severity;
+        bool written;
+        bool throughLink; // what the save could change is b
     };
+    const passwd* other = OrdinaryUser::account();
+    ASSERT_NE(other, nullptr);
+    const auto readOnly = [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0); };
     const Case cases[] = {
-        {"a ZIP archive", [](const QString& path) { Mp3Fixture::write(path.toStdString(), zipBytes()); },
-         "is a ZIP-Archive."},
-        {"a folder",
-         [](const QString& path) { replaceWith(path, [](const char* name) { return ::mkdir(name, 0755); }); },
-         "is not a regular file."},
+        {"a ZIP archive", [](const QString& a, const QString&) { Mp3Fixture::write(a.toStdString(), zipBytes()); },
+         Asks::Nothing, Answer::Yes, "Tag not saved: '%1': This is a ZIP-Archive", 2, false, false},
+        {"a read-only ZIP archive",
+         [&](const QString& a, const QString&) {
+             Mp3Fixture::write(a.toStdString(), zipBytes());
+             readOnly(a);
+         },
+         Asks::Nothing, Answer::Yes, "Tag not saved: '%1': This is a ZIP-Archive", 2, false, false},
+        {"a FIFO",
+         [](const QString& a, const QString&) {
+             replaceWith(a, [](const char* name) { return ::mkfifo(name, 0644); });
+         },
+         Asks::Nothing, Answer::Yes, "Tag not saved: '%1': The file is gone or is no regular file.", 2, false, false},
+        {"a read-only FIFO",
+         [&](const QString& a, const QString&) {
+             replaceWith(a, [](const char* name) { return ::mkfifo(name, 0644); });
+             readOnly(a);
+         },
+         Asks::Nothing, Answer::Yes, "Tag not saved: '%1': The file is gone or is no regular file.", 2, false, false},
+        {"a read-only folder",
+         [](const QString& a, const QString&) { replaceWith(a, [](const char* name) { return ::mkdir(name, 0555); }); },
+         Asks::Nothing, Answer::Yes, "Tag not saved: '%1': The file is gone or is no regular file.", 2, false, false},
+        // Another user's link, in a folder others may write, to the user's own read-only file.
+        {"a planted link",
+         [&](const QString& a, const QString& b) {
+             readOnly(b);
+             ASSERT_TRUE(QFile::remove(a));
+             ASSERT_TRUE(PlantedNames::plant(PlantedNames::Kind::LinkOut, a, b, other->pw_uid));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0777), 0);
+         },
+         Asks::ErrorBox, Answer::Yes, "Tag not saved.", 4, false, true},
+        {"the user's read-only file, No", [&](const QString& a, const QString&) { readOnly(a); }, Asks::Question,
+         Answer::No, "Tag not saved (file is read only).", 1, false, false},
+        {"the user's read-only file, Yes", [&](const QString& a, const QString&) { readOnly(a); }, Asks::Question,
+         Answer::Yes, "Tag saved.", 1, true, false},
+        {"deleted", [](const QString& a, const QString&) { ASSERT_TRUE(QFile::remove(a)); }, Asks::Nothing, Answer::Yes,
+         "The file '%1' does not exist", 2, false, false},
     };
     const QString a = mp3("a.mp3", tagged("Alpha"));
     const QString b = mp3("b.mp3", tagged("Beta"));
+    const mode_t folderMode = modeOf(folder());
+    const auto bBefore = bytes(b);
     open();
     activate();
     listFolder();
-    const auto bBefore = bytes(b);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        Mp3Fixture::write(a.toStdString(), tagged("Alpha"));
         clickRow(a);
+        ASSERT_EQ(caption(), "a");
         press("tbrEdit");
         field("txtTitle")->selectAll();
         type(QStringLiteral("New"));
-        test.replace(a);
-        const QFileInfo was(a);
-        const auto before = was.isFile() ? bytes(a) : std::vector<uint8_t>();
+        test.replace(a, b);
+        // What the save could change, as it stands when Ok is pressed.
+        const QString watched = test.throughLink ? b : a;
+        struct stat was {};
+        const bool there = ::lstat(QFile::encodeName(watched).constData(), &was) == 0;
+        const auto before = there && S_ISREG(was.st_mode) ? bytes(watched) : std::vector<uint8_t>();
+        prompt.requests.clear();
+        prompt.answers = {test.answer};
+
         press("tbrSave");
-        EXPECT_EQ(lastMessage(), qMakePair("Tag not saved: the file '" + a + "' " + test.why, 2));
-        if (was.isFile()) {
-            EXPECT_EQ(bytes(a), before);
+        const QString status = QString::fromLatin1(test.status);
+        EXPECT_EQ(lastMessage(), qMakePair(status.contains("%1") ? status.arg(a) : status, test.severity));
+        EXPECT_EQ(prompt.requests.size(), test.asks == Asks::Nothing ? 0u : 1u);
+        const QString asked = prompt.requests.empty() ? QString() : prompt.requests[0].text;
+        if (test.asks == Asks::Question) {
+            EXPECT_EQ(asked, "The file is read-only.\r\nRemove the read-only flag?");
+        }
+        if (test.asks == Asks::ErrorBox) {
+            EXPECT_TRUE(asked.contains("'" + a + "'")) << asked.toStdString();
+        }
+        if (test.written) {
+            EXPECT_EQ(modeOf(a), mode_t(0644));
+            EXPECT_EQ(readBack(a)->Title(), "New");
+            EXPECT_FALSE(on("tbrSave"));
         } else {
-            EXPECT_TRUE(QFileInfo(a).isDir());
+            struct stat now {};
+            EXPECT_EQ(::lstat(QFile::encodeName(watched).constData(), &now) == 0, there);
+            if (there) {
+                EXPECT_EQ(now.st_mode, was.st_mode);
+            }
+            if (there && S_ISREG(was.st_mode)) {
+                EXPECT_EQ(bytes(watched), before);
+            }
+            // The edit stays open on what was typed.
+            EXPECT_TRUE(on("tbrSave"));
+            EXPECT_EQ(field("txtTitle")->text(), "New");
+            press("tbrCancel");
+            // Refused without a question, a is no MP3 file to show; the others show a, or b through the link.
+            if (test.asks == Asks::Nothing) {
+                expectNoFileShown();
+            }
         }
-        // The edit stays open on what was typed.
-        EXPECT_TRUE(on("tbrSave"));
-        EXPECT_EQ(field("txtTitle")->text(), "New");
-        press("tbrCancel");
-        expectNoFileShown();
-        if (QFileInfo(a).isDir()) {
-            ASSERT_TRUE(QDir(a).removeRecursively());
+
+        // a is the user's writable MP3 file again, b as it was.
+        ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), folderMode), 0);
+        const QFileInfo left(a);
+        if (left.isDir() && !left.isSymLink()) {
+            ASSERT_TRUE(QDir().rmdir(a));
+        } else if (left.exists() || left.isSymLink()) {
+            ASSERT_TRUE(QFile::remove(a));
         }
+        Mp3Fixture::write(a.toStdString(), tagged("Alpha"));
+        ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(b).constData(), 0644), 0);
+        EXPECT_EQ(bytes(b), bBefore);
     }
-    EXPECT_EQ(bytes(b), bBefore);
 }
 
 TEST_F(TagEditorShownFile, AClickOnSeveralRowsReadsAndSaysNothing)

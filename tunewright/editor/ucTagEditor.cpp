@@ -65,7 +65,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadOnlyFile.h>
 #include <fennick/ReadWriteFile.h>
@@ -1124,30 +1123,6 @@ void ucTagEditor::cmdOk_Click()
             message = QStringLiteral("Tag not saved: the file is no longer in the list.");
             severity = 2;
         } else {
-            const QString file = ListView::key(shown);
-            if (!HelperFunctions::FileExists(file)) {
-                ShowStatus(QStringLiteral("The file '") + file + QStringLiteral("' does not exist"), 1, 2);
-                return;
-            }
-            if (ReadOnlyAttribute::isSet(file)) {
-                // Only a flag the user may take off is offered: another user's file stays as it is.
-                if (!ReadOnlyAttribute::canClear(file)) {
-                    ShowStatus(QStringLiteral("Tag not saved (file is read only)."), 1, 2);
-                    return;
-                }
-                const auto answer =
-                    messageBox(QStringLiteral("The file is read-only.\r\nRemove the read-only flag?"),
-                               PromptTypes::Icon::Question, PromptTypes::Buttons::YesNo, QString(), this);
-                if (answer != PromptTypes::Answer::Yes) {
-                    ShowStatus(QStringLiteral("Tag not saved (file is read only)."), 1, 1);
-                    return;
-                }
-                // On a read-only mount, say: the flag stays, and so does the edit.
-                if (!ReadOnlyAttribute::clear(file)) {
-                    ShowStatus(QStringLiteral("Tag not saved (the read-only flag cannot be removed)."), 1, 4);
-                    return;
-                }
-            }
             saveOne(shown, message, severity);
         }
         m_ui.lvwData->setFocus();
@@ -1159,40 +1134,65 @@ void ucTagEditor::cmdOk_Click()
 void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
 {
     const QString file = ListView::key(row);
-    fennick::FileHandler handler;
-    handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
-    handler.setFileName(modTag::EncodedPath(file));
+    // One open decides, asks and writes: since the click another file (an archive, a folder, a pipe, a link) may
+    // have taken the name, and a flag taken off or a tag written must reach the file that was checked. A file
+    // left as it is keeps the edit open.
+    RunFile run(file, RunFile::Rule(RunFile::Access::Write, RunFile::OwnFlag::Ask));
+    if (run.verdict() == RunFile::Verdict::OwnReadOnly) {
+        const auto answer = messageBox(run.refusal() + QStringLiteral("\r\nRemove the read-only flag?"),
+                                       PromptTypes::Icon::Question, PromptTypes::Buttons::YesNo, QString(), this);
+        if (answer != PromptTypes::Answer::Yes) {
+            message = QStringLiteral("Tag not saved (file is read only).");
+            severity = 1;
+            return;
+        }
+        // On a read-only mount, say: the flag stays, and so does the edit.
+        if (!run.clearOwnFlag() && run.verdict() == RunFile::Verdict::ReadOnly) {
+            message = QStringLiteral("Tag not saved (the read-only flag cannot be removed).");
+            severity = 4;
+            return;
+        }
+    }
+    switch (run.verdict()) {
+    case RunFile::Verdict::Go:
+    case RunFile::Verdict::FlagCleared:
+        break;
+    case RunFile::Verdict::ReadOnly:
+        // Only a flag the user may take off is offered: another user's file stays as it is.
+        message = QStringLiteral("Tag not saved (file is read only).");
+        severity = 2;
+        return;
+    case RunFile::Verdict::NotAFile:
+        if (!QFileInfo::exists(file)) {
+            message = QStringLiteral("The file '") + file + QStringLiteral("' does not exist");
+            severity = 2;
+            return;
+        }
+        [[fallthrough]];
+    case RunFile::Verdict::Archive:
+    case RunFile::Verdict::OwnReadOnly:
+        message = QStringLiteral("Tag not saved: '") + file + QStringLiteral("': ") + run.refusal();
+        severity = 2;
+        return;
+    }
     const auto notSaved = [&](const cError& failure) {
         basUtilities::LogError(failure);
         failure.Show();
         message = QStringLiteral("Tag not saved.");
         severity = 4;
     };
-    // Checked again through the open the write goes through: since the click, another file (a folder, an
-    // archive) may have taken the name. The edit stays open for a file refused here.
-    std::optional<fennick::ReadWriteFile> opened;
-    try {
-        opened.emplace(handler.FileName());
-    } catch (const fennick::Error& error) {
+    fennick::ReadWriteFile* opened = run.writable();
+    if (!opened) {
+        // The open itself failed (a refused link): the library's refusal, with the file named.
         cError failure;
-        failure.Number = error.Number;
-        failure.Source = QString::fromStdString(error.Source);
-        failure.Description = QString::fromStdString(error.Description);
+        if (run.failure())
+            failure.CopyError(*run.failure());
         notSaved(FileFailure::named(file, failure));
         return;
     }
-    const auto refuse = [&](const QString& why) {
-        message = QStringLiteral("Tag not saved: the file '") + file + QStringLiteral("' ") + why;
-        severity = 2;
-    };
-    if (!opened->exists()) {
-        refuse(QFileInfo::exists(file) ? QStringLiteral("is not a regular file.") : QStringLiteral("does not exist."));
-        return;
-    }
-    if (HelperFunctions::IsZIPDescriptor(opened->fd())) {
-        refuse(QStringLiteral("is a ZIP-Archive."));
-        return;
-    }
+    fennick::FileHandler handler;
+    handler.setID3v1xTag(m_ui.tagPanel->ID3v1xTag());
+    handler.setFileName(modTag::EncodedPath(file));
     TagFitReport fit;
     fit.add(fennick::TagFit::of(*handler.ID3v1xTag()));
     if (!handler.WriteTagTo(*opened)) {
@@ -1202,7 +1202,7 @@ void ucTagEditor::saveOne(QTreeWidgetItem* row, QString& message, int& severity)
     setEditing(false);
     setNameBox(file);
     // The row and the panel show the file as read back through the same open.
-    const auto tag = updateRow(row, file, &*opened, QStringLiteral("ucTagEditor::cmdOK_Click"));
+    const auto tag = updateRow(row, file, opened, QStringLiteral("ucTagEditor::cmdOK_Click"));
     ShowStatus(tag ? modTag::ShowTag(tag, *m_ui.tagPanel) : modTag::LoadTag(file, *m_ui.tagPanel), 1, 0);
     showFileCommands();
     if (fit.changed()) {
@@ -1581,7 +1581,7 @@ void ucTagEditor::RemoveSelectedTag()
         cError refusal;
         refusal.Number = ErrorNumbers::FileAccess;
         refusal.Source = QStringLiteral("RemoveTag");
-        refusal.Description = QStringLiteral("The file is read-only.");
+        refusal.Description = RunFile::refusalOf(RunFile::Verdict::ReadOnly);
         basUtilities::LogError(FileFailure::named(file, refusal));
         ShowStatus(QStringLiteral("Tag not removed. The file '") + file + QStringLiteral("' is read-only."), 1, 2);
         return;
