@@ -781,14 +781,7 @@ void ucTagEditor::addOrUpdateRow(const QString& path)
 
 void ucTagEditor::handleDrop(const QMimeData& data)
 {
-    if (editOpen()) {
-        auto kept = std::make_shared<QMimeData>();
-        kept->setUrls(data.urls());
-        if (data.hasText())
-            kept->setText(data.text());
-        holdForOpenEdit([this, kept] { handleDrop(*kept); });
-        return;
-    }
+    // No drop arrives during an edit: the list's gate refuses it.
     reportBranch(QStringLiteral("ucTagEditor::lvwData_OLEDragDrop"), m_error, [&] {
         if (!data.hasUrls()) {
             if (data.hasText())
