@@ -61,3 +61,15 @@ TEST(DeferredIconEngine, AtSizeHoldsThePictureALabelWouldHold)
         }
     }
 }
+
+// A view measuring rows before anything is drawn gets the size of the picture it will draw, also where that
+// picture is smaller than asked for or not square.
+TEST(DeferredIconEngine, AtSizeMeasuresAsThePictureItHolds)
+{
+    QPixmap wide(16, 14);
+    wide.fill(Qt::darkCyan);
+    EXPECT_EQ(DeferredIconEngine::atSize(QIcon(wide), 16).actualSize(QSize(16, 16)), QSize(16, 14));
+    QPixmap small(12, 12);
+    small.fill(Qt::darkCyan);
+    EXPECT_EQ(DeferredIconEngine::atSize(QIcon(small), 16).actualSize(QSize(16, 16)), QSize(12, 12));
+}

@@ -9,7 +9,8 @@ QIcon DeferredIconEngine::icon(std::function<QIcon()> make, int side)
 
 QIcon DeferredIconEngine::atSize(const QIcon& icon, int side)
 {
-    return DeferredIconEngine::icon([icon, side] { return QIcon(icon.pixmap(side, side)); }, side);
+    // The picture may come smaller than asked for, or not square: its size is not known before it is made.
+    return DeferredIconEngine::icon([icon, side] { return QIcon(icon.pixmap(side, side)); });
 }
 
 void DeferredIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)

@@ -16,8 +16,7 @@ public:
 
     // An icon that is never null: make must answer an icon with pictures.
     static QIcon icon(std::function<QIcon()> make, int side = 0);
-    // The picture icon gives at one square size, as a label would hold it, made when first drawn; icon must
-    // have a picture at least that large.
+    // The picture icon gives at one square size, as a label would hold it, made when first drawn or measured.
     static QIcon atSize(const QIcon& icon, int side);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
