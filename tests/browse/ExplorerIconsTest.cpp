@@ -37,7 +37,8 @@ TEST(ExplorerIcons, OneIconAKeyAndItsSizesAsDrawn)
         EXPECT_TRUE(!drawn.isEmpty() && asked.expandedTo(drawn) == asked) << key.toStdString();
     }
     // The style's own picture where the theme has none of the name.
-    if (QIcon::fromTheme(QStringLiteral("view-refresh")).isNull())
+    if (QIcon::fromTheme(QStringLiteral("view-refresh")).isNull()) {
         EXPECT_EQ(ExplorerIcons::icon(QStringLiteral("Refresh")).pixmap(16, 16).toImage(),
                   QApplication::style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16).toImage());
+    }
 }
