@@ -34,11 +34,11 @@ public:
     QTreeWidgetItem* baseNode = nullptr;
     KeyedTree* treeView = nullptr;
 
-    QPixmap AppImage() const override
+    QIcon AppImage() const override
     {
         QPixmap picture(16, 16);
         picture.fill(Qt::darkCyan);
-        return picture;
+        return QIcon(picture);
     }
     QString AppImageKey() const override { return m_key; }
     QString AppTitle() const override { return m_title; }
@@ -134,7 +134,7 @@ class PlainMessagePage : public QWidget, public FrameDefaults {
     Q_INTERFACES(IFrame)
 public:
     explicit PlainMessagePage(QString key) : m_key(std::move(key)) {}
-    QPixmap AppImage() const override { return {}; }
+    QIcon AppImage() const override { return {}; }
     QString AppImageKey() const override { return {}; }
     QString AppTitle() const override { return m_key; }
     QString AppNodeText() const override { return m_key; }

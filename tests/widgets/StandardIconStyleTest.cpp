@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOption>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,4 +41,23 @@ TEST(StandardIconStyle, KeptIconsShowTheStylesOwnPictures)
         EXPECT_EQ(first.availableSizes(), made.availableSizes()) << picture;
     }
     EXPECT_NE(kept.standardIcon(QStyle::SP_ArrowUp).cacheKey(), kept.standardIcon(QStyle::SP_ArrowDown).cacheKey());
+}
+
+// A plain option, as a tool bar's extension button gives, still gets the style's own picture for its direction.
+TEST(StandardIconStyle, PlainOptionsGetTheStylesOwnPictures)
+{
+    StandardIconStyle kept;
+    const QStyle* own = kept.baseStyle();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QStyleOption option;
+        option.direction = direction;
+        for (const QStyle::StandardPixmap picture :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ArrowBack, QStyle::SP_MessageBoxWarning}) {
+            const QIcon first = kept.standardIcon(picture, &option);
+            const QIcon made = own->standardIcon(picture, &option);
+            for (const int size : {8, 16, 32})
+                EXPECT_EQ(first.pixmap(size).toImage(), made.pixmap(size).toImage())
+                    << picture << " " << size << " " << direction;
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include "formats/modTagFormat.h"
 #include "media/cDrvScan.h"
 #include "media/modFileFunction.h"
+#include "widgets/DeferredIconEngine.h"
 #include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 #include "widgets/frmProgress.h"
@@ -220,11 +221,7 @@ void ucBatch::buildControls()
     }
     m_results->setCurrentWidget(lblResultHint);
 
-    imgAppImage = new QLabel(this);
-    imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(32, 32));
-    imgAppImage->setGeometry(Twips::toRect(6960, 240, 480, 480));
-    imgAppImage->setVisible(false);
+    m_appImage = DeferredIconEngine::atSize(style()->standardIcon(QStyle::SP_DirIcon), 32);
 }
 
 void ucBatch::buildMenus()
@@ -388,9 +385,9 @@ void ucBatch::setBackgroundProcessing(bool value)
     }
 }
 
-QPixmap ucBatch::AppImage() const
+QIcon ucBatch::AppImage() const
 {
-    return imgAppImage->pixmap();
+    return m_appImage;
 }
 
 QVariant ucBatch::SelectedApplicationNode(QTreeWidgetItem* selectedNode)

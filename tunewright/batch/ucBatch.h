@@ -62,7 +62,7 @@ public:
     static QString RegistrySection();
 
     // IFrame
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("Batch Processing"); }
     QString Key() const override { return QStringLiteral("ucBatch"); }
@@ -162,7 +162,7 @@ private:
     QTreeWidget* lvwFilesWarning = nullptr;
     QTreeWidget* lvwFilesError = nullptr;
     QLabel* lblResultHint = nullptr;
-    QLabel* imgAppImage = nullptr;
+    QIcon m_appImage;
     QMenu* mnuMRUDropDOwn = nullptr;
     QAction* mnuFile[9] = {};
     QMenu* mnuOptions = nullptr;

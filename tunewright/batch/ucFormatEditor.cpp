@@ -355,9 +355,9 @@ void ucFormatEditor::UserControl_Initialize()
 
 // ---- IFrame
 
-QPixmap ucFormatEditor::AppImage() const
+QIcon ucFormatEditor::AppImage() const
 {
-    return imgAppImage->pixmap();
+    return QIcon(imgAppImage->pixmap());
 }
 
 QObject* ucFormatEditor::AppToolbar() const

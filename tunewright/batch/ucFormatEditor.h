@@ -44,7 +44,7 @@ public:
     int32_t state() const { return m_formState.state(); }
 
     // IFrame
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("Format Editor"); }

@@ -1,6 +1,9 @@
 #include "browse/ExplorerIcons.h"
 
+#include "widgets/DeferredIconEngine.h"
+
 #include <QApplication>
+#include <QHash>
 #include <QStyle>
 #include <span>
 
@@ -13,6 +16,10 @@ struct Picture {
     const char* theme;
     QStyle::StandardPixmap fallback;
 };
+
+// The theme's icons of these names and the style's own come at 16 pixels or more: a view asking for a
+// picture's size before it is drawn is answered without reading it.
+constexpr int kSmallestSide = 16;
 
 // In the image list's order; the "_" keys are the second look of a drive or folder.
 constexpr Picture kPictures[] = {
@@ -64,6 +71,21 @@ constexpr Picture kEditorPictures[] = {
     {"Help", "help-contents", QStyle::SP_DialogHelpButton},
 };
 
+// One icon a key, so its cache key stays the same however often it is asked for.
+QHash<QString, QIcon>& made()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+// Emptied with the application, before the icon theme that made the pictures goes.
+void keep(const QString& key, const QIcon& icon)
+{
+    if (made().isEmpty())
+        qAddPostRoutine([] { made().clear(); });
+    made().insert(key, icon);
+}
+
 } // namespace
 
 QStringList keys()
@@ -76,12 +98,22 @@ QStringList keys()
 
 QIcon icon(const QString& key)
 {
+    if (const auto found = made().constFind(key); found != made().constEnd())
+        return *found;
     for (const std::span<const Picture> table :
          {std::span<const Picture>(kPictures), std::span<const Picture>(kEditorPictures)}) {
         for (const Picture& picture : table) {
-            if (key == QLatin1String(picture.key))
-                return QIcon::fromTheme(QString::fromLatin1(picture.theme),
-                                        QApplication::style()->standardIcon(picture.fallback));
+            if (key != QLatin1String(picture.key))
+                continue;
+            // The theme is searched when the icon is first drawn: most are asked for by pages still hidden.
+            const QIcon deferred = DeferredIconEngine::icon(
+                [picture] {
+                    return QIcon::fromTheme(QString::fromLatin1(picture.theme),
+                                            QApplication::style()->standardIcon(picture.fallback));
+                },
+                kSmallestSide);
+            keep(key, deferred);
+            return deferred;
         }
     }
     return QIcon();

@@ -5,6 +5,7 @@
 #include "browse/ucPanel.h"
 #include "core/Twips.h"
 #include "editor/ucID3v1xTag.h"
+#include "widgets/LabelPicture.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -151,7 +152,7 @@ void TagEditorControls::buildControls()
     warning->setContentsMargins(4, 2, 4, 2);
     auto* imgWarning = new QLabel(picWarning);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
-    imgWarning->setPixmap(m_page->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    LabelPicture::setOn(imgWarning, m_page->style()->standardIcon(QStyle::SP_MessageBoxWarning), QSize(16, 16));
     lblWarning = new QLabel(
         QStringLiteral("Attention: You have selected more than one file. Changes will affect all marked files!"),
         picWarning);

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVariant>
 #include <algorithm>
 #include <fennick/Genre.h>
@@ -177,8 +178,16 @@ void ucID3v1xTag::fillGenreList()
     std::stable_sort(genres.begin(), genres.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
-    for (const auto& [name, number] : genres)
-        cmbGenre->addItem(name, number);
+    // Added in one insertion: item by item, the box takes in every one on its own.
+    QList<QStandardItem*> rows;
+    rows.reserve(static_cast<qsizetype>(genres.size()));
+    for (const auto& [name, number] : genres) {
+        auto* row = new QStandardItem(name);
+        row->setData(number, Qt::UserRole);
+        rows.append(row);
+    }
+    // The box keeps the list model it made itself.
+    static_cast<QStandardItemModel*>(cmbGenre->model())->invisibleRootItem()->appendRows(rows);
     showGenre(*genreOf(*m_tag));
 }
 

@@ -40,6 +40,7 @@
 #include "media/modFileFunction.h"
 #include "media/modID3v2.h"
 #include "shell/FrameFunctions.h"
+#include "widgets/DeferredIconEngine.h"
 #include "widgets/DropFilter.h"
 #include "widgets/Formstate.h"
 #include "widgets/WindowPrompt.h"
@@ -368,9 +369,9 @@ void ucTagEditor::ShowEditPanel(bool visible)
 
 // ---- host contract
 
-QPixmap ucTagEditor::AppImage() const
+QIcon ucTagEditor::AppImage() const
 {
-    return m_ui.toolbarIcons.value(kMP3File).pixmap(16, 16);
+    return DeferredIconEngine::atSize(m_ui.toolbarIcons.value(kMP3File), 16);
 }
 
 QVariant ucTagEditor::SelectedApplicationNode(QTreeWidgetItem* selectedNode)

@@ -60,7 +60,7 @@ public:
     ~ucTagEditor() override;
 
     // IFrame
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppImageKey() const override { return Key(); }
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("ID3v1x Tag Editor"); }

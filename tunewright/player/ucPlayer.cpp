@@ -25,6 +25,8 @@
 #include "shell/FrameMessages.h"
 #include "shell/MenuItemArray.h"
 #include "shell/SettingText.h"
+#include "widgets/DeferredIconEngine.h"
+#include "widgets/LabelPicture.h"
 #include "widgets/WindowPrompt.h"
 
 #include <QAction>
@@ -216,7 +218,7 @@ void ucPlayer::buildControls()
     frmWarning = new QFrame(this);
     frmWarning->setObjectName(QStringLiteral("frmWarning"));
     auto* warningPicture = new QLabel(frmWarning);
-    warningPicture->setPixmap(look->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
+    LabelPicture::setOn(warningPicture, look->standardIcon(QStyle::SP_MessageBoxWarning), QSize(32, 32));
     warningPicture->setGeometry(Twips::toRect(120, 60, 480, 480));
     auto* warningText =
         WinColor::plainLabel(frmWarning, QStringLiteral("lblWarning"), QStringLiteral("Cordwell not found!"));
@@ -461,9 +463,9 @@ QVariant ucPlayer::SelectedApplicationNode(QTreeWidgetItem* selectedNode)
     return {};
 }
 
-QPixmap ucPlayer::AppImage() const
+QIcon ucPlayer::AppImage() const
 {
-    return style()->standardIcon(QStyle::SP_MediaPlay).pixmap(16);
+    return DeferredIconEngine::atSize(style()->standardIcon(QStyle::SP_MediaPlay), 16);
 }
 
 bool ucPlayer::StopPlayerOnExit() const

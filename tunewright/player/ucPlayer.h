@@ -46,7 +46,7 @@ public:
     ~ucPlayer() override;
 
     // IFrame (the rest as FrameDefaults answers it)
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("Player"); }
     QString Key() const override { return QStringLiteral("ucPlayer"); }

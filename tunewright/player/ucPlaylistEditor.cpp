@@ -13,6 +13,7 @@
 #include "media/PlayList.h"
 #include "media/modFileFunction.h"
 #include "shell/FrameMessages.h"
+#include "widgets/DeferredIconEngine.h"
 #include "widgets/DropFilter.h"
 #include "widgets/WindowPrompt.h"
 
@@ -176,10 +177,7 @@ void ucPlaylistEditor::buildControls()
     DropFilter::takeDropsOn(lvwPlaylist, this);
     connect(lvwPlaylist, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { showRow(row); });
 
-    imgAppImage = new QLabel(this);
-    imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setPixmap(look->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16));
-    imgAppImage->hide();
+    m_appImage = DeferredIconEngine::atSize(look->standardIcon(QStyle::SP_FileDialogListView), 16);
 
     mnuFile = new QMenu(QStringLiteral("&File"), this);
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -241,9 +239,9 @@ QStringList ucPlaylistEditor::Entries() const
     return paths;
 }
 
-QPixmap ucPlaylistEditor::AppImage() const
+QIcon ucPlaylistEditor::AppImage() const
 {
-    return imgAppImage->pixmap();
+    return m_appImage;
 }
 
 QVariant ucPlaylistEditor::SelectedApplicationNode(QTreeWidgetItem* selectedNode)

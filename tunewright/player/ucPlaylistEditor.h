@@ -58,7 +58,7 @@ public:
     void lvwPlaylist_DblClick();
 
     // IFrame (the rest as FrameDefaults answers it)
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return QStringLiteral("Playlist Editor"); }
     QString AppNodeText() const override { return AppTitle(); }
     QString Key() const override { return QStringLiteral("ucPlaylistEditor"); }
@@ -148,7 +148,7 @@ private:
     QToolButton* cmdSortAZ = nullptr;
     QToolButton* cmdSortZA = nullptr;
     ListView* lvwPlaylist = nullptr;
-    QLabel* imgAppImage = nullptr;
+    QIcon m_appImage;
     QMenu* mnuFile = nullptr;
     QAction* mnuSave = nullptr;
     QAction* mnusSaveAs = nullptr;

@@ -76,11 +76,16 @@ void CMain::ShowStartupMessage(const QString& message)
 {
     if (!m_startScreen)
         return;
-    m_startScreen->messageLine()->setText(message);
-    m_startScreen->progressBar()->setValue(static_cast<int>(m_options.random() * 100));
-    // While the main window holds the pump (showing itself, walking its pages) the start screen is painted
-    // alone, so the texts still show without running other events.
+    QLabel* line = m_startScreen->messageLine();
+    QProgressBar* bar = m_startScreen->progressBar();
+    line->setText(message);
+    // The bar would paint itself at once; it is painted with the text instead, in one go.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(static_cast<int>(m_options.random() * 100));
+    bar->setUpdatesEnabled(true);
+    // While the main window holds the pump (showing itself, walking its pages) the text and the bar are
+    // painted alone, so they still show without running other events.
     if (EventPump::held())
-        m_startScreen->repaint();
+        m_startScreen->repaint(QRegion(QRect(line->mapTo(m_startScreen, QPoint()), line->size())) + bar->geometry());
     EventPump::run();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <QtPlugin>
@@ -16,7 +16,7 @@ public:
     virtual ~IFrame() = default;
     virtual QString AppDescription() const = 0;
     // The page's tree icon; read only when HasImage is true.
-    virtual QPixmap AppImage() const = 0;
+    virtual QIcon AppImage() const = 0;
     virtual QString AppImageKey() const = 0;
     // Caption of the Window menu item and first half of the page's line on the information page.
     virtual QString AppTitle() const = 0;

@@ -11,6 +11,7 @@
 #include "shell/IInfoFrame.h"
 #include "shell/IPageLifecycle.h"
 #include "shell/KeyedTree.h"
+#include "widgets/LabelPicture.h"
 
 #include <glidepane/Glidepane.h>
 
@@ -329,7 +330,7 @@ void ModuleHost::Add(IFrame* frame)
     QString imageKey;
     if (hasImage) {
         imageKey = frame->AppImageKey();
-        tree->imageList().add(imageKey, QIcon(frame->AppImage()));
+        tree->imageList().add(imageKey, frame->AppImage());
     }
     QTreeWidgetItem* node = tree->addNode(QString(), frame->Key(), frame->AppNodeText(), imageKey);
     frame->setBaseNode(node);
@@ -601,7 +602,7 @@ void ModuleHost::ShowStatusMessage(const QString& text, int panel, int severity)
         if (m_messageIcon) {
             const QString image = severityImage(severity);
             m_messageIcon->setProperty("imageKey", image);
-            m_messageIcon->setPixmap(image.isEmpty() ? QPixmap() : m_statusImages.icon(image).pixmap(16, 16));
+            LabelPicture::setOn(m_messageIcon, image.isEmpty() ? QIcon() : m_statusImages.icon(image), QSize(16, 16));
         }
         emit ShowStartupMessage(text);
     } else if (m_counterText) {

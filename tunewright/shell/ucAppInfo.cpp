@@ -226,9 +226,9 @@ QString ucAppInfo::AppDescription() const
     return AppVersion::FileDescription();
 }
 
-QPixmap ucAppInfo::AppImage() const
+QIcon ucAppInfo::AppImage() const
 {
-    return ShellPictures::emblem(16);
+    return QIcon(ShellPictures::emblem(16));
 }
 
 QString ucAppInfo::AppNodeText() const

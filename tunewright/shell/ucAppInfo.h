@@ -28,7 +28,7 @@ public:
 
     // IFrame
     QString AppDescription() const override;
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return QStringLiteral("About Frame"); }
     QString AppNodeText() const override;
     QString Key() const override { return QStringLiteral("ucAppInfo"); }

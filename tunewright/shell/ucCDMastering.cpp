@@ -6,6 +6,7 @@
 #include "core/Twips.h"
 #include "shell/FrameMessages.h"
 #include "shell/Joilet.h"
+#include "widgets/DeferredIconEngine.h"
 #include "widgets/DropFilter.h"
 
 #include <QButtonGroup>
@@ -86,11 +87,7 @@ ucCDMastering::ucCDMastering(QWidget* parent) : QWidget(parent)
     imgFiles.add(QStringLiteral("ClsdFolder"), look->standardIcon(QStyle::SP_DirClosedIcon));
     imgFiles.add(QStringLiteral("lt"), look->standardIcon(QStyle::SP_ArrowLeft));
 
-    imgAppImage = new QLabel(this);
-    imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setGeometry(Twips::toRect(6000, 840, 240, 240));
-    imgAppImage->setPixmap(look->standardIcon(QStyle::SP_DriveCDIcon).pixmap(16, 16));
-    imgAppImage->hide();
+    m_appImage = DeferredIconEngine::atSize(look->standardIcon(QStyle::SP_DriveCDIcon), 16);
 
     UserControl_Initialize();
 }
@@ -105,9 +102,9 @@ void ucCDMastering::UserControl_Initialize()
     emit ShowMessage(QString());
 }
 
-QPixmap ucCDMastering::AppImage() const
+QIcon ucCDMastering::AppImage() const
 {
-    return imgAppImage->pixmap();
+    return m_appImage;
 }
 
 QVariant ucCDMastering::SelectedApplicationNode(QTreeWidgetItem* selectedNode)

@@ -31,7 +31,7 @@ public:
     void OLEDragDrop(const QMimeData* data);
     ViewMode viewMode() const noexcept { return m_viewMode; }
 
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("CD Mastering"); }
     QString Key() const override { return QStringLiteral("ucCDMastering"); }
@@ -61,6 +61,6 @@ private:
     QRadioButton* optWriterSoftware0;
     ListView* lvwFiles;
     ImageList imgFiles;
-    QLabel* imgAppImage;
+    QIcon m_appImage;
     ViewMode m_viewMode = ViewMode::Report;
 };

@@ -4,6 +4,7 @@
 #include "core/Twips.h"
 #include "shell/FrameMessages.h"
 #include "shell/KeyedTree.h"
+#include "widgets/DeferredIconEngine.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -29,10 +30,6 @@ ucMP3Collector::ucMP3Collector(QWidget* parent) : QWidget(parent)
     frmDelimiter->setFrameShape(QFrame::HLine);
     frmDelimiter->setFrameShadow(QFrame::Sunken);
     frmDelimiter->setGeometry(Twips::toRect(0, 480, 5490, 120));
-    imgAppImage = new QLabel(this);
-    imgAppImage->setObjectName(QStringLiteral("imgAppImage"));
-    imgAppImage->setGeometry(Twips::toRect(120, 1200, 240, 240));
-    imgAppImage->hide();
 
     reportBranch(QStringLiteral("ucMP3Collector::UserControl_Initialize"), m_error, [this] { createControls(); });
 }
@@ -57,15 +54,15 @@ void ucMP3Collector::createControls()
     for (const auto& [key, picture] : pictures)
         imlIcons.add(QString::fromLatin1(key), look->standardIcon(picture));
 
-    imgAppImage->setPixmap(imlIcons.icon(QStringLiteral("DB")).pixmap(16, 16));
+    m_appImage = DeferredIconEngine::atSize(imlIcons.icon(QStringLiteral("DB")), 16);
     lblHeaderTitle->setText(AppTitle());
     lblHeaderTitle->adjustSize();
     lblHeaderTitle->move(0, lblHeaderTitle->y());
 }
 
-QPixmap ucMP3Collector::AppImage() const
+QIcon ucMP3Collector::AppImage() const
 {
-    return imgAppImage->pixmap();
+    return m_appImage;
 }
 
 void ucMP3Collector::setBaseNode(QTreeWidgetItem* node)

@@ -19,7 +19,7 @@ class ucMP3Collector : public QWidget, public FrameDefaults {
 public:
     explicit ucMP3Collector(QWidget* parent = nullptr);
 
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return AppNodeText(); }
     QString AppNodeText() const override { return QStringLiteral("MP3 Collector"); }
     QString Key() const override { return QStringLiteral("ucMP3Collector"); }
@@ -49,7 +49,7 @@ private:
     QLabel* lblHeaderTitle;
     QFrame* frmDelimiter;
     ImageList imlIcons;
-    QLabel* imgAppImage;
+    QIcon m_appImage;
     bool m_initialized = false;
     QTreeWidgetItem* m_baseNode = nullptr;
     QPointer<KeyedTree> m_treeView;

@@ -80,9 +80,9 @@ void ucTest::ShowHeaderIcon_(ListView& list, int column, int image, bool show)
     modListView::SetColumnSortImage(list, column, image, show ? 1 : 0, true);
 }
 
-QPixmap ucTest::AppImage() const
+QIcon ucTest::AppImage() const
 {
-    return imgIcon->pixmap();
+    return QIcon(imgIcon->pixmap());
 }
 
 QVariant ucTest::SelectedApplicationNode(QTreeWidgetItem* selectedNode)

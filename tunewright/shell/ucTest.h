@@ -23,7 +23,7 @@ public:
     // Shows or hides a header's sort image (column from 0), always right of the header text.
     static void ShowHeaderIcon_(ListView& list, int column, int image, bool show);
 
-    QPixmap AppImage() const override;
+    QIcon AppImage() const override;
     QString AppTitle() const override { return QStringLiteral("Test"); }
     QString AppNodeText() const override { return QStringLiteral("Test application"); }
     QString Key() const override { return QStringLiteral("ucTest"); }
