@@ -6,11 +6,13 @@
 #include "core/AppError.h"
 
 #include <QCollator>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -346,16 +348,8 @@ ListViewItem* ListView::selectedItem() const
     QTreeWidgetItem* current = currentItem();
     if (current && current->isSelected())
         return asRow(current);
-    const QList<QTreeWidgetItem*> rows = selectedItems();
-    if (rows.isEmpty())
-        return nullptr;
-    // selectedItems() follows the order of selection; the first in the list is the one meant.
-    QTreeWidgetItem* first = rows.first();
-    for (QTreeWidgetItem* row : rows) {
-        if (indexOfTopLevelItem(row) < indexOfTopLevelItem(first))
-            first = row;
-    }
-    return asRow(first);
+    const QList<std::pair<int, int>> spans = selectedSpans();
+    return spans.isEmpty() ? nullptr : asRow(topLevelItem(spans.first().first));
 }
 
 void ListView::setSelectedItem(QTreeWidgetItem* row)
@@ -370,14 +364,46 @@ void ListView::setSelectedItem(QTreeWidgetItem* row)
 
 QList<QTreeWidgetItem*> ListView::selectedRows() const
 {
+    insertPending();
     QList<QTreeWidgetItem*> rows;
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* row = topLevelItem(i);
-        if (row->isSelected())
-            rows.append(row);
-    }
+    for (const auto& [first, last] : selectedSpans())
+        for (int position = first; position <= last; ++position)
+            rows.append(topLevelItem(position));
     return rows;
+}
+
+int ListView::selectedCount() const
+{
+    insertPending();
+    int count = 0;
+    for (const auto& [first, last] : selectedSpans())
+        count += last - first + 1;
+    return count;
+}
+
+QList<std::pair<int, int>> ListView::selectedSpans() const
+{
+    // The selection's ranges, not a test of every row: a row's own test walks every range, and a selection
+    // made a row at a time has a range per row.
+    QList<std::pair<int, int>> spans;
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return spans;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (!range.parent().isValid() && range.left() <= 0 && range.right() >= 0)
+            spans.append({range.top(), range.bottom()});
+    if (spans.size() < 2)
+        return spans;
+    // Ranges come in the order they were selected and may touch or overlap.
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<int, int>> merged{spans.first()};
+    for (const auto& span : std::as_const(spans)) {
+        if (span.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, span.second);
+        else
+            merged.append(span);
+    }
+    return merged;
 }
 
 QRect ListView::cellRect(int row, int column, int kind) const

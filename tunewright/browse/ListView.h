@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 class ListViewDelegate;
 class ListViewHeader;
@@ -133,6 +134,8 @@ public:
     void setSelectedItem(QTreeWidgetItem* row);
     // The selected rows in list order.
     QList<QTreeWidgetItem*> selectedRows() const;
+    // How many rows are selected.
+    int selectedCount() const;
 
     // The cell's rectangle in viewport coordinates (row from 0, column from 0); kind 0 the cell, 1 its
     // icon, 2 its label. Empty when there is no such cell.
@@ -174,6 +177,8 @@ private:
     void applySort();
     int sortedPosition(const QTreeWidgetItem* row) const;
     void applyIcon(QTreeWidgetItem* row);
+    // The selected rows as runs of positions (from 0, first and last), in list order, none touching another.
+    QList<std::pair<int, int>> selectedSpans() const;
     // Puts the rows kept aside during a fill into the view, in the order they were added.
     void insertPending() const;
 

@@ -203,13 +203,8 @@ void ucTagEditor::storeBatchSize(const QWidget& window)
 
 QList<QTreeWidgetItem*> ucTagEditor::selectedRowsInOrder() const
 {
-    QList<QTreeWidgetItem*> rows;
-    const int count = m_ui.lvwData->count();
-    for (int index = 1; index <= count; ++index) {
-        QTreeWidgetItem* row = m_ui.lvwData->item(index);
-        if (row && row->isSelected())
-            rows << row;
-    }
+    QList<QTreeWidgetItem*> rows = m_ui.lvwData->selectedRows();
+    rows.removeIf([](const QTreeWidgetItem* row) { return row->type() != ListViewItem::Type; });
     return rows;
 }
 
