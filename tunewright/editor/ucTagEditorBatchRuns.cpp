@@ -519,6 +519,7 @@ void ucTagEditor::RenameFiles()
             targets << target;
             files.push_back(std::move(file));
         }
+        m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
         for (const int index : RenamePlan::order(sources, targets)) {
             File& file = files[static_cast<std::size_t>(index)];
             if (!file.tag)

@@ -344,6 +344,7 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     QStringList files;
     for (QTreeWidgetItem* row : selectedRowsInOrder())
         files << ListView::key(row);
+    list.deferLayout(); // the run lets no events through: the list shows its rows anew at its end
     // The Track column shows the new numbers at once, not after the next refresh.
     const TrackNumbering::Outcome outcome = TrackNumbering::Apply(
         TrackNumbering::Plan(files, start), [this](const QString& file, fennick::ReadOnlyFile* opened) {
