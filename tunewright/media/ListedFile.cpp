@@ -83,8 +83,6 @@ ListedFile ListedFile::read(const QString& path)
 
 ListedFile ListedFile::read(const QString& path, fennick::ReadOnlyFile& opened)
 {
-    return readWith(path, [&]() -> const fennick::ReadOnlyFile& {
-        opened.restat();
-        return opened;
-    });
+    // The library keeps the length of its own writes and cuts through the open: no status call.
+    return readWith(path, [&]() -> const fennick::ReadOnlyFile& { return opened; });
 }

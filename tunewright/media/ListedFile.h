@@ -19,7 +19,8 @@ class ListedFile {
 public:
     static ListedFile read(const QString& path);
     // The same from the file `path` names, already open (for writing too, when a run changed it through the
-    // descriptor: its length is then taken again first).
+    // descriptor with the tag library, which keeps the length it has now; a file changed in another way is
+    // restat first).
     static ListedFile read(const QString& path, fennick::ReadOnlyFile& opened);
 
     QString path;
