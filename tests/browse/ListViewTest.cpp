@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPixmap>
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -231,6 +233,48 @@ TEST(ListView, SelectedItemIsTheCurrentSelectedRowOrTheFirstSelected)
     EXPECT_EQ(list.selectedItem(), list.item(1));
     list.setSelectedItem(nullptr);
     EXPECT_TRUE(list.selectedRows().isEmpty());
+}
+
+// The selection answers come from the selection's ranges; they must be what testing every row gives, however
+// the selection was made: a row at a time in any order, ranges that overlap or touch, rows taken out of a range.
+TEST(ListView, SelectionAnswersMatchATestOfEveryRow)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    for (int i = 0; i < 20; ++i)
+        list.addItem(QString("/%1").arg(i), QStringList{QString("n%1").arg(i), "1"}, QString());
+    QItemSelectionModel& model = *list.selectionModel();
+    const auto rows = [&](int first, int last) {
+        return QItemSelection(list.model()->index(first, 0), list.model()->index(last, 1));
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"rows one at a time, out of order",
+         [&] {
+             for (int i : {7, 3, 4, 12, 5})
+                 list.item(i + 1)->setSelected(true);
+         }},
+        {"an overlapping range", [&] { model.select(rows(4, 9), QItemSelectionModel::Select); }},
+        {"a touching range", [&] { model.select(rows(10, 11), QItemSelectionModel::Select); }},
+        {"rows taken out of the middle", [&] { model.select(rows(6, 7), QItemSelectionModel::Deselect); }},
+        {"a toggle over the edge", [&] { model.select(rows(11, 14), QItemSelectionModel::Toggle); }},
+        {"the current row moved", [&] { list.setCurrentItem(list.item(20), 0, QItemSelectionModel::NoUpdate); }},
+        {"everything", [&] { list.selectAll(); }},
+        {"nothing", [&] { list.clearSelection(); }},
+    };
+    for (const auto& [step, act] : steps) {
+        SCOPED_TRACE(step);
+        act();
+        QList<QTreeWidgetItem*> expected;
+        for (int i = 1; i <= list.count(); ++i)
+            if (list.item(i)->isSelected())
+                expected << list.item(i);
+        EXPECT_EQ(list.selectedRows(), expected);
+        EXPECT_EQ(list.selectedCount(), expected.size());
+        QTreeWidgetItem* current = list.currentItem();
+        QTreeWidgetItem* first = current && current->isSelected() ? current : expected.value(0);
+        EXPECT_EQ(list.selectedItem(), first);
+    }
 }
 
 } // namespace
