@@ -365,6 +365,48 @@ TEST(ListView, UpdatedCellsReportOnlyARealChangeAndKeepTheColumnsNotGiven)
         EXPECT_EQ(row->text(column), QStringList({"x", "b", "c"}).at(column)) << column;
 }
 
+// Changes made quietly reach the view once, at the outer end, as a change of every row; without a change there
+// is no notice, and rows removed meanwhile are no trouble.
+TEST(ListView, QuietChangesAreReportedOnceAtTheEnd)
+{
+    ListView list;
+    for (const char* header : {"A", "B"})
+        list.addColumnHeader(header);
+    for (const char* key : {"a", "b", "c", "d"})
+        list.addItem(key, QStringList{key, "x"}, QString());
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    list.setSmallImage("Red", QIcon(pixmap));
+    QList<std::pair<QModelIndex, QModelIndex>> notices;
+    QObject::connect(list.model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         notices.append({from, to});
+                     });
+
+    list.beginQuietChanges();
+    list.endQuietChanges();
+    EXPECT_TRUE(notices.isEmpty()) << "nothing changed";
+
+    list.beginQuietChanges();
+    list.item(2)->updateCells({"b2", "y"});
+    list.beginQuietChanges();
+    list.setSmallIcon(list.item(3), "Red");
+    list.item(4)->setText(1, "z");
+    list.endQuietChanges();
+    list.removeItem(1);
+    EXPECT_TRUE(notices.isEmpty()) << "no notice before the outer end";
+    list.endQuietChanges();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].first, list.model()->index(0, 0));
+    EXPECT_EQ(notices[0].second, list.model()->index(2, 1));
+    EXPECT_EQ(listTexts(list), QStringList({"b2", "c", "d"}));
+    EXPECT_FALSE(list.item(2)->icon(0).isNull());
+    EXPECT_EQ(list.item(3)->text(1), "z");
+
+    list.item(1)->setText(1, "w");
+    EXPECT_EQ(notices.size(), 2) << "outside quiet changes each change is reported";
+}
+
 // Sizes kept from one fit to the next belong to the texts measured, not to the cells that held them.
 TEST(ListView, AFitWithKeptSizesMeasuresACellsNewText)
 {

@@ -249,6 +249,30 @@ void ListView::setColumnsGrow(bool grow)
     }
 }
 
+void ListView::beginQuietChanges()
+{
+    deferLayout();
+    ++m_quietDepth;
+}
+
+void ListView::endQuietChanges()
+{
+    if (m_quietDepth == 0 || --m_quietDepth > 0 || !std::exchange(m_quietChanged, false))
+        return;
+    const int rows = topLevelItemCount();
+    const int columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit model()->dataChanged(model()->index(0, 0), model()->index(rows - 1, columns - 1));
+}
+
+void ListView::rowChanged(ListViewItem* row)
+{
+    if (m_quietDepth > 0 && row->treeWidget() == this)
+        m_quietChanged = true;
+    else
+        row->emitDataChanged();
+}
+
 void ListView::keepMeasuredSizes(bool keep)
 {
     m_delegate->keepSizes(keep);

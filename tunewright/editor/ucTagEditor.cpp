@@ -1244,7 +1244,8 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
     // The user's own read-only flag goes without a question; a file that stays read-only (another user's, on
     // a read-only mount) is not written, as the one-file save refuses it.
     const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
-    m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+    m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+    const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
         // One open for the decision, the read, the write and the row's refresh; a file that could not be opened

@@ -287,11 +287,12 @@ void ucTagEditor::GenerateTags()
 
     ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
     const int count = list.count();
-    // The run lets no events through: both lists show their rows anew once it has ended, and the window's
-    // list hears of its rows' changes once.
-    m_ui.lvwData->deferLayout();
+    // The run lets no events through: both lists show their rows anew once it has ended, and hear of their
+    // rows' changes once.
     {
         const QuietRows quiet(list);
+        m_ui.lvwData->beginQuietChanges();
+        const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
         const QBrush text = list.palette().brush(QPalette::Text);
         // The user's own read-only flag goes without a question.
         const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
@@ -370,7 +371,8 @@ void ucTagEditor::RemoveTags()
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
         {
             const Filling filling(*view->List());
-            m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+            m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+            const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
             // A removal never takes a read-only flag off.
             const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Keep);
             for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
@@ -519,7 +521,8 @@ void ucTagEditor::RenameFiles()
             targets << target;
             files.push_back(std::move(file));
         }
-        m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+        m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+        const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
         for (const int index : RenamePlan::order(sources, targets)) {
             File& file = files[static_cast<std::size_t>(index)];
             if (!file.tag)
