@@ -25,9 +25,11 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
+#include <fennick/TagError.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,10 +135,13 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path, const RunFile& run)
 {
     fennick::FileHandler handler;
     if (const fennick::ReadOnlyFile* file = run.file()) {
-        if (!handler.HasTagIn(*file))
-            return nullptr;
-        handler.ReadTagFrom(*file);
-        return handler.ID3v1xTag();
+        // One read of the block: its first bytes say whether there is a tag.
+        if (handler.ReadTagFrom(*file) != fennick::ID3Unknown)
+            return handler.ID3v1xTag();
+        const std::shared_ptr<fennick::TagError> failure = handler.LastError();
+        if (failure->Mode() == fennick::Critical)
+            throw fennick::Error(failure->Number(), failure->Source(), failure->Description());
+        return nullptr;
     }
     handler.setFileName(modTag::EncodedPath(path));
     if (!handler.HasTag())
@@ -452,23 +457,24 @@ void ucTagEditor::RenameFiles()
         const Filling filling(*view->List());
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             const QString path = ListView::key(pageRow);
-            QTreeWidgetItem* row =
-                view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
+            // The row goes in whole: its new name (or why there is none), the old name and the folder.
+            QString text;
+            QString icon = frmBatchView::IconExclamationKey();
             const RunFile file(path, rule);
             if (!file.mayChange()) {
-                markLeft(*view->List(), row, file);
+                text = file.refusal();
             } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path, file)) {
                 renamer.Initialize(tag, format);
-                const QString name = renamer.FileName();
-                row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
-                if (name.isEmpty())
-                    view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+                text = renamer.FileName();
+                if (text.isEmpty())
+                    text = renamer.LastError().Stream();
+                else
+                    icon = frmBatchView::IconInformationKey();
             } else {
-                row->setText(0, noTag);
-                view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+                text = noTag;
             }
-            ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+            view->List()->addItem(
+                QString(), {text, modFileFunction::GetBaseNamePart(path), modFileFunction::GetPathPart(path)}, icon);
         }
     }
     if (!askToGoOn(*view)) {
