@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <sys/types.h>
@@ -41,6 +42,9 @@ public:
         Access access;
         OwnFlag ownFlag;
         uid_t user;
+        // How many of the file's first bytes the archive test reads and the run keeps (head()); the test itself
+        // needs 5. A run that reads the file's head after the test asks for it here: one read serves both.
+        qint64 headLength = 5;
     };
 
     RunFile(const QString& path, const Rule& rule);
@@ -62,6 +66,9 @@ public:
     // alone, and when the open failed in another way (a refused link): the run's steps by the name then meet
     // that failure and report it.
     fennick::ReadOnlyFile* file() const { return m_file.get(); }
+    // The file's first bytes as the archive test read them, when the rule asked for more than the test needs:
+    // up to its head length, fewer for a shorter file; empty otherwise.
+    const QByteArray& head() const { return m_head; }
     // The same file as opened for writing; null unless Access::Write and the file may be changed.
     fennick::ReadWriteFile* writable() const;
 
@@ -70,13 +77,14 @@ private:
     void openForRead(const std::string& name, const Rule& rule);
     void checkName(const std::string& name, const Rule& rule);
     // The open found a regular file that is no archive; else the verdict says what it found.
-    bool isPlainFile();
-    bool isArchive() const;
+    bool isPlainFile(const Rule& rule);
+    bool isArchive(const Rule& rule);
     // The one thing between the user and a write is a read-only flag they may take off (their own file's).
     bool onlyOwnFlag(const Rule& rule) const;
     bool clearFlag();
 
     std::unique_ptr<fennick::ReadOnlyFile> m_file;
+    QByteArray m_head;
     bool m_forWrite = false;
     Verdict m_verdict = Verdict::Go;
 };

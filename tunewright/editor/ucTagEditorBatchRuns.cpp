@@ -5,6 +5,7 @@
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
+#include "core/BinaryFile.h"
 #include "core/FileFailure.h"
 #include "core/RunFile.h"
 #include "core/ScopeExit.h"
@@ -497,15 +498,18 @@ void ucTagEditor::RenameFiles()
         };
         std::vector<File> files;
         QStringList sources, targets;
+        // The archive test reads the head the row's read needs.
+        RunFile::Rule listing = rule;
+        listing.headLength = BinaryFile::HeadSize;
         for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}, {}};
             file.current = file.path;
             QString target;
-            const RunFile run(file.path, rule);
+            const RunFile run(file.path, listing);
             if (!run.mayChange()) {
                 file.text = run.refusal();
             } else if (fennick::ReadOnlyFile* opened = run.file()) {
-                file.listed = ListedFile::read(file.path, *opened);
+                file.listed = ListedFile::read(file.path, *opened, run.head());
                 // Only a file with a tag moves; one that could not be read is tested for a tag as always.
                 if (file.listed->failure)
                     file.tag = tagOf(file.path, run);
