@@ -80,12 +80,13 @@ private:
 
 // Rows of a list changed one by one while no events run: the view hears of the changes once, at the end. A
 // view told of each change looks the row up in the whole list, which for tens of thousands of rows costs more
-// than their files.
+// than their files. Changes to texts and icons are held back by the list, any other (a colour) by the model.
 class QuietRows {
 public:
-    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.deferLayout(); }
+    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.beginQuietChanges(); }
     ~QuietRows()
     {
+        m_list.endQuietChanges(); // heard by no one: the notice below covers every row
         m_blocker.unblock();
         QAbstractItemModel& model = *m_list.model();
         const int rows = model.rowCount();
@@ -233,56 +234,58 @@ void ucTagEditor::GenerateTags()
         raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
-    // Each row goes in whole, one after the other (not in a fill): the list then knows each row's place,
-    // which the run's changes to the rows need.
+    // The rows go in together; the run changes them quietly, so no change looks a row up in the list.
     // The run clears the user's own read-only flag: the question names only what it will leave alone.
     const RunFile::Rule preview(RunFile::Access::Read, RunFile::OwnFlag::Clear);
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        const RunFile file(path, preview);
-        auto parsed = std::make_shared<fennick::Tag>();
-        ParseTag(path, *format, *parsed);
-        QString icon = frmBatchView::IconInformationKey();
-        QString result = QStringLiteral("Ok");
-        const bool parseError = m_error.Mode != 0;
-        if (parseError) {
-            icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
-            result = m_error.Source + QStringLiteral(", ") + m_error.Description;
+    {
+        const Filling filling(list);
+        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            const QString path = ListView::key(pageRow);
+            const RunFile file(path, preview);
+            auto parsed = std::make_shared<fennick::Tag>();
+            ParseTag(path, *format, *parsed);
+            QString icon = frmBatchView::IconInformationKey();
+            QString result = QStringLiteral("Ok");
+            const bool parseError = m_error.Mode != 0;
+            if (parseError) {
+                icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
+                result = m_error.Source + QStringLiteral(", ") + m_error.Description;
+            }
+            // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
+            QStringList cells(11);
+            cells[0] = result;
+            if (const std::shared_ptr<fennick::Tag> found = file.mayChange() ? shownTagOf(path, file) : nullptr) {
+                const fennick::Tag& existing = *found;
+                cells[1] = QString::fromStdString(existing.Artist());
+                cells[2] = QString::fromStdString(existing.Title());
+                cells[3] = QString::fromStdString(existing.Album());
+                cells[4] = trackText(existing);
+                MergeTag(existing, *parsed, ConversionMode());
+            } else {
+                // Without a tag the parse merges with itself: only the tag type and the case conversion act.
+                MergeTag(*parsed, *parsed, ConversionMode());
+            }
+            cells[5] = QString::fromStdString(parsed->Artist());
+            cells[6] = QString::fromStdString(parsed->Title());
+            cells[7] = QString::fromStdString(parsed->Album());
+            cells[8] = trackText(*parsed);
+            cells[9] = modFileFunction::GetFileNamePart(path);
+            cells[10] = modFileFunction::GetPathPart(path);
+            QTreeWidgetItem* row = list.addItem(path, cells, icon);
+            ListView::setTag(row, parseError ? 1 : 0);
+            for (int column = 1; column <= 4; ++column) {
+                const QString& before = cells.at(column);
+                const QString& after = cells.at(column + 4);
+                if (before.isEmpty() || before == after)
+                    continue;
+                row->setForeground(column + 4, red);
+                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+                if (after.isEmpty())
+                    row->setForeground(column, red);
+            }
+            if (!file.mayChange())
+                markLeft(list, row, file);
         }
-        // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
-        QStringList cells(11);
-        cells[0] = result;
-        if (const std::shared_ptr<fennick::Tag> found = file.mayChange() ? shownTagOf(path, file) : nullptr) {
-            const fennick::Tag& existing = *found;
-            cells[1] = QString::fromStdString(existing.Artist());
-            cells[2] = QString::fromStdString(existing.Title());
-            cells[3] = QString::fromStdString(existing.Album());
-            cells[4] = trackText(existing);
-            MergeTag(existing, *parsed, ConversionMode());
-        } else {
-            // Without a tag the parse merges with itself: only the tag type and the case conversion act.
-            MergeTag(*parsed, *parsed, ConversionMode());
-        }
-        cells[5] = QString::fromStdString(parsed->Artist());
-        cells[6] = QString::fromStdString(parsed->Title());
-        cells[7] = QString::fromStdString(parsed->Album());
-        cells[8] = trackText(*parsed);
-        cells[9] = modFileFunction::GetFileNamePart(path);
-        cells[10] = modFileFunction::GetPathPart(path);
-        QTreeWidgetItem* row = list.addItem(path, cells, icon);
-        ListView::setTag(row, parseError ? 1 : 0);
-        for (int column = 1; column <= 4; ++column) {
-            const QString& before = cells.at(column);
-            const QString& after = cells.at(column + 4);
-            if (before.isEmpty() || before == after)
-                continue;
-            row->setForeground(column + 4, red);
-            list.setSmallIcon(row, frmBatchView::IconExclamationKey());
-            if (after.isEmpty())
-                row->setForeground(column, red);
-        }
-        if (!file.mayChange())
-            markLeft(list, row, file);
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
