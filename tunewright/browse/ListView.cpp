@@ -517,8 +517,9 @@ void ListView::textChanged(ListViewItem* row, int column)
     if (!m_columnsGrow || row->treeWidget() != this)
         return;
     QBitArray& columns = m_changedCells[row];
+    // Room for every column at once: a run changes several columns of each row.
     if (columns.size() <= column)
-        columns.resize(column + 1);
+        columns.resize(std::max(column + 1, columnCount()));
     columns.setBit(column);
     if (!m_growTimer.isActive())
         m_growTimer.start();

@@ -2,6 +2,8 @@
 
 #include "browse/ListView.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 // Marks the row's last column in QTreeWidgetItem's own lists, which is what its columnCount() counts.
@@ -90,10 +92,10 @@ void ListViewItem::updateCells(const QStringList& cells)
     QStringList all = cells;
     for (int column = int(cells.size()); column < m_ends.size(); ++column)
         all << cell(column).toString();
-    QList<int> changedColumns;
+    QVarLengthArray<int, 32> changedColumns;
     for (int column = 0; column < all.size(); ++column)
         if (column >= m_ends.size() || cell(column) != all.at(column))
-            changedColumns << column;
+            changedColumns.append(column);
     if (changedColumns.isEmpty() && all.size() == m_ends.size())
         return;
     setCells(all);
