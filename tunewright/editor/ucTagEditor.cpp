@@ -1257,7 +1257,8 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
         }
         fennick::ReadWriteFile* opened = run.writable();
         fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(file));
+        if (!opened)
+            handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = (opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) != fennick::ID3Unknown;
         // A file with a tag that cannot be read is not written over; one without a tag gets the panel's.
         if (!hasTag && (opened ? handler.HasTagIn(*opened) : handler.HasTag())) {
@@ -1455,9 +1456,10 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item, fennick::ReadWriteFile* given
         }
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(file));
         // One open for the cut and the reads after it; a file that cannot be opened for writing takes the steps
-        // by its name, which report why.
+        // by its name, which report why. A run's open needs no name.
+        if (!given)
+            handler.setFileName(modTag::EncodedPath(file));
         const auto own = given ? nullptr : fennick::ReadWriteFile::openIfPossible(handler.FileName());
         fennick::ReadWriteFile* opened = given ? given : own.get();
         if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {

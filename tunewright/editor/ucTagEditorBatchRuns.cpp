@@ -157,8 +157,9 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path, const RunFile& run)
 std::shared_ptr<fennick::Tag> shownTagOf(const QString& path, const RunFile& run)
 {
     fennick::FileHandler handler;
-    handler.setFileName(modTag::EncodedPath(path));
     const fennick::ReadOnlyFile* file = run.file();
+    if (!file)
+        handler.setFileName(modTag::EncodedPath(path));
     return (file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown ? handler.ID3v1xTag()
                                                                                           : nullptr;
 }
@@ -319,7 +320,8 @@ void ucTagEditor::GenerateTags()
             fennick::ReadWriteFile* file = run.writable();
             QString note;
             fennick::FileHandler handler;
-            handler.setFileName(modTag::EncodedPath(path));
+            if (!file)
+                handler.setFileName(modTag::EncodedPath(path));
             if (run.verdict() == RunFile::Verdict::FlagCleared)
                 note = QStringLiteral("read-only flag removed. ");
             list.setSmallIcon(row, frmBatchView::IconOkKey());
