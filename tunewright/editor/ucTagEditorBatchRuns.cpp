@@ -17,6 +17,7 @@
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
 #include "media/ListedFile.h"
+#include "media/OrderedReads.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -165,10 +166,27 @@ std::shared_ptr<fennick::Tag> shownTagOf(const QString& path, const RunFile& run
 }
 
 // A row of a batch view for a file the run leaves as it is: why, as a warning.
-void markLeft(ListView& list, QTreeWidgetItem* row, const RunFile& run)
+void markLeft(ListView& list, QTreeWidgetItem* row, const QString& refusal)
 {
-    row->setText(0, run.refusal());
+    row->setText(0, refusal);
     list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+}
+
+// What the question of a run learns of a file through its one open: whether the run may change it (why not), and
+// its tag (null when it has none, or when the run leaves the file).
+struct Looked {
+    bool mayChange = false;
+    QString refusal;
+    std::shared_ptr<fennick::Tag> tag;
+};
+
+QStringList pathsOf(const QList<QTreeWidgetItem*>& rows)
+{
+    QStringList paths;
+    paths.reserve(rows.size());
+    for (const QTreeWidgetItem* row : rows)
+        paths << ListView::key(row);
+    return paths;
 }
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
@@ -240,9 +258,14 @@ void ucTagEditor::GenerateTags()
     const RunFile::Rule preview(RunFile::Access::Read, RunFile::OwnFlag::Clear);
     {
         const Filling filling(list);
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-            const QString path = ListView::key(pageRow);
+        // The files are looked at on worker threads while the rows of those before are made.
+        OrderedReads<Looked> looks(pathsOf(selectedRowsInOrder()), [preview](const QString& path) {
             const RunFile file(path, preview);
+            return Looked{file.mayChange(), file.refusal(), file.mayChange() ? shownTagOf(path, file) : nullptr};
+        });
+        for (int index = 0; index < looks.count(); ++index) {
+            const Looked file = looks.take();
+            const QString& path = looks.path(index);
             auto parsed = std::make_shared<fennick::Tag>();
             ParseTag(path, *format, *parsed);
             QString icon = frmBatchView::IconInformationKey();
@@ -255,7 +278,7 @@ void ucTagEditor::GenerateTags()
             // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
             QStringList cells(11);
             cells[0] = result;
-            if (const std::shared_ptr<fennick::Tag> found = file.mayChange() ? shownTagOf(path, file) : nullptr) {
+            if (const std::shared_ptr<fennick::Tag>& found = file.tag) {
                 const fennick::Tag& existing = *found;
                 cells[1] = QString::fromStdString(existing.Artist());
                 cells[2] = QString::fromStdString(existing.Title());
@@ -284,8 +307,8 @@ void ucTagEditor::GenerateTags()
                 if (after.isEmpty())
                     row->setForeground(column, red);
             }
-            if (!file.mayChange())
-                markLeft(list, row, file);
+            if (!file.mayChange)
+                markLeft(list, row, file.refusal);
         }
     }
     list.clearSelection();
@@ -314,7 +337,7 @@ void ucTagEditor::GenerateTags()
             // opened takes the steps by its name, which report why.
             const RunFile run(path, rule);
             if (!run.mayChange()) {
-                markLeft(list, row, run);
+                markLeft(list, row, run.refusal());
                 continue;
             }
             fennick::ReadWriteFile* file = run.writable();
@@ -461,15 +484,20 @@ void ucTagEditor::RenameFiles()
     const RunFile::Rule rule(RunFile::Access::Read, RunFile::OwnFlag::Keep);
     {
         const Filling filling(*view->List());
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-            const QString path = ListView::key(pageRow);
+        // The files are looked at on worker threads while the rows of those before are made.
+        OrderedReads<Looked> looks(pathsOf(selectedRowsInOrder()), [rule](const QString& path) {
+            const RunFile file(path, rule);
+            return Looked{file.mayChange(), file.refusal(), file.mayChange() ? tagOf(path, file) : nullptr};
+        });
+        for (int index = 0; index < looks.count(); ++index) {
+            const Looked file = looks.take();
+            const QString& path = looks.path(index);
             // The row goes in whole: its new name (or why there is none), the old name and the folder.
             QString text;
             QString icon = frmBatchView::IconExclamationKey();
-            const RunFile file(path, rule);
-            if (!file.mayChange()) {
-                text = file.refusal();
-            } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path, file)) {
+            if (!file.mayChange) {
+                text = file.refusal;
+            } else if (const std::shared_ptr<fennick::Tag>& tag = file.tag) {
                 renamer.Initialize(tag, format);
                 text = renamer.FileName();
                 if (text.isEmpty())
@@ -506,25 +534,42 @@ void ucTagEditor::RenameFiles()
         // The archive test reads the head the row's read needs.
         RunFile::Rule listing = rule;
         listing.headLength = BinaryFile::HeadSize;
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        // What each file's one open tells: read on worker threads while the targets of those before are made.
+        struct Opened {
+            std::optional<QString> refusal;
+            std::shared_ptr<fennick::Tag> tag;
+            std::optional<ListedFile> listed;
+        };
+        const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+        OrderedReads<Opened> opens(pathsOf(pageRows), [listing](const QString& path) {
+            Opened read;
+            const RunFile run(path, listing);
+            if (!run.mayChange()) {
+                read.refusal = run.refusal();
+            } else if (fennick::ReadOnlyFile* opened = run.file()) {
+                read.listed = ListedFile::read(path, *opened, run.head());
+                // Only a file with a tag moves; one that could not be read is tested for a tag as always.
+                if (read.listed->failure)
+                    read.tag = tagOf(path, run);
+                else if (read.listed->hasTag)
+                    read.tag = read.listed->tag;
+                if (!read.tag || read.listed->failure)
+                    read.listed.reset();
+            } else {
+                read.tag = tagOf(path, run);
+            }
+            return read;
+        });
+        files.reserve(std::size_t(pageRows.size()));
+        for (QTreeWidgetItem* pageRow : pageRows) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}, {}};
             file.current = file.path;
             QString target;
-            const RunFile run(file.path, listing);
-            if (!run.mayChange()) {
-                file.text = run.refusal();
-            } else if (fennick::ReadOnlyFile* opened = run.file()) {
-                file.listed = ListedFile::read(file.path, *opened, run.head());
-                // Only a file with a tag moves; one that could not be read is tested for a tag as always.
-                if (file.listed->failure)
-                    file.tag = tagOf(file.path, run);
-                else if (file.listed->hasTag)
-                    file.tag = file.listed->tag;
-                if (!file.tag || file.listed->failure)
-                    file.listed.reset();
-            } else {
-                file.tag = tagOf(file.path, run);
-            }
+            Opened read = opens.take();
+            if (read.refusal)
+                file.text = *read.refusal;
+            file.tag = std::move(read.tag);
+            file.listed = std::move(read.listed);
             if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
