@@ -189,6 +189,24 @@ QStringList pathsOf(const QList<QTreeWidgetItem*>& rows)
     return paths;
 }
 
+// A file of a run opened on a worker thread ahead of the run's step on it, with the tag read through that open
+// (null when it has none, or there is no open to read through).
+struct OpenedAhead {
+    std::unique_ptr<RunFile> run;
+    std::shared_ptr<fennick::Tag> tag;
+
+    static OpenedAhead open(const QString& path, const RunFile::Rule& rule)
+    {
+        OpenedAhead opened{std::make_unique<RunFile>(path, rule), nullptr};
+        if (fennick::ReadWriteFile* file = opened.run->writable()) {
+            fennick::FileHandler handler;
+            if (handler.ReadTagFrom(*file) != fennick::ID3Unknown)
+                opened.tag = handler.ID3v1xTag();
+        }
+        return opened;
+    }
+};
+
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
 class ListBusy {
 public:
@@ -329,13 +347,19 @@ void ucTagEditor::GenerateTags()
         const QBrush text = list.palette().brush(QPalette::Text);
         // The user's own read-only flag goes without a question.
         const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
+        // One open for the decision, the read, the write and the row's refresh; a file that could not be opened
+        // takes the steps by its name, which report why. The open and the read happen on a worker thread a few
+        // files ahead of the write here.
+        QStringList paths;
+        for (int index = 1; index <= count; ++index)
+            paths << ListView::key(list.row(index));
+        OrderedReads<OpenedAhead> opens(paths, [rule](const QString& path) { return OpenedAhead::open(path, rule); });
         for (int index = 1; index <= count; ++index) {
             QTreeWidgetItem* row = list.row(index);
             const QString path = ListView::key(row);
             ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
-            // One open for the decision, the read, the write and the row's refresh; a file that could not be
-            // opened takes the steps by its name, which report why.
-            const RunFile run(path, rule);
+            const OpenedAhead opened = opens.take();
+            const RunFile& run = *opened.run;
             if (!run.mayChange()) {
                 markLeft(list, row, run.refusal());
                 continue;
@@ -348,9 +372,10 @@ void ucTagEditor::GenerateTags()
             if (run.verdict() == RunFile::Verdict::FlagCleared)
                 note = QStringLiteral("read-only flag removed. ");
             list.setSmallIcon(row, frmBatchView::IconOkKey());
-            std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-            if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
-                tag = handler.ID3v1xTag();
+            std::shared_ptr<fennick::Tag> tag = opened.tag;
+            if (!tag)
+                tag = !file && handler.ReadTag() != fennick::ID3Unknown ? handler.ID3v1xTag()
+                                                                        : std::make_shared<fennick::Tag>();
             tag->setAlbum(ListView::subItem(row, 7).toStdString());
             tag->setArtist(ListView::subItem(row, 5).toStdString());
             tag->setTitle(ListView::subItem(row, 6).toStdString());
@@ -409,9 +434,14 @@ void ucTagEditor::RemoveTags()
             const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
             // A removal never takes a read-only flag off.
             const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Keep);
-            for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            // Each file is opened on a worker thread a few files ahead of its removal here, through that open.
+            const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+            OrderedReads<std::unique_ptr<RunFile>> opens(
+                pathsOf(pageRows), [rule](const QString& path) { return std::make_unique<RunFile>(path, rule); });
+            for (QTreeWidgetItem* pageRow : pageRows) {
                 const QString path = ListView::key(pageRow);
-                const RunFile run(path, rule);
+                const std::unique_ptr<RunFile> opened = opens.take();
+                const RunFile& run = *opened;
                 if (!run.mayChange()) {
                     addFileResult(*view->List(), true, 1, run.refusal(), path);
                     continue;
