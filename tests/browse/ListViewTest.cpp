@@ -463,6 +463,31 @@ TEST(ListView, ChangedCellsWidenTheirColumnsAndNothingNarrows)
     EXPECT_EQ(list.columnWidth(0), nameWidth);
 }
 
+// Many rows changed at once (a run over the list) widen the columns as a few do: by the widest new text of a row
+// still in the list.
+TEST(ListView, ManyChangedRowsWidenTheirColumnsAsAFewDo)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Title");
+    for (int i = 0; i < 300; ++i)
+        list.addItem(QString("/%1").arg(i), QStringList{"n", "t"}, QString());
+    list.show();
+    list.fitColumn(0, true);
+    list.setColumnsGrow(true);
+    list.beginQuietChanges();
+    for (int i = 1; i <= 300; ++i)
+        list.item(i)->updateCells({i == 200 ? "the widest new name, in one row of many" : QString("name %1").arg(i)});
+    const QString longest = "a name longer than any other, in a row that goes before the columns grow";
+    list.item(50)->setText(0, longest);
+    list.endQuietChanges();
+    list.removeItem(50);
+    const int wanted = list.sizeHintForIndex(list.model()->index(198, 0)).width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(0) >= wanted; }, 5000));
+    EXPECT_EQ(list.columnWidth(0), wanted);
+    EXPECT_LT(list.columnWidth(0), list.fontMetrics().horizontalAdvance(longest));
+}
+
 // Fitting measures each distinct cell once; the widths must be what measuring every cell gives.
 class MeasuredList : public ListView {
 public:

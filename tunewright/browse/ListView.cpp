@@ -540,13 +540,29 @@ void ListView::growColumns()
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QList<int> widths(columnCount(), 0);
-    m_delegate->beginMeasure();
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        for (int column = 0; column < it->size() && column < widths.size(); ++column) {
-            if (it->testBit(column)) {
-                const int width = m_delegate->sizeHint(option, indexFromItem(it.key(), column)).width();
+    const auto measure = [&](int position, const QBitArray& columns) {
+        for (int column = 0; column < columns.size() && column < widths.size(); ++column) {
+            if (columns.testBit(column)) {
+                const int width = m_delegate->sizeHint(option, model()->index(position, column)).width();
                 widths[column] = qMax(widths.at(column), width);
             }
+        }
+    };
+    m_delegate->beginMeasure();
+    // Many changed rows are found in one walk of the list: the view finds a row it was not asked about since it
+    // went in by looking through the whole list.
+    constexpr qsizetype kFewRows = 64;
+    if (changed.size() > kFewRows) {
+        for (int position = 0; position < topLevelItemCount(); ++position) {
+            const auto found = changed.constFind(asRow(topLevelItem(position)));
+            if (found != changed.cend())
+                measure(position, *found);
+        }
+    } else {
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            const QModelIndex index = indexFromItem(it.key());
+            if (index.isValid())
+                measure(index.row(), *it);
         }
     }
     m_delegate->endMeasure();
