@@ -159,6 +159,12 @@ std::vector<char32_t> composedCodePoints(std::string_view text)
     return codePoints;
 }
 
+// Text of ASCII alone is its own bytes: nothing to compose, nothing 1252 cannot hold. Most tags are.
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::uint8_t toByte(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
@@ -184,6 +190,12 @@ std::string toUtf8(const std::uint8_t* bytes, std::size_t count)
 
 void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width)
 {
+    if (isAscii(text)) {
+        const std::size_t count = std::min(width, text.size());
+        std::copy_n(text.begin(), count, out);
+        std::fill(out + count, out + width, std::uint8_t(0));
+        return;
+    }
     const std::vector<char32_t> codePoints = composedCodePoints(text);
     const std::size_t count = std::min(width, codePoints.size());
     std::transform(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(count), out, toByte);
@@ -192,6 +204,9 @@ void fromUtf8(std::string_view text, std::uint8_t* out, std::size_t width)
 
 Fit fit(std::string_view text, std::size_t width)
 {
+    // Every ASCII character is its own byte.
+    if (isAscii(text))
+        return Fit{text.size() > width, false};
     const std::vector<char32_t> codePoints = composedCodePoints(text);
     const std::size_t count = std::min(width, codePoints.size());
     Fit result;

@@ -88,7 +88,14 @@ EID3TagConstants FileHandler::ReadTagFrom(int fd)
 
 EID3TagConstants FileHandler::ReadTagFrom(const ReadOnlyFile& file)
 {
-    return reading([this, &file] { return readOpen(file.fd(), file.size()); });
+    return reading([this, &file] {
+        bool tagged = false;
+        const EID3TagConstants found = readOpen(file.fd(), file.size(), &tagged);
+        // A write that follows through the same open knows whether it writes over a tag.
+        if (file.exists())
+            file.m_file->noteTail(tagged);
+        return found;
+    });
 }
 
 EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::size_t count, std::int64_t size)
@@ -96,16 +103,22 @@ EID3TagConstants FileHandler::ReadTagFromTail(const std::uint8_t* tail, std::siz
     return reading([&] { return readTail(tail, count, size); });
 }
 
-EID3TagConstants FileHandler::readOpen(int fd, std::int64_t size)
+EID3TagConstants FileHandler::readOpen(int fd, std::int64_t size, bool* tagged)
 {
     if (fd < 0) {
         recordSoft(Exclamation, "Read Tag", "File does not exist.");
         return ID3Unknown;
     }
-    if (size <= kTagLength)
+    if (size <= kTagLength) {
+        if (tagged)
+            *tagged = false;
         return ID3Unknown;
+    }
     detail::TagBlock::Bytes block{};
     const std::size_t got = detail::fileSystem().readAt(fd, block.data(), block.size(), size - kTagLength);
+    // Fewer bytes than a block leave it unknown: the file shrank since its length was taken.
+    if (tagged && got == block.size())
+        *tagged = detail::TagBlock::hasIdentifier(block.data());
     return readTail(block.data(), got, size);
 }
 
@@ -180,7 +193,9 @@ bool FileHandler::writeOpen(detail::TagFile& file, const std::string& path)
     // Root writes through any mode, so a read-only file is refused here, by its owner's write bit.
     if ((status.mode & S_IWUSR) == 0)
         throw Error(EACCES, "Write Tag", "Permission denied");
-    bool hasTag = endsWithTag(fs, fd, status.size);
+    // A read through this open at this length tells whether there is a tag to write over: no second read.
+    const std::optional<bool> known = file.tailTagged();
+    bool hasTag = known ? *known : endsWithTag(fs, fd, status.size);
     // An append killed part-way in another program, since this one's first use, leaves the file ending at
     // a page boundary in a block's first bytes; they are taken back before a block goes after them.
     if (!hasTag && status.size % detail::WriteJournal::PageSize == 0) {
@@ -191,8 +206,9 @@ bool FileHandler::writeOpen(detail::TagFile& file, const std::string& path)
     const std::int64_t offset = hasTag ? status.size - kTagLength : status.size;
     // A block appended or written over only in part is undone, even after a kill.
     detail::WriteJournal::instance().writeBlock(fs, fd, status, offset, block, path);
-    // A later step through the same open file works at the true end.
+    // A later step through the same open file works at the true end, which is now a tag.
     file.setSize(offset + kTagLength);
+    file.noteTail(true);
     return true;
 }
 
@@ -251,7 +267,11 @@ bool FileHandler::HasTag() const
 
 bool FileHandler::HasTagIn(const ReadOnlyFile& file) const
 {
-    return file.exists() && endsWithTag(detail::fileSystem(), file.fd(), file.size());
+    if (!file.exists())
+        return false;
+    const bool tagged = endsWithTag(detail::fileSystem(), file.fd(), file.size());
+    file.m_file->noteTail(tagged);
+    return tagged;
 }
 
 } // namespace fennick

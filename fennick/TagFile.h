@@ -3,6 +3,8 @@
 #include "FileSystem.h"
 #include "OpenFile.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fennick::detail {
@@ -29,18 +31,33 @@ public:
     {
         if (exists())
             m_status = m_fs.statFile(m_file.fd());
+        m_tail.reset();
     }
     // The length after a change made through the descriptor, known without asking the system again.
     void setSize(std::int64_t size) { m_status.size = size; }
+    // Whether the last 128 bytes begin with the tag identifier, as a read through this descriptor found them at
+    // the length the file has now; nothing when no read did (or the length changed since).
+    std::optional<bool> tailTagged() const
+    {
+        return m_tail && m_tail->size == m_status.size ? std::optional<bool>(m_tail->tagged) : std::nullopt;
+    }
+    // What a read of the last 128 bytes at the present length found.
+    void noteTail(bool tagged) { m_tail = Tail{m_status.size, tagged}; }
     void close() noexcept { m_file.close(); }
 
 private:
     void followLink(const std::string& path, int flags);
     void keepIfRegular(int fd);
 
+    struct Tail {
+        std::int64_t size;
+        bool tagged;
+    };
+
     FileSystem& m_fs;
     OpenFile m_file;
     FileStatus m_status;
+    std::optional<Tail> m_tail;
 };
 
 } // namespace fennick::detail

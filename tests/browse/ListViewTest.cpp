@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPixmap>
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -233,6 +235,48 @@ TEST(ListView, SelectedItemIsTheCurrentSelectedRowOrTheFirstSelected)
     EXPECT_TRUE(list.selectedRows().isEmpty());
 }
 
+// The selection answers come from the selection's ranges; they must be what testing every row gives, however
+// the selection was made: a row at a time in any order, ranges that overlap or touch, rows taken out of a range.
+TEST(ListView, SelectionAnswersMatchATestOfEveryRow)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Size");
+    for (int i = 0; i < 20; ++i)
+        list.addItem(QString("/%1").arg(i), QStringList{QString("n%1").arg(i), "1"}, QString());
+    QItemSelectionModel& model = *list.selectionModel();
+    const auto rows = [&](int first, int last) {
+        return QItemSelection(list.model()->index(first, 0), list.model()->index(last, 1));
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"rows one at a time, out of order",
+         [&] {
+             for (int i : {7, 3, 4, 12, 5})
+                 list.item(i + 1)->setSelected(true);
+         }},
+        {"an overlapping range", [&] { model.select(rows(4, 9), QItemSelectionModel::Select); }},
+        {"a touching range", [&] { model.select(rows(10, 11), QItemSelectionModel::Select); }},
+        {"rows taken out of the middle", [&] { model.select(rows(6, 7), QItemSelectionModel::Deselect); }},
+        {"a toggle over the edge", [&] { model.select(rows(11, 14), QItemSelectionModel::Toggle); }},
+        {"the current row moved", [&] { list.setCurrentItem(list.item(20), 0, QItemSelectionModel::NoUpdate); }},
+        {"everything", [&] { list.selectAll(); }},
+        {"nothing", [&] { list.clearSelection(); }},
+    };
+    for (const auto& [step, act] : steps) {
+        SCOPED_TRACE(step);
+        act();
+        QList<QTreeWidgetItem*> expected;
+        for (int i = 1; i <= list.count(); ++i)
+            if (list.item(i)->isSelected())
+                expected << list.item(i);
+        EXPECT_EQ(list.selectedRows(), expected);
+        EXPECT_EQ(list.selectedCount(), expected.size());
+        QTreeWidgetItem* current = list.currentItem();
+        QTreeWidgetItem* first = current && current->isSelected() ? current : expected.value(0);
+        EXPECT_EQ(list.selectedItem(), first);
+    }
+}
+
 } // namespace
 
 // Rows added during a fill go into the view together, yet every question about the rows sees them at
@@ -321,6 +365,48 @@ TEST(ListView, UpdatedCellsReportOnlyARealChangeAndKeepTheColumnsNotGiven)
         EXPECT_EQ(row->text(column), QStringList({"x", "b", "c"}).at(column)) << column;
 }
 
+// Changes made quietly reach the view once, at the outer end, as a change of every row; without a change there
+// is no notice, and rows removed meanwhile are no trouble.
+TEST(ListView, QuietChangesAreReportedOnceAtTheEnd)
+{
+    ListView list;
+    for (const char* header : {"A", "B"})
+        list.addColumnHeader(header);
+    for (const char* key : {"a", "b", "c", "d"})
+        list.addItem(key, QStringList{key, "x"}, QString());
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    list.setSmallImage("Red", QIcon(pixmap));
+    QList<std::pair<QModelIndex, QModelIndex>> notices;
+    QObject::connect(list.model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         notices.append({from, to});
+                     });
+
+    list.beginQuietChanges();
+    list.endQuietChanges();
+    EXPECT_TRUE(notices.isEmpty()) << "nothing changed";
+
+    list.beginQuietChanges();
+    list.item(2)->updateCells({"b2", "y"});
+    list.beginQuietChanges();
+    list.setSmallIcon(list.item(3), "Red");
+    list.item(4)->setText(1, "z");
+    list.endQuietChanges();
+    list.removeItem(1);
+    EXPECT_TRUE(notices.isEmpty()) << "no notice before the outer end";
+    list.endQuietChanges();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].first, list.model()->index(0, 0));
+    EXPECT_EQ(notices[0].second, list.model()->index(2, 1));
+    EXPECT_EQ(listTexts(list), QStringList({"b2", "c", "d"}));
+    EXPECT_FALSE(list.item(2)->icon(0).isNull());
+    EXPECT_EQ(list.item(3)->text(1), "z");
+
+    list.item(1)->setText(1, "w");
+    EXPECT_EQ(notices.size(), 2) << "outside quiet changes each change is reported";
+}
+
 // Sizes kept from one fit to the next belong to the texts measured, not to the cells that held them.
 TEST(ListView, AFitWithKeptSizesMeasuresACellsNewText)
 {
@@ -375,6 +461,31 @@ TEST(ListView, ChangedCellsWidenTheirColumnsAndNothingNarrows)
     grown->setText(0, "a name far longer than any other the list has held, far longer indeed");
     QCoreApplication::processEvents();
     EXPECT_EQ(list.columnWidth(0), nameWidth);
+}
+
+// Many rows changed at once (a run over the list) widen the columns as a few do: by the widest new text of a row
+// still in the list.
+TEST(ListView, ManyChangedRowsWidenTheirColumnsAsAFewDo)
+{
+    ListView list;
+    list.addColumnHeader("Name");
+    list.addColumnHeader("Title");
+    for (int i = 0; i < 300; ++i)
+        list.addItem(QString("/%1").arg(i), QStringList{"n", "t"}, QString());
+    list.show();
+    list.fitColumn(0, true);
+    list.setColumnsGrow(true);
+    list.beginQuietChanges();
+    for (int i = 1; i <= 300; ++i)
+        list.item(i)->updateCells({i == 200 ? "the widest new name, in one row of many" : QString("name %1").arg(i)});
+    const QString longest = "a name longer than any other, in a row that goes before the columns grow";
+    list.item(50)->setText(0, longest);
+    list.endQuietChanges();
+    list.removeItem(50);
+    const int wanted = list.sizeHintForIndex(list.model()->index(198, 0)).width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(0) >= wanted; }, 5000));
+    EXPECT_EQ(list.columnWidth(0), wanted);
+    EXPECT_LT(list.columnWidth(0), list.fontMetrics().horizontalAdvance(longest));
 }
 
 // Fitting measures each distinct cell once; the widths must be what measuring every cell gives.

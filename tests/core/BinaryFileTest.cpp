@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -102,4 +103,34 @@ TEST(BinaryFile, BorrowedDescriptorIsReadAndLeftOpen)
     QByteArray got;
     ASSERT_TRUE(next.read(0, 100, got));
     EXPECT_EQ(got, "short");
+}
+
+// A head read through the borrowed descriptor before serves the head reads only when it is the whole head;
+// a shorter one is read anew.
+TEST(BinaryFile, ABorrowedHeadServesOnlyWhenWhole)
+{
+    TempDir dir;
+    const int64_t head = BinaryFile::HeadSize;
+    for (const size_t length : {size_t(100), size_t(head + 500)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = patterned(length);
+        const QString path = written(dir, "f" + std::to_string(length), bytes);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const int64_t whole = std::min<int64_t>(head, int64_t(length));
+        // Marked bytes in place of the file's, so a read shows which it was served from.
+        const QByteArray marked(whole, 'x');
+        const QByteArray shorter(whole - 1, 'x');
+        BinaryFile file;
+        QByteArray got;
+        file.borrow(fd, int64_t(length), marked);
+        ASSERT_TRUE(file.read(10, 20, got));
+        EXPECT_EQ(got, QByteArray(20, 'x'));
+        ASSERT_TRUE(file.read(int64_t(length) - 50, 50, got));
+        EXPECT_EQ(got.toStdString(), length > size_t(head) ? bytes.substr(length - 50) : std::string(50, 'x'));
+        file.borrow(fd, int64_t(length), shorter);
+        ASSERT_TRUE(file.read(10, 20, got));
+        EXPECT_EQ(got.toStdString(), bytes.substr(10, 20));
+        ::close(fd);
+    }
 }

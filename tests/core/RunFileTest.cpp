@@ -3,7 +3,9 @@
 #include "OrdinaryUser.h"
 #include "TempDir.h"
 
+#include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
@@ -132,38 +134,47 @@ const Case cases[] = {
 };
 
 // Every way of every run over every kind of file, as the user the test acts as: what is decided, what stays
-// open for the run, and that deciding changes no byte (only a flag the rule clears).
+// open for the run, and that deciding changes no byte (only a flag the rule clears). The same with the head kept
+// for the run: shorter and longer than the files.
 void checkEveryCase(uid_t mine, gid_t group, bool ordinary)
 {
     for (const Case& c : cases) {
-        const Files files(mine, group);
-        std::optional<OrdinaryUser> acting;
-        if (ordinary) {
-            acting.emplace();
-            ASSERT_TRUE(acting->acting());
-        }
-        const RunFile::Rule rule(c.access, c.ownFlag);
-        for (int k = Good; k <= Folder; ++k) {
-            const Kind kind = static_cast<Kind>(k);
-            SCOPED_TRACE(std::string(c.way) + ", " + kindNames[kind] +
-                         (ordinary ? ", as an ordinary user" : ", as root"));
-            // The root of the test can write the file of another user: only the ordinary user meets it read-only.
-            Verdict expected = c.verdicts[kind];
-            if (kind == TheirReadOnly && !ordinary)
-                expected = Verdict::Go;
-            const RunFile run(qpath(files.path(kind)), rule);
-            EXPECT_EQ(run.verdict(), expected);
-            EXPECT_EQ(run.mayChange(), expected == Verdict::Go || expected == Verdict::FlagCleared);
-            EXPECT_EQ(run.refusal().isEmpty(), run.mayChange());
-            // The run works on the open it decided from; a file it leaves is not held open, but for the question.
-            EXPECT_EQ(run.file() != nullptr,
-                      (run.mayChange() || expected == Verdict::OwnReadOnly) && c.access != Access::Name);
-            EXPECT_EQ(run.writable() != nullptr, run.mayChange() && c.access == Access::Write);
-            if (kind == Fifo || kind == Folder || kind == Gone)
-                continue;
-            EXPECT_EQ(files.bytes(kind), files.before(kind));
-            if (kind == OwnReadOnly) {
-                EXPECT_EQ(modeOf(files.path(kind)), expected == Verdict::FlagCleared ? 0644u : 0444u);
+        for (const qint64 headLength : {qint64(5), qint64(16), qint64(1) << 20}) {
+            const Files files(mine, group);
+            std::optional<OrdinaryUser> acting;
+            if (ordinary) {
+                acting.emplace();
+                ASSERT_TRUE(acting->acting());
+            }
+            RunFile::Rule rule(c.access, c.ownFlag);
+            rule.headLength = headLength;
+            for (int k = Good; k <= Folder; ++k) {
+                const Kind kind = static_cast<Kind>(k);
+                SCOPED_TRACE(std::string(c.way) + ", " + kindNames[kind] + ", head " + std::to_string(headLength) +
+                             (ordinary ? ", as an ordinary user" : ", as root"));
+                // The root of the test can write the file of another user: only the ordinary user meets it read-only.
+                Verdict expected = c.verdicts[kind];
+                if (kind == TheirReadOnly && !ordinary)
+                    expected = Verdict::Go;
+                const RunFile run(qpath(files.path(kind)), rule);
+                EXPECT_EQ(run.verdict(), expected);
+                EXPECT_EQ(run.mayChange(), expected == Verdict::Go || expected == Verdict::FlagCleared);
+                EXPECT_EQ(run.refusal().isEmpty(), run.mayChange());
+                // The run works on the open it decided from; a file it leaves is not held open, but for the question.
+                EXPECT_EQ(run.file() != nullptr,
+                          (run.mayChange() || expected == Verdict::OwnReadOnly) && c.access != Access::Name);
+                EXPECT_EQ(run.writable() != nullptr, run.mayChange() && c.access == Access::Write);
+                // The head the rule asks for, when the run reads the file.
+                const std::vector<uint8_t>& before = files.before(kind);
+                const QByteArray head(reinterpret_cast<const char*>(before.data()),
+                                      std::min<qint64>(headLength, qint64(before.size())));
+                EXPECT_EQ(run.head(), run.file() && headLength > 5 ? head : QByteArray());
+                if (kind == Fifo || kind == Folder || kind == Gone)
+                    continue;
+                EXPECT_EQ(files.bytes(kind), files.before(kind));
+                if (kind == OwnReadOnly) {
+                    EXPECT_EQ(modeOf(files.path(kind)), expected == Verdict::FlagCleared ? 0644u : 0444u);
+                }
             }
         }
     }

@@ -77,7 +77,16 @@ TEST(modFileFunction, NewFileNameCheck)
         EXPECT_FALSE(IsValidFileName(q(bad))) << bad;
         EXPECT_FALSE(IsValidNameFromTag(q(bad))) << bad;
     }
-    EXPECT_FALSE(IsValidFileName(QString(128, QChar(0xE4)))); // 256 bytes in UTF-8
+    // At most 255 bytes in UTF-8, however many characters that is.
+    const struct {
+        int count;
+        char16_t character;
+        bool valid;
+    } lengths[] = {{255, u'a', true},       {256, u'a', false},    {127, u'\u00E4', true},
+                   {128, u'\u00E4', false}, {85, u'\u20AC', true}, {86, u'\u20AC', false}};
+    for (const auto& length : lengths)
+        EXPECT_EQ(IsValidFileName(QString(length.count, QChar(length.character))), length.valid)
+            << length.count << " of U+" << std::hex << int(length.character);
     // A file may have these names, and the user may type them; a tag may not give them.
     for (const char* fromTagOnly : {"a\xC2\x80", "a\xC2\x85", "a\xC2\x9F", ".hidden", "..x"}) {
         EXPECT_TRUE(IsValidFileName(q(fromTagOnly))) << fromTagOnly;

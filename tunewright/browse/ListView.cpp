@@ -6,11 +6,13 @@
 #include "core/AppError.h"
 
 #include <QCollator>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -247,6 +249,30 @@ void ListView::setColumnsGrow(bool grow)
     }
 }
 
+void ListView::beginQuietChanges()
+{
+    deferLayout();
+    ++m_quietDepth;
+}
+
+void ListView::endQuietChanges()
+{
+    if (m_quietDepth == 0 || --m_quietDepth > 0 || !std::exchange(m_quietChanged, false))
+        return;
+    const int rows = topLevelItemCount();
+    const int columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit model()->dataChanged(model()->index(0, 0), model()->index(rows - 1, columns - 1));
+}
+
+void ListView::rowChanged(ListViewItem* row)
+{
+    if (m_quietDepth > 0 && row->treeWidget() == this)
+        m_quietChanged = true;
+    else
+        row->emitDataChanged();
+}
+
 void ListView::keepMeasuredSizes(bool keep)
 {
     m_delegate->keepSizes(keep);
@@ -346,16 +372,8 @@ ListViewItem* ListView::selectedItem() const
     QTreeWidgetItem* current = currentItem();
     if (current && current->isSelected())
         return asRow(current);
-    const QList<QTreeWidgetItem*> rows = selectedItems();
-    if (rows.isEmpty())
-        return nullptr;
-    // selectedItems() follows the order of selection; the first in the list is the one meant.
-    QTreeWidgetItem* first = rows.first();
-    for (QTreeWidgetItem* row : rows) {
-        if (indexOfTopLevelItem(row) < indexOfTopLevelItem(first))
-            first = row;
-    }
-    return asRow(first);
+    const QList<std::pair<int, int>> spans = selectedSpans();
+    return spans.isEmpty() ? nullptr : asRow(topLevelItem(spans.first().first));
 }
 
 void ListView::setSelectedItem(QTreeWidgetItem* row)
@@ -370,14 +388,46 @@ void ListView::setSelectedItem(QTreeWidgetItem* row)
 
 QList<QTreeWidgetItem*> ListView::selectedRows() const
 {
+    insertPending();
     QList<QTreeWidgetItem*> rows;
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* row = topLevelItem(i);
-        if (row->isSelected())
-            rows.append(row);
-    }
+    for (const auto& [first, last] : selectedSpans())
+        for (int position = first; position <= last; ++position)
+            rows.append(topLevelItem(position));
     return rows;
+}
+
+int ListView::selectedCount() const
+{
+    insertPending();
+    int count = 0;
+    for (const auto& [first, last] : selectedSpans())
+        count += last - first + 1;
+    return count;
+}
+
+QList<std::pair<int, int>> ListView::selectedSpans() const
+{
+    // The selection's ranges, not a test of every row: a row's own test walks every range, and a selection
+    // made a row at a time has a range per row.
+    QList<std::pair<int, int>> spans;
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return spans;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (!range.parent().isValid() && range.left() <= 0 && range.right() >= 0)
+            spans.append({range.top(), range.bottom()});
+    if (spans.size() < 2)
+        return spans;
+    // Ranges come in the order they were selected and may touch or overlap.
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<int, int>> merged{spans.first()};
+    for (const auto& span : std::as_const(spans)) {
+        if (span.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, span.second);
+        else
+            merged.append(span);
+    }
+    return merged;
 }
 
 QRect ListView::cellRect(int row, int column, int kind) const
@@ -467,8 +517,9 @@ void ListView::textChanged(ListViewItem* row, int column)
     if (!m_columnsGrow || row->treeWidget() != this)
         return;
     QBitArray& columns = m_changedCells[row];
+    // Room for every column at once: a run changes several columns of each row.
     if (columns.size() <= column)
-        columns.resize(column + 1);
+        columns.resize(std::max(column + 1, columnCount()));
     columns.setBit(column);
     if (!m_growTimer.isActive())
         m_growTimer.start();
@@ -489,13 +540,29 @@ void ListView::growColumns()
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QList<int> widths(columnCount(), 0);
-    m_delegate->beginMeasure();
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        for (int column = 0; column < it->size() && column < widths.size(); ++column) {
-            if (it->testBit(column)) {
-                const int width = m_delegate->sizeHint(option, indexFromItem(it.key(), column)).width();
+    const auto measure = [&](int position, const QBitArray& columns) {
+        for (int column = 0; column < columns.size() && column < widths.size(); ++column) {
+            if (columns.testBit(column)) {
+                const int width = m_delegate->sizeHint(option, model()->index(position, column)).width();
                 widths[column] = qMax(widths.at(column), width);
             }
+        }
+    };
+    m_delegate->beginMeasure();
+    // Many changed rows are found in one walk of the list: the view finds a row it was not asked about since it
+    // went in by looking through the whole list.
+    constexpr qsizetype kFewRows = 64;
+    if (changed.size() > kFewRows) {
+        for (int position = 0; position < topLevelItemCount(); ++position) {
+            const auto found = changed.constFind(asRow(topLevelItem(position)));
+            if (found != changed.cend())
+                measure(position, *found);
+        }
+    } else {
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            const QModelIndex index = indexFromItem(it.key());
+            if (index.isValid())
+                measure(index.row(), *it);
         }
     }
     m_delegate->endMeasure();

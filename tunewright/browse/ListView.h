@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 class ListViewDelegate;
 class ListViewHeader;
@@ -99,6 +100,12 @@ public:
     // The view lays its rows out anew, and repaints them, at the next turn of the event loop; until then a
     // change to a row costs the view no work. For a loop that changes many rows without letting events run.
     void deferLayout() { scheduleDelayedItemsLayout(); }
+    // Between these calls (which nest) a change to a row's text or icon tells the view nothing, and the layout
+    // waits for the next turn of the event loop; the end tells the view once that every row changed. For a run
+    // that changes thousands of rows without letting events run: the view's notice of one row looks the row up
+    // in the whole list the first time.
+    void beginQuietChanges();
+    void endQuietChanges();
 
     // Image lists: small icons by key, column-header images by index.
     void setSmallImage(const QString& key, const QIcon& icon);
@@ -133,6 +140,8 @@ public:
     void setSelectedItem(QTreeWidgetItem* row);
     // The selected rows in list order.
     QList<QTreeWidgetItem*> selectedRows() const;
+    // How many rows are selected.
+    int selectedCount() const;
 
     // The cell's rectangle in viewport coordinates (row from 0, column from 0); kind 0 the cell, 1 its
     // icon, 2 its label. Empty when there is no such cell.
@@ -170,10 +179,14 @@ private:
     // A row in the list has a new text in `column`; a row that goes forgets its changes.
     void textChanged(ListViewItem* row, int column);
     void forgetChanges(ListViewItem* row);
+    // Tells the view of the row's change, or notes it for the end of the quiet changes.
+    void rowChanged(ListViewItem* row);
     void growColumns();
     void applySort();
     int sortedPosition(const QTreeWidgetItem* row) const;
     void applyIcon(QTreeWidgetItem* row);
+    // The selected rows as runs of positions (from 0, first and last), in list order, none touching another.
+    QList<std::pair<int, int>> selectedSpans() const;
     // Puts the rows kept aside during a fill into the view, in the order they were added.
     void insertPending() const;
 
@@ -190,6 +203,8 @@ private:
     bool m_hiddenByFill = false;
     DragHook m_dragHook;
     bool m_columnsGrow = false;
+    int m_quietDepth = 0;
+    bool m_quietChanged = false;                    // a row changed while quiet
     QHash<ListViewItem*, QBitArray> m_changedCells; // the columns of each row whose text changed
     QTimer m_growTimer;
     // One insert per batch: a view told of each row pays for every notice.

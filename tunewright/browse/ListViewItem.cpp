@@ -2,6 +2,8 @@
 
 #include "browse/ListView.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 // Marks the row's last column in QTreeWidgetItem's own lists, which is what its columnCount() counts.
@@ -63,7 +65,7 @@ void ListViewItem::setData(int column, int role, const QVariant& value)
         QTreeWidgetItem::setData(column, role, value);
         return;
     }
-    emitDataChanged();
+    changed();
 }
 
 void ListViewItem::setCells(const QStringList& cells)
@@ -90,17 +92,25 @@ void ListViewItem::updateCells(const QStringList& cells)
     QStringList all = cells;
     for (int column = int(cells.size()); column < m_ends.size(); ++column)
         all << cell(column).toString();
-    QList<int> changed;
+    QVarLengthArray<int, 32> changedColumns;
     for (int column = 0; column < all.size(); ++column)
         if (column >= m_ends.size() || cell(column) != all.at(column))
-            changed << column;
-    if (changed.isEmpty() && all.size() == m_ends.size())
+            changedColumns.append(column);
+    if (changedColumns.isEmpty() && all.size() == m_ends.size())
         return;
     setCells(all);
     if (m_owner)
-        for (const int column : changed)
+        for (const int column : changedColumns)
             m_owner->textChanged(this, column);
-    emitDataChanged();
+    changed();
+}
+
+void ListViewItem::changed()
+{
+    if (m_owner)
+        m_owner->rowChanged(this);
+    else
+        emitDataChanged();
 }
 
 void ListViewItem::countColumns()

@@ -47,6 +47,8 @@ public:
 private:
     friend class ListView;
     void countColumns();
+    // Tells the view of a change to the row, through the list that may hold the notice back.
+    void changed();
     ListView* m_owner;
     QString m_key;
     QString m_smallIcon;

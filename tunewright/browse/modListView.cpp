@@ -128,7 +128,7 @@ void DeselectAllItems(ListView& list)
 
 int GetSelectedCount(const ListView& list)
 {
-    return static_cast<int>(list.selectedItems().size());
+    return list.selectedCount();
 }
 
 void SetColumnSortImage(ListView& list, int column, int image, int show, bool onRight)

@@ -55,6 +55,15 @@ void BinaryFile::borrow(int fd, int64_t size)
     m_size = size;
 }
 
+void BinaryFile::borrow(int fd, int64_t size, const QByteArray& head)
+{
+    borrow(fd, size);
+    if (head.size() == std::min(HeadSize, size)) {
+        m_head = head;
+        m_headRead = true;
+    }
+}
+
 void BinaryFile::close()
 {
     if (m_fd >= 0 && m_owned)

@@ -24,6 +24,9 @@ public:
     // Reads from a regular file of `size` bytes that the caller opened and keeps open; close() forgets the
     // descriptor without closing it.
     void borrow(int fd, int64_t size);
+    // The same with the file's first bytes already read through that descriptor: they serve the head reads
+    // when they are the whole head (HeadSize bytes, or all `size` of a shorter file).
+    void borrow(int fd, int64_t size, const QByteArray& head);
     bool isOpen() const { return m_fd >= 0; }
     // The open descriptor (-1 when closed); it stays owned by this object.
     int handle() const { return m_fd; }

@@ -4,6 +4,7 @@
 #include "platform/LinkOwnerRule.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fennick/Error.h>
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The bytes the archive test needs.
+constexpr qint64 kProbeLength = 5;
 
 // The system refused the open for writing: the user may not write the file (or its mount is read-only).
 bool refusedForWriting(int number)
@@ -61,8 +65,10 @@ RunFile::RunFile(const QString& path, const Rule& rule) : m_name(QFile::encodeNa
         break;
     }
     // A file the run leaves alone is not held open; one the user is asked about stays open for the answer.
-    if (!mayChange() && m_verdict != Verdict::OwnReadOnly)
+    if (!mayChange() && m_verdict != Verdict::OwnReadOnly) {
         m_file.reset();
+        m_head.clear();
+    }
 }
 
 RunFile::~RunFile() = default;
@@ -101,7 +107,7 @@ void RunFile::openForWrite(const std::string& name, const Rule& rule)
         refused = true;
         m_file = tryOpen();
     }
-    if (!m_file || !isPlainFile())
+    if (!m_file || !isPlainFile(rule))
         return;
     // The read open follows every link: the file it holds counts only as the one the write's rule reaches.
     if (refused && !reachedByLinkRule()) {
@@ -188,7 +194,7 @@ std::unique_ptr<fennick::ReadOnlyFile> RunFile::tryOpen()
 void RunFile::openForRead(const std::string& name, const Rule& rule)
 {
     m_file = tryOpen();
-    if (!m_file || !isPlainFile())
+    if (!m_file || !isPlainFile(rule))
         return;
     // An ordinary user is also held to what the system lets them write; root only to the owner's bit.
     const bool readOnly =
@@ -213,11 +219,11 @@ void RunFile::checkName(const std::string& name, const Rule& rule)
         m_verdict = Verdict::ReadOnly;
 }
 
-bool RunFile::isPlainFile()
+bool RunFile::isPlainFile(const Rule& rule)
 {
     if (!m_file->exists())
         m_verdict = Verdict::NotAFile;
-    else if (isArchive())
+    else if (isArchive(rule))
         m_verdict = Verdict::Archive;
     return m_verdict == Verdict::Go;
 }
@@ -229,15 +235,25 @@ bool RunFile::onlyOwnFlag(const Rule& rule) const
            (status.st_mode & S_IWUSR) == 0;
 }
 
-bool RunFile::isArchive() const
+bool RunFile::isArchive(const Rule& rule)
 {
-    char head[5] = {0, 0, 0, 0, 0}; // a shorter file leaves the rest 0
+    char probe[kProbeLength] = {0, 0, 0, 0, 0}; // a shorter file leaves the rest 0
+    const qint64 length = std::max<qint64>(kProbeLength, std::min<qint64>(rule.headLength, m_file->size()));
+    char* into = probe;
+    if (length > kProbeLength) {
+        m_head.resize(length);
+        into = m_head.data();
+    }
     ssize_t got;
     do {
-        got = ::pread(m_file->fd(), head, sizeof head, 0);
+        got = ::pread(m_file->fd(), into, static_cast<size_t>(length), 0);
     } while (got < 0 && errno == EINTR);
+    if (length > kProbeLength) {
+        m_head.resize(got > 0 ? got : 0);
+        std::copy_n(m_head.constData(), std::min<qsizetype>(kProbeLength, m_head.size()), probe);
+    }
     // A file that cannot be read is no archive here: the run's own read of it says why it fails.
-    return got > 0 && HelperFunctions::IsZIPSignature(head);
+    return got > 0 && HelperFunctions::IsZIPSignature(probe);
 }
 
 bool RunFile::clearFlag()

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ public:
         Access access;
         OwnFlag ownFlag;
         uid_t user;
+        // How many of the file's first bytes the archive test reads and the run keeps (head()); the test itself
+        // needs 5. A run that reads the file's head after the test asks for it here: one read serves both.
+        qint64 headLength = 5;
     };
 
     RunFile(const QString& path, const Rule& rule);
@@ -68,6 +72,9 @@ public:
     // alone (one the user is asked about stays open until clearOwnFlag()), and when the open failed in another
     // way (a refused link): failure() then says why, as the run's steps by the name would.
     fennick::ReadOnlyFile* file() const { return m_file.get(); }
+    // The file's first bytes as the archive test read them, when the rule asked for more than the test needs:
+    // up to its head length, fewer for a shorter file; empty otherwise.
+    const QByteArray& head() const { return m_head; }
     // The same file as opened for writing; null unless Access::Write and the file may be changed.
     fennick::ReadWriteFile* writable() const;
     // Why the open failed when the verdict lets the run change a file it holds no open of.
@@ -83,8 +90,8 @@ private:
     void openForRead(const std::string& name, const Rule& rule);
     void checkName(const std::string& name, const Rule& rule);
     // The open found a regular file that is no archive; else the verdict says what it found.
-    bool isPlainFile();
-    bool isArchive() const;
+    bool isPlainFile(const Rule& rule);
+    bool isArchive(const Rule& rule);
     // The one thing between the user and a write is a read-only flag they may take off (their own file's).
     bool onlyOwnFlag(const Rule& rule) const;
     bool clearFlag();
@@ -96,6 +103,7 @@ private:
 
     std::string m_name;
     std::unique_ptr<fennick::ReadOnlyFile> m_file;
+    QByteArray m_head;
     bool m_forWrite = false;
     Verdict m_verdict = Verdict::Go;
     std::optional<AppError> m_failure;

@@ -69,7 +69,8 @@ Outcome Apply(const std::vector<std::pair<QString, int32_t>>& plan, const Writte
         }
         // A file that could not be opened goes by its name, whose steps say why it fails.
         fennick::ReadWriteFile* opened = run.writable();
-        handler.setFileName(QFile::encodeName(file).toStdString());
+        if (!opened)
+            handler.setFileName(QFile::encodeName(file).toStdString());
         if ((opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) == fennick::ID3Unknown) {
             refused(file, QStringLiteral("The file has no ID3v1x tag."));
             continue;

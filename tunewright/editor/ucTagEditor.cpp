@@ -1232,6 +1232,8 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
     // The user's own read-only flag goes without a question; a file that stays read-only (another user's, on
     // a read-only mount) is not written, as the one-file save refuses it.
     const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
+    m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+    const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
     for (QTreeWidgetItem* row : selectedRowsInOrder()) {
         const QString file = ListView::key(row);
         // One open for the decision, the read, the write and the row's refresh; a file that could not be opened
@@ -1243,7 +1245,8 @@ void ucTagEditor::saveSeveral(QString& message, int& severity)
         }
         fennick::ReadWriteFile* opened = run.writable();
         fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(file));
+        if (!opened)
+            handler.setFileName(modTag::EncodedPath(file));
         const bool hasTag = (opened ? handler.ReadTagFrom(*opened) : handler.ReadTag()) != fennick::ID3Unknown;
         // A file with a tag that cannot be read is not written over; one without a tag gets the panel's.
         if (!hasTag && (opened ? handler.HasTagIn(*opened) : handler.HasTag())) {
@@ -1441,9 +1444,10 @@ bool ucTagEditor::removeTag(QTreeWidgetItem* item, fennick::ReadWriteFile* given
         }
         ShowStatus(QStringLiteral("Removing tag... (") + file + QLatin1Char(')'), 1, 0);
         fennick::FileHandler handler;
-        handler.setFileName(modTag::EncodedPath(file));
         // One open for the cut and the reads after it; a file that cannot be opened for writing takes the steps
-        // by its name, which report why.
+        // by its name, which report why. A run's open needs no name.
+        if (!given)
+            handler.setFileName(modTag::EncodedPath(file));
         const auto own = given ? nullptr : fennick::ReadWriteFile::openIfPossible(handler.FileName());
         fennick::ReadWriteFile* opened = given ? given : own.get();
         if (opened ? handler.RemoveTagFrom(*opened) : handler.RemoveTag()) {

@@ -5,6 +5,7 @@
 #include "browse/ListViewItem.h"
 #include "browse/MP3List.h"
 #include "browse/modListView.h"
+#include "core/BinaryFile.h"
 #include "core/FileFailure.h"
 #include "core/RunFile.h"
 #include "core/ScopeExit.h"
@@ -16,6 +17,7 @@
 #include "formats/RenamePlan.h"
 #include "formats/TagFormats.h"
 #include "media/ListedFile.h"
+#include "media/OrderedReads.h"
 #include "media/modFileFunction.h"
 #include "widgets/WindowPrompt.h"
 
@@ -25,9 +27,11 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <fennick/Error.h>
 #include <fennick/FileHandler.h>
 #include <fennick/ReadWriteFile.h>
 #include <fennick/Tag.h>
+#include <fennick/TagError.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,12 +81,13 @@ private:
 
 // Rows of a list changed one by one while no events run: the view hears of the changes once, at the end. A
 // view told of each change looks the row up in the whole list, which for tens of thousands of rows costs more
-// than their files.
+// than their files. Changes to texts and icons are held back by the list, any other (a colour) by the model.
 class QuietRows {
 public:
-    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.deferLayout(); }
+    explicit QuietRows(ListView& list) : m_list(list), m_blocker(list.model()) { m_list.beginQuietChanges(); }
     ~QuietRows()
     {
+        m_list.endQuietChanges(); // heard by no one: the notice below covers every row
         m_blocker.unblock();
         QAbstractItemModel& model = *m_list.model();
         const int rows = model.rowCount();
@@ -133,10 +138,13 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path, const RunFile& run)
 {
     fennick::FileHandler handler;
     if (const fennick::ReadOnlyFile* file = run.file()) {
-        if (!handler.HasTagIn(*file))
-            return nullptr;
-        handler.ReadTagFrom(*file);
-        return handler.ID3v1xTag();
+        // One read of the block: its first bytes say whether there is a tag.
+        if (handler.ReadTagFrom(*file) != fennick::ID3Unknown)
+            return handler.ID3v1xTag();
+        const std::shared_ptr<fennick::TagError> failure = handler.LastError();
+        if (failure->Mode() == fennick::Critical)
+            throw fennick::Error(failure->Number(), failure->Source(), failure->Description());
+        return nullptr;
     }
     handler.setFileName(modTag::EncodedPath(path));
     if (!handler.HasTag())
@@ -150,18 +158,54 @@ std::shared_ptr<fennick::Tag> tagOf(const QString& path, const RunFile& run)
 std::shared_ptr<fennick::Tag> shownTagOf(const QString& path, const RunFile& run)
 {
     fennick::FileHandler handler;
-    handler.setFileName(modTag::EncodedPath(path));
     const fennick::ReadOnlyFile* file = run.file();
+    if (!file)
+        handler.setFileName(modTag::EncodedPath(path));
     return (file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown ? handler.ID3v1xTag()
                                                                                           : nullptr;
 }
 
 // A row of a batch view for a file the run leaves as it is: why, as a warning.
-void markLeft(ListView& list, QTreeWidgetItem* row, const RunFile& run)
+void markLeft(ListView& list, QTreeWidgetItem* row, const QString& refusal)
 {
-    row->setText(0, run.refusal());
+    row->setText(0, refusal);
     list.setSmallIcon(row, frmBatchView::IconExclamationKey());
 }
+
+// What the question of a run learns of a file through its one open: whether the run may change it (why not), and
+// its tag (null when it has none, or when the run leaves the file).
+struct Looked {
+    bool mayChange = false;
+    QString refusal;
+    std::shared_ptr<fennick::Tag> tag;
+};
+
+QStringList pathsOf(const QList<QTreeWidgetItem*>& rows)
+{
+    QStringList paths;
+    paths.reserve(rows.size());
+    for (const QTreeWidgetItem* row : rows)
+        paths << ListView::key(row);
+    return paths;
+}
+
+// A file of a run opened on a worker thread ahead of the run's step on it, with the tag read through that open
+// (null when it has none, or there is no open to read through).
+struct OpenedAhead {
+    std::unique_ptr<RunFile> run;
+    std::shared_ptr<fennick::Tag> tag;
+
+    static OpenedAhead open(const QString& path, const RunFile::Rule& rule)
+    {
+        OpenedAhead opened{std::make_unique<RunFile>(path, rule), nullptr};
+        if (fennick::ReadWriteFile* file = opened.run->writable()) {
+            fennick::FileHandler handler;
+            if (handler.ReadTagFrom(*file) != fennick::ID3Unknown)
+                opened.tag = handler.ID3v1xTag();
+        }
+        return opened;
+    }
+};
 
 // The page's list stays out of use while a run changes its files, and comes back however the run ends.
 class ListBusy {
@@ -203,13 +247,8 @@ void ucTagEditor::storeBatchSize(const QWidget& window)
 
 QList<QTreeWidgetItem*> ucTagEditor::selectedRowsInOrder() const
 {
-    QList<QTreeWidgetItem*> rows;
-    const int count = m_ui.lvwData->count();
-    for (int index = 1; index <= count; ++index) {
-        QTreeWidgetItem* row = m_ui.lvwData->item(index);
-        if (row && row->isSelected())
-            rows << row;
-    }
+    QList<QTreeWidgetItem*> rows = m_ui.lvwData->selectedRows();
+    rows.removeIf([](const QTreeWidgetItem* row) { return row->type() != ListViewItem::Type; });
     return rows;
 }
 
@@ -232,56 +271,63 @@ void ucTagEditor::GenerateTags()
         raiseObjectNotSet(QStringLiteral("ucTagEditor::GenerateTags"));
     const std::shared_ptr<TagFormat> format = m_tagFormats->Item(m_ui.cmbFormat->currentIndex() + 1);
     const QColor red(Qt::red);
-    // Each row goes in whole, one after the other (not in a fill): the list then knows each row's place,
-    // which the run's changes to the rows need.
+    // The rows go in together; the run changes them quietly, so no change looks a row up in the list.
     // The run clears the user's own read-only flag: the question names only what it will leave alone.
     const RunFile::Rule preview(RunFile::Access::Read, RunFile::OwnFlag::Clear);
-    for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-        const QString path = ListView::key(pageRow);
-        const RunFile file(path, preview);
-        auto parsed = std::make_shared<fennick::Tag>();
-        ParseTag(path, *format, *parsed);
-        QString icon = frmBatchView::IconInformationKey();
-        QString result = QStringLiteral("Ok");
-        const bool parseError = m_error.Mode != 0;
-        if (parseError) {
-            icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
-            result = m_error.Source + QStringLiteral(", ") + m_error.Description;
+    {
+        const Filling filling(list);
+        // The files are looked at on worker threads while the rows of those before are made.
+        OrderedReads<Looked> looks(pathsOf(selectedRowsInOrder()), [preview](const QString& path) {
+            const RunFile file(path, preview);
+            return Looked{file.mayChange(), file.refusal(), file.mayChange() ? shownTagOf(path, file) : nullptr};
+        });
+        for (int index = 0; index < looks.count(); ++index) {
+            const Looked file = looks.take();
+            const QString& path = looks.path(index);
+            auto parsed = std::make_shared<fennick::Tag>();
+            ParseTag(path, *format, *parsed);
+            QString icon = frmBatchView::IconInformationKey();
+            QString result = QStringLiteral("Ok");
+            const bool parseError = m_error.Mode != 0;
+            if (parseError) {
+                icon = m_error.Mode == 1 ? frmBatchView::IconExclamationKey() : frmBatchView::IconCriticalKey();
+                result = m_error.Source + QStringLiteral(", ") + m_error.Description;
+            }
+            // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
+            QStringList cells(11);
+            cells[0] = result;
+            if (const std::shared_ptr<fennick::Tag>& found = file.tag) {
+                const fennick::Tag& existing = *found;
+                cells[1] = QString::fromStdString(existing.Artist());
+                cells[2] = QString::fromStdString(existing.Title());
+                cells[3] = QString::fromStdString(existing.Album());
+                cells[4] = trackText(existing);
+                MergeTag(existing, *parsed, ConversionMode());
+            } else {
+                // Without a tag the parse merges with itself: only the tag type and the case conversion act.
+                MergeTag(*parsed, *parsed, ConversionMode());
+            }
+            cells[5] = QString::fromStdString(parsed->Artist());
+            cells[6] = QString::fromStdString(parsed->Title());
+            cells[7] = QString::fromStdString(parsed->Album());
+            cells[8] = trackText(*parsed);
+            cells[9] = modFileFunction::GetFileNamePart(path);
+            cells[10] = modFileFunction::GetPathPart(path);
+            QTreeWidgetItem* row = list.addItem(path, cells, icon);
+            ListView::setTag(row, parseError ? 1 : 0);
+            for (int column = 1; column <= 4; ++column) {
+                const QString& before = cells.at(column);
+                const QString& after = cells.at(column + 4);
+                if (before.isEmpty() || before == after)
+                    continue;
+                row->setForeground(column + 4, red);
+                list.setSmallIcon(row, frmBatchView::IconExclamationKey());
+                if (after.isEmpty())
+                    row->setForeground(column, red);
+            }
+            if (!file.mayChange)
+                markLeft(list, row, file.refusal);
         }
-        // The row's cells: the result, the old Artist, Title, Album and Track, the new ones, name and folder.
-        QStringList cells(11);
-        cells[0] = result;
-        if (const std::shared_ptr<fennick::Tag> found = file.mayChange() ? shownTagOf(path, file) : nullptr) {
-            const fennick::Tag& existing = *found;
-            cells[1] = QString::fromStdString(existing.Artist());
-            cells[2] = QString::fromStdString(existing.Title());
-            cells[3] = QString::fromStdString(existing.Album());
-            cells[4] = trackText(existing);
-            MergeTag(existing, *parsed, ConversionMode());
-        } else {
-            // Without a tag the parse merges with itself: only the tag type and the case conversion act.
-            MergeTag(*parsed, *parsed, ConversionMode());
-        }
-        cells[5] = QString::fromStdString(parsed->Artist());
-        cells[6] = QString::fromStdString(parsed->Title());
-        cells[7] = QString::fromStdString(parsed->Album());
-        cells[8] = trackText(*parsed);
-        cells[9] = modFileFunction::GetFileNamePart(path);
-        cells[10] = modFileFunction::GetPathPart(path);
-        QTreeWidgetItem* row = list.addItem(path, cells, icon);
-        ListView::setTag(row, parseError ? 1 : 0);
-        for (int column = 1; column <= 4; ++column) {
-            const QString& before = cells.at(column);
-            const QString& after = cells.at(column + 4);
-            if (before.isEmpty() || before == after)
-                continue;
-            row->setForeground(column + 4, red);
-            list.setSmallIcon(row, frmBatchView::IconExclamationKey());
-            if (after.isEmpty())
-                row->setForeground(column, red);
-        }
-        if (!file.mayChange())
-            markLeft(list, row, file);
     }
     list.clearSelection();
     view->showRemoveWarningsButton(true);
@@ -292,35 +338,44 @@ void ucTagEditor::GenerateTags()
 
     ShowStatus(QStringLiteral("Generating tags..."), 1, 0);
     const int count = list.count();
-    // The run lets no events through: both lists show their rows anew once it has ended, and the window's
-    // list hears of its rows' changes once.
-    m_ui.lvwData->deferLayout();
+    // The run lets no events through: both lists show their rows anew once it has ended, and hear of their
+    // rows' changes once.
     {
         const QuietRows quiet(list);
+        m_ui.lvwData->beginQuietChanges();
+        const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
         const QBrush text = list.palette().brush(QPalette::Text);
         // The user's own read-only flag goes without a question.
         const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
+        // One open for the decision, the read, the write and the row's refresh; a file that could not be opened
+        // takes the steps by its name, which report why. The open and the read happen on a worker thread a few
+        // files ahead of the write here.
+        QStringList paths;
+        for (int index = 1; index <= count; ++index)
+            paths << ListView::key(list.row(index));
+        OrderedReads<OpenedAhead> opens(paths, [rule](const QString& path) { return OpenedAhead::open(path, rule); });
         for (int index = 1; index <= count; ++index) {
             QTreeWidgetItem* row = list.row(index);
             const QString path = ListView::key(row);
             ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
-            // One open for the decision, the read, the write and the row's refresh; a file that could not be
-            // opened takes the steps by its name, which report why.
-            const RunFile run(path, rule);
+            const OpenedAhead opened = opens.take();
+            const RunFile& run = *opened.run;
             if (!run.mayChange()) {
-                markLeft(list, row, run);
+                markLeft(list, row, run.refusal());
                 continue;
             }
             fennick::ReadWriteFile* file = run.writable();
             QString note;
             fennick::FileHandler handler;
-            handler.setFileName(modTag::EncodedPath(path));
+            if (!file)
+                handler.setFileName(modTag::EncodedPath(path));
             if (run.verdict() == RunFile::Verdict::FlagCleared)
                 note = QStringLiteral("read-only flag removed. ");
             list.setSmallIcon(row, frmBatchView::IconOkKey());
-            std::shared_ptr<fennick::Tag> tag = std::make_shared<fennick::Tag>();
-            if ((file ? handler.ReadTagFrom(*file) : handler.ReadTag()) != fennick::ID3Unknown)
-                tag = handler.ID3v1xTag();
+            std::shared_ptr<fennick::Tag> tag = opened.tag;
+            if (!tag)
+                tag = !file && handler.ReadTag() != fennick::ID3Unknown ? handler.ID3v1xTag()
+                                                                        : std::make_shared<fennick::Tag>();
             tag->setAlbum(ListView::subItem(row, 7).toStdString());
             tag->setArtist(ListView::subItem(row, 5).toStdString());
             tag->setTitle(ListView::subItem(row, 6).toStdString());
@@ -375,12 +430,18 @@ void ucTagEditor::RemoveTags()
                            {QStringLiteral("Result"), QStringLiteral("File"), QStringLiteral("Path")});
         {
             const Filling filling(*view->List());
-            m_ui.lvwData->deferLayout(); // the run lets no events through: the list shows its rows anew at its end
+            m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+            const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
             // A removal never takes a read-only flag off.
             const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Keep);
-            for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+            // Each file is opened on a worker thread a few files ahead of its removal here, through that open.
+            const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+            OrderedReads<std::unique_ptr<RunFile>> opens(
+                pathsOf(pageRows), [rule](const QString& path) { return std::make_unique<RunFile>(path, rule); });
+            for (QTreeWidgetItem* pageRow : pageRows) {
                 const QString path = ListView::key(pageRow);
-                const RunFile run(path, rule);
+                const std::unique_ptr<RunFile> opened = opens.take();
+                const RunFile& run = *opened;
                 if (!run.mayChange()) {
                     addFileResult(*view->List(), true, 1, run.refusal(), path);
                     continue;
@@ -453,25 +514,31 @@ void ucTagEditor::RenameFiles()
     const RunFile::Rule rule(RunFile::Access::Read, RunFile::OwnFlag::Keep);
     {
         const Filling filling(*view->List());
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
-            const QString path = ListView::key(pageRow);
-            QTreeWidgetItem* row =
-                view->List()->addItem(QString(), QStringLiteral("-"), frmBatchView::IconInformationKey());
+        // The files are looked at on worker threads while the rows of those before are made.
+        OrderedReads<Looked> looks(pathsOf(selectedRowsInOrder()), [rule](const QString& path) {
             const RunFile file(path, rule);
-            if (!file.mayChange()) {
-                markLeft(*view->List(), row, file);
-            } else if (const std::shared_ptr<fennick::Tag> tag = tagOf(path, file)) {
+            return Looked{file.mayChange(), file.refusal(), file.mayChange() ? tagOf(path, file) : nullptr};
+        });
+        for (int index = 0; index < looks.count(); ++index) {
+            const Looked file = looks.take();
+            const QString& path = looks.path(index);
+            // The row goes in whole: its new name (or why there is none), the old name and the folder.
+            QString text;
+            QString icon = frmBatchView::IconExclamationKey();
+            if (!file.mayChange) {
+                text = file.refusal;
+            } else if (const std::shared_ptr<fennick::Tag>& tag = file.tag) {
                 renamer.Initialize(tag, format);
-                const QString name = renamer.FileName();
-                row->setText(0, name.isEmpty() ? renamer.LastError().Stream() : name);
-                if (name.isEmpty())
-                    view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+                text = renamer.FileName();
+                if (text.isEmpty())
+                    text = renamer.LastError().Stream();
+                else
+                    icon = frmBatchView::IconInformationKey();
             } else {
-                row->setText(0, noTag);
-                view->List()->setSmallIcon(row, frmBatchView::IconExclamationKey());
+                text = noTag;
             }
-            ListView::setSubItem(row, 1, modFileFunction::GetBaseNamePart(path));
-            ListView::setSubItem(row, 2, modFileFunction::GetPathPart(path));
+            view->List()->addItem(
+                QString(), {text, modFileFunction::GetBaseNamePart(path), modFileFunction::GetPathPart(path)}, icon);
         }
     }
     if (!askToGoOn(*view)) {
@@ -494,25 +561,45 @@ void ucTagEditor::RenameFiles()
         };
         std::vector<File> files;
         QStringList sources, targets;
-        for (QTreeWidgetItem* pageRow : selectedRowsInOrder()) {
+        // The archive test reads the head the row's read needs.
+        RunFile::Rule listing = rule;
+        listing.headLength = BinaryFile::HeadSize;
+        // What each file's one open tells: read on worker threads while the targets of those before are made.
+        struct Opened {
+            std::optional<QString> refusal;
+            std::shared_ptr<fennick::Tag> tag;
+            std::optional<ListedFile> listed;
+        };
+        const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
+        OrderedReads<Opened> opens(pathsOf(pageRows), [listing](const QString& path) {
+            Opened read;
+            const RunFile run(path, listing);
+            if (!run.mayChange()) {
+                read.refusal = run.refusal();
+            } else if (fennick::ReadOnlyFile* opened = run.file()) {
+                read.listed = ListedFile::read(path, *opened, run.head());
+                // Only a file with a tag moves; one that could not be read is tested for a tag as always.
+                if (read.listed->failure)
+                    read.tag = tagOf(path, run);
+                else if (read.listed->hasTag)
+                    read.tag = read.listed->tag;
+                if (!read.tag || read.listed->failure)
+                    read.listed.reset();
+            } else {
+                read.tag = tagOf(path, run);
+            }
+            return read;
+        });
+        files.reserve(std::size_t(pageRows.size()));
+        for (QTreeWidgetItem* pageRow : pageRows) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}, {}};
             file.current = file.path;
             QString target;
-            const RunFile run(file.path, rule);
-            if (!run.mayChange()) {
-                file.text = run.refusal();
-            } else if (fennick::ReadOnlyFile* opened = run.file()) {
-                file.listed = ListedFile::read(file.path, *opened);
-                // Only a file with a tag moves; one that could not be read is tested for a tag as always.
-                if (file.listed->failure)
-                    file.tag = tagOf(file.path, run);
-                else if (file.listed->hasTag)
-                    file.tag = file.listed->tag;
-                if (!file.tag || file.listed->failure)
-                    file.listed.reset();
-            } else {
-                file.tag = tagOf(file.path, run);
-            }
+            Opened read = opens.take();
+            if (read.refusal)
+                file.text = *read.refusal;
+            file.tag = std::move(read.tag);
+            file.listed = std::move(read.listed);
             if (file.tag) {
                 renamer.Initialize(file.tag, format);
                 const QString name = renamer.FileName();
@@ -524,6 +611,8 @@ void ucTagEditor::RenameFiles()
             targets << target;
             files.push_back(std::move(file));
         }
+        m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+        const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
         for (const int index : RenamePlan::order(sources, targets)) {
             File& file = files[static_cast<std::size_t>(index)];
             if (!file.tag)

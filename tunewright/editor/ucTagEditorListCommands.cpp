@@ -8,6 +8,7 @@
 #include "core/FileFailure.h"
 #include "core/Prompt.h"
 #include "core/ReadOnlyAttribute.h"
+#include "core/ScopeExit.h"
 #include "core/TrackNumbering.h"
 #include "editor/frmTrackNumber.h"
 #include "editor/ucTagEditor.h"
@@ -344,6 +345,8 @@ void ucTagEditor::SetTrackNumbers(int32_t start)
     QStringList files;
     for (QTreeWidgetItem* row : selectedRowsInOrder())
         files << ListView::key(row);
+    list.beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
+    const ScopeExit quietEnd([&list] { list.endQuietChanges(); });
     // The Track column shows the new numbers at once, not after the next refresh.
     const TrackNumbering::Outcome outcome = TrackNumbering::Apply(
         TrackNumbering::Plan(files, start), [this](const QString& file, fennick::ReadOnlyFile* opened) {

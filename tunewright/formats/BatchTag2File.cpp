@@ -36,6 +36,7 @@ QString BatchTag2File::buildName(int32_t& mode) const
     if (!m_tag || !m_format)
         raiseObjectNotSet(QStringLiteral("BatchTag2File::FileName()"));
     QString name;
+    name.reserve(64); // room for a usual name: appends that grow it one by one cost a copy each
     for (int index = 1; index <= m_format->Count(); ++index) {
         const TagFormatItem& item = *m_format->ItemByIndex(index);
         if (item.FormatType() == TagFormatItem::Delimiter) {
@@ -101,8 +102,9 @@ QString BatchTag2File::checkedTarget(const QString& fileName, int32_t& mode, boo
                    QStringLiteral("Unable to rename the file"));
     }
     // Tag text never moves the file out of its folder, nor hides it.
-    const QString target = modFileFunction::GetPathPart(fileName) + name + QLatin1Char('.') + file.suffix();
-    if (!modFileFunction::IsValidNameFromTag(name + QLatin1Char('.') + file.suffix()))
+    const QString newName = name + QLatin1Char('.') + file.suffix();
+    const QString target = modFileFunction::GetPathPart(fileName) + newName;
+    if (!modFileFunction::IsValidNameFromTag(newName))
         raiseError(ErrorNumbers::CustomBase, kRenameSource,
                    QStringLiteral("The file name '") + name + QStringLiteral("' is not valid."));
     // A file the program may not change keeps its name too.

@@ -19,12 +19,13 @@ namespace {
 constexpr int64_t kTagBlockLength = 128; // the ID3v1 block at the end of the file
 
 // The probe, the frame search and the tail tag of a file that is there.
-void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick::ReadOnlyFile& opened)
+void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick::ReadOnlyFile& opened,
+                const QByteArray& head)
 {
     listed.exists = true;
     listed.size = opened.size();
     BinaryFile file;
-    file.borrow(opened.fd(), opened.size());
+    file.borrow(opened.fd(), opened.size(), head);
     int32_t tagSize = 0;
     int32_t tagStart = 1;
     modID3v2::FindID3v2Tag(file, tagSize, tagStart);
@@ -47,7 +48,7 @@ void readOpened(ListedFile& listed, fennick::FileHandler& handler, const fennick
 
 // Reads through the file `open` gives (opened, or its length taken again); every failure, the open's own
 // included, becomes the listed file's.
-template <typename Open> ListedFile readWith(const QString& path, Open&& open)
+template <typename Open> ListedFile readWith(const QString& path, Open&& open, const QByteArray& head = {})
 {
     ListedFile listed;
     listed.path = path;
@@ -60,7 +61,7 @@ template <typename Open> ListedFile readWith(const QString& path, Open&& open)
             throw libraryError(error);
         }
         if (opened->exists())
-            readOpened(listed, handler, *opened);
+            readOpened(listed, handler, *opened, head);
     } catch (...) {
         listed.failure = std::current_exception();
     }
@@ -82,8 +83,12 @@ ListedFile ListedFile::read(const QString& path)
 
 ListedFile ListedFile::read(const QString& path, fennick::ReadOnlyFile& opened)
 {
-    return readWith(path, [&]() -> const fennick::ReadOnlyFile& {
-        opened.restat();
-        return opened;
-    });
+    return read(path, opened, QByteArray());
+}
+
+ListedFile ListedFile::read(const QString& path, fennick::ReadOnlyFile& opened, const QByteArray& head)
+{
+    // The library keeps the length of its own writes and cuts through the open: no status call.
+    return readWith(
+        path, [&]() -> const fennick::ReadOnlyFile& { return opened; }, head);
 }

@@ -2,6 +2,7 @@
 
 #include "media/cMPEGHeader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -19,8 +20,12 @@ class ListedFile {
 public:
     static ListedFile read(const QString& path);
     // The same from the file `path` names, already open (for writing too, when a run changed it through the
-    // descriptor: its length is then taken again first).
+    // descriptor with the tag library, which keeps the length it has now; a file changed in another way is
+    // restat first).
     static ListedFile read(const QString& path, fennick::ReadOnlyFile& opened);
+    // The same with the file's first bytes already read through that open and unchanged since (a run's archive
+    // test read them; see BinaryFile::borrow).
+    static ListedFile read(const QString& path, fennick::ReadOnlyFile& opened, const QByteArray& head);
 
     QString path;
     // False when nothing is there by that name or it is no regular file: such a file still gets a row.

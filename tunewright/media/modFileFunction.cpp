@@ -145,13 +145,26 @@ bool IsValidFileName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    if (QFile::encodeName(name).size() > 255)
+    // A character takes at most 3 bytes in the file name's encoding: a short name needs no encoding to count.
+    if (name.size() > 255 / 3 && QFile::encodeName(name).size() > 255)
         return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
-            return false;
-    }
-    return true;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        switch (c.unicode()) {
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+        case 0x7F:
+            return true;
+        default:
+            return c.unicode() < 0x20;
+        }
+    });
 }
 
 bool IsValidNameFromTag(const QString& name)
@@ -171,7 +184,9 @@ bool renameFromTo(const QString& oldName, const QString& newName, QString& error
         errorText = QStringLiteral("The file name '") + newFile + QStringLiteral("' is not valid.");
         return true;
     }
-    if (QDir::cleanPath(QFileInfo(oldName).absolutePath()) != QDir::cleanPath(QFileInfo(newName).absolutePath())) {
+    // The same text before the names is the same folder; other texts may name it too.
+    if (GetPathPart(oldName) != GetPathPart(newName) &&
+        QDir::cleanPath(QFileInfo(oldName).absolutePath()) != QDir::cleanPath(QFileInfo(newName).absolutePath())) {
         errorText = QStringLiteral("The file '") + newName + QStringLiteral("' is not in the folder of '") + oldName +
                     QStringLiteral("'.");
         return true;

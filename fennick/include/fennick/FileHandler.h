@@ -84,7 +84,7 @@ private:
     // Runs a read after the check that there is a tag to fill.
     template <typename Operation> EID3TagConstants reading(Operation&& operation);
     // The reads after the open: from the descriptor of a regular file (-1: none), and from its last bytes.
-    EID3TagConstants readOpen(int fd, std::int64_t size);
+    EID3TagConstants readOpen(int fd, std::int64_t size, bool* tagged = nullptr);
     EID3TagConstants readTail(const std::uint8_t* tail, std::size_t count, std::int64_t size);
     // The checks of a write before any file is touched: false (recorded) when the tag cannot be written.
     bool writable();

@@ -3,7 +3,6 @@
 #include <QString>
 #include <cmath>
 #include <optional>
-#include <string>
 
 // Numbers in typed texts, read in the C locale whatever the user's locale is. Header-only, so that the
 // scrolling container's property page and the program share it without a library between them.
@@ -13,34 +12,49 @@ namespace NumberText {
 // else nothing.
 inline std::optional<double> parse(const QString& text)
 {
-    const std::string s = text.trimmed().toStdString();
-    const auto digits = [&s](size_t& i) {
-        const size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    const QString s = text.trimmed();
+    const auto at = [&s](qsizetype i) { return s.at(i).unicode(); };
+    const auto digits = [&](qsizetype& i) {
+        const qsizetype start = i;
+        while (i < s.size() && at(i) >= '0' && at(i) <= '9')
             ++i;
         return i - start;
     };
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    qsizetype i = 0;
+    const bool negative = i < s.size() && at(i) == '-';
+    if (i < s.size() && (at(i) == '+' || at(i) == '-'))
         ++i;
-    size_t mantissa = digits(i);
-    if (i < s.size() && s[i] == '.') {
+    const qsizetype first = i;
+    qsizetype mantissa = digits(i);
+    const qsizetype wholeDigits = mantissa;
+    bool whole = true;
+    if (i < s.size() && at(i) == '.') {
+        whole = false;
         ++i;
         mantissa += digits(i);
     }
     if (mantissa == 0)
         return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    if (i < s.size() && (at(i) == 'e' || at(i) == 'E')) {
+        whole = false;
         ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        if (i < s.size() && (at(i) == '+' || at(i) == '-'))
             ++i;
         if (digits(i) == 0)
             return std::nullopt;
     }
     if (i != s.size())
         return std::nullopt;
+    // A whole number of up to 15 digits is a double exactly: a track cut from each of thousands of names
+    // needs no general conversion.
+    if (whole && wholeDigits <= 15) {
+        long long value = 0;
+        for (qsizetype digit = first; digit < i; ++digit)
+            value = value * 10 + (at(digit) - '0');
+        return negative ? -static_cast<double>(value) : static_cast<double>(value);
+    }
     // Past the double range this gives an infinity (or 0 below it), which toWhole then refuses or takes.
-    return QString::fromStdString(s).toDouble();
+    return s.toDouble();
 }
 
 // The value rounded to the nearest whole number, a half to the even one; nothing outside lowest..highest.
