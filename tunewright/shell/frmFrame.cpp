@@ -73,6 +73,9 @@ const QString kDefaultHomePage = QStringLiteral("https://tunewright.example.org"
 const QString kDefaultHomePageText = QStringLiteral("Tunewright on the web");
 // How often a signal's close is tried again while a dialog closes or a page finishes its cancel.
 constexpr int kLeaveRetryMs = 100;
+// How long after the show a window manager's frame is looked for: 60 checks 50 ms apart.
+constexpr int kFrameCheckInterval = 50;
+constexpr int kFrameChecks = 60;
 const QString kBusyQuestion =
     QStringLiteral("The application is currently busy.\r\nIf you decide to exit now no settings will be saved.\r\n"
                    "It's not recommended to exit the application now.\r\n\r\nExit now?");
@@ -242,6 +245,14 @@ void frmFrame::buildControls()
     picRightPanel = new QWidget(m_client);
     picRightPanel->setObjectName(QStringLiteral("picRightPanel"));
 
+    m_frameWait = new QTimer(this);
+    m_frameWait->setInterval(kFrameCheckInterval);
+    connect(m_frameWait, &QTimer::timeout, this, [this] {
+        if (++m_frameChecks >= kFrameChecks)
+            endFrameWait();
+        else
+            fitOnceFramed();
+    });
     tmrDblClick = new QTimer(this);
     tmrDblClick->setObjectName(QStringLiteral("tmrDblClick"));
     tmrDblClick->setInterval(QApplication::doubleClickInterval());
@@ -634,9 +645,13 @@ void frmFrame::Form_Resize()
 
 void frmFrame::keepOnScreen()
 {
+    // The native window's own frame, read anew each time: the widget's copy changes only with a move or
+    // resize, and a window manager may frame the window in place.
+    QWindow* native = windowHandle();
+    const auto outerNow = [&] { return native ? native->frameGeometry() : frameGeometry(); };
     // A place kept from a larger screen comes back whole on this one: on the screen under the window, or
     // under its corner, or the primary one when no screen is there.
-    QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    QScreen* screen = QGuiApplication::screenAt(outerNow().center());
     if (!screen)
         screen = QGuiApplication::screenAt(pos());
     if (!screen)
@@ -648,15 +663,19 @@ void frmFrame::keepOnScreen()
     if (layout())
         layout()->activate();
     // The window system's frame, once there is one, stands around the size.
-    const QSize frame = frameGeometry().size() - size();
+    const QSize frame = outerNow().size() - size();
     const QSize fit = size().boundedTo(room.size() - frame).expandedTo(minimumSize());
     if (fit != size())
         resize(fit);
-    const QRect outer = frameGeometry();
+    const QRect outer = outerNow();
     // A window larger than the screen even at its smallest keeps its top-left corner on it.
     const int left = qMax(room.left(), qMin(outer.left(), room.right() + 1 - outer.width()));
     const int top = qMax(room.top(), qMin(outer.top(), room.bottom() + 1 - outer.height()));
-    if (left != outer.left() || top != outer.top())
+    if (left == outer.left() && top == outer.top())
+        return;
+    if (native)
+        native->setFramePosition(QPoint(left, top));
+    else
         move(left, top);
 }
 
@@ -809,13 +828,14 @@ bool frmFrame::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (m_framePending && watched == windowHandle()) {
-        fitOnceFramed(type);
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+            fitOnceFramed();
         return QMainWindow::eventFilter(watched, event);
     }
     // Where no frame comes (no window manager, an undecorated one), the user's first press or key ends the
     // wait: a frame that comes later must not move a window the user has taken in hand.
     if (m_framePending && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress))
-        m_framePending = false;
+        endFrameWait();
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Only events for this window's widgets; the application filter sees every key once per receiver.
@@ -880,16 +900,30 @@ void frmFrame::showEvent(QShowEvent* event)
         // A window manager adds its frame only once the window is shown; the window is fitted again then.
         // The application's filter (this window's) sees the native window's events.
         m_framePending = windowHandle() != nullptr;
+        // The frame may come with no event of the native window at all (the window manager reparents it in
+        // place), so it is also looked for a while after the show.
+        if (m_framePending) {
+            m_frameChecks = 0;
+            m_frameWait->start();
+        }
     }
 }
 
-void frmFrame::fitOnceFramed(QEvent::Type type)
+void frmFrame::endFrameWait()
 {
-    if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
-        return;
-    if (frameGeometry() == geometry())
-        return;
     m_framePending = false;
+    m_frameWait->stop();
+}
+
+void frmFrame::fitOnceFramed()
+{
+    // Frame margins read while the window manager is still reparenting can be nonsense (a 1x1 frame).
+    QWindow* native = windowHandle();
+    const QRect outer = native ? native->frameGeometry() : frameGeometry();
+    const QRect inner = native ? native->geometry() : geometry();
+    if (outer == inner || !outer.contains(inner))
+        return;
+    endFrameWait();
     // At once: a size the user gives the window later is the user's.
     logAndReturn(QStringLiteral("frmFrame::keepOnScreen"), m_error, [this] { keepOnScreen(); });
 }

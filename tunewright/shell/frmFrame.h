@@ -113,8 +113,9 @@ private:
     void fitMinimumSize();
     // Size and place brought within the available area of the screen the window opens on.
     void keepOnScreen();
-    // Fits the window again once an event of its native window shows the window manager's frame.
-    void fitOnceFramed(QEvent::Type type);
+    // Fits the window again once the window manager's frame is known.
+    void fitOnceFramed();
+    void endFrameWait();
     void toggleTree(QWidget* tree, QWidget* other, bool& running);
     void mnuHidePanel_Click();
     void showFolderProperties();
@@ -143,8 +144,10 @@ private:
     bool m_leavingUnattended = false;
     bool m_shownOnce = false;
     bool m_framePending = false; // shown, the window manager's frame not yet known
-    int m_focusPane = 0;         // 0 none, 1 module tree, 2 folder tree
-    int m_rememberedPane = 2;    // where Ctrl+Tab goes back to
+    QTimer* m_frameWait = nullptr;
+    int m_frameChecks = 0;
+    int m_focusPane = 0;      // 0 none, 1 module tree, 2 folder tree
+    int m_rememberedPane = 2; // where Ctrl+Tab goes back to
 
     QWidget* m_client = nullptr;
     QWidget* picLeftPanel = nullptr;
