@@ -515,24 +515,36 @@ void ucTagEditor::RenameFiles()
     {
         const Filling filling(*view->List());
         // The files are looked at on worker threads while the rows of those before are made.
-        OrderedReads<Looked> looks(pathsOf(selectedRowsInOrder()), [rule](const QString& path) {
+        // A file's new name, or why it has none, as the question shows it.
+        struct Proposed {
+            Looked file;
+            QString name, why;
+        };
+        OrderedReads<Proposed> looks(pathsOf(selectedRowsInOrder()), [rule, format](const QString& path) {
             const RunFile file(path, rule);
-            return Looked{file.mayChange(), file.refusal(), file.mayChange() ? tagOf(path, file) : nullptr};
+            Proposed proposed{
+                {file.mayChange(), file.refusal(), file.mayChange() ? tagOf(path, file) : nullptr}, {}, {}};
+            if (proposed.file.tag) {
+                BatchTag2File naming;
+                naming.Initialize(proposed.file.tag, format);
+                proposed.name = naming.FileName();
+                if (proposed.name.isEmpty())
+                    proposed.why = naming.LastError().Stream();
+            }
+            return proposed;
         });
         for (int index = 0; index < looks.count(); ++index) {
-            const Looked file = looks.take();
+            const Proposed proposed = looks.take();
+            const Looked& file = proposed.file;
             const QString& path = looks.path(index);
             // The row goes in whole: its new name (or why there is none), the old name and the folder.
             QString text;
             QString icon = frmBatchView::IconExclamationKey();
             if (!file.mayChange) {
                 text = file.refusal;
-            } else if (const std::shared_ptr<fennick::Tag>& tag = file.tag) {
-                renamer.Initialize(tag, format);
-                text = renamer.FileName();
-                if (text.isEmpty())
-                    text = renamer.LastError().Stream();
-                else
+            } else if (file.tag) {
+                text = proposed.name.isEmpty() ? proposed.why : proposed.name;
+                if (!proposed.name.isEmpty())
                     icon = frmBatchView::IconInformationKey();
             } else {
                 text = noTag;
@@ -569,9 +581,10 @@ void ucTagEditor::RenameFiles()
             std::optional<QString> refusal;
             std::shared_ptr<fennick::Tag> tag;
             std::optional<ListedFile> listed;
+            QString target; // empty without a name
         };
         const QList<QTreeWidgetItem*> pageRows = selectedRowsInOrder();
-        OrderedReads<Opened> opens(pathsOf(pageRows), [listing](const QString& path) {
+        OrderedReads<Opened> opens(pathsOf(pageRows), [listing, format](const QString& path) {
             Opened read;
             const RunFile run(path, listing);
             if (!run.mayChange()) {
@@ -588,27 +601,27 @@ void ucTagEditor::RenameFiles()
             } else {
                 read.tag = tagOf(path, run);
             }
+            if (read.tag) {
+                BatchTag2File naming;
+                naming.Initialize(read.tag, format);
+                const QString name = naming.FileName();
+                if (!name.isEmpty())
+                    read.target =
+                        modFileFunction::GetPathPart(path) + name + QLatin1Char('.') + QFileInfo(path).suffix();
+            }
             return read;
         });
         files.reserve(std::size_t(pageRows.size()));
         for (QTreeWidgetItem* pageRow : pageRows) {
             File file{pageRow, ListView::key(pageRow), nullptr, noTag, frmBatchView::IconExclamationKey(), {}, {}};
             file.current = file.path;
-            QString target;
             Opened read = opens.take();
             if (read.refusal)
                 file.text = *read.refusal;
             file.tag = std::move(read.tag);
             file.listed = std::move(read.listed);
-            if (file.tag) {
-                renamer.Initialize(file.tag, format);
-                const QString name = renamer.FileName();
-                if (!name.isEmpty())
-                    target = modFileFunction::GetPathPart(file.path) + name + QLatin1Char('.') +
-                             QFileInfo(file.path).suffix();
-            }
             sources << file.path;
-            targets << target;
+            targets << read.target;
             files.push_back(std::move(file));
         }
         m_ui.lvwData->beginQuietChanges(); // the run lets no events through: the list hears of its rows at its end
