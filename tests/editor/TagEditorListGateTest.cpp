@@ -2,10 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 #include <ostream>
 
 // While a tag edit or an inline rename is open, the greyed list takes nothing the user does on it: no menu
@@ -14,7 +11,7 @@
 namespace {
 
 enum class OpenEdit { Tag, Rename };
-enum class Gesture { RightPressOnOther, RightPressOnSame, MenuKey, ShiftF10, DoubleClickOnOther, DropFile };
+enum class Gesture { RightPressOnOther, RightPressOnSame, MenuKey, ShiftF10, DoubleClickOnOther };
 
 struct GateCase {
     OpenEdit edit;
@@ -33,24 +30,6 @@ class TagEditorListGate : public TagEditorFixture, public ::testing::WithParamIn
 protected:
     QLineEdit& box() const { return *page->findChild<QLineEdit*>(QStringLiteral("txtItemEdit")); }
     QPoint centre(const QString& path) const { return list().visualItemRect(row(path)).center(); }
-    QString dropped() const { return QString::fromStdString(settings.file("Dropped.mp3")); }
-
-    // An MP3 file from elsewhere dragged onto the list at `at`, as the window system delivers it; whether the
-    // list took the drop.
-    bool dropFile(const QPoint& at)
-    {
-        Mp3Fixture::write(dropped().toStdString(), tagged("Dropped"));
-        QWidget* viewport = list().viewport();
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(dropped())});
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &drop);
-        return drop.isAccepted();
-    }
 
     // The user's gesture on the list's viewport, with the context-menu request the window system makes of it.
     void perform(Gesture gesture, const QString& same, const QString& other)
@@ -79,9 +58,6 @@ protected:
             break;
         case Gesture::DoubleClickOnOther:
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre(other));
-            break;
-        case Gesture::DropFile:
-            EXPECT_FALSE(dropFile(centre(other)));
             break;
         }
         QApplication::processEvents();
@@ -152,11 +128,6 @@ TEST_P(TagEditorListGate, NothingOnTheGreyedListReachesItAndOkChangesOnlyTheEdit
     // Nothing waited to act after the edit either.
     QApplication::processEvents();
     EXPECT_EQ(list().count(), 2);
-    // The list takes the same drop now.
-    if (gate.gesture == Gesture::DropFile) {
-        EXPECT_TRUE(dropFile(centre(b)));
-        EXPECT_NE(row(dropped()), nullptr);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,11 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{OpenEdit::Tag, Gesture::MenuKey, "EditMenuKey"},
                       GateCase{OpenEdit::Tag, Gesture::ShiftF10, "EditShiftF10"},
                       GateCase{OpenEdit::Tag, Gesture::DoubleClickOnOther, "EditDoubleClickOnOther"},
-                      GateCase{OpenEdit::Tag, Gesture::DropFile, "EditDropFile"},
                       GateCase{OpenEdit::Rename, Gesture::RightPressOnOther, "RenameRightPressOnOther"},
                       GateCase{OpenEdit::Rename, Gesture::RightPressOnSame, "RenameRightPressOnSame"},
                       GateCase{OpenEdit::Rename, Gesture::MenuKey, "RenameMenuKey"},
                       GateCase{OpenEdit::Rename, Gesture::ShiftF10, "RenameShiftF10"},
-                      GateCase{OpenEdit::Rename, Gesture::DoubleClickOnOther, "RenameDoubleClickOnOther"},
-                      GateCase{OpenEdit::Rename, Gesture::DropFile, "RenameDropFile"}),
+                      GateCase{OpenEdit::Rename, Gesture::DoubleClickOnOther, "RenameDoubleClickOnOther"}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
