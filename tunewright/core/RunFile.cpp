@@ -135,8 +135,10 @@ bool RunFile::clearOwnFlag()
         m_verdict = Verdict::ReadOnly;
     else
         m_verdict = reopenForWrite() ? Verdict::FlagCleared : Verdict::NotAFile;
-    if (m_verdict != Verdict::FlagCleared)
+    if (m_verdict != Verdict::FlagCleared) {
         m_file.reset();
+        m_head.clear();
+    }
     return m_verdict == Verdict::FlagCleared;
 }
 
