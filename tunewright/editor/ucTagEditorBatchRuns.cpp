@@ -198,12 +198,25 @@ struct OpenedAhead {
     static OpenedAhead open(const QString& path, const RunFile::Rule& rule)
     {
         OpenedAhead opened{std::make_unique<RunFile>(path, rule), nullptr};
-        if (fennick::ReadWriteFile* file = opened.run->writable()) {
+        opened.readTag();
+        return opened;
+    }
+    // The user's own read-only flag is taken off only when the run comes to the file, not while it is opened
+    // ahead: a run that ends early leaves the files after it as they were.
+    void clearOwnFlag()
+    {
+        if (run->verdict() == RunFile::Verdict::OwnReadOnly && run->clearOwnFlag())
+            readTag();
+    }
+
+private:
+    void readTag()
+    {
+        if (fennick::ReadWriteFile* file = run->writable()) {
             fennick::FileHandler handler;
             if (handler.ReadTagFrom(*file) != fennick::ID3Unknown)
-                opened.tag = handler.ID3v1xTag();
+                tag = handler.ID3v1xTag();
         }
-        return opened;
     }
 };
 
@@ -345,8 +358,8 @@ void ucTagEditor::GenerateTags()
         m_ui.lvwData->beginQuietChanges();
         const ScopeExit quietEnd([this] { m_ui.lvwData->endQuietChanges(); });
         const QBrush text = list.palette().brush(QPalette::Text);
-        // The user's own read-only flag goes without a question.
-        const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Clear);
+        // The user's own read-only flag goes without a question, as the run reaches the file.
+        const RunFile::Rule rule(RunFile::Access::Write, RunFile::OwnFlag::Ask);
         // One open for the decision, the read, the write and the row's refresh; a file that could not be opened
         // takes the steps by its name, which report why. The open and the read happen on a worker thread a few
         // files ahead of the write here.
@@ -358,7 +371,8 @@ void ucTagEditor::GenerateTags()
             QTreeWidgetItem* row = list.row(index);
             const QString path = ListView::key(row);
             ShowStatus(QStringLiteral("Generating tags...(") + path + QLatin1Char(')'), 1, 0);
-            const OpenedAhead opened = opens.take();
+            OpenedAhead opened = opens.take();
+            opened.clearOwnFlag();
             const RunFile& run = *opened.run;
             if (!run.mayChange()) {
                 markLeft(list, row, run.refusal());
